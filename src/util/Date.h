@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace irvalta {
+
+// Dates as the administration program keeps them: a count of days since
+// 30 December 1899, the fraction being the time of day.
+namespace dates {
+
+inline constexpr QDate epoch() { return QDate(1899, 12, 30); }
+
+double fromQDate(QDate date);
+double fromQDateTime(const QDateTime &dateTime);
+// The calendar day of a day count (the time of day is dropped).
+QDate toQDate(double days);
+// "dd/mm/yyyy"
+QString toText(double days);
+QString toText(QDate date);
+// Parses "d/m/yyyy" (one or two digits for day and month); empty when invalid.
+std::optional<QDate> parseDayMonthYear(const QString &text);
+
+} // namespace dates
+} // namespace irvalta

@@ -129,7 +129,7 @@ QString fixedText(Decimal d, int decimals, bool grouping, const QLocale &locale)
 QString scientificText(Decimal d, int precision, const QLocale &locale)
 {
     d.roundToSignificant(precision);
-    QString text = QLatin1Char(d.digitAt(0));
+    QString text(QLatin1Char(d.digitAt(0)));
     if (d.digits.size() > 1) {
         text += locale.decimalPoint();
         for (int i = 1; i < d.digits.size(); ++i)

@@ -1,0 +1,162 @@
+#include "TestFormats.h"
+
+#include "util/Formats.h"
+
+#include <QLocale>
+#include <QTest>
+
+using irvalta::Money;
+namespace formats = irvalta::formats;
+using formats::Mask;
+
+Q_DECLARE_METATYPE(formats::Mask)
+
+namespace {
+const QLocale argentina(QLocale::Spanish, QLocale::Argentina);
+const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+} // namespace
+
+void TestFormats::cleanup()
+{
+    QLocale::setDefault(QLocale::system());
+}
+
+void TestFormats::masks_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<Mask>("mask");
+    QTest::addColumn<QString>("argentine");
+    QTest::addColumn<QString>("american");
+    QTest::newRow("#0.00") << 1234.5 << Mask::Plain << QStringLiteral("1234,50") << QStringLiteral("1234.50");
+    QTest::newRow("#0.00 small") << 0.005 << Mask::Plain << QStringLiteral("0,01") << QStringLiteral("0.01");
+    QTest::newRow("#0.00 negative") << -7.125 << Mask::Plain << QStringLiteral("-7,13") << QStringLiteral("-7.13");
+    QTest::newRow("#0.00 negative zero") << -0.001 << Mask::Plain << QStringLiteral("0,00") << QStringLiteral("0.00");
+    QTest::newRow("#,##0.00") << 1234567.891 << Mask::Grouped << QStringLiteral("1.234.567,89")
+                              << QStringLiteral("1,234,567.89");
+    QTest::newRow("#,##0.00 hundreds") << 999.999 << Mask::Grouped << QStringLiteral("1.000,00")
+                                       << QStringLiteral("1,000.00");
+    QTest::newRow("$ #,##0.00") << -25000.0 << Mask::DollarGrouped << QStringLiteral("-$ 25.000,00")
+                                << QStringLiteral("-$ 25,000.00");
+    QTest::newRow("0.00%") << 33.3333 << Mask::Percent2 << QStringLiteral("33,33%") << QStringLiteral("33.33%");
+    QTest::newRow("0.000%") << 4.5678 << Mask::Percent3 << QStringLiteral("4,568%") << QStringLiteral("4.568%");
+    // 2.675 is 2.67499999... in binary: decimal rounding of its expansion.
+    QTest::newRow("binary tie") << 2.675 << Mask::Plain << QStringLiteral("2,67") << QStringLiteral("2.67");
+}
+
+void TestFormats::masks()
+{
+    QFETCH(double, value);
+    QFETCH(Mask, mask);
+    QFETCH(QString, argentine);
+    QFETCH(QString, american);
+    QLocale::setDefault(argentina);
+    QCOMPARE(formats::mask(value, mask), argentine);
+    QLocale::setDefault(unitedStates);
+    QCOMPARE(formats::mask(value, mask), american);
+}
+
+void TestFormats::groupedSignificantDigits_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("interest rate 3") << 3.0 << 2 << 1 << QStringLiteral("3,0");
+    QTest::newRow("interest rate 2.75") << 2.75 << 2 << 1 << QStringLiteral("2,8");
+    QTest::newRow("whole rubro") << 100.0 << 4 << 2 << QStringLiteral("100,00");
+    QTest::newRow("four significant") << 33.333332 << 4 << 2 << QStringLiteral("33,33");
+    QTest::newRow("fewer decimals than asked") << 123.456 << 4 << 2 << QStringLiteral("123,50");
+    QTest::newRow("rounds into a new digit") << 99.996 << 4 << 2 << QStringLiteral("100,00");
+    QTest::newRow("grouping") << 12345.0 << 8 << 2 << QStringLiteral("12.345,00");
+}
+
+void TestFormats::groupedSignificantDigits()
+{
+    QFETCH(double, value);
+    QFETCH(int, precision);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QLocale::setDefault(argentina);
+    QCOMPARE(formats::grouped(value, precision, decimals), text);
+}
+
+void TestFormats::slipMoney_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("argentine");
+    QTest::addColumn<QString>("american");
+    QTest::newRow("eight significant digits") << qint64(12345678910) << 2 << QStringLiteral("1.234.567,90")
+                                              << QStringLiteral("1,234,567.90");
+    QTest::newRow("cents kept") << qint64(12345600) << 2 << QStringLiteral("1.234,56") << QStringLiteral("1,234.56");
+    QTest::newRow("half cent up") << qint64(1050) << 2 << QStringLiteral("0,11") << QStringLiteral("0.11");
+    QTest::newRow("negative") << qint64(-5000000) << 2 << QStringLiteral("-500,00") << QStringLiteral("-500.00");
+    QTest::newRow("zero") << qint64(0) << 2 << QStringLiteral("0,00") << QStringLiteral("0.00");
+    QTest::newRow("percentage, 4 decimals") << qint64(123456) << 4 << QStringLiteral("12,3456")
+                                            << QStringLiteral("12.3456");
+    QTest::newRow("eight integer digits") << qint64(123456789900) << 2 << QStringLiteral("12.345.679,00")
+                                          << QStringLiteral("12,345,679.00");
+    QTest::newRow("nine integer digits") << qint64(1234567890000) << 2 << QStringLiteral("1,2345679E+08")
+                                         << QStringLiteral("1.2345679E+08");
+}
+
+void TestFormats::slipMoney()
+{
+    QFETCH(qint64, units);
+    QFETCH(int, decimals);
+    QFETCH(QString, argentine);
+    QFETCH(QString, american);
+    QLocale::setDefault(argentina);
+    QCOMPARE(formats::slipMoney(Money::fromUnits(units), decimals), argentine);
+    QCOMPARE(formats::slipMoney(Money::fromUnits(units).toDouble(), decimals), argentine);
+    QLocale::setDefault(unitedStates);
+    QCOMPARE(formats::slipMoney(Money::fromUnits(units), decimals), american);
+}
+
+void TestFormats::slipCurrency_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("argentine");
+    QTest::addColumn<QString>("american");
+    QTest::newRow("positive") << qint64(12345600) << QStringLiteral("$\u00a01.234,56") << QStringLiteral("$1,234.56");
+    QTest::newRow("eight significant") << qint64(12345678910) << QStringLiteral("$\u00a01.234.567,90")
+                                       << QStringLiteral("$1,234,567.90");
+    QTest::newRow("negative") << qint64(-12345600) << QStringLiteral("($\u00a01.234,56)")
+                              << QStringLiteral("($1,234.56)");
+}
+
+void TestFormats::slipCurrency()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, argentine);
+    QFETCH(QString, american);
+    QLocale::setDefault(argentina);
+    QCOMPARE(formats::slipCurrency(Money::fromUnits(units)), argentine);
+    QLocale::setDefault(unitedStates);
+    QCOMPARE(formats::slipCurrency(Money::fromUnits(units)), american);
+}
+
+void TestFormats::zeroSuppression_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("zero");
+    QTest::newRow("point") << QStringLiteral("0.00") << true;
+    QTest::newRow("comma") << QStringLiteral("0,00") << true;
+    QTest::newRow("dollar point") << QStringLiteral("$ 0.00") << true;
+    QTest::newRow("dollar comma") << QStringLiteral("$ 0,00") << true;
+    QTest::newRow("one cent") << QStringLiteral("0,01") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestFormats::zeroSuppression()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, zero);
+    QCOMPARE(formats::isZeroText(text), zero);
+    // What the masks print for zero is recognised under either region.
+    for (const QLocale &locale : {argentina, unitedStates}) {
+        QVERIFY(formats::isZeroText(formats::mask(0.0, Mask::Plain, locale)));
+        QVERIFY(formats::isZeroText(formats::mask(0.0, Mask::DollarGrouped, locale)));
+        QVERIFY(formats::isZeroText(formats::slipMoney(Money(), 2, locale)));
+    }
+}

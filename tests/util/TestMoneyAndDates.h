@@ -1,0 +1,16 @@
+#pragma once
+#include <QObject>
+
+class TestMoneyAndDates : public QObject {
+    Q_OBJECT
+private slots:
+    void sumsAreExact();
+    void fromDouble_data();
+    void fromDouble();
+    void productsRoundHalfEven_data();
+    void productsRoundHalfEven();
+    void dayCounts_data();
+    void dayCounts();
+    void parseDayMonthYear_data();
+    void parseDayMonthYear();
+};

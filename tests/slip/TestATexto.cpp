@@ -1,0 +1,97 @@
+#include "TestATexto.h"
+
+#include "slip/ATexto.h"
+
+#include <QTest>
+
+using namespace irvalta;
+
+namespace {
+
+// As the main window sets it up for the slip.
+TLetras slipLetras(bool masculino)
+{
+    TLetras letras;
+    letras.setMasculino(masculino);
+    letras.setMoneda(QStringLiteral("Pesos"));
+    letras.setCentavos(QStringLiteral("ctvs."));
+    return letras;
+}
+
+} // namespace
+
+void TestATexto::defaults()
+{
+    const TLetras letras;
+    QCOMPARE(letras.Masculino(), true);
+    QCOMPARE(double(letras.Numero()), 0.0);
+    QCOMPARE(letras.Moneda(), QString());
+    QCOMPARE(letras.Centavos(), QString());
+}
+
+void TestATexto::enLetras_data()
+{
+    QTest::addColumn<double>("numero");
+    QTest::addColumn<bool>("masculino");
+    QTest::addColumn<QString>("words");
+
+    const auto row = [](const char *name, double numero, bool masculino, const char16_t *words) {
+        QTest::newRow(name) << numero << masculino << QString::fromUtf16(words);
+    };
+    row("1234.56", 1234.56, true, u"mil doscientos treinta y cuatro pesos con cincuenta y seis ctvs.");
+    row("1", 1, true, u"un pesos");
+    row("16", 16, true, u"dieciséis pesos");
+    row("21", 21, true, u"veintiun pesos");
+    row("22", 22, true, u"veintidós pesos");
+    row("35", 35, true, u"treinta y cinco pesos");
+    row("100", 100, true, u"cien pesos");
+    row("101", 101, true, u"ciento un pesos");
+    row("200", 200, true, u"doscientos pesos");
+    row("515", 515, true, u"quinientos quince pesos");
+    row("777", 777, true, u"setecientos setenta y siete pesos");
+    row("1000", 1000, true, u"mil pesos");
+    row("1001", 1001, true, u"mil un pesos");
+    row("21000", 21000, true, u"veintiun mil pesos");
+    row("999999", 999999, true, u"novecientos noventa y nueve mil novecientos noventa y nueve pesos");
+    row("1000000", 1e6, true, u"un millón pesos");
+    row("2500000", 2.5e6, true, u"dos millones quinientos mil pesos");
+    row("10^12", 1e12, true, u"un billón pesos");
+    row("10^12 + 10^9", 1e12 + 1e9, true, u"un billón mil millones pesos");
+    row("10^15 drops the cents", 1e15 + 0.75, true, u"mil billones pesos");
+    row("10^18", 1e18, true, u"un trillón pesos");
+    row("2 * 10^18", 2e18, true, u"dos trillones pesos");
+    row("10^19", 1e19, true, u"# # # # # # # # # pesos");
+    row("10^30", 1e30, true, u"# # # # # # # # # pesos");
+    row("0.50: no currency word", 0.50, true, u"cincuenta ctvs.");
+    row("0.01", 0.01, true, u"un ctvs.");
+    row("half a cent away from zero", 0.125, true, u"trece ctvs.");
+    row("0", 0, true, u"");
+    row("-1234.56", -1234.56, true, u"mil doscientos treinta y cuatro pesos con cincuenta y seis ctvs.");
+    row("1234.999 rounds to 1235", 1234.999, true, u"mil doscientos treinta y cinco pesos");
+    row("feminine 1", 1, false, u"una pesos");
+    row("feminine 21", 21, false, u"veintiuna pesos");
+    row("feminine 200", 200, false, u"doscientas pesos");
+    row("feminine 0.01", 0.01, false, u"una ctvs.");
+    row("feminine 21 millions", 21e6, false, u"veintiun millones pesos");
+    row("feminine 200 millions", 200e6, false, u"doscientos millones pesos");
+    row("feminine 521 millions", 521e6, false, u"quinientos veintiun millones pesos");
+    row("feminine 1000000021", 1000000021, false, u"mil millones veintiuna pesos");
+}
+
+void TestATexto::enLetras()
+{
+    QFETCH(double, numero);
+    QFETCH(bool, masculino);
+    QFETCH(QString, words);
+    TLetras letras = slipLetras(masculino);
+    letras.setNumero(numero);
+    QCOMPARE(letras.EnLetras(), words);
+}
+
+void TestATexto::negativeNumeroKeepsAbsoluteValue()
+{
+    TLetras letras = slipLetras(true);
+    letras.setNumero(-1234.56L);
+    letras.EnLetras();
+    QCOMPARE(double(letras.Numero()), 1234.56);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "mail/MailMessage.h"
+#include "mail/SmtpSettings.h"
+
+#include <QString>
+#include <functional>
+
+namespace irvalta {
+
+// Where and how a message goes.
+struct SmtpEndpoint {
+    QString host;
+    int port = 0;
+    bool implicitTls = false;  // port 465: TLS from the first byte
+    bool requireTls = false;   // STARTTLS or give up; otherwise STARTTLS when offered
+    QString error;             // the settings cannot make a session (no host, PORT not a number)
+};
+
+// The provider host of `tlsHost` (compared with case) always uses `tlsPort`
+// and TLS; any other host uses PORT. TLS is required whenever a password would
+// be sent, unless `allowPlainLogin` is set; without a login STARTTLS is still
+// used whenever the server offers it. The server certificate is always checked.
+SmtpEndpoint smtpEndpoint(const SmtpSettings &settings);
+
+enum class SendOutcome {
+    Sent,       // the server accepted the message (it answered the end of data)
+    Cancelled,  // cancelled before the whole message was handed over; not delivered
+    Failed,
+};
+
+struct SendResult {
+    SendOutcome outcome = SendOutcome::Failed;
+    QString cause;  // one line for the user when Failed; never holds the password
+};
+
+// What the session calls while it waits on the network. Both may be empty.
+struct SmtpHooks {
+    std::function<void()> processEvents;    // let the caller's pending events run
+    std::function<bool()> cancelRequested;  // polled with the events
+};
+
+// One SMTP session for one message: connect, TLS, login, send, quit. The
+// transfer runs on curl's multi interface in small polling steps (at most
+// 50 ms), calling `processEvents` between them, so the caller stays
+// responsive without a thread. A cancel seen before the message has been
+// handed over in full aborts the transfer (the server never gets the end of
+// data); once it has, the session waits for the server's answer so that a
+// delivered message is never reported as not sent because of the cancel.
+SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message, const SmtpHooks &hooks);
+
+} // namespace irvalta

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "slip/SlipTemplate.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace irvalta::slip {
+
+// Reading and writing slip template files (".QR2"): a UTF-8 JSON document,
+// described in docs/slip-template.md.
+
+// Files larger than this are refused before they are parsed.
+inline constexpr qint64 kMaxTemplateFileSize = 32 * 1024 * 1024;
+
+// The template in `path`. On failure returns nothing and sets `error` to a
+// Spanish message naming the file, such as
+//   El archivo C:\Boletas\x.QR2 no es una boleta válida: la banda 1 (detalle): falta "height".
+std::optional<SlipTemplate> loadTemplate(const QString &path, QString &error);
+
+// The same from the file's bytes; `reason` is the text after the colon of
+// the message above, without the file.
+std::optional<SlipTemplate> parseTemplate(const QByteArray &bytes, QString &reason);
+
+// The document of a sound template (check() empty); parseTemplate gives the
+// same template back. Properties left at their defaults are not written.
+QByteArray serializeTemplate(const SlipTemplate &slipTemplate);
+
+// Writes the template whole to a temporary file beside `path` and renames it
+// over `path`: the old file stays as it was until the new one is complete.
+// A template that check() refuses is not written. Returns a Spanish message
+// naming the file, empty on success.
+QString saveTemplate(const SlipTemplate &slipTemplate, const QString &path);
+
+} // namespace irvalta::slip

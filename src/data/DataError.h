@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace irvalta::data {
+
+// How failures of the table layer travel: an exception carrying a message
+// that can be shown as it is ("table Saldos.db: no field \"SALDO_X\"").
+// Start-up failures are caught by the data module and turned into its
+// start-up message; any later one ends the run that caused it, and the run's
+// caller shows message().
+class DataError : public std::exception {
+public:
+    explicit DataError(QString message)
+        : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A filter text that does not parse, or names what the table lacks.
+// position() is the 0-based index into text() where the fault was found.
+class FilterError : public DataError {
+public:
+    FilterError(const QString &reason, QString text, int position)
+        : DataError(QStringLiteral("Invalid filter at position %1: %2 in \"%3\"")
+                        .arg(position).arg(reason, text)),
+          m_reason(reason), m_text(std::move(text)), m_position(position) {}
+    const QString &reason() const { return m_reason; }
+    const QString &text() const { return m_text; }
+    int position() const { return m_position; }
+
+private:
+    QString m_reason;
+    QString m_text;
+    int m_position;
+};
+
+} // namespace irvalta::data

@@ -1,0 +1,266 @@
+#include "DataModule.h"
+
+#include "util/TextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace irvalta::data {
+
+bool readIrvaLocation(const QString &iniPath, QString *location, QString *error)
+{
+    location->clear();
+    const QFileInfo info(iniPath);
+    if (!info.exists())
+        return true;
+    QFile file(iniPath);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read").arg(iniPath);
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Settings files are Windows-1252; one saved as UTF-8 by an editor here
+    // is recognised (Windows-1252 text with accents is never valid UTF-8).
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = cp1252::decode(bytes);
+
+    bool inSection = false;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("BaseDeDatos"),
+                                                                       Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (!inSection || eq < 0)
+            continue;
+        if (line.left(eq).trimmed().compare(QLatin1String("Irva"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString value = line.mid(eq + 1).trimmed();
+        *location = value.isEmpty() ? QString()
+                                    : QDir::cleanPath(info.absoluteDir().absoluteFilePath(value));
+    }
+    return true;
+}
+
+TDM1::TDM1(Options options, Report report) : m_options(std::move(options)), m_report(std::move(report))
+{
+    for (Table *t : startupTables())
+        t->setCache(&m_cache);
+    Liquidacion2.setCache(&m_cache);
+    Contratos.setCache(&m_cache);
+
+    IrvaMailer.setWritable(true);
+    IrvaMailer.addLookupField(QStringLiteral("Nombre"), {QStringLiteral("CONSORCIO")}, &Edificios,
+                              {QStringLiteral("COD")}, QStringLiteral("NOMBRE"), 100);
+    for (Table *liquidacion : {&Liquidacion, &Liquidacion2})
+        liquidacion->addLookupField(QStringLiteral("PropitarioName"), {QStringLiteral("PROPIETARI")}, &Propietarios,
+                                    {QStringLiteral("COD")}, QStringLiteral("NOMBRE"), 50);
+    Resumen.addLookupField(QStringLiteral("CuentaNombre"), {QStringLiteral("Edificio"), QStringLiteral("Cuenta")},
+                           &Accounts, {QStringLiteral("EDIFICIO"), QStringLiteral("NUMERO")},
+                           QStringLiteral("NOMBRE"), 50);
+    Resumen.addLookupField(QStringLiteral("SubCuentaNombre"), {QStringLiteral("Subcuenta")}, &Rubros,
+                           {QStringLiteral("CODIGO")}, QStringLiteral("DESCRIPCION"), 50);
+    Saldos.addCalculatedField(QStringLiteral("SaldosTotal"),
+                              [](const Table &saldos) { return QVariant(SaldosCalcFields(saldos)); });
+    SueldosD.setMaster(&Sueldos, QStringLiteral("ID"), QStringLiteral("SUELDO_ID"));
+    Sueldos.setFiltered(true);
+}
+
+TDM1::~TDM1()
+{
+    CloseTables();
+}
+
+QList<Table *> TDM1::startupTables()
+{
+    return {&Admin,    &Edificios, &Propietarios, &CtaEdificio, &Liquidacion, &Planillas, &CtaCte,
+            &Encargados, &Tareas,  &Sueldos,      &SueldosD,    &Caja_Ed,     &Juicios,   &Consejo,
+            &Accounts, &Resumen,   &Rubros,       &Bancos,      &Periodos,    &Saldos,    &IrvaMailer};
+}
+
+QString TDM1::engineFailureMessage()
+{
+    return QStringLiteral("Hay un problema con el motor de base de datos.\rPóngase en contacto con el proveedor del programa.");
+}
+
+QString TDM1::openFailureMessage(const QString &lines)
+{
+    return QStringLiteral("Los siguientes archivos no pudieron ser abiertos:\r\r") + lines;
+}
+
+void TDM1::DataModuleCreate()
+{
+    m_databaseOK = false;
+    if (!m_options.databaseDir.isEmpty()) {
+        m_databaseDir = QDir::cleanPath(QDir(m_options.workingDir.isEmpty() ? QDir::currentPath()
+                                                                             : m_options.workingDir)
+                                            .absoluteFilePath(m_options.databaseDir));
+    } else {
+        // The location settings are this program's database engine
+        // configuration: a file that is there but cannot be read is an
+        // engine failure, and nothing is opened.
+        const QString workingDir = m_options.workingDir.isEmpty() ? QDir::currentPath() : m_options.workingDir;
+        QString location;
+        if (!readIrvaLocation(QDir(workingDir).filePath(QLatin1String(kDatabaseSettingsFile)), &location)) {
+            if (m_report)
+                m_report(engineFailureMessage());
+            return;
+        }
+        if (location.isEmpty()) {
+            QString programDir = m_options.programDir;
+            if (programDir.isEmpty())
+                programDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                          : QDir::currentPath();
+            location = QDir(programDir).filePath(QStringLiteral("Tablas"));
+        }
+        m_databaseDir = location;
+    }
+    OpenTables();
+}
+
+void TDM1::OpenTables()
+{
+    Liquidacion2.close();
+    Liquidacion2.setPath(tablePath(Liquidacion2.name()));
+    Contratos.setPath(tablePath(Contratos.name()));
+    QString lines;
+    bool anyFailed = false;
+    for (Table *table : startupTables()) {
+        bool failed = false;
+        lines += OpenTable(*table, &failed);
+        anyFailed = anyFailed || failed;
+    }
+    m_databaseOK = !anyFailed;
+    if (!lines.isEmpty() && m_report)
+        m_report(openFailureMessage(lines));
+}
+
+QString TDM1::tablePath(const QString &fileName) const
+{
+    const QDir dir(m_databaseDir);
+    const QString exact = dir.filePath(fileName);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList matches = dir.entryList({fileName}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : matches)
+        if (name.compare(fileName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return exact;
+}
+
+QString TDM1::OpenTable(Table &table, bool *failed)
+{
+    *failed = false;
+    table.close();
+    const QString path = tablePath(table.name());
+    if (!QFileInfo(path).isFile()) {
+        *failed = true;
+        return QStringLiteral("No se encuentró el archivo ") + path + QLatin1Char('\r');
+    }
+    table.setPath(path);
+    try {
+        table.open();
+        // A declared field list is what the program was built against: a
+        // table without one of its fields is not the table it expects.
+        for (const QString &field : declaredFields(table.name()))
+            if (!table.hasField(field))
+                throw DataError(QStringLiteral("Table %1 has no field \"%2\"").arg(table.name(), field));
+    } catch (const std::exception &) {
+        // The error itself is not shown, only the file name.
+        table.close();
+        *failed = true;
+        return table.name() + QLatin1Char('\r');
+    }
+    return {};
+}
+
+void TDM1::CloseTables()
+{
+    for (Table *table : startupTables())
+        table->close();
+    Liquidacion2.close();
+    Contratos.close();
+    m_databaseOK = false;
+}
+
+double TDM1::SaldosCalcFields(const Table &saldos)
+{
+    const Money total = saldos.asMoney(QStringLiteral("SALDO_E")) + saldos.asMoney(QStringLiteral("SALDO_I"))
+                        + saldos.asMoney(QStringLiteral("SALDO_G"));
+    return total.toDouble();
+}
+
+QStringList TDM1::declaredFields(const QString &fileName)
+{
+    const auto numbered = [](const char *prefix, int from, int to) {
+        QStringList names;
+        for (int i = from; i <= to; ++i)
+            names.append(QLatin1String(prefix) + QString::number(i));
+        return names;
+    };
+    const auto list = [](std::initializer_list<const char *> names) {
+        QStringList result;
+        for (const char *n : names)
+            result.append(QLatin1String(n));
+        return result;
+    };
+    const QString name = fileName.toUpper();
+    if (name == QLatin1String("LIQUIDACION.DB"))
+        return list({"EDIFICIO", "NUMERO", "TIPOCUENTA", "PROPIETARI", "CUOTA", "FECHA", "NOMBREPRO", "UNIDAD",
+                     "LEGALES", "TEXTO_LEGA"})
+               + numbered("TOTAL_COL", 1, 6) + numbered("COEF", 1, 6)
+               + list({"TOTAL_EXPE", "SALDO_ANTE", "INTERESES", "GASTOS_EXT", "SUBTOTAL", "VENCE", "TEXTOEXTRA",
+                       "IMPORTE_EX", "IMPORTE_T", "PAGOS", "REDONDEO"})
+               + numbered("TOTAL_COL", 7, 10) + numbered("COEF", 7, 10)
+               + list({"DESCRIPCION_ANTERIOR", "CAPITAL_ANTERIOR", "INTERES_ANTERIOR", "GASTOS_ANTERIOR",
+                       "TOTAL_ANTERIOR", "RECIBONRO", "REDONDEO_ANTERIOR", "INTERES_PERIODO"});
+    if (name == QLatin1String("SALDOS.DB"))
+        return list({"PROPIETARI", "CUENTA", "EDIFICIO", "DESCRIPCIO", "SALDO_E", "SALDO_I", "SALDO_G", "FECHA",
+                     "LEGALES", "TEXTO_LEGA", "NOTA_LEGAL", "BOLETA", "DESCRIPCION_ANTERIOR", "CAPITAL_ANTERIOR",
+                     "INTERES_ANTERIOR", "GASTOS_ANTERIOR", "TOTAL_ANTERIOR", "REDONDEO_ANTERIOR"});
+    if (name == QLatin1String("CTACTE.DB"))
+        return list({"NROOP", "PROPIETARI", "CUENTA", "FECHA", "CONCEPTO", "EXPENSA_D", "EXPENSA_H", "EXPENSA_S",
+                     "INTERES_AC", "INTERES_PA", "GASTOS_DES", "GASTOS_D", "GASTOS_H", "GASTOS_S", "TOTAL", "REF",
+                     "RUBRO", "PAGADO"});
+    if (name == QLatin1String("CAJA_ED.DB"))
+        return list({"EDIFICIO", "PERIODO", "SALDO_IN", "FECHA_SALD", "EXPENSA_IN", "INTERES_IN", "GASTOS_OUT",
+                     "SALDO", "FECHA", "EXTRAORD1", "EXTRAORD2", "EXTRAORD3", "TEXTO_EX1", "TEXTO_EX2", "TEXTO_EX3",
+                     "GASTOS_2", "GAST_TEXT2", "INGRESOS1", "INGRESOS2", "TEXTO_IN1", "TEXTO_IN2", "GAST_TEXT1",
+                     "GASTOS_1", "EXTRAORD4", "EXTRAORD5", "TEXTO_EX4", "TEXTO_EX5"})
+               + numbered("CTAACOBRARDESC", 1, 5) + numbered("EXPENSAACOBRAR", 1, 5)
+               + numbered("PUNITORIOACOBRAR", 1, 5)
+               + list({"CHEQUESACOBRAR", "REINTEGROSACOBRAR", "CHEQUESAPAGAR", "FACTURASAPAGAR", "TEXTO_IN3",
+                       "TEXTO_IN4", "INGRESOS3", "INGRESOS4", "GAST_TEXT3", "GAST_TEXT4", "GASTOS_3", "GASTOS_4",
+                       "OTROSACTIVOS", "OTROSACTIVOS_DESC", "OTROSPASIVOS", "OTROSPASIVOS_DESC"});
+    if (name == QLatin1String("RESUMEN.DB"))
+        return list({"Edificio", "Periodo", "Cuenta", "Subcuenta", "Fecha", "Detalle", "Debe", "Haber", "Total"});
+    if (name == QLatin1String("RUBROS.DB"))
+        return list({"CODIGO", "DESCRIPCION"});
+    if (name == QLatin1String("SUELDOS.DB"))
+        return list({"ID", "EDIFICIO", "ENCARGADO", "TAREA", "PERIODO", "TOTAL_CON_RET", "TOTAL_EXENTAS",
+                     "TOTAL_DESCUENTOS", "TOTAL_NETO"});
+    if (name == QLatin1String("ENCARGADOS.DB"))
+        return list({"EDIFICIO", "CODIGO", "HORARIO", "NOMBRE", "TAREA", "CUIL"});
+    if (name == QLatin1String("TAREAS.DB"))
+        return list({"CODIGO", "DESCRIPCION"});
+    if (name == QLatin1String("JUICIOS.DB"))
+        return list({"CODIGO", "CONSORCIO", "UNIDAD", "CARATULA", "OBJETO", "ESTADO", "EXPEDIENTE", "JUZGADO",
+                     "MONTO"});
+    if (name == QLatin1String("IRVAMAILER.DB"))
+        return list({"BOLETA", "CONSORCIO"});
+    return {};
+}
+
+} // namespace irvalta::data

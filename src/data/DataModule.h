@@ -1,0 +1,110 @@
+#pragma once
+
+#include "data/Table.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace irvalta::data {
+
+// The settings file that names the database location "Irva", looked for in
+// the working folder (docs/database.md):
+//
+//   [BaseDeDatos]
+//   Irva=/srv/administracion/tablas
+//
+// Section and key are matched without regard to case; a relative folder is
+// taken from the settings file's folder.
+inline constexpr const char *kDatabaseSettingsFile = "Irvalta.ini";
+
+// Reads "Irva" from the settings file at `iniPath`. Returns false when the
+// file exists but cannot be read (*error says why). *location is the folder,
+// empty when the file, the section or the key is absent or the value blank.
+bool readIrvaLocation(const QString &iniPath, QString *location, QString *error = nullptr);
+
+// The data module: one cursor per table of the administration database (two
+// on Liquidacion.DB), opened at start-up and kept open. Nothing here shows a
+// window: start-up failures go to the report callback as the texts to show.
+class TDM1 {
+public:
+    struct Options {
+        QString workingDir;   // where Irvalta.ini is read; empty: the current folder
+        QString programDir;   // the program's folder; empty: the running program's
+        QString databaseDir;  // when not empty, used instead of "Irva" (command line)
+    };
+    // Receives each message to show, exactly as the user must read it.
+    using Report = std::function<void(const QString &message)>;
+
+    explicit TDM1(Options options = {}, Report report = {});
+    ~TDM1();
+    TDM1(const TDM1 &) = delete;
+    TDM1 &operator=(const TDM1 &) = delete;
+
+    // Reads the location settings, sets DatabaseDir() and runs OpenTables().
+    void DataModuleCreate();
+    // Opens every start-up table in order; DatabaseOK() tells whether all did.
+    void OpenTables();
+    // Checks the table's file and opens it. Returns the failure line (ending
+    // in a carriage return), empty when it opened; *failed tells the same.
+    QString OpenTable(Table &table, bool *failed);
+    // Closes every table; DatabaseOK() becomes false.
+    void CloseTables();
+    void DataModuleDestroy() { CloseTables(); }
+
+    const QString &DatabaseDir() const { return m_databaseDir; }
+    bool DatabaseOK() const { return m_databaseOK; }
+
+    // SaldosTotal of the Saldos row the cursor stands on:
+    // SALDO_E + SALDO_I + SALDO_G added as money.
+    static double SaldosCalcFields(const Table &saldos);
+
+    // The path a table file has in DatabaseDir(). Table files made on Windows
+    // may differ in case from the names the program uses; an existing file
+    // whose name differs only in case is found.
+    QString tablePath(const QString &fileName) const;
+
+    // Start-up messages.
+    static QString engineFailureMessage();
+    static QString openFailureMessage(const QString &lines);
+
+    Table Admin{QStringLiteral("Admin.DB")};
+    Table Edificios{QStringLiteral("Edificio.DB")};
+    Table Propietarios{QStringLiteral("Propieta.DB")};
+    Table CtaEdificio{QStringLiteral("CtaEdificio.DB")};
+    Table Liquidacion{QStringLiteral("Liquidacion.DB")};
+    Table Planillas{QStringLiteral("Planillas.DB")};
+    Table CtaCte{QStringLiteral("CtaCte.DB")};
+    Table Encargados{QStringLiteral("Encargados.DB")};
+    Table Tareas{QStringLiteral("Tareas.DB")};
+    Table Sueldos{QStringLiteral("Sueldos.DB")};
+    Table SueldosD{QStringLiteral("SueldosD.DB")};
+    Table Caja_Ed{QStringLiteral("Caja_Ed.DB")};
+    Table Juicios{QStringLiteral("Juicios.db")};
+    Table Consejo{QStringLiteral("Consejo.db")};
+    Table Accounts{QStringLiteral("Accounts.DB")};
+    Table Resumen{QStringLiteral("Resumen.DB")};
+    Table Rubros{QStringLiteral("Rubros.DB")};
+    Table Bancos{QStringLiteral("Bancos.DB")};
+    Table Periodos{QStringLiteral("PERIODOS.DB")};
+    Table Saldos{QStringLiteral("Saldos.db")};
+    Table IrvaMailer{QStringLiteral("IrvaMailer.db")};
+    // Opened and closed by the apportionment pages, independent of Liquidacion.
+    Table Liquidacion2{QStringLiteral("Liquidacion.DB")};
+    // Never read.
+    Table Contratos{QStringLiteral("Contratos.db")};
+
+    // The tables opened at start-up, in opening order.
+    QList<Table *> startupTables();
+    // The fields a declared table must have; empty for the others.
+    static QStringList declaredFields(const QString &fileName);
+
+private:
+    Options m_options;
+    Report m_report;
+    TableCache m_cache;
+    QString m_databaseDir;
+    bool m_databaseOK = false;
+};
+
+} // namespace irvalta::data

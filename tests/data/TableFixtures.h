@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/ParadoxFile.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// Tables built in memory for the cursor and filter tests. Field specs are
+// "NAME:kind" with kind A (alpha, size after it: A30), S short, L long,
+// N number, $ money, D date, T timestamp, B logical, M memo, + autoincrement.
+namespace fixtures {
+
+irvalta::data::TableData table(const QString &name, const QStringList &fieldSpecs, int keyFields,
+                               const QList<QList<QVariant>> &rows);
+
+// A day count for dd/mm/yyyy.
+double day(int d, int m, int y);
+
+} // namespace fixtures

@@ -1,5 +1,8 @@
+#include "TestDataModule.h"
+#include "TestFilter.h"
 #include "TestMakeDb.h"
 #include "TestParadox.h"
+#include "TestTable.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -11,5 +14,8 @@ int main(int argc, char **argv)
     const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
     run(TestParadox());
     run(TestMakeDb());
+    run(TestFilter());
+    run(TestTable());
+    run(TestDataModule());
     return failures == 0 ? 0 : 1;
 }

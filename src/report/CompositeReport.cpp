@@ -1,0 +1,717 @@
+#include "report/CompositeReport.h"
+
+#include "report/Barcode.h"
+#include "report/Expression.h"
+#include "report/Painter.h"
+#include "report/ReportError.h"
+#include "report/RowSource.h"
+#include "report/Section.h"
+#include "report/TextMetrics.h"
+#include "report/ValueText.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace irvalta::report {
+namespace {
+
+// Positions are kept to 0.1 mm by the designs; this absorbs rounding.
+constexpr double kEps = 1e-6;
+
+// Where a band kind prints in the walk of a section.
+enum class Phase { Title, ColumnHeader, Group, Row, Child, End, PageFooter };
+
+Phase phaseOf(BandKind kind)
+{
+    switch (kind) {
+    case BandKind::Title: return Phase::Title;
+    case BandKind::ColumnHeader: return Phase::ColumnHeader;
+    case BandKind::GroupHeader: return Phase::Group;
+    case BandKind::Detail: return Phase::Row;
+    case BandKind::SubDetailHeader:
+    case BandKind::SubDetail:
+    case BandKind::SubDetailFooter: return Phase::Child;
+    case BandKind::Summary: return Phase::End;
+    case BandKind::PageFooter: return Phase::PageFooter;
+    }
+    return Phase::Row;
+}
+
+// The rows a band's data fields and expressions read: the sub-detail's own
+// rows for its repeated band, the section's rows for every other band (the
+// headers and footers of a sub-detail show its master row).
+const RowSource *rowsOf(const Band &band, const Section &section)
+{
+    switch (band.kind) {
+    case BandKind::SubDetail:
+        return band.rows;
+    case BandKind::Title:
+    case BandKind::ColumnHeader:
+    case BandKind::GroupHeader:
+    case BandKind::Detail:
+    case BandKind::SubDetailHeader:
+    case BandKind::SubDetailFooter:
+    case BandKind::Summary:
+    case BandKind::PageFooter:
+        return section.rows();
+    }
+    return section.rows();
+}
+
+// The rows whose printing feeds the aggregates of an expression in `band`:
+// a sub-detail's rows for its bands, null (the section's detail rows) for
+// the others.
+const RowSource *aggregateScopeOf(const Band &band)
+{
+    return phaseOf(band.kind) == Phase::Child ? band.rows : nullptr;
+}
+
+QString where(const Section &section, const Band &band, const Element *element = nullptr)
+{
+    QString text = QStringLiteral("section \"%1\", %2 band \"%3\"").arg(section.name(), bandKindName(band.kind), band.name);
+    if (element)
+        text += QStringLiteral(", element \"%1\"").arg(element->name);
+    return text;
+}
+
+void translate(Primitive &primitive, const QPointF &by)
+{
+    std::visit(
+        [&by](auto &p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, TextRun>) {
+                p.baseline += by;
+                p.rect.translate(by);
+            } else if constexpr (std::is_same_v<T, LineRun>) {
+                p.line.translate(by);
+            } else if constexpr (std::is_same_v<T, BarcodeRun>) {
+                p.rect.translate(by);
+                for (QRectF &bar : p.bars)
+                    bar.translate(by);
+            } else {
+                p.rect.translate(by);
+            }
+        },
+        primitive);
+}
+
+// The vertical extent of a primitive, band-local.
+std::pair<double, double> verticalExtent(const Primitive &primitive)
+{
+    return std::visit(
+        [](const auto &p) -> std::pair<double, double> {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, LineRun>)
+                return {std::min(p.line.y1(), p.line.y2()), std::max(p.line.y1(), p.line.y2())};
+            else
+                return {p.rect.top(), p.rect.bottom()};
+        },
+        primitive);
+}
+
+// A band laid out at the band's origin, not yet placed on a page.
+struct LaidBand {
+    double height = 0;
+    std::vector<Primitive> items;
+    // Items that must not be cut when a band taller than a page is split:
+    // text lines, bar codes, images (indexes into items).
+    std::vector<bool> atomic;
+
+    void add(Primitive p, bool isAtomic = false)
+    {
+        items.push_back(std::move(p));
+        atomic.push_back(isAtomic);
+    }
+};
+
+struct ExpressionState {
+    const Band *band = nullptr;
+    QString source;
+    Expression expression;
+    std::vector<double> aggregates;
+};
+
+class Flow {
+public:
+    explicit Flow(const PageSetup &setup) : m_setup(setup) { startPage(); }
+
+    Document take(const QString &title)
+    {
+        m_document.title = title;
+        m_document.setup = m_setup;
+        return std::move(m_document);
+    }
+
+    void runSection(Section &section, bool endsDocument)
+    {
+        bool print = true;
+        section.beforePrint(print);
+        if (print) {
+            try {
+                printSection(section, endsDocument);
+            } catch (...) {
+                m_running = nullptr;
+                m_footerSection = nullptr;
+                section.afterPrint();
+                throw;
+            }
+        }
+        section.afterPrint();
+    }
+
+private:
+    void printSection(Section &section, bool endsDocument)
+    {
+        m_running = &section;
+        m_headerPrinted = false;
+        m_headerHeight = 0;
+        m_groupKeys.clear();
+        compileExpressions(section);
+
+        if (endsDocument && hasBands(section, Phase::PageFooter)) {
+            double reserve = 0;
+            for (const Band &b : section.bands()) {
+                if (phaseOf(b.kind) == Phase::PageFooter)
+                    reserve += b.height;
+            }
+            // The page the section starts on must have room for its footers;
+            // the earlier sections ended that page, so it gets none.
+            if (m_cursor > m_setup.bandBottom() - reserve + kEps)
+                startPage();
+            m_footerSection = &section;
+            m_footerReserve = reserve;
+        }
+
+        printPhase(section, Phase::Title);
+        printPhase(section, Phase::ColumnHeader);
+        m_headerPrinted = true;
+
+        if (RowSource *rows = section.rows()) {
+            bool firstRow = true;
+            for (rows->first(); !rows->eof(); rows->next()) {
+                printRow(section, firstRow);
+                firstRow = false;
+            }
+        } else {
+            printRow(section, true);
+        }
+
+        printPhase(section, Phase::End);
+        if (m_footerSection == &section) {
+            drawPageFooters();
+            m_footerSection = nullptr;
+            m_footerReserve = 0;
+        }
+        m_running = nullptr;
+    }
+
+    static bool hasBands(const Section &section, Phase phase)
+    {
+        return std::any_of(section.bands().begin(), section.bands().end(),
+                           [phase](const Band &b) { return phaseOf(b.kind) == phase; });
+    }
+
+    void printPhase(Section &section, Phase phase)
+    {
+        for (Band &band : section.bands()) {
+            if (phaseOf(band.kind) == phase)
+                printBand(section, band);
+        }
+    }
+
+    void printRow(Section &section, bool firstRow)
+    {
+        const RowSource *rows = section.rows();
+
+        // Group headers: a change of an outer key restarts the inner groups.
+        bool changed = firstRow;
+        std::size_t level = 0;
+        for (Band &band : section.bands()) {
+            if (band.kind != BandKind::GroupHeader)
+                continue;
+            const QVariant key = rows ? rows->value(band.groupField) : QVariant();
+            if (level >= m_groupKeys.size())
+                m_groupKeys.resize(level + 1);
+            if (!changed && m_groupKeys[level] != key)
+                changed = true;
+            m_groupKeys[level] = key;
+            if (changed)
+                printBand(section, band);
+            ++level;
+        }
+
+        bool counted = false;
+        for (Band &band : section.bands()) {
+            if (band.kind != BandKind::Detail)
+                continue;
+            printBand(section, band, [&] {
+                if (!counted)
+                    accumulate(nullptr, rows);
+                counted = true;
+            });
+        }
+
+        // Sub-details, one run per child row source, in the order they appear.
+        std::vector<RowSource *> children;
+        for (Band &band : section.bands()) {
+            if (band.kind != BandKind::SubDetail)
+                continue;
+            if (!band.rows)
+                throw ReportError(where(section, band) + QStringLiteral(": a sub-detail band needs its rows"));
+            if (std::find(children.begin(), children.end(), band.rows) == children.end())
+                children.push_back(band.rows);
+        }
+        for (RowSource *child : children)
+            printSubDetail(section, child);
+    }
+
+    void printSubDetail(Section &section, RowSource *child)
+    {
+        resetAggregates(child);
+        for (Band &band : section.bands()) {
+            if (band.kind == BandKind::SubDetailHeader && band.rows == child)
+                printBand(section, band);
+        }
+        for (child->first(); !child->eof(); child->next()) {
+            bool counted = false;
+            for (Band &band : section.bands()) {
+                if (band.kind != BandKind::SubDetail || band.rows != child)
+                    continue;
+                printBand(section, band, [&] {
+                    if (!counted)
+                        accumulate(child, child);
+                    counted = true;
+                });
+            }
+        }
+        for (Band &band : section.bands()) {
+            if (band.kind == BandKind::SubDetailFooter && band.rows == child)
+                printBand(section, band);
+        }
+    }
+
+    // Runs the band hook, then (when the band prints) `shown`, lays the band
+    // out and places it. Returns whether it printed.
+    bool printBand(Section &section, Band &band, const std::function<void()> &shown = {})
+    {
+        BandPrint control;
+        section.beforeBandPrint(band, control);
+        if (!control.print)
+            return false;
+        if (shown)
+            shown();
+        if (control.newPage && !atFreshPosition())
+            newPage();
+        LaidBand laid = layoutBand(section, band);
+        place(section, band, laid);
+        return true;
+    }
+
+    // ---- Expressions and their aggregates -------------------------------
+
+    void compileExpressions(Section &section)
+    {
+        m_expressions.clear();
+        for (Band &band : section.bands()) {
+            for (Element &element : band.elements) {
+                if (element.kind == ElementKind::Expression)
+                    compile(section, band, element);
+            }
+        }
+    }
+
+    ExpressionState &compile(Section &section, const Band &band, const Element &element)
+    {
+        ExpressionState &state = m_expressions[&element];
+        if (state.band && state.source == element.text)
+            return state;
+        try {
+            state.expression = Expression::parse(element.text);
+        } catch (const Expression::SyntaxError &e) {
+            throw ReportError(QStringLiteral("%1: expression \"%2\", position %3: %4")
+                                  .arg(where(section, band, &element), element.text)
+                                  .arg(e.position)
+                                  .arg(e.message));
+        }
+        state.band = &band;
+        state.source = element.text;
+        state.aggregates.assign(std::size_t(state.expression.aggregateCount()), 0.0);
+        return state;
+    }
+
+    // Adds the current row of `rows` to the aggregates fed by `scope`.
+    void accumulate(const RowSource *scope, const RowSource *rows)
+    {
+        for (auto &[element, state] : m_expressions) {
+            if (aggregateScopeOf(*state.band) != scope)
+                continue;
+            if (state.source != element->text)
+                compile(*m_running, *state.band, *element);
+            state.expression.accumulate(rows, state.aggregates);
+        }
+    }
+
+    void resetAggregates(const RowSource *scope)
+    {
+        for (auto &entry : m_expressions) {
+            ExpressionState &state = entry.second;
+            if (aggregateScopeOf(*state.band) == scope)
+                std::fill(state.aggregates.begin(), state.aggregates.end(), 0.0);
+        }
+    }
+
+    // ---- Band content ------------------------------------------------------
+
+    QString elementText(Section &section, const Band &band, const Element &element)
+    {
+        const RowSource *rows = rowsOf(band, section);
+        switch (element.kind) {
+        case ElementKind::Label:
+            return element.text;
+        case ElementKind::DataField: {
+            const RowSource *source = element.source ? element.source : rows;
+            return source ? valueText(source->value(element.text), element.mask) : QString();
+        }
+        case ElementKind::Expression: {
+            ExpressionState &state = compile(section, band, element);
+            return valueText(state.expression.evaluate(rows, state.aggregates), element.mask);
+        }
+        case ElementKind::Memo:
+            return element.lines.join(QLatin1Char('\n'));
+        case ElementKind::Rectangle:
+        case ElementKind::Line:
+        case ElementKind::Image:
+            break;
+        }
+        return QString();
+    }
+
+    LaidBand layoutBand(Section &section, Band &band)
+    {
+        const double width = m_setup.bandWidth();
+        std::vector<Primitive> content;
+        std::vector<bool> atomic;
+        double growth = 0;
+
+        for (Element &element : band.elements) {
+            if (!element.visible)
+                continue;
+            switch (element.kind) {
+            case ElementKind::Label:
+            case ElementKind::DataField:
+            case ElementKind::Expression:
+            case ElementKind::Memo: {
+                QString text = elementText(section, band, element);
+                section.fieldPrint(element, text);
+                growth = std::max(growth, layoutText(element, text, width, content, atomic));
+                break;
+            }
+            case ElementKind::Rectangle:
+                content.push_back(BoxRun{element.rect, element.fill, element.pen, element.penWidth});
+                atomic.push_back(false);
+                break;
+            case ElementKind::Line:
+                content.emplace_back(std::in_place_type<LineRun>,
+                                     QLineF(element.rect.topLeft(), element.rect.bottomRight()), element.pen,
+                                     element.penWidth);
+                atomic.push_back(false);
+                break;
+            case ElementKind::Image:
+                if (!element.image.isNull()) {
+                    content.push_back(ImageRun{element.rect, element.image});
+                    atomic.push_back(true);
+                }
+                break;
+            }
+        }
+
+        LaidBand laid;
+        laid.height = band.height + growth;
+        if (band.background.isValid() && band.background.alpha() > 0)
+            laid.add(BoxRun{QRectF(0, 0, width, laid.height), band.background, QColor(), 0});
+        for (std::size_t i = 0; i < content.size(); ++i)
+            laid.add(std::move(content[i]), atomic[i]);
+        const Rules &r = band.rules;
+        const auto rule = [&](const QRectF &rect) { laid.add(BoxRun{rect, r.color, QColor(), 0}); };
+        if (r.top)
+            rule(QRectF(0, 0, width, r.width));
+        if (r.bottom)
+            rule(QRectF(0, laid.height - r.width, width, r.width));
+        if (r.left)
+            rule(QRectF(0, 0, r.width, laid.height));
+        if (r.right)
+            rule(QRectF(width - r.width, 0, r.width, laid.height));
+        return laid;
+    }
+
+    // Lays out one text element; returns by how much it makes its band grow.
+    static double layoutText(const Element &element, const QString &text, double bandWidth,
+                             std::vector<Primitive> &out, std::vector<bool> &atomic)
+    {
+        QRectF box = element.rect;
+        if (element.alignToBand) {
+            box.setLeft(0);
+            box.setWidth(bandWidth);
+        }
+        const auto alignedX = [&](double width) {
+            switch (element.align) {
+            case Align::Left: return box.left();
+            case Align::Center: return box.left() + (box.width() - width) / 2;
+            case Align::Right: return box.right() - width;
+            }
+            return box.left();
+        };
+
+        if (isBarcodeFont(element.font)) {
+            if (!element.transparent) {
+                out.push_back(BoxRun{box, element.background, QColor(), 0});
+                atomic.push_back(false);
+            }
+            const std::optional<QString> digits = barcodeDigits(text);
+            if (!digits)
+                return 0;
+            std::vector<QRectF> bars =
+                interleaved2of5Bars(*digits, barcodeModuleWidth(element.font.pointSize), box.height());
+            if (bars.empty())
+                return 0;
+            const double symbolWidth = bars.back().right();
+            const QPointF origin(alignedX(symbolWidth), box.top());
+            for (QRectF &bar : bars)
+                bar.translate(origin);
+            out.push_back(BarcodeRun{QRectF(origin, QSizeF(symbolWidth, box.height())), *digits, std::move(bars),
+                                     element.color});
+            atomic.push_back(true);
+            return 0;
+        }
+
+        QStringList lines;
+        if (!text.isEmpty()) {
+            QString plain = text;
+            plain.remove(QLatin1Char('\r'));
+            for (const QString &paragraph : plain.split(QLatin1Char('\n'))) {
+                if (element.wordWrap)
+                    lines += wrapParagraph(element.font, paragraph, box.width());
+                else
+                    lines += paragraph;
+            }
+        }
+        const LineMetrics metrics = lineMetrics(element.font);
+        if (!element.grows) {
+            // Keep the lines that fit in the box, and always the first.
+            qsizetype fitting = 1;
+            while (fitting < lines.size() && (fitting + 1) * metrics.lineSpacing <= box.height() + kEps)
+                ++fitting;
+            if (lines.size() > fitting)
+                lines = lines.mid(0, fitting);
+        }
+        const double needed = lines.size() * metrics.lineSpacing;
+        const double growth = element.grows ? std::max(0.0, needed - box.height()) : 0.0;
+
+        if (!element.transparent) {
+            out.push_back(BoxRun{QRectF(box.left(), box.top(), box.width(), box.height() + growth), element.background,
+                                 QColor(), 0});
+            atomic.push_back(false);
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].isEmpty())
+                continue;
+            const double top = box.top() + i * metrics.lineSpacing;
+            const double width = textWidth(element.font, lines[i]);
+            const double x = alignedX(width);
+            out.push_back(TextRun{QPointF(x, top + metrics.ascent), QRectF(x, top, width, metrics.lineSpacing),
+                                  lines[i], element.font, element.color});
+            atomic.push_back(true);
+        }
+        return growth;
+    }
+
+    // ---- Pages -----------------------------------------------------------
+
+    double bottomLimit() const { return m_setup.bandBottom() - (m_footerSection ? m_footerReserve : 0.0); }
+    bool atFreshPosition() const { return m_cursor <= m_freshTop + kEps; }
+
+    void startPage()
+    {
+        m_document.pages.emplace_back();
+        m_cursor = m_setup.bandTop();
+        m_freshTop = m_cursor;
+    }
+
+    // Ends the current page and starts the next one, repeating the running
+    // section's column headers once they have printed.
+    void newPage()
+    {
+        if (m_footerSection)
+            drawPageFooters();
+        startPage();
+        if (m_running && m_headerPrinted && !m_repeatingHeader) {
+            m_repeatingHeader = true;
+            m_headerHeight = 0;
+            printPhase(*m_running, Phase::ColumnHeader);
+            m_repeatingHeader = false;
+            m_freshTop = m_cursor;
+        }
+    }
+
+    void drawPageFooters()
+    {
+        Section &section = *m_footerSection;
+        std::vector<std::pair<const Band *, LaidBand>> laid;
+        double total = 0;
+        for (Band &band : section.bands()) {
+            if (band.kind != BandKind::PageFooter)
+                continue;
+            BandPrint control; // newPage means nothing for a page footer
+            section.beforeBandPrint(band, control);
+            if (!control.print)
+                continue;
+            laid.emplace_back(&band, layoutBand(section, band));
+            total += laid.back().second.height;
+        }
+        double top = m_setup.bandBottom() - total;
+        for (auto &[band, l] : laid) {
+            emitPart(section, *band, l, 0, l.height, top, 0);
+            top += l.height;
+        }
+    }
+
+    // Places a laid-out band at the cursor. A band that does not fit moves
+    // whole to a new page; one that would not fit on a new page either is cut
+    // between its text lines, starting right here.
+    void place(const Section &section, const Band &band, const LaidBand &laid)
+    {
+        if (band.kind == BandKind::ColumnHeader)
+            m_headerHeight += laid.height;
+        double offset = 0;
+        int part = 0;
+        for (;;) {
+            const double remaining = laid.height - offset;
+            const double limit = bottomLimit();
+            const double available = limit - m_cursor;
+            if (remaining <= available + kEps) {
+                const bool toBottom = band.alignToBottom && part == 0;
+                const double top = toBottom ? limit - remaining : m_cursor;
+                emitPart(section, band, laid, offset, remaining, top, part);
+                m_cursor = toBottom ? limit : top + remaining;
+                return;
+            }
+            const bool fresh = atFreshPosition();
+            const double roomOnNewPage = limit - m_setup.bandTop() - (m_headerPrinted ? m_headerHeight : 0.0);
+            if (!fresh && remaining <= roomOnNewPage + kEps) {
+                newPage();
+                continue;
+            }
+            double cut = available > kEps ? cutAbove(laid, offset, offset + available) - offset : 0.0;
+            if (cut <= kEps) {
+                if (!fresh) {
+                    newPage();
+                    continue;
+                }
+                if (available <= kEps) {
+                    // A new page with no room at all (its repeated headers
+                    // fill it): draw the band clipped, so that the flow goes on.
+                    emitPart(section, band, laid, offset, remaining, m_cursor, part);
+                    m_cursor = limit;
+                    return;
+                }
+                cut = available; // a single line taller than the page
+            }
+            emitPart(section, band, laid, offset, cut, m_cursor, part);
+            offset += cut;
+            ++part;
+            m_cursor += cut;
+            newPage();
+        }
+    }
+
+    // The lowest cut at or above `limit` that crosses no atomic item starting
+    // below `from`.
+    static double cutAbove(const LaidBand &laid, double from, double limit)
+    {
+        double cut = limit;
+        bool moved = true;
+        while (moved) {
+            moved = false;
+            for (std::size_t i = 0; i < laid.items.size(); ++i) {
+                if (!laid.atomic[i])
+                    continue;
+                const auto [top, bottom] = verticalExtent(laid.items[i]);
+                if (top > from + kEps && top < cut - kEps && bottom > cut + kEps) {
+                    cut = top;
+                    moved = true;
+                }
+            }
+        }
+        return cut;
+    }
+
+    // Puts the slice [from, from + height) of a laid band on the current
+    // page with its top at `top`, clipped to that slice.
+    void emitPart(const Section &section, const Band &band, const LaidBand &laid, double from, double height,
+                  double top, int part)
+    {
+        Page &page = m_document.pages.back();
+        QRectF clip(m_setup.marginLeft, top, m_setup.bandWidth(), height);
+        clip = clip.intersected(QRectF(0, 0, m_setup.width, m_setup.bandBottom()));
+        page.clips.push_back(clip);
+        const int clipIndex = int(page.clips.size()) - 1;
+        const bool whole = from <= kEps && height >= laid.height - kEps;
+        const QPointF shift(m_setup.marginLeft, top - from);
+        for (std::size_t i = 0; i < laid.items.size(); ++i) {
+            if (!whole) {
+                const auto [itemTop, itemBottom] = verticalExtent(laid.items[i]);
+                const bool inside = laid.atomic[i]
+                    ? (itemTop >= from - kEps || part == 0) && itemTop < from + height - kEps
+                    : itemBottom >= from - kEps && itemTop <= from + height + kEps;
+                if (!inside)
+                    continue;
+            }
+            Primitive p = laid.items[i];
+            translate(p, shift);
+            page.items.push_back(PageItem{std::move(p), clipIndex});
+        }
+        page.bands.push_back(PlacedBand{section.name(), band.name, band.kind, top, height, part});
+    }
+
+    const PageSetup m_setup;
+    Document m_document;
+    double m_cursor = 0;   // mm from the page's top edge where the next band goes
+    double m_freshTop = 0; // the cursor right after a page started (and its headers repeated)
+
+    Section *m_running = nullptr;
+    bool m_headerPrinted = false;
+    bool m_repeatingHeader = false;
+    double m_headerHeight = 0; // the running section's column headers, as last placed
+    std::vector<QVariant> m_groupKeys;
+    std::unordered_map<const Element *, ExpressionState> m_expressions;
+
+    Section *m_footerSection = nullptr; // the document's last section while it prints
+    double m_footerReserve = 0;
+};
+
+} // namespace
+
+Document CompositeReport::layout()
+{
+    if (m_collector) {
+        m_sections.clear();
+        m_collector(*this);
+    }
+    Flow flow(m_setup);
+    for (std::size_t i = 0; i < m_sections.size(); ++i)
+        flow.runSection(*m_sections[i], i + 1 == m_sections.size());
+    return flow.take(m_title);
+}
+
+bool CompositeReport::exportPdf(const QString &path, QString *error)
+{
+    try {
+        return writePdf(layout(), path, error);
+    } catch (const ReportError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+} // namespace irvalta::report

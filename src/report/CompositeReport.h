@@ -1,0 +1,64 @@
+#pragma once
+
+#include "report/Document.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace irvalta::report {
+
+class Section;
+
+// A document made of sections printed one after the other into one page
+// sequence (A4, 10 mm margins, bands 190 mm wide by default).
+//
+// Page flow, as layout() applies it:
+// - A section starts right below the point where the previous one ended.
+// - A band that does not fit above the bottom margin moves whole to a new
+//   page; the running section's column headers are repeated at the top of
+//   every page it runs onto after printing them. A band taller than a whole
+//   page starts on a new page and is cut between text lines.
+// - Text elements that grow make their band taller (Element::grows).
+// - A band hook may ask for a new page (BandPrint::newPage).
+// - A band with alignToBottom sits against the bottom margin; what follows
+//   starts on a new page.
+// - Only the last section of the list ends pages, so only its page footers
+//   are drawn: stacked against the bottom margin of every page it ends, the
+//   last one included, with their space kept free from the moment it starts.
+//   Page footers of other sections leave no trace.
+// - A section may stand in the list several times; it prints each time.
+class CompositeReport {
+public:
+    CompositeReport() = default;
+
+    void setTitle(const QString &title) { m_title = title; }
+    const QString &title() const { return m_title; }
+    void setPageSetup(const PageSetup &setup) { m_setup = setup; }
+    const PageSetup &pageSetup() const { return m_setup; }
+
+    // The report does not own its sections; they must outlive layout().
+    void addSection(Section *section) { m_sections.push_back(section); }
+    void clearSections() { m_sections.clear(); }
+    const std::vector<Section *> &sections() const { return m_sections; }
+
+    // When set, layout() empties the list and calls the collector to fill it.
+    void setCollector(std::function<void(CompositeReport &)> collector) { m_collector = std::move(collector); }
+
+    // Runs every section's hooks (Section.h) in list order and lays out the
+    // pages. Throws ReportError for a faulty definition; a section whose
+    // printing fails still gets its afterPrint() before the error goes on.
+    // Needs a QGuiApplication (text is measured with the fonts' metrics).
+    Document layout();
+
+    // layout() then writePdf(); false with *error set when either fails.
+    bool exportPdf(const QString &path, QString *error = nullptr);
+
+private:
+    QString m_title;
+    PageSetup m_setup;
+    std::vector<Section *> m_sections;
+    std::function<void(CompositeReport &)> m_collector;
+};
+
+} // namespace irvalta::report

@@ -1,0 +1,116 @@
+#include "report/Painter.h"
+
+#include "report/TextMetrics.h"
+#include "report/Units.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace irvalta::report {
+namespace {
+
+QRectF toDevice(const QRectF &mm, double k)
+{
+    return QRectF(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k);
+}
+
+QPointF toDevice(const QPointF &mm, double k) { return mm * k; }
+
+} // namespace
+
+void paintPage(QPainter &painter, const Page &page, double k)
+{
+    painter.save();
+    int clip = -2;
+    for (const PageItem &item : page.items) {
+        if (item.clip != clip) {
+            clip = item.clip;
+            if (clip >= 0)
+                painter.setClipRect(toDevice(page.clips[std::size_t(clip)], k));
+            else
+                painter.setClipping(false);
+        }
+        std::visit(
+            [&](const auto &p) {
+                using T = std::decay_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, TextRun>) {
+                    painter.setFont(qtFont(p.font));
+                    painter.setPen(p.color);
+                    painter.drawText(toDevice(p.baseline, k), p.text);
+                } else if constexpr (std::is_same_v<T, BoxRun>) {
+                    painter.setPen(p.penWidth > 0 && p.pen.isValid() ? QPen(p.pen, p.penWidth * k) : QPen(Qt::NoPen));
+                    painter.setBrush(p.fill.isValid() ? QBrush(p.fill) : QBrush(Qt::NoBrush));
+                    painter.drawRect(toDevice(p.rect, k));
+                } else if constexpr (std::is_same_v<T, LineRun>) {
+                    if (p.width > 0) {
+                        painter.setPen(QPen(p.color, p.width * k, Qt::SolidLine, Qt::FlatCap));
+                        painter.drawLine(QLineF(toDevice(p.line.p1(), k), toDevice(p.line.p2(), k)));
+                    }
+                } else if constexpr (std::is_same_v<T, ImageRun>) {
+                    painter.drawImage(toDevice(p.rect, k), p.image);
+                } else if constexpr (std::is_same_v<T, BarcodeRun>) {
+                    // Filled rectangles from the vector symbol: no raster scaling.
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(p.color);
+                    for (const QRectF &bar : p.bars)
+                        painter.drawRect(toDevice(bar, k));
+                }
+            },
+            item.primitive);
+    }
+    painter.restore();
+}
+
+bool writePdf(const Document &document, const QString &path, QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("Cannot write the PDF \"%1\": %2").arg(path, why);
+        return false;
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kTextDpi);
+        writer.setPageSize(QPageSize(QSizeF(document.setup.width, document.setup.height), QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Irvalta"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(QStringLiteral("the PDF writer did not start"));
+        const double k = kTextDpi / units::kMmPerInch;
+        for (std::size_t i = 0; i < document.pages.size(); ++i) {
+            if (i > 0 && !writer.newPage())
+                return fail(QStringLiteral("a new page could not be started"));
+            paintPage(painter, document.pages[i], k);
+        }
+        if (!painter.end())
+            return fail(QStringLiteral("the PDF could not be completed"));
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+QImage renderPage(const Document &document, int index, double dpi)
+{
+    const double k = dpi / units::kMmPerInch;
+    QImage image(qRound(document.setup.width * k), qRound(document.setup.height * k), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintPage(painter, document.pages.at(std::size_t(index)), k);
+    return image;
+}
+
+} // namespace irvalta::report

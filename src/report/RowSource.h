@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace irvalta::report {
+
+// The rows a section (or a sub-detail band) walks. The engine knows no table:
+// the data layer adapts its cursors to this interface, tests use
+// MemoryRowSource. The engine only ever calls first(), then next() until
+// eof(); it reads values of the current row in between.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    // Moves to the first row; eof() is true at once when there is none.
+    virtual void first() = 0;
+    // Moves to the next row; after the last one eof() becomes true.
+    // Precondition: !eof().
+    virtual void next() = 0;
+    virtual bool eof() const = 0;
+    // The value of a field of the current row; an invalid QVariant for an
+    // empty value, an unknown field or when eof() (printed as empty text).
+    // Field names compare without regard to case, as the tables' names do.
+    virtual QVariant value(const QString &field) const = 0;
+};
+
+} // namespace irvalta::report

@@ -1,0 +1,42 @@
+#pragma once
+#include <QObject>
+
+// Layout as numbers: page counts, band positions, texts, hook order.
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void columnHeaderRepeatedOnEveryPage();
+    void bandMovesWholeToNextPage_data();
+    void bandMovesWholeToNextPage();
+    void growingMemoStretchesItsBand();
+    void nonGrowingTextKeepsItsBand();
+    void bandTallerThanPageIsCutBetweenLines();
+    void groupHeadersOnChange();
+    void subDetailFollowsMasterRows();
+    void cancelledSectionLeavesNoTrace();
+    void hookOrder();
+    void bandHookHidesAndColoursBands();
+    void fieldHookRewritesText();
+    void pageBreakFromBandHook();
+    void pageBreakOnFreshPageAddsNoPage();
+    void pageFooterOnlyAtDocumentEnd_data();
+    void pageFooterOnlyAtDocumentEnd();
+    void lastSectionFootsEveryPageItEnds();
+    void summaryAgainstBottomMargin_data();
+    void summaryAgainstBottomMargin();
+    void sameSectionTwice();
+    void collectorFillsSectionsAtEachLayout();
+    void alignmentAndAlignToBand();
+    void expressions_data();
+    void expressions();
+    void expressionSyntaxErrors_data();
+    void expressionSyntaxErrors();
+    void layoutErrorNamesTheElement();
+    void valueTexts_data();
+    void valueTexts();
+    void barcodeCaptions_data();
+    void barcodeCaptions();
+    void barcodeBars();
+    void previewPaintsColoursRulesAndTransparency();
+};

@@ -1,0 +1,376 @@
+#include "TestPdf.h"
+
+#include "Fixtures.h"
+#include "PdfProbe.h"
+
+#include "report/CompositeReport.h"
+#include "report/MemoryRowSource.h"
+#include "report/Painter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace irvalta;
+using namespace irvalta::report;
+
+namespace {
+
+// poppler's word boxes start at the font's ascent line, a little under the
+// line box the engine computes: positions are compared to 1 mm.
+constexpr double kTolerance = 1.0;
+
+MemoryRowSource codes(int count)
+{
+    MemoryRowSource rows({QStringLiteral("CODE"), QStringLiteral("AMOUNT")});
+    for (int i = 1; i <= count; ++i)
+        rows.addRow({QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')), i * 100.25});
+    return rows;
+}
+
+PdfText writeAndRead(CompositeReport &report, const QString &file)
+{
+    QString error;
+    if (!report.exportPdf(file, &error))
+        qWarning("%s", qPrintable(error));
+    return readPdfText(file);
+}
+
+PdfText writeAndRead(std::initializer_list<Section *> sections, const QString &file)
+{
+    CompositeReport report;
+    for (Section *s : sections)
+        report.addSection(s);
+    return writeAndRead(report, file);
+}
+
+} // namespace
+
+void TestPdf::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(m_dir.isValid());
+    for (const char *tool : {"pdftotext", "pdffonts", "pdfinfo", "pdftoppm", "zbarimg"})
+        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
+}
+
+QString TestPdf::path(const QString &name) const { return m_dir.filePath(name); }
+
+void TestPdf::columnHeaderOnEveryPage()
+{
+    MemoryRowSource rows = codes(60);
+    Section s(QStringLiteral("List"));
+    s.setRows(&rows);
+    addLabelBand(s, BandKind::Title, 20, QStringLiteral("T"), QStringLiteral("Listado"));
+    Band &header = s.addBand(BandKind::ColumnHeader, 8, QStringLiteral("H"));
+    header.add(Element::label(QRectF(0, 0, 40, 5), QStringLiteral("Codigo")));
+    Element amountCaption = Element::label(QRectF(100, 0, 40, 5), QStringLiteral("Importe"));
+    amountCaption.align = Align::Right;
+    header.add(amountCaption);
+    Band &detail = s.addBand(BandKind::Detail, 10, QStringLiteral("D"));
+    detail.add(Element::field(QRectF(0, 0, 40, 5), QStringLiteral("CODE")));
+    Element amount = Element::field(QRectF(100, 0, 40, 5), QStringLiteral("AMOUNT"), {}, formats::Mask::Grouped);
+    amount.align = Align::Right;
+    detail.add(amount);
+
+    const PdfText pdf = writeAndRead({&s}, path(QStringLiteral("header.pdf")));
+    QCOMPARE(pdf.pages, 3);
+    const QList<PdfWord> headers = pdf.find(QStringLiteral("Codigo"));
+    QCOMPARE(headers.size(), 3);
+    for (int page = 1; page <= 3; ++page) {
+        QCOMPARE(headers[page - 1].page, page);
+        QVERIFY(qAbs(headers[page - 1].mm.left() - 10) < kTolerance);
+    }
+    QVERIFY(qAbs(headers[0].mm.top() - 30) < kTolerance);
+    QVERIFY(qAbs(headers[1].mm.top() - 10) < kTolerance);
+    QVERIFY(qAbs(headers[2].mm.top() - 10) < kTolerance);
+    QCOMPARE(pdf.find(QStringLiteral("Importe")).size(), 3);
+    for (int i = 1; i <= 60; ++i)
+        QCOMPARE(pdf.find(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'))).size(), 1);
+    // The first row of page 2 sits right below the repeated header.
+    const PdfWord r25 = pdf.find(QStringLiteral("R25")).first();
+    QCOMPARE(r25.page, 2);
+    QVERIFY(qAbs(r25.mm.top() - 18) < kTolerance);
+    // Right-aligned amounts end at the box's right edge (10 + 140 mm).
+    const PdfWord amount25 = pdf.find(QStringLiteral("2,506.25")).first();
+    QVERIFY(qAbs(amount25.mm.right() - 150) < 0.3);
+}
+
+void TestPdf::bandMovesWhole()
+{
+    MemoryRowSource rows = codes(40);
+    Section s(QStringLiteral("Lawsuits"));
+    s.setRows(&rows);
+    Band &detail = s.addBand(BandKind::Detail, 33.1, QStringLiteral("D"));
+    for (int line = 0; line < 3; ++line) {
+        Element e = Element::expression(QRectF(2.1, 2.6 + line * 12, 100, 5),
+                                        QStringLiteral("'%1' + CODE").arg(QLatin1Char(char('A' + line))));
+        detail.add(e);
+    }
+    const PdfText pdf = writeAndRead({&s}, path(QStringLiteral("whole.pdf")));
+    QCOMPARE(pdf.pages, 5); // 8 bands of 33.1 mm a page
+    for (int i = 1; i <= 40; ++i) {
+        const QString code = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
+        const PdfWord a = pdf.find(QStringLiteral("A") + code).first();
+        const PdfWord c = pdf.find(QStringLiteral("C") + code).first();
+        QCOMPARE(c.page, a.page);
+        QVERIFY(qAbs(c.mm.top() - a.mm.top() - 24) < 0.1);
+        QVERIFY(c.mm.bottom() < 287);
+    }
+    QCOMPARE(pdf.find(QStringLiteral("AR09")).first().page, 2);
+    QVERIFY(qAbs(pdf.find(QStringLiteral("AR09")).first().mm.top() - 12.6) < kTolerance);
+}
+
+void TestPdf::memoGrows()
+{
+    QStringList words;
+    for (int i = 0; i < 120; ++i)
+        words << QStringLiteral("nota%1").arg(i);
+    Section s(QStringLiteral("Notes"));
+    Band &detail = s.addBand(BandKind::Detail, 12.7, QStringLiteral("D"));
+    Element memo = Element::memo(QRectF(2.1, 2.1, 184.4, 5), {words.join(QLatin1Char(' '))},
+                                 FontSpec{QStringLiteral("Arial"), 10});
+    memo.grows = true;
+    detail.add(memo);
+    addLabelBand(s, BandKind::Summary, 6, QStringLiteral("S"), QStringLiteral("Despues"));
+
+    const PdfText pdf = writeAndRead({&s}, path(QStringLiteral("memo.pdf")));
+    QCOMPARE(pdf.texts(), words + QStringList{QStringLiteral("Despues")});
+    QSet<int> lineTops;
+    double lowest = 0;
+    for (const PdfWord &w : pdf.words) {
+        if (w.text.startsWith(QLatin1String("nota"))) {
+            QVERIFY(w.mm.right() <= 10 + 2.1 + 184.4 + 0.1);
+            lineTops.insert(qRound(w.mm.top() * 10));
+            lowest = std::max(lowest, w.mm.bottom());
+        }
+    }
+    QVERIFY(lineTops.size() >= 3);
+    const PdfWord after = pdf.find(QStringLiteral("Despues")).first();
+    QVERIFY(after.mm.top() > lowest);
+    // The band grew by the memo's extra lines and kept the 5.6 mm below the memo box.
+    QVERIFY(after.mm.top() - lowest < 5.6 + 2 * kTolerance);
+}
+
+void TestPdf::groupsAndSubDetail()
+{
+    MemoryRowSource masters({QStringLiteral("ACCOUNT"), QStringLiteral("ID"), QStringLiteral("NAME")},
+                            {{QStringLiteral("Caja"), 1, QStringLiteral("Ana")},
+                             {QStringLiteral("Caja"), 2, QStringLiteral("Beto")},
+                             {QStringLiteral("Banco"), 3, QStringLiteral("Ciro")}});
+    MemoryRowSource lines({QStringLiteral("MID"), QStringLiteral("CONCEPT")},
+                          {{1, QStringLiteral("Sueldo")}, {1, QStringLiteral("Presentismo")}, {3, QStringLiteral("Bono")}});
+    lines.linkTo(&masters, QStringLiteral("ID"), QStringLiteral("MID"));
+    Section s(QStringLiteral("S"));
+    s.setRows(&masters);
+    Band &group = s.addBand(BandKind::GroupHeader, 6, QStringLiteral("G"));
+    group.groupField = QStringLiteral("ACCOUNT");
+    group.add(Element::expression(QRectF(0, 0, 80, 5), QStringLiteral("'Cuenta ' + ACCOUNT")));
+    s.addBand(BandKind::Detail, 6, QStringLiteral("D")).add(Element::field(QRectF(0, 0, 80, 5), QStringLiteral("NAME")));
+    Band &head = s.addBand(BandKind::SubDetailHeader, 6, QStringLiteral("SH"));
+    head.rows = &lines;
+    head.add(Element::label(QRectF(10, 0, 80, 5), QStringLiteral("Conceptos")));
+    Band &child = s.addBand(BandKind::SubDetail, 6, QStringLiteral("SD"));
+    child.rows = &lines;
+    child.add(Element::field(QRectF(10, 0, 80, 5), QStringLiteral("CONCEPT")));
+    Band &foot = s.addBand(BandKind::SubDetailFooter, 6, QStringLiteral("SF"));
+    foot.rows = &lines;
+    foot.add(Element::expression(QRectF(10, 0, 80, 5), QStringLiteral("'Lineas: ' + COUNT()")));
+
+    const PdfText pdf = writeAndRead({&s}, path(QStringLiteral("groups.pdf")));
+    QCOMPARE(pdf.texts().join(QLatin1Char(' ')),
+             QStringLiteral("Cuenta Caja Ana Conceptos Sueldo Presentismo Lineas: 2 Beto Conceptos Lineas: 0 "
+                            "Cuenta Banco Ciro Conceptos Bono Lineas: 1"));
+    // Each band follows the previous one, 6 mm lower.
+    const double first = pdf.find(QStringLiteral("Ana")).first().mm.top();
+    QVERIFY(qAbs(pdf.find(QStringLiteral("Ciro")).first().mm.top() - first - 6 * 9) < 0.1);
+}
+
+void TestPdf::cancelledSectionLeavesNoTrace()
+{
+    ScriptedSection a(QStringLiteral("A")), b(QStringLiteral("B")), c(QStringLiteral("C"));
+    addLabelBand(a, BandKind::Title, 20, QStringLiteral("TA"), QStringLiteral("Primera"));
+    addLabelBand(b, BandKind::Title, 40, QStringLiteral("TB"), QStringLiteral("Anulada"));
+    addLabelBand(b, BandKind::Summary, 10, QStringLiteral("SB"), QStringLiteral("Resumen"));
+    addLabelBand(c, BandKind::Title, 20, QStringLiteral("TC"), QStringLiteral("Tercera"));
+    b.onBefore = [](bool &print) { print = false; };
+    bool afterRan = false;
+    b.onAfter = [&] { afterRan = true; };
+
+    const PdfText pdf = writeAndRead({&a, &b, &c}, path(QStringLiteral("cancel.pdf")));
+    QVERIFY(afterRan);
+    QCOMPARE(pdf.texts(), QStringList({QStringLiteral("Primera"), QStringLiteral("Tercera")}));
+    QVERIFY(qAbs(pdf.find(QStringLiteral("Tercera")).first().mm.top() - pdf.find(QStringLiteral("Primera")).first().mm.top() - 20)
+            < 0.1);
+}
+
+void TestPdf::pageBreak()
+{
+    MemoryRowSource rows = codes(5);
+    ScriptedSection s(QStringLiteral("S"));
+    s.setRows(&rows);
+    addLabelBand(s, BandKind::ColumnHeader, 8, QStringLiteral("H"), QStringLiteral("Encabezado"));
+    s.addBand(BandKind::Detail, 10, QStringLiteral("D")).add(Element::field(QRectF(0, 0, 40, 5), QStringLiteral("CODE")));
+    s.onBand = [&](Band &band, BandPrint &control) {
+        control.newPage = band.kind == BandKind::Detail && rows.value(QStringLiteral("CODE")) == QStringLiteral("R03");
+    };
+    const PdfText pdf = writeAndRead({&s}, path(QStringLiteral("break.pdf")));
+    QCOMPARE(pdf.pages, 2);
+    QCOMPARE(pdf.texts(1), QStringList({QStringLiteral("Encabezado"), QStringLiteral("R01"), QStringLiteral("R02")}));
+    QCOMPARE(pdf.texts(2), QStringList({QStringLiteral("Encabezado"), QStringLiteral("R03"), QStringLiteral("R04"),
+                                         QStringLiteral("R05")}));
+    QVERIFY(qAbs(pdf.find(QStringLiteral("R03")).first().mm.top() - 18) < kTolerance);
+}
+
+void TestPdf::footerOnlyAtTheEnd()
+{
+    MemoryRowSource rows = codes(40);
+    Section list(QStringLiteral("List"));
+    list.setRows(&rows);
+    list.addBand(BandKind::Detail, 10, QStringLiteral("D")).add(Element::field(QRectF(0, 0, 40, 5), QStringLiteral("CODE")));
+    Section other(QStringLiteral("Other"));
+    addLabelBand(other, BandKind::Title, 20, QStringLiteral("T"), QStringLiteral("Otra"));
+    Section footer(QStringLiteral("Footer"));
+    Band &credit = footer.addBand(BandKind::PageFooter, 11.9, QStringLiteral("Credit"));
+    credit.rules.bottom = true;
+    Element generated = Element::label(QRectF(136.0, 6.3, 51.1, 4), QStringLiteral("Generado con Irvalta"),
+                                       FontSpec{QStringLiteral("Arial"), 7, false, true});
+    generated.align = Align::Right;
+    credit.add(generated);
+    Band &notice = footer.addBand(BandKind::PageFooter, 12.2, QStringLiteral("Notice"));
+    notice.background = QColor(0xB7, 0xBF, 0xBF);
+    Element text = Element::label(QRectF(27.8, 1.9, 134.9, 9), QStringLiteral("Aviso al consumidor"),
+                                  FontSpec{QStringLiteral("Arial"), 10});
+    text.align = Align::Center;
+    text.wordWrap = true;
+    notice.add(text);
+
+    const PdfText pdf = writeAndRead({&list, &footer, &other, &footer}, path(QStringLiteral("footer.pdf")));
+    QCOMPARE(pdf.pages, 2);
+    const QList<PdfWord> generatedWords = pdf.find(QStringLiteral("Generado"));
+    QCOMPARE(generatedWords.size(), 1);
+    QCOMPARE(generatedWords.first().page, 2);
+    QVERIFY(qAbs(generatedWords.first().mm.top() - (287 - 24.1 + 6.3)) < kTolerance);
+    QVERIFY(qAbs(pdf.find(QStringLiteral("Irvalta")).first().mm.right() - (10 + 187.1)) < 0.3);
+    const QList<PdfWord> notices = pdf.find(QStringLiteral("Aviso"));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().mm.bottom() < 287);
+    QVERIFY(qAbs(notices.first().mm.top() - (287 - 12.2 + 1.9)) < kTolerance);
+    QCOMPARE(pdf.texts(1).filter(QStringLiteral("Generado")).size(), 0);
+}
+
+void TestPdf::summaryAtPageBottom()
+{
+    Section notes(QStringLiteral("Notes"));
+    addLabelBand(notes, BandKind::Title, 15.6, QStringLiteral("T"), QStringLiteral("NOTAS"));
+    addLabelBand(notes, BandKind::Detail, 12.7, QStringLiteral("D"), QStringLiteral("Texto"));
+    Band &summary = notes.addBand(BandKind::Summary, 13.2, QStringLiteral("S"));
+    summary.alignToBottom = true;
+    summary.background = QColor(0xC0, 0xC0, 0xC0);
+    summary.rules.top = true;
+    summary.add(Element::label(QRectF(27.8, 1.9, 134.9, 5), QStringLiteral("Aviso"), FontSpec{QStringLiteral("Arial"), 10}));
+    Section next(QStringLiteral("Next"));
+    addLabelBand(next, BandKind::Title, 10, QStringLiteral("N"), QStringLiteral("Siguiente"));
+
+    const PdfText pdf = writeAndRead({&notes, &next}, path(QStringLiteral("summary.pdf")));
+    QCOMPARE(pdf.pages, 2);
+    const PdfWord aviso = pdf.find(QStringLiteral("Aviso")).first();
+    QCOMPARE(aviso.page, 1);
+    QVERIFY(qAbs(aviso.mm.top() - (287 - 13.2 + 1.9)) < kTolerance);
+    QVERIFY(qAbs(pdf.find(QStringLiteral("Texto")).first().mm.top() - 25.6) < kTolerance);
+    const PdfWord following = pdf.find(QStringLiteral("Siguiente")).first();
+    QCOMPARE(following.page, 2);
+    QVERIFY(qAbs(following.mm.top() - 10) < kTolerance);
+}
+
+void TestPdf::fontsEmbedded()
+{
+    Section s(QStringLiteral("S"));
+    Band &band = s.addBand(BandKind::Title, 30, QStringLiteral("T"));
+    band.add(Element::label(QRectF(0, 0, 100, 5), QStringLiteral("Regular ñandú"), FontSpec{QStringLiteral("Arial"), 9}));
+    band.add(Element::label(QRectF(0, 6, 100, 5), QStringLiteral("Negrita"), FontSpec{QStringLiteral("Arial"), 12, true}));
+    band.add(Element::label(QRectF(0, 12, 100, 5), QStringLiteral("Cursiva"),
+                            FontSpec{QStringLiteral("Arial"), 7, false, true}));
+    const QString file = path(QStringLiteral("fonts.pdf"));
+    const PdfText pdf = writeAndRead({&s}, file);
+    QCOMPARE(pdf.texts(), QStringList({QStringLiteral("Regular"), QStringLiteral("ñandú"), QStringLiteral("Negrita"),
+                                       QStringLiteral("Cursiva")}));
+    const QList<PdfFont> fonts = readPdfFonts(file);
+    QCOMPARE(fonts.size(), 3);
+    QStringList names;
+    for (const PdfFont &font : fonts) {
+        QVERIFY2(font.embedded, qPrintable(font.name));
+        names << font.name.section(QLatin1Char('+'), -1);
+    }
+    names.sort();
+    QCOMPARE(names, QStringList({QStringLiteral("LiberationSans"), QStringLiteral("LiberationSans-Bold"),
+                                 QStringLiteral("LiberationSans-Italic")}));
+}
+
+void TestPdf::barcodeDecodes_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("digits");
+    const QString pf = QStringLiteral("04470000012301200000150000032515000001650000325022");
+    QTest::newRow("payment code, 50 digits") << barcodeCaption(pf) << pf;
+    QTest::newRow("short code") << barcodeCaption(QStringLiteral("123456")) << QStringLiteral("123456");
+    QTest::newRow("odd length, leading zero") << barcodeCaption(QStringLiteral("98765432109")) << QStringLiteral("098765432109");
+    QTest::newRow("all pairs 00 and 99") << barcodeCaption(QStringLiteral("00990099")) << QStringLiteral("00990099");
+}
+
+void TestPdf::barcodeDecodes()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, digits);
+    Section slip(QStringLiteral("Slip"));
+    Band &band = slip.addBand(BandKind::Detail, 20, QStringLiteral("D"));
+    Element code = Element::label(QRectF(10, 5, 170, 10), caption, FontSpec{QStringLiteral("I25HRd"), 15});
+    code.name = QStringLiteral("BarCodePF");
+    band.add(code);
+    const QString file = path(QStringLiteral("barcode-%1.pdf").arg(digits));
+    CompositeReport report;
+    report.addSection(&slip);
+    QString error;
+    QVERIFY2(report.exportPdf(file, &error), qPrintable(error));
+    QCOMPARE(decodeInterleaved2of5(file, 1, m_dir.path()), QStringList({digits}));
+    // Bars, not text: nothing readable in the PDF.
+    QVERIFY(readPdfText(file).words.isEmpty());
+}
+
+void TestPdf::writtenWholeAndCompressed()
+{
+    Section s(QStringLiteral("S"));
+    addLabelBand(s, BandKind::Title, 10, QStringLiteral("T"), QStringLiteral("Nuevo"));
+    CompositeReport report;
+    report.addSection(&s);
+    report.setTitle(QStringLiteral("Expensas prueba"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Expensas ENERO 2015-305.pdf"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older document, longer than nothing");
+    }
+    QString error;
+    QVERIFY2(report.exportPdf(file, &error), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("Expensas ENERO 2015-305.pdf")}));
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    QVERIFY(bytes.contains("/FlateDecode"));
+    QVERIFY(!bytes.contains("Nuevo")); // the page's text is inside compressed streams
+    QCOMPARE(readPdfText(file).texts(), QStringList({QStringLiteral("Nuevo")}));
+    const QByteArray info = runTool(QStringLiteral("pdfinfo"), {file});
+    QVERIFY(info.contains("Expensas prueba"));
+    QVERIFY2(info.contains("pts (A4)"), info.constData());
+
+    const QString missing = dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
+    QVERIFY(!report.exportPdf(missing, &error));
+    QVERIFY2(error.contains(missing), qPrintable(error));
+    QVERIFY(!QFile::exists(missing));
+}

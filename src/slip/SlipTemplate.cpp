@@ -99,7 +99,7 @@ QString checkComponent(const Component &c, bool hasDataset)
     const bool needsName = c.kind() == ComponentKind::Label || c.kind() == ComponentKind::Memo
         || c.kind() == ComponentKind::DataField;
     if (c.name.isEmpty() && needsName)
-        return QStringLiteral("no tiene nombre (toda %1 lo necesita)").arg(componentKindName(c.kind()));
+        return QStringLiteral("no tiene nombre (las etiquetas, los memos y los campos de datos lo necesitan)");
     if (!c.name.isEmpty() && !isIdentifier(c.name))
         return QStringLiteral("el nombre %1 no es válido: empieza con una letra o \"_\" y sigue con "
                               "letras sin acentos, dígitos o \"_\", sin espacios").arg(quoted(c.name));

@@ -521,7 +521,8 @@ void addPen(Members &m, const Pen &p)
     m.append({QStringLiteral("pen"), inlineObject(pen)});
 }
 
-QString componentJson(const Component &c, int indent)
+// One line per component: easy to read, to write by hand and to compare.
+QString componentJson(const Component &c)
 {
     Members m;
     m.append({QStringLiteral("kind"), str(textOf(kComponentKinds, c.kind()))});
@@ -543,7 +544,7 @@ QString componentJson(const Component &c, int indent)
         QStringList lines;
         for (const QString &line : memo.lines)
             lines.append(str(line));
-        m.append({QStringLiteral("lines"), blockArray(lines, indent + 2)});
+        m.append({QStringLiteral("lines"), u'[' + lines.join(QStringLiteral(", ")) + u']'});
         addStyle(m, memo.style);
         break;
     }
@@ -577,7 +578,7 @@ QString componentJson(const Component &c, int indent)
         break;
     }
     }
-    return blockObject(m, indent);
+    return inlineObject(m);
 }
 
 QString bandJson(const Band &band, int indent)
@@ -589,7 +590,7 @@ QString bandJson(const Band &band, int indent)
         m.append({QStringLiteral("background"), colorText(band.background)});
     QStringList components;
     for (const Component &c : band.components)
-        components.append(componentJson(c, indent + 4));
+        components.append(componentJson(c));
     m.append({QStringLiteral("components"), blockArray(components, indent + 2)});
     return blockObject(m, indent);
 }
@@ -613,7 +614,8 @@ std::optional<SlipTemplate> parseTemplate(const QByteArray &bytes, QString &reas
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        const QByteArray before = json.left(error.offset);
+        // The parser's offset is just past the character it stopped at.
+        const QByteArray before = json.left(std::max<qsizetype>(error.offset - 1, 0));
         const qsizetype lineStart = before.lastIndexOf('\n') + 1;
         reason = QStringLiteral("no es un documento JSON correcto (línea %1, columna %2: %3)")
                      .arg(before.count('\n') + 1)

@@ -1,0 +1,18 @@
+#pragma once
+#include <QObject>
+
+class TestSlipTemplate : public QObject {
+    Q_OBJECT
+private slots:
+    void demoTemplatesLoad();
+    void demoLayoutStaysInsideItsBands();
+    void roundTrip();
+    void lookUpIgnoresCase();
+    void refusals_data();
+    void refusals();
+    void refusesFilesThatAreNoDocuments();
+    void saveWritesTheFileWhole();
+    void failedSaveKeepsTheOldFile();
+    void edits();
+    void refusedEditsChangeNothing();
+};

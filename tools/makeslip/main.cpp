@@ -1,0 +1,377 @@
+// makeslip: writes the demo office's slip templates, demo/Boleta.QR2 and
+// demo/BoletaRV.QR2, through the program's own writer, so that the committed
+// files are exactly what the program saves.
+//
+//   makeslip <folder>
+
+#include "slip/SlipTemplate.h"
+#include "slip/SlipTemplateFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+using namespace irvalta::slip;
+
+namespace {
+
+const QColor kTeal(0x40, 0x80, 0x80);
+const QColor kBeige(0xEA, 0xE1, 0xD8);
+const QColor kGrey(0x80, 0x80, 0x80);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+// Text sizes of the slip, in points.
+constexpr double kBody = 7;
+constexpr double kCaption = 6.5;
+
+// Places components into one band; positions and sizes in mm.
+class Place {
+public:
+    explicit Place(Band &band) : m_band(band) {}
+
+    TextStyle &label(const QString &name, double x, double y, double w, double h, const QString &caption,
+                     double size = kBody, bool bold = false, Alignment align = Alignment::Left)
+    {
+        Label l;
+        l.caption = caption;
+        l.style.font.pointSize = size;
+        l.style.font.bold = bold;
+        l.style.alignment = align;
+        m_band.components.push_back({name, {x, y, w, h}, l});
+        return std::get<Label>(m_band.components.back().content).style;
+    }
+
+    // A caption of the layout itself, not filled by the program.
+    TextStyle &caption(const QString &name, double x, double y, double w, const QString &text,
+                       Alignment align = Alignment::Left)
+    {
+        TextStyle &s = label(name, x, y, w, 3.5, text, kCaption, false, align);
+        s.font.color = kGrey;
+        return s;
+    }
+
+    // A teal heading over a block.
+    void heading(const QString &name, double x, double y, double w, const QString &text)
+    {
+        label(name, x, y, w, 4, text, 7.5, true).font.color = kTeal;
+    }
+
+    // A label the filling gives an amount: right-aligned, bold.
+    void amount(const QString &name, double x, double y, double w, const QString &designed = QStringLiteral("$ 0,00"))
+    {
+        label(name, x, y, w, 4, designed, kBody, true, Alignment::Right);
+    }
+
+    void memo(const QString &name, double x, double y, double w, double h, Alignment align = Alignment::Left)
+    {
+        Memo m;
+        m.style.font.pointSize = kBody;
+        m.style.alignment = align;
+        m_band.components.push_back({name, {x, y, w, h}, m});
+    }
+
+    void field(const QString &name, double x, double y, double w, const QString &field, double size = kBody,
+               bool bold = false, const QString &mask = QString())
+    {
+        DataField f;
+        f.field = field;
+        f.mask = mask;
+        f.style.font.pointSize = size;
+        f.style.font.bold = bold;
+        m_band.components.push_back({name, {x, y, w, 4}, f});
+    }
+
+    // A bar-code label in the interleaved 2 of 5 font. The designed caption
+    // is a symbol of zeros as long as the network's code, so that the layout
+    // shows the room the real one takes until the slip is filled.
+    void barcode(const QString &name, double x, double y, double w, double size, int digitPairs)
+    {
+        QString zeros(digitPairs, QChar(130));
+        TextStyle &s = label(name, x, y, w, 9, u'(' + zeros + u')', size);
+        s.font.family = QStringLiteral("I25HRd");
+        s.font.charset = 2;
+    }
+
+    void rect(double x, double y, double w, double h, const QColor &fill, double pen = 0.3)
+    {
+        m_band.components.push_back({QString(), {x, y, w, h}, Rectangle {Pen {pen, kTeal}, fill}});
+    }
+
+    void hline(double x, double y, double w, const QColor &color = kGrey, double pen = 0.2)
+    {
+        m_band.components.push_back({QString(), {x, y, w, 0}, Line {Pen {pen, color}, LineDirection::Horizontal}});
+    }
+
+    void vline(double x, double y, double h)
+    {
+        m_band.components.push_back({QString(), {x, y, 0, h}, Line {Pen {0.2, kGrey}, LineDirection::Vertical}});
+    }
+
+    // The dashed line where a copy is torn off.
+    void cut(const QString &name, double y, const QString &copy)
+    {
+        QString dashes;
+        for (int i = 0; i < 50; ++i)
+            dashes += QStringLiteral("- ");
+        caption(name, 0, y, 190, dashes + QStringLiteral("  cortar aquí: ") + copy + QStringLiteral("  ") + dashes,
+                Alignment::Center);
+    }
+
+private:
+    Band &m_band;
+};
+
+// Interleaved 2 of 5 digit pairs of each network's code.
+constexpr int kRoelaPairs = 28;
+constexpr int kTrvPairs = 22;
+constexpr int kPfPairs = 21;
+constexpr int kRpPairs = 23;
+
+Band header()
+{
+    Band band {BandKind::Title, 30, QColor(), {}};
+    Place p(band);
+    p.rect(0, 0, 190, 30, QColor());
+    p.rect(0, 0, 190, 6.5, kTeal, 0);
+    p.label(QStringLiteral("LabelTituloBoleta"), 0, 1, 190, 4.5,
+            QStringLiteral("EXPENSAS COMUNES - BOLETA DE PAGO"), 10, true, Alignment::Center)
+        .font.color = kWhite;
+
+    p.heading(QStringLiteral("LabelAdministracion"), 3, 8, 89, QStringLiteral("ADMINISTRACIÓN"));
+    p.label(QStringLiteral("LabelAdmNombre"), 3, 12, 89, 4.5, QStringLiteral("Administración Irvalta Demo"), 9, true);
+    p.label(QStringLiteral("LabelAdmDireccion"), 3, 16.5, 89, 3.5,
+            QStringLiteral("Av. Rivadavia 4321, 2º B - (1205) C.A.B.A."));
+    p.label(QStringLiteral("LabelAdmTelefono"), 3, 20, 89, 3.5,
+            QStringLiteral("Tel.: (011) 4321-0000 - administracion@example.com"));
+    p.label(QStringLiteral("LabelAdmCuit"), 3, 23.5, 89, 3.5,
+            QStringLiteral("CUIT: 30-00000000-0 - Inscripción R.P.A.: 0000"));
+    p.vline(95, 8, 20);
+
+    p.heading(QStringLiteral("LabelConsorcio"), 98, 8, 89, QStringLiteral("CONSORCIO"));
+    p.caption(QStringLiteral("LabelEdificioTit"), 98, 12.5, 20, QStringLiteral("Edificio Nº"));
+    p.field(QStringLiteral("DataEdificio"), 118, 12, 25, QStringLiteral("EDIFICIO"), 9, true);
+    p.caption(QStringLiteral("LabelPlanillaTit"), 145, 12.5, 20, QStringLiteral("Liquidación Nº"));
+    p.field(QStringLiteral("DataPlanilla"), 165, 12, 22, QStringLiteral("NUMERO"), 9, true);
+    p.caption(QStringLiteral("LabelVenceTit"), 98, 17, 20, QStringLiteral("Vencimiento"));
+    p.field(QStringLiteral("DataVence"), 118, 16.5, 25, QStringLiteral("VENCE"), 9, true);
+    p.caption(QStringLiteral("LabelReciboTit"), 145, 17, 13, QStringLiteral("Recibo"));
+    p.label(QStringLiteral("ReciboNro"), 158, 16.5, 29, 4, QStringLiteral("Nº 0000-00000000"), kBody, true,
+            Alignment::Right);
+    p.caption(QStringLiteral("LabelCondicion"), 98, 23.5, 89,
+              QStringLiteral("Pague antes del vencimiento para evitar intereses."));
+    return band;
+}
+
+// The two layouts: every detail block of the filling, or only the summary
+// list (whose rounding may carry the unit number in the cents).
+enum class Layout { Full, Summary };
+
+Band ownerPart(Layout layout)
+{
+    const bool full = layout == Layout::Full;
+    Band band {BandKind::Detail, full ? 123.0 : 102.0, QColor(), {}};
+    Place p(band);
+    // Owner and unit.
+    p.rect(0, 0, 190, 10, kBeige, 0);
+    p.caption(QStringLiteral("LabelPropietarioTit"), 3, 1, 20, QStringLiteral("Propietario"));
+    p.field(QStringLiteral("DataNombrePro"), 23, 0.75, 80, QStringLiteral("NOMBREPRO"), 8, true);
+    p.caption(QStringLiteral("LabelCodigoTit"), 3, 5.5, 20, QStringLiteral("Código"));
+    p.field(QStringLiteral("DataPropietario"), 23, 5.25, 30, QStringLiteral("PROPIETARI"));
+    p.caption(QStringLiteral("LabelUnidadTit"), 108, 1, 16, QStringLiteral("Unidad"));
+    p.field(QStringLiteral("DataUnidad"), 124, 0.75, 30, QStringLiteral("UNIDAD"), 8, true);
+    p.label(QStringLiteral("LabelUF"), 157, 0.75, 30, 4, QStringLiteral("U.F."), 9, true, Alignment::Right);
+    p.caption(QStringLiteral("LabelReciboNroTit"), 108, 5.5, 16, QStringLiteral("Recibo"));
+    p.label(QStringLiteral("LabelReciboNro"), 124, 5.25, 40, 4, QStringLiteral("0000-00000000"));
+
+    double y = 11;
+    if (full) {
+        // Statement of account: debits and credits.
+        p.heading(QStringLiteral("LabelEstadoCuenta"), 3, 11, 100, QStringLiteral("ESTADO DE CUENTA"));
+        p.caption(QStringLiteral("LabelConceptoTit"), 3, 15, 110, QStringLiteral("Concepto"));
+        p.caption(QStringLiteral("LabelDebitosTit"), 115, 15, 35, QStringLiteral("Débitos"), Alignment::Right);
+        p.caption(QStringLiteral("LabelCreditosTit"), 152, 15, 35, QStringLiteral("Créditos"), Alignment::Right);
+        p.hline(3, 18.75, 184);
+        p.memo(QStringLiteral("MemoDetalles"), 3, 19.5, 110, 17);
+        p.memo(QStringLiteral("MemoDebitos"), 115, 19.5, 35, 17, Alignment::Right);
+        p.memo(QStringLiteral("MemoCreditos"), 152, 19.5, 35, 17, Alignment::Right);
+
+        // Unpaid charges with their interest.
+        p.heading(QStringLiteral("LabelDeudaDetallada"), 3, 37.5, 100, QStringLiteral("DEUDA DETALLADA"));
+        p.hline(3, 41.75, 184);
+        p.memo(QStringLiteral("MemoDeudaDetallada"), 3, 42.5, 140, 14);
+        p.memo(QStringLiteral("MontosDeudaDetallada"), 147, 42.5, 40, 14, Alignment::Right);
+
+        // By expense column (the ROELA code pays its total) beside the summary list.
+        p.heading(QStringLiteral("LabelDetalleRubros"), 3, 57.5, 90, QStringLiteral("DETALLE POR RUBRO"));
+        p.heading(QStringLiteral("LabelResumen"), 98, 57.5, 89, QStringLiteral("RESUMEN"));
+        p.hline(3, 61.75, 184);
+        p.memo(QStringLiteral("MemoDetalle1"), 3, 62.5, 60, 14);
+        p.memo(QStringLiteral("MemoMontos1"), 64, 62.5, 29, 14, Alignment::Right);
+        p.vline(95.5, 62.5, 18);
+        p.memo(QStringLiteral("MemoDetalleRV"), 98, 62.5, 58, 18);
+        p.memo(QStringLiteral("MemoMontosRV"), 158, 62.5, 29, 18, Alignment::Right);
+        p.caption(QStringLiteral("LabelRoelaVto1Tit"), 3, 77, 14, QStringLiteral("1er. vto."));
+        p.amount(QStringLiteral("RoelaTotal1"), 17, 76.75, 29);
+        p.caption(QStringLiteral("LabelRoelaVto2Tit"), 48, 77, 14, QStringLiteral("2do. vto."));
+        p.amount(QStringLiteral("RoelaTotal2"), 62, 76.75, 31);
+        y = 81.5;
+    } else {
+        p.heading(QStringLiteral("LabelResumen"), 3, 11, 100, QStringLiteral("RESUMEN DE CUENTA"));
+        p.caption(QStringLiteral("LabelConceptoTit"), 3, 15, 140, QStringLiteral("Concepto"));
+        p.caption(QStringLiteral("LabelImporteTit"), 147, 15, 40, QStringLiteral("Importe"), Alignment::Right);
+        p.hline(3, 18.75, 184);
+        p.memo(QStringLiteral("MemoDetalleRV"), 3, 19.5, 140, 52);
+        p.memo(QStringLiteral("MemoMontosRV"), 147, 19.5, 40, 52, Alignment::Right);
+        y = 72.5;
+    }
+
+    // Totals.
+    p.rect(0, y, 190, 18, kBeige, 0);
+    p.caption(QStringLiteral("LabelSaldoAFavorTit"), 3, y + 1, 27, QStringLiteral("Saldo a favor"));
+    p.amount(QStringLiteral("ReportSaldoAFavor"), 30, y + 0.75, 30, QString());
+    p.caption(QStringLiteral("LabelRedondeoTit"), 64, y + 1, 20, QStringLiteral("Redondeo"));
+    p.amount(QStringLiteral("LabelRedondeo"), 84, y + 0.75, 26);
+    p.caption(QStringLiteral("LabelSaldo1Tit"), 114, y + 1, 44, QStringLiteral("Total al 1er. vencimiento"));
+    p.amount(QStringLiteral("ReportSaldo1"), 158, y + 0.75, 29);
+    p.caption(QStringLiteral("LabelTotal1Tit"), 3, y + 5.5, 27, QStringLiteral("A pagar 1er. vto."));
+    p.amount(QStringLiteral("LabelTotal1"), 30, y + 5.25, 30);
+    p.caption(QStringLiteral("LabelTotal2Tit"), 64, y + 5.5, 20, QStringLiteral("2do. vto."));
+    p.amount(QStringLiteral("LabelTotal2"), 84, y + 5.25, 26);
+    p.caption(QStringLiteral("LabelSaldo2Tit"), 114, y + 5.5, 44, QStringLiteral("Total al 2do. vencimiento"));
+    p.amount(QStringLiteral("ReportSaldo2"), 158, y + 5.25, 29);
+    p.caption(QStringLiteral("LabelSonPesosTit"), 3, y + 10.5, 20, QStringLiteral("Son pesos:"));
+    p.label(QStringLiteral("LabelMontoEnLetras"), 23, y + 10.25, 164, 7, QString(), kBody, true).wordWrap = true;
+    y += 19;
+
+    // Payment by bar code.
+    if (full) {
+        p.caption(QStringLiteral("LabelRoelaTit"), 3, y, 184,
+                  QStringLiteral("Pago en bancos con código de barras (importe del detalle por rubro)"));
+        p.barcode(QStringLiteral("BarCodeROELA"), 3, y + 3.5, 184, 17, kRoelaPairs);
+        y += 12.5;
+    }
+    p.barcode(QStringLiteral("BarCodePF3"), 3, y, 124, 15, kPfPairs);
+    p.caption(QStringLiteral("LabelPF3Tit"), 130, y + 1.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
+    return band;
+}
+
+// The two tear-off copies: one kept by the administration, one by whoever
+// collects the payment.
+Band copies(Layout layout)
+{
+    const bool full = layout == Layout::Full;
+    Band band {BandKind::Summary, full ? 124.0 : 104.0, QColor(), {}};
+    Place p(band);
+    const double admHeight = full ? 56 : 36;
+    p.cut(QStringLiteral("LabelCorte1"), 0, QStringLiteral("talón para la administración"));
+    p.rect(0, 4, 190, admHeight, QColor());
+    p.rect(0, 4, 190, 5.5, kTeal, 0);
+    p.label(QStringLiteral("LabelTalonAdm"), 3, 4.75, 120, 4, QStringLiteral("TALÓN PARA LA ADMINISTRACIÓN"), 8, true)
+        .font.color = kWhite;
+    p.label(QStringLiteral("LabelUF2"), 150, 4.75, 37, 4, QStringLiteral("U.F."), 8, true, Alignment::Right)
+        .font.color = kWhite;
+    p.caption(QStringLiteral("LabelPropietario2Tit"), 3, 10.5, 20, QStringLiteral("Propietario"));
+    p.field(QStringLiteral("DataNombrePro2"), 23, 10.25, 90, QStringLiteral("NOMBREPRO"), kBody, true);
+    p.label(QStringLiteral("ReciboNro2"), 140, 10.25, 47, 4, QStringLiteral("Nº 0000-00000000"), kBody, true,
+            Alignment::Right);
+    double y = 15;
+    if (full) {
+        p.memo(QStringLiteral("MemoDeudaDetallada2"), 3, 15, 62, 15);
+        p.memo(QStringLiteral("MontosDeudaDetallada2"), 66, 15, 27, 15, Alignment::Right);
+        p.vline(95.5, 15, 15);
+        p.memo(QStringLiteral("MemoDetalle2"), 98, 15, 60, 15);
+        p.memo(QStringLiteral("MemoMontos2"), 160, 15, 27, 15, Alignment::Right);
+        p.hline(3, 30.5, 184);
+        y = 31.5;
+    }
+    p.caption(QStringLiteral("LabelSaldo3Tit"), 3, y, 25, QStringLiteral("Total 1er. vto."));
+    p.amount(QStringLiteral("ReportSaldo3"), 28, y - 0.25, 30);
+    p.caption(QStringLiteral("LabelSaldo4Tit"), 62, y, 25, QStringLiteral("Total 2do. vto."));
+    p.amount(QStringLiteral("ReportSaldo4"), 87, y - 0.25, 30);
+    p.caption(QStringLiteral("LabelTotal3Tit"), 121, y, 14, QStringLiteral("A pagar"));
+    p.amount(QStringLiteral("LabelTotal3"), 135, y - 0.25, 25);
+    p.amount(QStringLiteral("LabelTotal4"), 162, y - 0.25, 25);
+    y += 4.5;
+    if (full) {
+        p.caption(QStringLiteral("LabelRoela3Tit"), 3, y, 25, QStringLiteral("Por rubro 1er. vto."));
+        p.amount(QStringLiteral("RoelaTotal3"), 28, y - 0.25, 30);
+        p.caption(QStringLiteral("LabelRoela4Tit"), 62, y, 25, QStringLiteral("2do. vto."));
+        p.amount(QStringLiteral("RoelaTotal4"), 87, y - 0.25, 30);
+        p.barcode(QStringLiteral("BarCodeROELACopia"), 3, y + 4.5, 184, 17, kRoelaPairs);
+        y += 14;
+    }
+    p.barcode(QStringLiteral("BarCodePF2"), 3, y, 124, 15, kPfPairs);
+    p.caption(QStringLiteral("LabelPF2Tit"), 130, y + 1.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
+
+    const double top = 4 + admHeight + 1; // the bank's copy
+    p.cut(QStringLiteral("LabelCorte2"), top, QStringLiteral("talón para el banco"));
+    p.rect(0, top + 4, 190, band.height - top - 4, QColor());
+    p.rect(0, top + 4, 190, 5.5, kTeal, 0);
+    y = top + 4.75;
+    p.label(QStringLiteral("LabelTalonBanco"), 3, y, 120, 4, QStringLiteral("TALÓN PARA EL BANCO"), 8, true)
+        .font.color = kWhite;
+    p.label(QStringLiteral("LabelUF3"), 150, y, 37, 4, QStringLiteral("U.F."), 8, true, Alignment::Right)
+        .font.color = kWhite;
+    y += 5.5;
+    p.caption(QStringLiteral("LabelRecibo2Tit"), 3, y + 0.25, 14, QStringLiteral("Recibo"));
+    p.label(QStringLiteral("LabelReciboNro2"), 17, y, 40, 4, QStringLiteral("0000-00000000"), kBody, true);
+    p.field(QStringLiteral("DataNombrePro3"), 60, y, 90, QStringLiteral("NOMBREPRO"), kBody, true);
+    y += 5;
+    p.memo(QStringLiteral("MemoDetalleRV2"), 3, y, 60, 16);
+    p.memo(QStringLiteral("MemoMontosRV2"), 64, y, 29, 16, Alignment::Right);
+    p.vline(95.5, y, 16);
+    p.caption(QStringLiteral("LabelSaldo5Tit"), 98, y + 0.25, 28, QStringLiteral("Total 1er. vto."));
+    p.amount(QStringLiteral("ReportSaldo5"), 126, y, 29);
+    p.caption(QStringLiteral("LabelSaldo6Tit"), 98, y + 4.25, 28, QStringLiteral("Total 2do. vto."));
+    p.amount(QStringLiteral("ReportSaldo6"), 126, y + 4, 29);
+    if (full) {
+        p.caption(QStringLiteral("LabelRoela5Tit"), 158, y - 3.75, 29, QStringLiteral("Por rubro"), Alignment::Right);
+        p.amount(QStringLiteral("RoelaTotal5"), 158, y, 29);
+        p.amount(QStringLiteral("RoelaTotal6"), 158, y + 4, 29);
+        p.caption(QStringLiteral("LabelRoela7Tit"), 98, y + 8.25, 28, QStringLiteral("Por rubro"));
+        p.amount(QStringLiteral("RoelaTotal7"), 126, y + 8, 29);
+        p.amount(QStringLiteral("RoelaTotal8"), 158, y + 8, 29);
+    }
+    p.caption(QStringLiteral("LabelRedondeo2Tit"), 98, y + 12.25, 28, QStringLiteral("Redondeo"));
+    p.amount(QStringLiteral("LabelRedondeo2"), 126, y + 12, 29);
+    y += 17;
+    p.barcode(QStringLiteral("BarCodeTRV"), 3, y, 124, 15, kTrvPairs);
+    p.caption(QStringLiteral("LabelCPETRVTit"), 130, y + 1, 57, QStringLiteral("Código de pago electrónico"),
+              Alignment::Right);
+    p.label(QStringLiteral("CPETRV"), 130, y + 4.5, 57, 4, QStringLiteral("0000000000"), kBody, true, Alignment::Right);
+    p.barcode(QStringLiteral("BarCodePF"), 3, y + 10, 124, 15, kPfPairs);
+    p.caption(QStringLiteral("LabelPFTit"), 130, y + 12, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
+    p.barcode(QStringLiteral("BarCodeRP"), 3, y + 20, 124, 15, kRpPairs);
+    p.caption(QStringLiteral("LabelRPTit"), 130, y + 22, 57, QStringLiteral("Rapipago"), Alignment::Right);
+    return band;
+}
+
+SlipTemplate slip(Layout layout)
+{
+    SlipTemplate t;
+    t.dataset = Dataset();
+    t.bands = {header(), ownerPart(layout), copies(layout)};
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc != 2) {
+        err << "usage: makeslip <folder>\n";
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const std::pair<const char *, SlipTemplate> files[] = {{"Boleta.QR2", slip(Layout::Full)},
+                                                           {"BoletaRV.QR2", slip(Layout::Summary)}};
+    for (const auto &[file, slip] : files) {
+        if (const QString e = saveTemplate(slip, folder.filePath(QString::fromLatin1(file))); !e.isEmpty()) {
+            err << e << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -168,13 +168,17 @@ Mailbox parseMailbox(const QString &text)
     return {name, flat.mid(open + 1, close - open - 1).trimmed()};
 }
 
-QByteArray formatMailbox(const Mailbox &mailbox)
+QByteArray formatMailbox(const Mailbox &mailbox, int column)
 {
     // Addresses are checked ASCII; anything else is dropped rather than sent raw.
     const QByteArray address = mailbox.address.toLatin1();
     if (mailbox.name.isEmpty())
         return address;
-    return displayName(mailbox.name, 10) + " <" + address + '>';
+    const QByteArray name = displayName(mailbox.name, column);
+    const QByteArray angle = '<' + address + '>';
+    const qsizetype lineStart = name.lastIndexOf('\n');
+    const qsizetype lastLine = lineStart < 0 ? column + name.size() : name.size() - lineStart - 1;
+    return name + (lastLine + 1 + angle.size() > 78 ? "\r\n " : " ") + angle;
 }
 
 QList<Mailbox> parseMailboxList(const QString &text)

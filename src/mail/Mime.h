@@ -28,9 +28,9 @@ struct Mailbox {
 };
 // "Name <address>", "\"Name\" <address>" or a bare address.
 Mailbox parseMailbox(const QString &text);
-// The mailbox for a From, Reply-To or To field: the name quoted or encoded as
-// needed, then the address in angle brackets.
-QByteArray formatMailbox(const Mailbox &mailbox);
+// The mailbox for a From, Reply-To or To field that starts at `column`: the
+// name quoted or encoded as needed, then the address in angle brackets.
+QByteArray formatMailbox(const Mailbox &mailbox, int column = 10);
 // Addresses of a list separated by "," or ";", blanks around them dropped.
 QList<Mailbox> parseMailboxList(const QString &text);
 

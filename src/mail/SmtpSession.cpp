@@ -5,6 +5,10 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace irvalta {
 
@@ -76,6 +80,33 @@ size_t readMessage(char *buffer, size_t size, size_t count, void *userData)
     memcpy(buffer, upload->data->constData() + upload->offset, size_t(length));
     upload->offset += length;
     return size_t(length);
+}
+
+// The sockets curl has open for the transfer. A cancelled transfer is cut at
+// the socket first: otherwise curl would say QUIT and wait for the answer of
+// a server that may not be answering, blocking the caller.
+struct Sockets {
+    std::vector<curl_socket_t> open;
+
+    void shutDown() const
+    {
+        for (const curl_socket_t socket : open)
+            ::shutdown(socket, SHUT_RDWR);
+    }
+};
+
+curl_socket_t openSocket(void *userData, curlsocktype, curl_sockaddr *address)
+{
+    const curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+    if (socket != CURL_SOCKET_BAD)
+        static_cast<Sockets *>(userData)->open.push_back(socket);
+    return socket;
+}
+
+int closeSocket(void *userData, curl_socket_t socket)
+{
+    std::erase(static_cast<Sockets *>(userData)->open, socket);
+    return ::close(socket);
 }
 
 QString causeOf(CURLcode code, const char *errorBuffer, const SmtpEndpoint &endpoint)
@@ -196,6 +227,7 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
     const QByteArray password = settings.password.toUtf8();
     Upload upload {&message.bytes};
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    Sockets sockets;
 
     // Declared after everything curl points to, so that it goes first.
     Transfer transfer;
@@ -229,6 +261,10 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(settings.responseTimeoutSeconds));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &sockets);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &sockets);
 
     if (!transfer.start())
         return failed(QStringLiteral("No se pudo iniciar la biblioteca de correo."));
@@ -241,8 +277,10 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
             break;
         if (hooks.processEvents)
             hooks.processEvents();
-        if (hooks.cancelRequested && hooks.cancelRequested() && !upload.handedOver)
+        if (hooks.cancelRequested && hooks.cancelRequested() && !upload.handedOver) {
+            sockets.shutDown();
             return {SendOutcome::Cancelled, QString()};
+        }
         curl_multi_poll(transfer.multi(), nullptr, 0, kPollMilliseconds, nullptr);
     }
 

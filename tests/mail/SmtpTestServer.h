@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The Python SMTP server of smtp_server.py, run for one test. The process is
+// killed when the object goes, whatever way the test ends; the script also
+// ends by itself when its standard input closes or after a few minutes.
+class SmtpTestServer {
+public:
+    struct Options {
+        QString user;
+        QString password;
+        QString certificate;  // PEM certificate and key: STARTTLS offered
+        QString key;
+        bool plainAuth = false;  // AUTH offered without TLS
+    };
+
+    SmtpTestServer() = default;
+    ~SmtpTestServer();
+    SmtpTestServer(const SmtpTestServer &) = delete;
+    SmtpTestServer &operator=(const SmtpTestServer &) = delete;
+
+    // Starts the server and waits for its port; false with `error()` set.
+    bool start(const Options &options);
+    void stop();
+    int port() const { return m_port; }
+    QString error() const { return m_error; }
+
+    // The messages received so far, in order: envelope and parsed message.
+    QList<QJsonObject> messages() const;
+    QList<QJsonObject> authAttempts() const;
+    // Every byte the server stored.
+    QByteArray storedBytes() const;
+
+    // A self-signed certificate for 127.0.0.1 made with openssl in `folder`.
+    static bool makeCertificate(const QString &folder, QString *certificate, QString *key, QString *error);
+    // The parse of message bytes by Python's email package, as the server stores it.
+    static QJsonObject parse(const QByteArray &bytes);
+
+private:
+    QProcess m_process;
+    QTemporaryDir m_folder;
+    int m_port = 0;
+    QString m_error;
+};

@@ -1,0 +1,495 @@
+#include "TestSendingRun.h"
+
+#include "SmtpTestServer.h"
+#include "mail/SendingRun.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace irvalta;
+
+namespace {
+
+const QString kUser = QStringLiteral("administracion");
+const QString kPassword = QStringLiteral("Clave-Secreta-4711");
+const QString kSender = QStringLiteral("Administración Pérez <envios@oficina.com.ar>");
+
+// Records every call in order, as "what: text".
+class RecordingCaller : public SendingRunCaller {
+public:
+    QStringList events;
+    std::optional<QString> answer;
+    std::function<void(const QString &event)> onEvent;
+    std::function<void()> onProcessEvents;
+    int processEventsCalls = 0;
+
+    void appendLog(const QString &line) override { record(QStringLiteral("log: ") + line); }
+    void showStatus(const QString &text) override { record(QStringLiteral("status: ") + text); }
+    void showMessage(const QString &text) override { record(QStringLiteral("message: ") + text); }
+    std::optional<QString> promptText(const QString &title, const QString &label, const QString &initial) override
+    {
+        record(QStringLiteral("prompt: ") + title + QStringLiteral(" | ") + label + QStringLiteral(" | ") + initial);
+        return answer;
+    }
+    void enterBusy(int maximum) override { record(QStringLiteral("busy: ") + QString::number(maximum)); }
+    void setProgress(int position) override { record(QStringLiteral("progress: ") + QString::number(position)); }
+    void setTimeEstimate(const QString &text) override { record(QStringLiteral("estimate: ") + text); }
+    void leaveBusy() override { record(QStringLiteral("idle")); }
+    void processEvents() override
+    {
+        ++processEventsCalls;
+        if (onProcessEvents)
+            onProcessEvents();
+    }
+
+private:
+    void record(const QString &event)
+    {
+        events.append(event);
+        if (onEvent)
+            onEvent(event);
+    }
+};
+
+// Three seconds later at every call.
+SendingRun::Clock steppingClock()
+{
+    auto next = std::make_shared<QDateTime>(QDate(2026, 3, 5), QTime(14, 30));
+    return [next] {
+        const QDateTime now = *next;
+        *next = next->addSecs(3);
+        return now;
+    };
+}
+
+RecipientRow row(int code, const QString &mail, bool checked, const QString &total = QStringLiteral("$ 100,00"))
+{
+    return {QString::number(code), QStringLiteral("Propietario ") + QString::number(code), mail, total, checked};
+}
+
+QString estimate(int seconds)
+{
+    return QStringLiteral("estimate: Tiempo estimado para terminar: %1 segundos...").arg(seconds);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray documentBytes(int code)
+{
+    QByteArray bytes = "%PDF-1.4 owner " + QByteArray::number(code) + '\n';
+    for (int i = 0; i < 1000; ++i)
+        bytes.append(char(i * 13 + code));
+    return bytes;
+}
+
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString header(const QJsonObject &message, const QString &name)
+{
+    for (const QJsonValue &pair : message.value(QStringLiteral("headers")).toArray()) {
+        if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.toArray().at(1).toString();
+    }
+    return QStringLiteral("<none>");
+}
+
+QStringList strings(const QJsonValue &array)
+{
+    QStringList list;
+    for (const QJsonValue &value : array.toArray())
+        list.append(value.toString());
+    return list;
+}
+
+// The server delivered exactly these envelopes' To addresses, in order.
+QStringList deliveredTo(const SmtpTestServer &server)
+{
+    QStringList list;
+    for (const QJsonObject &message : server.messages())
+        list.append(header(message, QStringLiteral("To")));
+    return list;
+}
+
+} // namespace
+
+void TestSendingRun::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    QString error;
+    QVERIFY2(SmtpTestServer::makeCertificate(m_certificates.path(), &m_certificate, &m_key, &error), qPrintable(error));
+}
+
+void TestSendingRun::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    m_folder = SendingRun::settlementFolder(m_work->path(), 12, QStringLiteral("ENERO 2015"));
+    QVERIFY(QDir().mkpath(m_folder + QStringLiteral("Adjuntos/viejo.pdf")));
+    for (const int code : {305, 306, 307, 308, 311, 312, 313})
+        QVERIFY(writeFile(SendingRun::documentPath(m_folder, QStringLiteral("ENERO 2015"), code), documentBytes(code)));
+    QVERIFY(writeFile(m_folder + QStringLiteral("Adjuntos/Reglamento.PDF"), "reglamento"));
+    QVERIFY(writeFile(m_folder + QStringLiteral("Adjuntos/Aviso.pdf"), "aviso"));
+    QVERIFY(writeFile(m_folder + QStringLiteral("Adjuntos/notas.txt"), "no va"));
+}
+
+namespace {
+
+SendingRunInput baseInput(const QString &workFolder, int port, const QString &caFile)
+{
+    SendingRunInput input;
+    input.settings.host = QStringLiteral("127.0.0.1");
+    input.settings.port = QString::number(port);
+    input.settings.user = kUser;
+    input.settings.password = kPassword;
+    input.settings.cc = QStringLiteral("copia1@oficina.com.ar;copia2@oficina.com.ar");
+    input.settings.mail = kSender;
+    input.settings.caFile = caFile;
+    input.settings.connectTimeoutSeconds = 10;
+    input.settings.responseTimeoutSeconds = 20;
+    input.bodyTemplate = {QStringLiteral("Señor propietario:"),
+                          QStringLiteral("Le enviamos las expensas de [PERIODO], que vencen el [VENCIMIENTO]."),
+                          QStringLiteral("Total a pagar: [total]")};
+    input.officeName = QStringLiteral("Administración Pérez & Cía");
+    input.workFolder = workFolder;
+    input.buildingCode = 12;
+    input.settlementName = QStringLiteral("ENERO 2015");
+    input.buildingName = QStringLiteral("Torre Ñandú");
+    input.period = QStringLiteral("ENERO 2015 <1ª quincena>");
+    input.dueDate = QDate(2015, 2, 10);
+    input.ownerUnit = [](int code) -> std::optional<QString> {
+        static const QMap<int, QString> units {{305, QStringLiteral("1 A")}, {306, QStringLiteral("2 B")},
+                                               {307, QStringLiteral("3 C")}, {308, QStringLiteral("4 D")},
+                                               {310, QStringLiteral("5 E")}, {311, QStringLiteral("6 F")},
+                                               {312, QStringLiteral("7 G")}, {313, QStringLiteral("8 H")}};
+        return units.contains(code) ? std::optional<QString>(units.value(code)) : std::nullopt;
+    };
+    return input;
+}
+
+} // namespace
+
+void TestSendingRun::sendsToTheCheckedOwners()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true, QStringLiteral("$ 1.234,56")),
+                  row(311, QStringLiteral("fede@correo.com.ar"), false),
+                  row(307, QString(), true),
+                  row(399, QStringLiteral("nadie@correo.com.ar"), true),
+                  row(308, QStringLiteral("ERROR: dora@x"), true),
+                  row(310, QStringLiteral("eva@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar;beto2@correo.com.ar"), true)};
+
+    RecordingCaller caller;
+    bool cancel = true;  // a flag left over from an earlier run is cleared
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Finished);
+    QCOMPARE(run.sentCount(), 2);
+    QVERIFY(caller.processEventsCalls >= 3);
+    QCOMPARE(caller.events,
+             (QStringList {QStringLiteral("busy: 4"),
+                           QStringLiteral("progress: 1"), QStringLiteral("status: Enviando a ana@correo.com.ar..."),
+                           estimate(18),
+                           QStringLiteral("log: Error: Mail inválido de unidad 308"),
+                           QStringLiteral("progress: 2"), QStringLiteral("status: Enviando a eva@correo.com.ar..."),
+                           estimate(6),
+                           QStringLiteral("progress: 3"),
+                           QStringLiteral("status: Enviando a beto@correo.com.ar;beto2@correo.com.ar..."),
+                           estimate(6),
+                           QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+
+    const QString prefix = m_folder + QStringLiteral("Expensas ENERO 2015-");
+    QCOMPARE(QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))),
+             QStringLiteral("5/3/26 14:30:06 ana@correo.com.ar: ") + prefix + QStringLiteral("305.pdf\r\n")
+                 + QStringLiteral("5/3/26 14:30:12 eva@correo.com.ar: ") + prefix
+                 + QStringLiteral("310.pdf (no enviado: no existe el archivo)\r\n")
+                 + QStringLiteral("5/3/26 14:30:21 beto@correo.com.ar;beto2@correo.com.ar: ") + prefix
+                 + QStringLiteral("306.pdf\r\n"));
+
+    const QList<QJsonObject> messages = server.messages();
+    QCOMPARE(messages.size(), 2);
+    const QJsonObject &ana = messages.at(0);
+    QCOMPARE(ana.value(QStringLiteral("mail_from")).toString(), QStringLiteral("envios@oficina.com.ar"));
+    QCOMPARE(strings(ana.value(QStringLiteral("rcpt_tos"))),
+             (QStringList {QStringLiteral("ana@correo.com.ar"), QStringLiteral("copia1@oficina.com.ar"),
+                           QStringLiteral("copia2@oficina.com.ar")}));
+    QVERIFY(ana.value(QStringLiteral("tls")).toBool());
+    QCOMPARE(ana.value(QStringLiteral("auth_user")).toString(), kUser);
+    QCOMPARE(ana.value(QStringLiteral("defects")).toArray(), QJsonArray());
+    QCOMPARE(header(ana, QStringLiteral("From")), kSender);
+    QCOMPARE(header(ana, QStringLiteral("Reply-To")), kSender);
+    QCOMPARE(header(ana, QStringLiteral("To")), QStringLiteral("ana@correo.com.ar"));
+    QCOMPARE(header(ana, QStringLiteral("Cc")), QStringLiteral("<none>"));
+    QCOMPARE(header(ana, QStringLiteral("Bcc")), QStringLiteral("<none>"));
+    QCOMPARE(header(ana, QStringLiteral("Subject")), QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 1 A"));
+    QCOMPARE(header(ana, QStringLiteral("X-Mailer")), QStringLiteral("Irva Mailer"));
+
+    const QJsonObject top = ana.value(QStringLiteral("structure")).toObject();
+    QCOMPARE(top.value(QStringLiteral("content_type")).toString(), QStringLiteral("multipart/mixed"));
+    const QJsonArray parts = top.value(QStringLiteral("parts")).toArray();
+    QCOMPARE(parts.size(), 4);
+    const QJsonArray texts = parts.at(0).toObject().value(QStringLiteral("parts")).toArray();
+    QCOMPARE(parts.at(0).toObject().value(QStringLiteral("content_type")).toString(),
+             QStringLiteral("multipart/alternative"));
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(0).toObject().value(QStringLiteral("content_type")).toString(), QStringLiteral("text/plain"));
+    QCOMPARE(texts.at(0).toObject().value(QStringLiteral("text")).toString(),
+             QStringLiteral("Señor propietario:\nLe enviamos las expensas de ENERO 2015 <1ª quincena>, que vencen el "
+                            "10/2/15.\nTotal a pagar: $ 1.234,56\n\n\n--------------------\n"
+                            "Administración Pérez & Cía | Enviado con Irvalta\n"));
+    QCOMPARE(texts.at(1).toObject().value(QStringLiteral("content_type")).toString(), QStringLiteral("text/html"));
+    const QString html = texts.at(1).toObject().value(QStringLiteral("text")).toString();
+    QVERIFY(html.contains(QStringLiteral("<body>\n<p>Señor propietario:</p>\n<p>Le enviamos las expensas de ENERO 2015 "
+                                         "&lt;1ª quincena&gt;, que vencen el <strong>10/2/15</strong>.</p>\n"
+                                         "<p>Total a pagar: <strong>$ 1.234,56</strong></p>\n<br />\n")));
+    QVERIFY(html.contains(QStringLiteral("Administración Pérez &amp; Cía | Enviado con <strong>Irvalta</strong></p>")));
+
+    const QStringList names {QStringLiteral("Expensas ENERO 2015-305.pdf"), QStringLiteral("Aviso.pdf"),
+                             QStringLiteral("Reglamento.PDF")};
+    const QStringList hashes {sha256(documentBytes(305)), sha256("aviso"), sha256("reglamento")};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject attachment = parts.at(i + 1).toObject();
+        QCOMPARE(attachment.value(QStringLiteral("content_type")).toString(), QStringLiteral("application/pdf"));
+        QCOMPARE(attachment.value(QStringLiteral("disposition")).toString(), QStringLiteral("attachment"));
+        QCOMPARE(attachment.value(QStringLiteral("filename")).toString(), names.at(i));
+        QCOMPARE(attachment.value(QStringLiteral("sha256")).toString(), hashes.at(i));
+    }
+
+    const QJsonObject &beto = messages.at(1);
+    QCOMPARE(strings(beto.value(QStringLiteral("rcpt_tos"))),
+             (QStringList {QStringLiteral("beto@correo.com.ar"), QStringLiteral("beto2@correo.com.ar"),
+                           QStringLiteral("copia1@oficina.com.ar"), QStringLiteral("copia2@oficina.com.ar")}));
+    QCOMPARE(header(beto, QStringLiteral("To")), QStringLiteral("beto@correo.com.ar, beto2@correo.com.ar"));
+    QCOMPARE(header(beto, QStringLiteral("Subject")), QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 2 B"));
+    QCOMPARE(beto.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray().at(1)
+                 .toObject().value(QStringLiteral("sha256")).toString(),
+             sha256(documentBytes(306)));
+    for (const QJsonObject &attempt : server.authAttempts())
+        QVERIFY(attempt.value(QStringLiteral("tls")).toBool() && attempt.value(QStringLiteral("ok")).toBool());
+    QVERIFY(!cancel);
+}
+
+void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.testMode = true;
+    input.rows = {row(399, QStringLiteral("nadie@correo.com.ar"), true), row(307, QString(), false),
+                  row(305, QStringLiteral("ana@correo.com.ar"), true)};
+
+    RecordingCaller caller;
+    caller.answer = QStringLiteral("prueba@oficina.com.ar");
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Finished);
+    QCOMPARE(caller.events,
+             (QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | ") + kSender,
+                           QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
+                           QStringLiteral("status: Enviando a prueba@oficina.com.ar..."), estimate(6),
+                           QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+    const QList<QJsonObject> messages = server.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(strings(messages.at(0).value(QStringLiteral("rcpt_tos"))),
+             (QStringList {QStringLiteral("prueba@oficina.com.ar"), QStringLiteral("copia1@oficina.com.ar"),
+                           QStringLiteral("copia2@oficina.com.ar")}));
+    QCOMPARE(header(messages.at(0), QStringLiteral("Subject")), QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 3 C"));
+    QCOMPARE(messages.at(0).value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray()
+                 .at(1).toObject().value(QStringLiteral("sha256")).toString(),
+             sha256(documentBytes(307)));
+    QCOMPARE(QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))),
+             QStringLiteral("5/3/26 14:30:06 prueba@oficina.com.ar: ") + m_folder
+                 + QStringLiteral("Expensas ENERO 2015-307.pdf\r\n"));
+}
+
+void TestSendingRun::refusedTestPrompt_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("not an address") << std::optional<QString>(QStringLiteral("prueba@oficina.com.ar; otro@x.com"))
+                                    << QStringList {QStringLiteral("message: Mail no válido")};
+    QTest::newRow("prompt cancelled") << std::optional<QString>() << QStringList();
+}
+
+void TestSendingRun::refusedTestPrompt()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QStringList, after);
+
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.testMode = true;
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), false)};
+    RecordingCaller caller;
+    caller.answer = answer;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::NotStarted);
+    QCOMPARE(caller.events, QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | ") + kSender} + after);
+    QVERIFY(!QFile::exists(m_folder + QStringLiteral("Log.txt")));
+    QCOMPARE(server.messages().size(), 0);
+}
+
+void TestSendingRun::cancelBetweenMessages()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true)};
+
+    RecordingCaller caller;
+    bool cancel = false;
+    // "Cancelar envío" pressed while the first estimate is on screen.
+    caller.onEvent = [&](const QString &event) {
+        if (event.startsWith(QStringLiteral("estimate:")))
+            cancel = true;
+    };
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Cancelled);
+    QCOMPARE(caller.events,
+             (QStringList {QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
+                           QStringLiteral("status: Enviando a ana@correo.com.ar..."), estimate(6),
+                           QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
+    QVERIFY(!cancel);
+    QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("ana@correo.com.ar")});
+    QCOMPARE(readAll(m_folder + QStringLiteral("Log.txt")).count("\r\n"), 1);
+}
+
+void TestSendingRun::cancelAbortsTheMessageInProgress()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    // The server keeps "lento" waiting for a minute, longer than the reply
+    // timeout: only an abort ends that message as cancelled.
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true),
+                  row(312, QStringLiteral("lento@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), true)};
+
+    RecordingCaller caller;
+    bool cancel = false;
+    bool armed = false;
+    int calls = 0;
+    caller.onEvent = [&](const QString &event) {
+        armed = armed || event == QStringLiteral("status: Enviando a lento@correo.com.ar...");
+    };
+    caller.onProcessEvents = [&] {
+        if (armed && ++calls == 20)
+            cancel = true;
+    };
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Cancelled);
+    QVERIFY(calls >= 20);
+    QCOMPARE(caller.events.mid(caller.events.size() - 4),
+             (QStringList {QStringLiteral("progress: 2"), QStringLiteral("status: Enviando a lento@correo.com.ar..."),
+                           QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
+    QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("ana@correo.com.ar")});
+    const QByteArray log = readAll(m_folder + QStringLiteral("Log.txt"));
+    QCOMPARE(log.count("\r\n"), 1);
+    QVERIFY(log.contains("ana@correo.com.ar"));
+}
+
+void TestSendingRun::failures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("delivered");
+
+    QTest::newRow("server down") << "down" << "No se pudo conectar con el servidor 127.0.0.1:" << 0;
+    QTest::newRow("login refused") << "password" << "El servidor rechazó el usuario o la contraseña" << 0;
+    QTest::newRow("certificate not trusted") << "certificate" << "No se pudo verificar el certificado del servidor 127.0.0.1:" << 0;
+    QTest::newRow("PORT not a number") << "port" << "El puerto \"25a\" no es un número de puerto válido." << 0;
+    QTest::newRow("no STARTTLS for the password") << "starttls" << "no ofrece conexión cifrada (STARTTLS)" << 0;
+    QTest::newRow("connection cut during the message") << "cut" << "Falló el envío al servidor 127.0.0.1:" << 1;
+}
+
+void TestSendingRun::failures()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, cause);
+    QFETCH(int, delivered);
+
+    SmtpTestServer server;
+    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    if (failure == QStringLiteral("starttls")) {
+        options.certificate.clear();
+        options.plainAuth = true;
+    }
+    QVERIFY2(server.start(options), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true)};
+    if (failure == QStringLiteral("down"))
+        server.stop();
+    else if (failure == QStringLiteral("password"))
+        input.settings.password = QStringLiteral("Otra-Clave-0815");
+    else if (failure == QStringLiteral("certificate"))
+        input.settings.caFile.clear();
+    else if (failure == QStringLiteral("port"))
+        input.settings.port = QStringLiteral("25a");
+    else if (failure == QStringLiteral("cut"))
+        input.rows.insert(1, row(313, QStringLiteral("corte@correo.com.ar"), true));
+    const QString logPath = m_folder + QStringLiteral("Log.txt");
+    QVERIFY(writeFile(logPath, "de la vez anterior\r\n"));
+
+    RecordingCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Failed);
+    QCOMPARE(run.sentCount(), delivered);
+
+    const qsizetype error = caller.events.indexOf(QStringLiteral("log: Error en envío de mail."));
+    QVERIFY2(error >= 0, qPrintable(caller.events.join(QLatin1Char('\n'))));
+    QVERIFY2(caller.events.value(error + 1).contains(cause), qPrintable(caller.events.value(error + 1)));
+    QCOMPARE(caller.events.mid(error + 2),
+             (QStringList {QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error.")}));
+    QCOMPARE(server.messages().size(), delivered);
+    // The log is rewritten with the rows handled before the failure, and only those.
+    const QByteArray log = readAll(logPath);
+    QCOMPARE(log.count("\r\n"), delivered);
+    QCOMPARE(log.contains("ana@correo.com.ar"), delivered == 1);
+    if (failure == QStringLiteral("starttls"))
+        QCOMPARE(server.authAttempts().size(), 0);
+
+    const QString everything = caller.events.join(QLatin1Char('\n')) + QString::fromLatin1(log)
+        + QString::fromUtf8(server.storedBytes());
+    QVERIFY(!everything.contains(input.settings.password));
+}
+
+void TestSendingRun::plainLoginOnlyWhenAllowed()
+{
+    SmtpTestServer server;
+    SmtpTestServer::Options options {kUser, kPassword, QString(), QString()};
+    options.plainAuth = true;
+    QVERIFY2(server.start(options), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), QString());
+    input.settings.allowPlainLogin = true;
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true)};
+
+    RecordingCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Finished);
+    const QList<QJsonObject> messages = server.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(!messages.at(0).value(QStringLiteral("tls")).toBool());
+    QCOMPARE(messages.at(0).value(QStringLiteral("auth_user")).toString(), kUser);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The sending run against a real SMTP server (tests/mail/smtp_server.py).
+class TestSendingRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void sendsToTheCheckedOwners();
+    void testModeSendsOneMessageToTheTestAddress();
+    void refusedTestPrompt_data();
+    void refusedTestPrompt();
+    void cancelBetweenMessages();
+    void cancelAbortsTheMessageInProgress();
+    void failures_data();
+    void failures();
+    void plainLoginOnlyWhenAllowed();
+
+private:
+    QTemporaryDir m_certificates;
+    QString m_certificate;
+    QString m_key;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_folder;
+};

@@ -1,0 +1,157 @@
+"""A throw-away SMTP server for the mail tests.
+
+Serves on 127.0.0.1 with a free port and prints "PORT <n>" once it listens.
+Every accepted message is stored in --dir as <n>.eml (the bytes received)
+and <n>.json (the envelope and the message as Python's email package reads
+it). AUTH attempts are appended to auth.jsonl. It ends when its standard
+input closes (the test is gone) or after --lifetime seconds.
+
+Recipients whose local part is "lento" get no answer to RCPT for a minute;
+a message to "corte" has its connection cut after the data, before the reply.
+
+With --parse FILE it only prints the description of a stored message.
+"""
+
+import argparse
+import asyncio
+import email
+import email.policy
+import hashlib
+import json
+import logging
+import os
+import ssl
+import sys
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def describe(raw):
+    msg = email.message_from_bytes(raw, policy=email.policy.default)
+    defects = []
+
+    def part(p):
+        defects.extend(type(d).__name__ for d in p.defects)
+        d = {
+            "content_type": p.get_content_type(),
+            "charset": p.get_param("charset"),
+            "transfer_encoding": p.get("Content-Transfer-Encoding"),
+            "disposition": p.get_content_disposition(),
+            "filename": p.get_filename(),
+        }
+        if p.is_multipart():
+            d["parts"] = [part(x) for x in p.iter_parts()]
+        elif p.get_content_maintype() == "text":
+            d["text"] = p.get_content().replace("\r\n", "\n")
+        else:
+            data = p.get_payload(decode=True)
+            d["size"] = len(data)
+            d["sha256"] = hashlib.sha256(data).hexdigest()
+        return d
+
+    structure = part(msg)
+    headers = [[k, str(v)] for k, v in msg.items()]
+    return {"headers": headers, "structure": structure, "defects": defects}
+
+
+def write_whole(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+class Handler:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.split("@")[0] == "lento":
+            await asyncio.sleep(60)
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        if any(a.split("@")[0] == "corte" for a in envelope.rcpt_tos):
+            server.transport.abort()
+            await asyncio.sleep(60)
+            return "451 cut"
+        self.count += 1
+        raw = envelope.original_content
+        base = os.path.join(self.folder, "%03d" % self.count)
+        write_whole(base + ".eml", raw)
+        record = describe(raw)
+        record["mail_from"] = envelope.mail_from
+        record["rcpt_tos"] = envelope.rcpt_tos
+        record["tls"] = server._tls_protocol is not None
+        record["auth_user"] = session.auth_data
+        write_whole(base + ".json", json.dumps(record, ensure_ascii=False).encode("utf-8"))
+        return "250 OK stored"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--dir")
+    ap.add_argument("--user", default="")
+    ap.add_argument("--password", default="")
+    ap.add_argument("--cert")
+    ap.add_argument("--key")
+    ap.add_argument("--plain-auth", action="store_true", help="offer AUTH without TLS")
+    ap.add_argument("--lifetime", type=float, default=300)
+    ap.add_argument("--parse")
+    args = ap.parse_args()
+
+    # aiosmtpd logs a deprecation on every login and a trace for every TLS
+    # handshake a test makes fail on purpose.
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
+
+    if args.parse:
+        with open(args.parse, "rb") as f:
+            sys.stdout.write(json.dumps(describe(f.read()), ensure_ascii=False))
+        return
+
+    context = None
+    if args.cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.cert, args.key)
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword)
+              and auth_data.login.decode() == args.user
+              and auth_data.password.decode() == args.password)
+        with open(os.path.join(args.dir, "auth.jsonl"), "a") as f:
+            f.write(json.dumps({"mechanism": mechanism,
+                                "tls": server._tls_protocol is not None,
+                                "ok": ok}) + "\n")
+        return AuthResult(success=ok, handled=False,
+                          auth_data=auth_data.login.decode() if ok else None)
+
+    handler = Handler(args.dir)
+    loop = asyncio.new_event_loop()
+    asyncio.set_event_loop(loop)
+
+    def factory():
+        return SMTP(handler, hostname="irvalta-test", tls_context=context,
+                    authenticator=authenticator, auth_require_tls=not args.plain_auth,
+                    loop=loop)
+
+    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+    port = server.sockets[0].getsockname()[1]
+    sys.stdout.write("PORT %d\n" % port)
+    sys.stdout.flush()
+
+    def stdin_readable():
+        if not os.read(sys.stdin.fileno(), 4096):
+            loop.stop()
+
+    loop.add_reader(sys.stdin.fileno(), stdin_readable)
+    loop.call_later(args.lifetime, loop.stop)
+    try:
+        loop.run_forever()
+    finally:
+        server.close()
+
+
+if __name__ == "__main__":
+    main()

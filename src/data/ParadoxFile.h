@@ -32,6 +32,7 @@ struct FieldDef {
     QString name;
     FieldKind kind = FieldKind::Alpha;
     int size = 0; // bytes in the record, as declared in the header
+    int decimals = 0; // Bcd only: digits after the point (the header declares these, not the size)
 };
 
 // One table decoded whole into memory. Cell values:

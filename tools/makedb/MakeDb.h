@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/ParadoxFile.h"
+#include "data/ParadoxWriter.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Builds folders of Paradox tables from a readable text description; the
+// format is documented in docs/makedb.md.
+namespace irvalta::makedb {
+
+struct TableSpec {
+    data::TableData table;        // table.path is the file name as the description writes it
+    data::ParadoxLayout layout;
+    int line = 0;                 // line of the "table" directive
+};
+
+struct Description {
+    QList<TableSpec> tables;
+};
+
+// Parses a description; `sourceName` prefixes error texts ("office.txt:12: ...").
+std::optional<Description> parseDescription(const QString &text, const QString &sourceName,
+                                            QString *error = nullptr);
+// Reads a UTF-8 description file.
+std::optional<Description> readDescription(const QString &path, QString *error = nullptr);
+
+// Writes every table of the description into `outputDir`, creating it when
+// missing. Returns an error text, empty on success.
+QString buildTables(const Description &description, const QString &outputDir);
+
+// parseDescription + buildTables.
+QString buildFromText(const QString &text, const QString &outputDir,
+                      const QString &sourceName = QStringLiteral("description"));
+QString buildFromFile(const QString &path, const QString &outputDir);
+
+} // namespace irvalta::makedb

@@ -474,14 +474,36 @@ void TestSendingRun::failures()
     QVERIFY(!everything.contains(input.settings.password));
 }
 
-void TestSendingRun::plainLoginOnlyWhenAllowed()
+void TestSendingRun::tlsAndLogin_data()
 {
+    QTest::addColumn<bool>("serverTls");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("allowPlainLogin");
+    QTest::addColumn<bool>("sentOverTls");
+
+    QTest::newRow("STARTTLS also without a login") << true << QString() << false << true;
+    QTest::newRow("plain login only when allowed") << false << kUser << true << false;
+}
+
+void TestSendingRun::tlsAndLogin()
+{
+    QFETCH(bool, serverTls);
+    QFETCH(QString, user);
+    QFETCH(bool, allowPlainLogin);
+    QFETCH(bool, sentOverTls);
+
     SmtpTestServer server;
     SmtpTestServer::Options options {kUser, kPassword, QString(), QString()};
-    options.plainAuth = true;
+    if (serverTls) {
+        options.certificate = m_certificate;
+        options.key = m_key;
+    } else {
+        options.plainAuth = true;
+    }
     QVERIFY2(server.start(options), qPrintable(server.error()));
-    SendingRunInput input = baseInput(m_work->path(), server.port(), QString());
-    input.settings.allowPlainLogin = true;
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.settings.user = user;
+    input.settings.allowPlainLogin = allowPlainLogin;
     input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true)};
 
     RecordingCaller caller;
@@ -490,6 +512,7 @@ void TestSendingRun::plainLoginOnlyWhenAllowed()
     QCOMPARE(run.run(input), RunOutcome::Finished);
     const QList<QJsonObject> messages = server.messages();
     QCOMPARE(messages.size(), 1);
-    QVERIFY(!messages.at(0).value(QStringLiteral("tls")).toBool());
-    QCOMPARE(messages.at(0).value(QStringLiteral("auth_user")).toString(), kUser);
+    QCOMPARE(messages.at(0).value(QStringLiteral("tls")).toBool(), sentOverTls);
+    QCOMPARE(messages.at(0).value(QStringLiteral("auth_user")).toString(), user);
+    QCOMPARE(server.authAttempts().size(), user.isEmpty() ? 0 : 1);
 }

@@ -20,7 +20,8 @@ private slots:
     void cancelAbortsTheMessageInProgress();
     void failures_data();
     void failures();
-    void plainLoginOnlyWhenAllowed();
+    void tlsAndLogin_data();
+    void tlsAndLogin();
 
 private:
     QTemporaryDir m_certificates;

@@ -1,3 +1,4 @@
+#include "TestSlipSection.h"
 #include "TestSlipTemplate.h"
 
 #include <QGuiApplication>
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
     int failures = 0;
     const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
     run(TestSlipTemplate());
+    run(TestSlipSection());
     return failures == 0 ? 0 : 1;
 }

@@ -87,7 +87,8 @@ public:
     void barcode(const QString &name, double x, double y, double w, double size, int digitPairs)
     {
         QString zeros(digitPairs, QChar(130));
-        TextStyle &s = label(name, x, y, w, 9, u'(' + zeros + u')', size);
+        // 8 mm of bars in a 9 mm slot: the gap keeps stacked symbols apart.
+        TextStyle &s = label(name, x, y, w, 8, u'(' + zeros + u')', size);
         s.font.family = QStringLiteral("I25HRd");
         s.font.charset = 2;
     }
@@ -111,7 +112,7 @@ public:
     void cut(const QString &name, double y, const QString &copy)
     {
         QString dashes;
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < 38; ++i)
             dashes += QStringLiteral("- ");
         caption(name, 0, y, 190, dashes + QStringLiteral("  cortar aquí: ") + copy + QStringLiteral("  ") + dashes,
                 Alignment::Center);
@@ -260,9 +261,9 @@ Band ownerPart(Layout layout)
 Band copies(Layout layout)
 {
     const bool full = layout == Layout::Full;
-    Band band {BandKind::Summary, full ? 124.0 : 104.0, QColor(), {}};
+    Band band {BandKind::Summary, full ? 124.0 : 94.0, QColor(), {}};
     Place p(band);
-    const double admHeight = full ? 56 : 36;
+    const double admHeight = full ? 56 : 26;
     p.cut(QStringLiteral("LabelCorte1"), 0, QStringLiteral("talón para la administración"));
     p.rect(0, 4, 190, admHeight, QColor());
     p.rect(0, 4, 190, 5.5, kTeal, 0);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "report/Document.h"
+#include "report/RowSource.h"
+#include "report/Section.h"
+#include "slip/SlipTemplate.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace irvalta::slip {
+
+// A slip template made printable: a report section holding one band per
+// template band (named by its kind as the file spells it: "title",
+// "detail", ...) and one element per component, named as the component.
+//
+// The slip filling reaches the components through component(name) from the
+// band hook, which runs before every band is laid out: captions, lines and
+// fonts set there are the ones drawn. Changes stay in the section, so a
+// fresh section is made for each owner from the loaded template.
+//
+// Data fields read the template's own dataset, which the caller opens on
+// Liquidacion.DB, filters to the owner and hands over with setDatasetRows().
+// As on the old designer, a data field shows the dataset's current row in
+// every band: the title the first row, the detail each row in turn, and the
+// bands after the walk the last row (the engine's rows read empty past
+// their end). Without rows the bands print once and data fields are empty.
+class SlipSection : public report::Section {
+public:
+    using BandHook = std::function<void(SlipSection &section, report::Band &band, report::BandPrint &control)>;
+
+    // Precondition: slipTemplate.check() is empty (as after loading).
+    explicit SlipSection(const SlipTemplate &slipTemplate, const QString &name = QStringLiteral("Boleta"));
+
+    // The element of the component named `name`, without regard to case;
+    // null when the template has no such component.
+    report::Element *component(QStringView name);
+
+    // The template's dataset (name and table), if it has one.
+    const std::optional<Dataset> &dataset() const { return m_dataset; }
+
+    void setBandHook(BandHook hook) { m_bandHook = std::move(hook); }
+
+    // The rows of the template's dataset; the caller keeps them alive. Use
+    // this rather than Section::setRows().
+    void setDatasetRows(report::RowSource *rows);
+
+    // The page of the template for printing it on its own (the preview);
+    // inside an owner's document the document's page applies.
+    static report::PageSetup pageSetup(const Page &page);
+
+protected:
+    void beforePrint(bool &print) override;
+    void beforeBandPrint(report::Band &band, report::BandPrint &control) override;
+
+private:
+    // Walks the dataset and keeps the values of the template's fields from
+    // the last row it stood on.
+    class HeldRows : public report::RowSource {
+    public:
+        void first() override;
+        void next() override;
+        bool eof() const override;
+        QVariant value(const QString &field) const override;
+        void hold();
+
+        report::RowSource *rows = nullptr;
+        QStringList fields;
+        QHash<QString, QVariant> held; // case-folded field name -> value
+    };
+
+    std::optional<Dataset> m_dataset;
+    HeldRows m_rows;
+    BandHook m_bandHook;
+    // Case-folded name -> band index and element index; the section's bands
+    // and elements are never added or removed after construction.
+    QHash<QString, std::pair<int, int>> m_index;
+};
+
+// The engine element of a component, as SlipSection places it in its band.
+report::Element toElement(const Component &component);
+
+} // namespace irvalta::slip

@@ -41,16 +41,16 @@ struct Rules {
 // holding positioned elements. A plain aggregate for layout tables.
 struct Band {
     BandKind kind = BandKind::Detail;
-    QString name;
-    double height = 0;               // mm, before growing
-    QColor background = Qt::white;   // invalid or transparent: no fill
-    Rules rules;
+    QString name{};
+    double height = 0;              // mm, before growing
+    QColor background = Qt::white;  // invalid or transparent: no fill
+    Rules rules{};
     // Placed against the bottom margin of the page it prints on (the page
     // where its section ends, for a summary); what follows starts on a new page.
     bool alignToBottom = false;
-    QString groupField;              // GroupHeader: the field whose change starts a group
-    RowSource *rows = nullptr;       // SubDetail, SubDetailHeader, SubDetailFooter: the child rows
-    std::vector<Element> elements;   // drawn in this order, over the background, under the rules
+    QString groupField{};           // GroupHeader: the field whose change starts a group
+    RowSource *rows = nullptr;      // SubDetail, SubDetailHeader, SubDetailFooter: the child rows
+    std::vector<Element> elements{}; // drawn in this order, over the background, under the rules
 
     Element &add(const Element &element)
     {

@@ -48,7 +48,8 @@ public:
     // Runs every section's hooks (Section.h) in list order and lays out the
     // pages. Throws ReportError for a faulty definition; a section whose
     // printing fails still gets its afterPrint() before the error goes on.
-    // Needs a QGuiApplication (text is measured with the fonts' metrics).
+    // Needs a QGuiApplication (text is measured with the fonts' metrics) and
+    // runs on its thread, like painting.
     Document layout();
 
     // layout() then writePdf(); false with *error set when either fails.

@@ -46,14 +46,14 @@ bool isBarcodeFont(const FontSpec &font);
 // Geometry is in millimetres from the band's top-left corner.
 struct Element {
     ElementKind kind = ElementKind::Label;
-    QString name;   // for hooks: Section::element(name)
-    QRectF rect;    // the element's box
+    QString name{};  // for hooks: Section::element(name)
+    QRectF rect{};   // the element's box
     bool visible = true;
 
     // Text elements (Label, DataField, Expression, Memo).
-    QString text;
-    QStringList lines;          // Memo only
-    FontSpec font;
+    QString text{};
+    QStringList lines{};        // Memo only
+    FontSpec font{};
     QColor color = Qt::black;
     Align align = Align::Left;  // of each line within the box
     bool alignToBand = false;   // the box spans the band's whole width
@@ -61,15 +61,15 @@ struct Element {
     bool grows = false;         // the band stretches to hold all lines; otherwise lines below the box are dropped
     bool transparent = true;    // false: the box is first filled with `background`
     QColor background = Qt::white;
-    std::optional<formats::Mask> mask;  // DataField and Expression values
-    const RowSource *source = nullptr;  // DataField: null reads the band's rows
+    std::optional<formats::Mask> mask{}; // DataField and Expression values
+    const RowSource *source = nullptr;   // DataField: null reads the band's rows
 
     // Shapes.
-    QColor fill;                // Rectangle: invalid means no fill
+    QColor fill{};              // Rectangle: invalid means no fill
     QColor pen = Qt::black;     // outline of a Rectangle, colour of a Line
     double penWidth = 0.2;      // mm; 0 draws no outline
 
-    QImage image;
+    QImage image{};
 
     bool isText() const;
 

@@ -243,6 +243,80 @@ void TestLayout::bandTallerThanPageIsCutBetweenLines()
     QCOMPARE(doc.pages.back().texts().last(), QStringLiteral("End"));
 }
 
+void TestLayout::emptyRowsPrintTitleHeaderAndSummary()
+{
+    MemoryRowSource rows = numberedRows(0);
+    Section s(QStringLiteral("S"));
+    s.setRows(&rows);
+    addLabelBand(s, BandKind::Title, 10, QStringLiteral("T"), QStringLiteral("Title"));
+    addLabelBand(s, BandKind::ColumnHeader, 8, QStringLiteral("H"), QStringLiteral("Header"));
+    addCodeDetail(s, 5);
+    addLabelBand(s, BandKind::Summary, 5, QStringLiteral("Su"), QStringLiteral("Summary"));
+    QCOMPARE(placements(layoutOf({&s})), QStringList({QStringLiteral("1:S/T@10.0"), QStringLiteral("1:S/H@20.0"),
+                                                      QStringLiteral("1:S/Su@28.0")}));
+}
+
+void TestLayout::dataFieldReadsItsOwnSource()
+{
+    MemoryRowSource building({QStringLiteral("NOMBRE")}, {{QStringLiteral("Consorcio Lavalle")}});
+    building.first();
+    MemoryRowSource rows = numberedRows(2);
+    Section s(QStringLiteral("S"));
+    s.setRows(&rows);
+    Band &detail = addCodeDetail(s, 5);
+    Element name = Element::field(QRectF(50, 0, 60, 4), QStringLiteral("nombre"));
+    name.source = &building;
+    detail.add(name);
+    detail.add(Element::field(QRectF(120, 0, 60, 4), QStringLiteral("NO_SUCH_FIELD")));
+    QCOMPARE(layoutOf({&s}).pages[0].texts(),
+             QStringList({QStringLiteral("R01"), QStringLiteral("Consorcio Lavalle"), QStringLiteral("R02"),
+                          QStringLiteral("Consorcio Lavalle")}));
+}
+
+void TestLayout::sectionFromLayoutTable()
+{
+    // How a page family describes its members: plain tables of layout data.
+    struct Column {
+        double left;
+        double width;
+        const char16_t *caption;
+        const char16_t *field;
+        std::optional<formats::Mask> mask;
+    };
+    static const Column columns[] = {
+        {0.9, 9.7, u"Depto.", u"UNIDAD", std::nullopt},
+        {29.5, 10.6, u"Pagos", u"PAGOS", formats::Mask::Plain},
+        {178.6, 10.1, u"TOTAL", u"REDONDEO", formats::Mask::Plain},
+    };
+    MemoryRowSource rows({QStringLiteral("UNIDAD"), QStringLiteral("PAGOS"), QStringLiteral("REDONDEO")},
+                         {{QStringLiteral("1A"), 1500.0, 2300.5}, {QStringLiteral("1B"), 0.0, 1999.999}});
+    Section s(QStringLiteral("Prorrateo"));
+    s.setRows(&rows);
+    Band &header = s.addBand(Band{.kind = BandKind::ColumnHeader, .name = QStringLiteral("H"), .height = 18.3,
+                                  .background = QColor(0xEA, 0xE1, 0xD8), .rules = {.bottom = true}});
+    Band &detail = s.addBand(Band{.kind = BandKind::Detail, .name = QStringLiteral("D"), .height = 4.8});
+    Band &totals = s.addBand(Band{.kind = BandKind::Summary, .name = QStringLiteral("Totales"), .height = 4.8});
+    for (const Column &c : columns) {
+        header.add(Element{.rect = {c.left, 14.0, c.width, 3}, .text = QString::fromUtf16(c.caption),
+                           .font = {.pointSize = 7, .bold = true}, .align = Align::Center});
+        detail.add(Element{.kind = ElementKind::DataField, .rect = {c.left, 0.5, c.width, 3},
+                           .text = QString::fromUtf16(c.field), .font = {.pointSize = 6},
+                           .align = c.mask ? Align::Right : Align::Left, .mask = c.mask});
+        if (c.mask)
+            totals.add(Element::expression(QRectF(c.left, 0.5, c.width, 3),
+                                           QStringLiteral("SUM(%1)").arg(QString::fromUtf16(c.field)),
+                                           FontSpec{.pointSize = 6}, c.mask));
+    }
+    const Document doc = layoutOf({&s});
+    QCOMPARE(doc.pages[0].texts(),
+             QStringList({QStringLiteral("Depto."), QStringLiteral("Pagos"), QStringLiteral("TOTAL"), QStringLiteral("1A"),
+                          QStringLiteral("1500.00"), QStringLiteral("2300.50"), QStringLiteral("1B"),
+                          QStringLiteral("0.00"), QStringLiteral("2000.00"), QStringLiteral("1500.00"),
+                          QStringLiteral("4300.50")}));
+    for (const TextRun &run : textRuns(doc.pages[0]))
+        QVERIFY(run.rect.right() <= 200.0);
+}
+
 void TestLayout::groupHeadersOnChange()
 {
     MemoryRowSource rows({QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("V")},
@@ -388,7 +462,13 @@ void TestLayout::fieldHookRewritesText()
     ScriptedSection s(QStringLiteral("S"));
     addLabelBand(s, BandKind::Title, 5, QStringLiteral("A"), QStringLiteral("original"));
     addLabelBand(s, BandKind::Title, 5, QStringLiteral("B"), QStringLiteral("dropped"));
-    s.onField = [](Element &element, QString &text) {
+    Element hidden = Element::label(QRectF(0, 0, 10, 4), QStringLiteral("hidden"));
+    hidden.name = QStringLiteral("C");
+    hidden.visible = false;
+    s.bands().back().add(hidden);
+    QStringList fieldHooks;
+    s.onField = [&](Element &element, QString &text) {
+        fieldHooks << element.name;
         if (element.name == QLatin1String("A"))
             text = QStringLiteral("rewritten");
         else
@@ -396,6 +476,7 @@ void TestLayout::fieldHookRewritesText()
     };
     const Document doc = layoutOf({&s});
     QCOMPARE(doc.pages[0].texts(), QStringList({QStringLiteral("rewritten")}));
+    QCOMPARE(fieldHooks, QStringList({QStringLiteral("A"), QStringLiteral("B")}));
     QCOMPARE(doc.pages[0].bands.size(), std::size_t(2)); // an empty text still keeps its band
 }
 
@@ -775,6 +856,12 @@ void TestLayout::previewPaintsColoursRulesAndTransparency()
     band.add(Element::rectangle(QRectF(110, 5, 40, 10), teal));
     band.add(Element::label(QRectF(110, 5, 40, 10), QStringLiteral("."))); // shows the rectangle
     band.add(Element::line(QPointF(160, 2), QPointF(160, 18), red, 1.0));
+    Band &second = s.addBand(BandKind::Title, 20, QStringLiteral("T2"));
+    second.background = QColor(); // no fill: the page shows through
+    second.rules = Rules{.top = true, .left = true, .right = true, .color = red, .width = 1.0};
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    second.add(Element::picture(QRectF(80, 5, 20, 10), blue));
 
     const Document doc = layoutOf({&s});
     const QImage image = renderPage(doc, 0, 96);
@@ -788,5 +875,11 @@ void TestLayout::previewPaintsColoursRulesAndTransparency()
     QCOMPARE(at(10 + 160, 10 + 10), red);      // line
     QCOMPARE(at(10 + 100, 10 + 2), beige);
     QCOMPARE(at(5, 5), QColor(Qt::white));     // margin
-    QCOMPARE(at(100, 10 + 21), QColor(Qt::white)); // below the band
+    // Second band, 30 to 50 mm: rules on three edges, an image, no background.
+    QCOMPARE(at(100, 30.5), red);
+    QCOMPARE(at(10.5, 40), red);
+    QCOMPARE(at(199.5, 40), red);
+    QCOMPARE(at(100, 49.5), QColor(Qt::white));
+    QCOMPARE(at(60, 40), QColor(Qt::white));
+    QCOMPARE(at(10 + 90, 30 + 10), QColor(Qt::blue));
 }

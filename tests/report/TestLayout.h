@@ -12,6 +12,9 @@ private slots:
     void growingMemoStretchesItsBand();
     void nonGrowingTextKeepsItsBand();
     void bandTallerThanPageIsCutBetweenLines();
+    void emptyRowsPrintTitleHeaderAndSummary();
+    void dataFieldReadsItsOwnSource();
+    void sectionFromLayoutTable();
     void groupHeadersOnChange();
     void subDetailFollowsMasterRows();
     void cancelledSectionLeavesNoTrace();

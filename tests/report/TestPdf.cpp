@@ -154,6 +154,49 @@ void TestPdf::memoGrows()
     QVERIFY(after.mm.top() - lowest < 5.6 + 2 * kTolerance);
 }
 
+void TestPdf::layoutAndPaintAgree()
+{
+    // Right-aligned wrapped lines: each line starts where layout's measure
+    // put it, so a different width when painting would show at its left end.
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << QStringLiteral("Wagon%1").arg(i * 7);
+    Section s(QStringLiteral("S"));
+    Band &band = s.addBand(BandKind::Detail, 10, QStringLiteral("D"));
+    for (const auto &[size, bold, top] : {std::tuple{10.0, false, 0.0}, std::tuple{7.0, true, 70.0}}) {
+        Element memo = Element::memo(QRectF(30, top, 97.3, 5), {words.join(QLatin1Char(' '))},
+                                     FontSpec{QStringLiteral("Arial"), size, bold});
+        memo.align = Align::Right;
+        memo.grows = true;
+        band.add(memo);
+    }
+    CompositeReport report;
+    report.addSection(&s);
+    const Document doc = report.layout();
+    const QString file = path(QStringLiteral("agree.pdf"));
+    QVERIFY(writePdf(doc, file));
+    const PdfText pdf = readPdfText(file);
+
+    QList<TextRun> runs;
+    for (const PageItem &item : doc.pages[0].items) {
+        if (const auto *t = std::get_if<TextRun>(&item.primitive))
+            runs << *t;
+    }
+    QVERIFY(runs.size() > 6);
+    qsizetype w = 0;
+    for (const TextRun &run : runs) {
+        const qsizetype count = run.text.count(QLatin1Char(' ')) + 1;
+        QVERIFY(w + count <= pdf.words.size());
+        const PdfWord &first = pdf.words[w];
+        const PdfWord &last = pdf.words[w + count - 1];
+        QCOMPARE(first.text, run.text.section(QLatin1Char(' '), 0, 0));
+        QVERIFY2(qAbs(first.mm.left() - run.rect.left()) < 0.1, qPrintable(run.text));
+        QVERIFY2(qAbs(last.mm.right() - (10 + 30 + 97.3)) < 0.1, qPrintable(run.text));
+        w += count;
+    }
+    QCOMPARE(w, pdf.words.size());
+}
+
 void TestPdf::groupsAndSubDetail()
 {
     MemoryRowSource masters({QStringLiteral("ACCOUNT"), QStringLiteral("ID"), QStringLiteral("NAME")},

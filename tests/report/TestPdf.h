@@ -10,6 +10,7 @@ private slots:
     void columnHeaderOnEveryPage();
     void bandMovesWhole();
     void memoGrows();
+    void layoutAndPaintAgree();
     void groupsAndSubDetail();
     void cancelledSectionLeavesNoTrace();
     void pageBreak();

@@ -2,10 +2,14 @@
 
 #include "MakeDb.h"
 #include "data/ParadoxFile.h"
+#include "util/Money.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -123,4 +127,160 @@ void TestMakeDb::parseErrors()
     QString actual;
     QVERIFY(!makedb::parseDescription(text, QStringLiteral("d"), &actual));
     QCOMPARE(actual, error);
+}
+
+namespace {
+
+// Reads a field of a decoded row by name.
+class Rows {
+public:
+    Rows() = default;
+    explicit Rows(data::TableData table) : m_table(std::move(table)) {}
+    const QList<QList<QVariant>> &rows() const { return m_table.rows; }
+    QVariant at(const QList<QVariant> &row, const char *name) const
+    {
+        for (int i = 0; i < m_table.fields.size(); ++i)
+            if (m_table.fields[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return row.value(i);
+        qFatal("no field %s in %s", name, qPrintable(m_table.path));
+    }
+    Money money(const QList<QVariant> &row, const char *name) const { return Money::fromDouble(at(row, name).toDouble()); }
+
+private:
+    data::TableData m_table;
+};
+
+} // namespace
+
+// The demo office builds, every table the data module opens reads back, and
+// its figures hold together: what the demo promises to show is really there.
+void TestMakeDb::demoOffice()
+{
+    QTemporaryDir dir;
+    QCOMPARE(makedb::buildFromFile(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"), dir.path()), QString());
+    const QStringList names = QStringLiteral(
+        "Admin.DB Edificio.DB Propieta.DB CtaEdificio.DB Liquidacion.DB Planillas.DB CtaCte.DB Encargados.DB "
+        "Tareas.DB Sueldos.DB SueldosD.DB Caja_Ed.DB Juicios.db Consejo.db Accounts.DB Resumen.DB Rubros.DB "
+        "Bancos.DB PERIODOS.DB Saldos.db IrvaMailer.db Contratos.db").split(QLatin1Char(' '));
+    QMap<QString, Rows> t;
+    for (const QString &name : names) {
+        QString error;
+        auto table = data::readParadoxTable(QDir(dir.path()).filePath(name), &error);
+        QVERIFY2(table, qPrintable(error));
+        t.insert(name, Rows(std::move(*table)));
+    }
+
+    // Buildings listed (COD > 0, a name not blank and not starting with "@").
+    const Rows &buildings = t[QStringLiteral("Edificio.DB")];
+    QList<int> listed;
+    for (const auto &row : buildings.rows()) {
+        const QString name = buildings.at(row, "NOMBRE").toString();
+        if (buildings.at(row, "COD").toInt() > 0 && !name.trimmed().isEmpty() && !name.startsWith(QLatin1Char('@')))
+            listed.append(buildings.at(row, "COD").toInt());
+    }
+    QCOMPARE(listed, (QList<int>{12, 27}));
+    QCOMPARE(buildings.at(buildings.rows()[0], "COL5").toString(), QStringLiteral("Extraordinarias"));
+    QCOMPARE(buildings.at(buildings.rows()[0], "REDONDEO"), QVariant(true));
+    QCOMPARE(buildings.at(buildings.rows()[1], "COL2"), QVariant());
+    QCOMPARE(buildings.at(buildings.rows()[1], "REDONDEO"), QVariant(false));
+
+    // Latest settlement of each building, accounts on its due date, the RTF note.
+    const Rows &settlements = t[QStringLiteral("CtaEdificio.DB")];
+    QMap<int, QList<QVariant>> latest;
+    for (const auto &row : settlements.rows())
+        if (settlements.at(row, "CUENTA").toInt() == 0)
+            latest[settlements.at(row, "EDIFICIO").toInt()] = row; // key order: the last is the latest
+    QCOMPARE(settlements.at(latest[12], "PLANILLA"), QVariant(204));
+    QCOMPARE(settlements.at(latest[27], "DESCRIPCIO"), QVariant(QStringLiteral("Abril 2024")));
+    QVERIFY(settlements.at(latest[12], "NOTAS").toString().startsWith(QStringLiteral("{\\rtf1")));
+    QList<int> dueTogether;
+    for (const auto &row : settlements.rows())
+        if (settlements.at(row, "EDIFICIO").toInt() == 12 && settlements.at(row, "VENCE") == settlements.at(latest[12], "VENCE"))
+            dueTogether.append(settlements.at(row, "CUENTA").toInt());
+    QCOMPARE(dueTogether, (QList<int>{0, 1}));
+    QCOMPARE(QFileInfo(QDir(dir.path()).filePath(QStringLiteral("CtaEdificio.MB"))).size() % 4096, 0);
+
+    // A dozen owners, accented names, empty and invalid addresses.
+    const Rows &owners = t[QStringLiteral("Propieta.DB")];
+    QVERIFY(owners.rows().size() >= 12);
+    int empty = 0, doubled = 0, accented = 0;
+    for (const auto &row : owners.rows()) {
+        const QString mail = owners.at(row, "MAIL").toString();
+        empty += mail.isEmpty();
+        doubled += mail.contains(QStringLiteral("@@"));
+        accented += owners.at(row, "NOMBRE").toString().contains(QRegularExpression(QStringLiteral("[ñÑáéíóúÁÉÍÓÚü]")));
+    }
+    QVERIFY(empty >= 1 && doubled >= 1 && accented >= 6);
+
+    // Movements agree with the balances, which agree with the April settlement.
+    QMap<QPair<int, int>, QPair<Money, Money>> moved;
+    const Rows &movements = t[QStringLiteral("CtaCte.DB")];
+    int previousOperation = 0;
+    for (const auto &row : movements.rows()) {
+        QCOMPARE_GT(movements.at(row, "NROOP").toInt(), previousOperation);
+        previousOperation = movements.at(row, "NROOP").toInt();
+        auto &sums = moved[{movements.at(row, "PROPIETARI").toInt(), movements.at(row, "CUENTA").toInt()}];
+        sums.first += movements.money(row, "EXPENSA_D") - movements.money(row, "EXPENSA_H");
+        sums.second += movements.money(row, "GASTOS_D") - movements.money(row, "GASTOS_H");
+    }
+    const Rows &balances = t[QStringLiteral("Saldos.db")];
+    QMap<int, Money> ordinaryBalance;
+    int otherAccounts = 0;
+    for (const auto &row : balances.rows()) {
+        const QPair<int, int> key{balances.at(row, "PROPIETARI").toInt(), balances.at(row, "CUENTA").toInt()};
+        otherAccounts += key.second != 0 && !balances.money(row, "SALDO_E").isZero();
+        if (key.second == 0)
+            ordinaryBalance[key.first] = balances.money(row, "SALDO_E");
+        if (!moved.contains(key))
+            continue;
+        QCOMPARE(balances.money(row, "SALDO_E"), moved[key].first);
+        QCOMPARE(balances.money(row, "SALDO_G"), moved[key].second);
+    }
+    QVERIFY(otherAccounts >= 3);
+    const Rows &settled = t[QStringLiteral("Liquidacion.DB")];
+    int withInterest = 0, withCredit = 0;
+    for (const auto &row : settled.rows()) {
+        if (settled.at(row, "TIPOCUENTA").toInt() != 0)
+            continue;
+        const Money expenses = settled.money(row, "TOTAL_EXPE");
+        const Money before = settled.money(row, "SALDO_ANTE");
+        QCOMPARE(settled.money(row, "SUBTOTAL"),
+                 expenses + before + settled.money(row, "INTERESES") + settled.money(row, "GASTOS_EXT"));
+        QCOMPARE(ordinaryBalance.value(settled.at(row, "PROPIETARI").toInt()), expenses + before);
+        withInterest += settled.money(row, "INTERESES") > Money() && before > Money();
+        withCredit += before < Money();
+    }
+    QVERIFY(withInterest >= 3 && withCredit >= 1);
+
+    // The expense sheet adds up to the settlement's column totals.
+    const Rows &lines = t[QStringLiteral("Planillas.DB")];
+    QList<Money> columns(5);
+    for (const auto &row : lines.rows()) {
+        if (lines.at(row, "EDIFICIO").toInt() != 12 || lines.at(row, "NUMERO").toInt() != 204
+            || lines.at(row, "TIPOCUENTA").toInt() != 0 || lines.at(row, "TITULO").toBool()
+            || lines.at(row, "SUBTOTAL").toBool())
+            continue;
+        for (int c = 0; c < 5; ++c)
+            columns[c] += lines.money(row, qPrintable(QStringLiteral("COL%1").arg(c + 1)));
+    }
+    Money total;
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(columns[c], settlements.money(latest[12], qPrintable(QStringLiteral("TOTAL_COL%1").arg(c + 1))));
+        total += columns[c];
+    }
+    QCOMPARE(total, settlements.money(latest[12], "TOTAL"));
+
+    // Staff and salary sheets only in building 12; other accounts and banks in the summary.
+    for (const auto &row : t[QStringLiteral("Encargados.DB")].rows())
+        QCOMPARE(t[QStringLiteral("Encargados.DB")].at(row, "EDIFICIO"), QVariant(12));
+    QSet<int> summaryAccounts;
+    for (const auto &row : t[QStringLiteral("Resumen.DB")].rows())
+        summaryAccounts.insert(t[QStringLiteral("Resumen.DB")].at(row, "Cuenta").toInt());
+    QCOMPARE(summaryAccounts, (QSet<int>{1, 2, 1000, 1001}));
+
+    // Slip templates named by IrvaMailer.db exist in the source tree.
+    const Rows &slips = t[QStringLiteral("IrvaMailer.db")];
+    QCOMPARE(slips.rows().size(), 2);
+    for (const auto &row : slips.rows())
+        QVERIFY(QFile::exists(QStringLiteral(IRVALTA_SOURCE_DIR "/") + slips.at(row, "BOLETA").toString()));
 }

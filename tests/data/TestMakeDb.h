@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 
-// The makedb description format.
+// The makedb description format, and the demo office described with it.
 class TestMakeDb : public QObject {
     Q_OBJECT
 private slots:
@@ -9,4 +9,5 @@ private slots:
     void layoutOptions();
     void parseErrors_data();
     void parseErrors();
+    void demoOffice();
 };

@@ -1052,6 +1052,30 @@ void Table::cancel()
     setState(State::Browse);
 }
 
+void Table::remove()
+{
+    requireBrowse("delete");
+    cancel();
+    if (visibleCount() == 0)
+        throw DataError(QStringLiteral("Table %1 has no row to delete").arg(m_name));
+    const int position = m_position;
+    TableData updated = m_data->data;
+    updated.rows.removeAt(rowAtPosition(position));
+    if (m_fromMemory) {
+        adopt(std::make_shared<LoadedTable>(std::move(updated), FileStamp{}));
+    } else {
+        const QString error = writeParadoxTable(m_path, updated);
+        if (!error.isEmpty())
+            throw DataError(error);
+        readFile();
+    }
+    recomputeVisible();
+    moveToFirst();
+    if (visibleCount() > 0)
+        moveTo(qMin(position, visibleCount() - 1));
+    afterMove();
+}
+
 void Table::post()
 {
     requireOpen();

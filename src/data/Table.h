@@ -165,6 +165,10 @@ public:
     // the edit pending.
     void post();
     void cancel();
+    // Deletes the current row (a pending edit is dropped first): the table is
+    // written whole like post() and the cursor stands on the row that
+    // followed, or on the new last row.
+    void remove();
 
     // ---- Diagnostics -----------------------------------------------------
     // Answering equalities from hash indexes can be switched off to compare

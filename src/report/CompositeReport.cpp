@@ -166,6 +166,7 @@ private:
         m_headerPrinted = false;
         m_headerHeight = 0;
         m_groupKeys.clear();
+        validate(section);
         compileExpressions(section);
 
         if (endsDocument && hasBands(section, Phase::PageFooter)) {
@@ -203,6 +204,27 @@ private:
             m_footerReserve = 0;
         }
         m_running = nullptr;
+    }
+
+    // Faults of the band structure, found before anything prints.
+    static void validate(const Section &section)
+    {
+        for (const Band &band : section.bands()) {
+            const auto fail = [&](const QString &why) { throw ReportError(where(section, band) + QStringLiteral(": ") + why); };
+            if (band.kind == BandKind::GroupHeader && band.groupField.isEmpty())
+                fail(QStringLiteral("a group header needs its group field"));
+            if (phaseOf(band.kind) != Phase::Child)
+                continue;
+            if (!band.rows)
+                fail(QStringLiteral("a sub-detail band needs its rows"));
+            if (band.rows == section.rows())
+                fail(QStringLiteral("a sub-detail cannot walk the section's own rows"));
+            const bool hasDetail = std::any_of(section.bands().begin(), section.bands().end(), [&](const Band &b) {
+                return b.kind == BandKind::SubDetail && b.rows == band.rows;
+            });
+            if (!hasDetail)
+                fail(QStringLiteral("no sub-detail band walks the rows of this header or footer"));
+        }
     }
 
     static bool hasBands(const Section &section, Phase phase)
@@ -256,8 +278,6 @@ private:
         for (Band &band : section.bands()) {
             if (band.kind != BandKind::SubDetail)
                 continue;
-            if (!band.rows)
-                throw ReportError(where(section, band) + QStringLiteral(": a sub-detail band needs its rows"));
             if (std::find(children.begin(), children.end(), band.rows) == children.end())
                 children.push_back(band.rows);
         }
@@ -291,20 +311,19 @@ private:
     }
 
     // Runs the band hook, then (when the band prints) `shown`, lays the band
-    // out and places it. Returns whether it printed.
-    bool printBand(Section &section, Band &band, const std::function<void()> &shown = {})
+    // out and places it.
+    void printBand(Section &section, Band &band, const std::function<void()> &shown = {})
     {
         BandPrint control;
         section.beforeBandPrint(band, control);
         if (!control.print)
-            return false;
+            return;
         if (shown)
             shown();
         if (control.newPage && !atFreshPosition())
             newPage();
-        LaidBand laid = layoutBand(section, band);
+        const LaidBand laid = layoutBand(section, band);
         place(section, band, laid);
-        return true;
     }
 
     // ---- Expressions and their aggregates -------------------------------

@@ -39,6 +39,9 @@ struct BandPrint {
 // bands once per child row and its footers; after the last row the
 // summaries; and, for the document's last section, its page footers at the
 // bottom of each page it ends. Bands of one kind print in list order.
+// Column headers repeated on a new page, and page footers, are laid out when
+// the page breaks: after the hooks of the band that moved to the new page.
+// BandPrint::newPage means nothing to a page footer.
 //
 // Changes made by hooks stay in the section (as on the old platform): a hook
 // that colours one row sets the colour of the others too. Hooks must not add

@@ -753,6 +753,47 @@ void TestLayout::layoutErrorNamesTheElement()
     QVERIFY(error.contains(QLatin1String("element \"Total\"")));
 }
 
+void TestLayout::structureErrors_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("rows"); // 0: none, 1: the section's rows, 2: other rows
+    QTest::addColumn<bool>("withSubDetail");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("group header without field") << int(BandKind::GroupHeader) << 0 << false
+                                                << QStringLiteral("a group header needs its group field");
+    QTest::newRow("sub-detail without rows") << int(BandKind::SubDetail) << 0 << false
+                                             << QStringLiteral("a sub-detail band needs its rows");
+    QTest::newRow("sub-detail on the section's rows") << int(BandKind::SubDetail) << 1 << false
+                                                      << QStringLiteral("a sub-detail cannot walk the section's own rows");
+    QTest::newRow("sub-detail header alone") << int(BandKind::SubDetailHeader) << 2 << false
+                                             << QStringLiteral("no sub-detail band walks the rows of this header or footer");
+    QTest::newRow("sub-detail footer on other rows") << int(BandKind::SubDetailFooter) << 2 << true
+                                                     << QStringLiteral("no sub-detail band walks the rows of this header or footer");
+}
+
+void TestLayout::structureErrors()
+{
+    QFETCH(int, kind);
+    QFETCH(int, rows);
+    QFETCH(bool, withSubDetail);
+    QFETCH(QString, message);
+    MemoryRowSource master = numberedRows(1), other = numberedRows(1), child = numberedRows(1);
+    QStringList log;
+    ScriptedSection s(QStringLiteral("S"), &log);
+    s.setRows(&master);
+    if (withSubDetail)
+        s.addBand(BandKind::SubDetail, 5, QStringLiteral("C")).rows = &child;
+    Band &band = s.addBand(BandKind(kind), 5, QStringLiteral("B"));
+    band.rows = rows == 0 ? nullptr : rows == 1 ? &master : &other;
+    try {
+        layoutOf({&s});
+        QFAIL("no error");
+    } catch (const ReportError &e) {
+        QCOMPARE(e.message(), QStringLiteral("section \"S\", %1 band \"B\": %2").arg(bandKindName(BandKind(kind)), message));
+    }
+    QCOMPARE(log, QStringList({QStringLiteral("S:before"), QStringLiteral("S:after")}));
+}
+
 void TestLayout::valueTexts_data()
 {
     QTest::addColumn<QVariant>("value");

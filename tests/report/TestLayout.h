@@ -36,6 +36,8 @@ private slots:
     void expressionSyntaxErrors_data();
     void expressionSyntaxErrors();
     void layoutErrorNamesTheElement();
+    void structureErrors_data();
+    void structureErrors();
     void valueTexts_data();
     void valueTexts();
     void barcodeCaptions_data();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "util/MailSettings.h"
+#include "util/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace irvalta::data {
+
+// One account of the settlement whose apportionment page prints: the
+// settlement-table row's CUENTA, PLANILLA and EDIFICIO as texts. The account
+// is also the entry's key, by which the list is sorted.
+struct SettlementAccount {
+    QString account;
+    QString sheet;
+    QString building;
+};
+
+// The values the main window keeps for everything that builds or sends an
+// owner's document. A plain object: the window owns one and hands it by
+// reference to the runs, the pages and the slip filling, and the command line
+// owns its own, so none of them needs a window.
+struct MainState {
+    // The listed buildings: names as stored (untrimmed) and their codes as
+    // text, same positions; `BuildingIndex` is the selected entry, -1 when
+    // nothing is listed.
+    QStringList BuildingNames;
+    QStringList BuildingCodes;
+    int BuildingIndex = -1;
+
+    // The shown settlement. `SettlementName` is the upper-cased DESCRIPCIO
+    // as the window shows it (output folders and file names are made from
+    // it); `SettlementFound` is false after a building without settlement.
+    QString BuildingName;      // upper-cased, as shown
+    QString SettlementName;
+    bool SettlementFound = false;
+
+    qint32 SelectedBuilding = 0;   // EDIFICIO of the shown settlement
+    qint32 SelectedSheet = 0;      // PLANILLA
+    double SelectedDueDate = 0.0;  // VENCE, days since 30/12/1899
+    double SecondDueDate = 0.0;    // VENCE2
+    int ExpenseColumnCount = 0;    // 0 to 5: the highest captioned expense column
+    QString SlipTemplatePath;      // empty when the building has none assigned
+
+    QList<SettlementAccount> SettlementAccountList;
+    int SettlementAccountIndex = 0;
+
+    Money ClosingFundsTotal;
+    Money OwnerTotal;
+    Money OwnerTotalSecondDue;
+
+    bool CancelRequested = false;
+
+    // The settings file's lines as last read or written (key=value), and the
+    // six stored mail values (the password in plain: never log or show it).
+    QStringList SettingsLines;
+    mailsettings::MailSettings Mail;
+
+    QString selectedBuildingCode() const
+    {
+        return BuildingIndex >= 0 && BuildingIndex < BuildingCodes.size() ? BuildingCodes.at(BuildingIndex)
+                                                                          : QString();
+    }
+};
+
+} // namespace irvalta::data

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace irvalta::data {
+
+// Values of the program's settings file Irvalta.ini (the file that also names
+// the database location "Irva", DataModule.h), beside the settings of the
+// mail account:
+//
+//   [Correo]
+//   ClaveCifrado=7C19E2A0F5B3D
+//
+// ClaveCifrado is the key that enciphers the mail password in IrvaMailer.dat.
+// Its default is the key the settings file has always been written with, so
+// files of earlier versions still read; an office that sets another key must
+// enter its password again.
+
+// The value of `key` in `[section]` of the settings file: sections and keys
+// matched without regard to case, blanks around names and values dropped,
+// lines starting with ";" or "#" skipped, Windows-1252 or UTF-8 text.
+// Nothing when the file, the section or the key is absent; also nothing,
+// with *error set, when the file exists but cannot be read.
+std::optional<QString> readProgramSetting(const QString &iniPath, const QString &section, const QString &key,
+                                          QString *error = nullptr);
+
+// The password key from the settings file at `iniPath`, the default when it
+// is not set. A key that the cipher cannot use (more than 16 characters) or a
+// file that cannot be read gives the default and sets *error to a message
+// for the user.
+QByteArray passwordKey(const QString &iniPath, QString *error = nullptr);
+
+} // namespace irvalta::data

@@ -9,22 +9,6 @@ bool isBarcodeFont(const FontSpec &font)
     return font.family.compare(barcodeFontFamily(), Qt::CaseInsensitive) == 0;
 }
 
-bool Element::isText() const
-{
-    switch (kind) {
-    case ElementKind::Label:
-    case ElementKind::DataField:
-    case ElementKind::Expression:
-    case ElementKind::Memo:
-        return true;
-    case ElementKind::Rectangle:
-    case ElementKind::Line:
-    case ElementKind::Image:
-        return false;
-    }
-    return false;
-}
-
 Element Element::label(const QRectF &rect, const QString &text, const FontSpec &font)
 {
     Element e;

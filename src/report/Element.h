@@ -71,8 +71,6 @@ struct Element {
 
     QImage image{};
 
-    bool isText() const;
-
     static Element label(const QRectF &rect, const QString &text, const FontSpec &font = {});
     static Element field(const QRectF &rect, const QString &field, const FontSpec &font = {},
                          std::optional<formats::Mask> mask = std::nullopt);

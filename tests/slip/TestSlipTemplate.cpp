@@ -206,6 +206,20 @@ void TestSlipTemplate::demoLayoutStaysInsideItsBands()
     }
 }
 
+void TestSlipTemplate::documentedExampleLoads()
+{
+    // The example of the format's description is a template as it stands.
+    const QString doc = QString::fromUtf8(readBytes(QStringLiteral(IRVALTA_SOURCE_DIR "/docs/slip-template.md")));
+    const qsizetype start = doc.indexOf(QLatin1String("```json\n"));
+    QVERIFY(start >= 0);
+    const qsizetype end = doc.indexOf(QLatin1String("```"), start + 8);
+    QString reason;
+    const auto t = parseTemplate(doc.mid(start + 8, end - start - 8).toUtf8(), reason);
+    QVERIFY2(t, qPrintable(reason));
+    QCOMPARE(t->find(u"MemoMontosRV")->textStyle()->alignment, Alignment::Right);
+    QCOMPARE(std::get<DataField>(t->find(u"DataNombre")->content).field, QStringLiteral("NOMBREPRO"));
+}
+
 void TestSlipTemplate::roundTrip()
 {
     for (const SlipTemplate &t : {everyKind(), small(), SlipTemplate()}) {

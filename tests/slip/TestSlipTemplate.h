@@ -6,6 +6,7 @@ class TestSlipTemplate : public QObject {
 private slots:
     void demoTemplatesLoad();
     void demoLayoutStaysInsideItsBands();
+    void documentedExampleLoads();
     void roundTrip();
     void lookUpIgnoresCase();
     void refusals_data();

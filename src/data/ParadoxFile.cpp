@@ -312,7 +312,7 @@ private:
                 row.reserve(numFields);
                 for (int f = 0; f < numFields; ++f) {
                     try {
-                        row.append(value(px, table.fields[f], record + offsets[f]));
+                        row.append(value(doc, table.fields[f], record + offsets[f]));
                     } catch (const LocalError &e) {
                         fail(QStringLiteral("data block %1, record %2, field %3: %4")
                                  .arg(block.number).arg(r + 1).arg(table.fields[f].name, e.message));
@@ -324,16 +324,20 @@ private:
         return table;
     }
 
-    QVariant value(pxdoc_t *px, const FieldDef &field, char *data)
+    // pxlib's converters answer 1 for a value, 0 for an empty field and
+    // -1 for a failure; the all-zero test comes first (see above).
+    QVariant value(PxlibDocument &doc, const FieldDef &field, char *data)
     {
         if (allZero(data, field.size))
             return QVariant(); // every kind: an empty field is all zeros
+        pxdoc_t *px = doc.get();
         switch (field.kind) {
         case FieldKind::Alpha:
             return m_codePage->decode(data, field.size);
         case FieldKind::Short: {
             short value = 0;
-            PX_get_data_short(px, data, 2, &value);
+            if (!doc.check(PX_get_data_short(px, data, 2, &value), "PX_get_data_short"))
+                return QVariant();
             return int(value);
         }
         case FieldKind::Long:
@@ -341,7 +345,8 @@ private:
         case FieldKind::Date:
         case FieldKind::Time: {
             long value = 0;
-            PX_get_data_long(px, data, 4, &value);
+            if (!doc.check(PX_get_data_long(px, data, 4, &value), "PX_get_data_long"))
+                return QVariant();
             if (field.kind == FieldKind::Date)
                 return double(value - kDayOffset);
             if (field.kind == FieldKind::Time)
@@ -352,14 +357,16 @@ private:
         case FieldKind::Currency:
         case FieldKind::Timestamp: {
             double value = 0;
-            PX_get_data_double(px, data, 8, &value);
+            if (!doc.check(PX_get_data_double(px, data, 8, &value), "PX_get_data_double"))
+                return QVariant();
             if (field.kind == FieldKind::Timestamp)
                 return value / kMsPerDay - kDayOffset;
             return value;
         }
         case FieldKind::Logical: {
             char value = 0;
-            PX_get_data_byte(px, data, 1, &value);
+            if (!doc.check(PX_get_data_byte(px, data, 1, &value), "PX_get_data_byte"))
+                return QVariant();
             return value != 0;
         }
         case FieldKind::Bcd:

@@ -424,46 +424,50 @@ private:
     void encodeRows()
     {
         const auto &rows = m_table.rows;
-        QList<QByteArray> records;
-        records.reserve(rows.size());
+        QByteArray encoded(rows.size() * m_recordSize, '\0');
         for (qsizetype r = 0; r < rows.size(); ++r) {
             if (rows[r].size() > m_table.fields.size())
                 fail(QStringLiteral("row %1 has %2 values for %3 fields").arg(r + 1).arg(rows[r].size()).arg(m_table.fields.size()));
-            QByteArray record(m_recordSize, '\0');
+            char *record = encoded.data() + r * m_recordSize;
             try {
                 for (int f = 0; f < m_table.fields.size(); ++f)
-                    encodeValue(record.data() + m_offsets[f], f, f < rows[r].size() ? rows[r][f] : QVariant());
+                    encodeValue(record + m_offsets[f], f, f < rows[r].size() ? rows[r][f] : QVariant());
             } catch (const EncodeError &e) {
                 fail(QStringLiteral("row %1, %2").arg(r + 1).arg(e.message));
             }
-            records.append(record);
         }
-        std::vector<qsizetype> order(records.size());
+        m_count = rows.size();
+        if (m_table.keyFieldCount == 0) {
+            m_records = encoded;
+            return;
+        }
+        // The encoding makes byte order the order of values.
+        std::vector<qsizetype> order(m_count);
         std::iota(order.begin(), order.end(), 0);
-        if (m_table.keyFieldCount > 0) {
-            // The encoding makes byte order the order of values.
-            const auto keyLess = [&](qsizetype a, qsizetype b) {
-                return std::memcmp(records[a].constData(), records[b].constData(), m_keySize) < 0;
-            };
-            std::stable_sort(order.begin(), order.end(), keyLess);
-            for (size_t i = 1; i < order.size(); ++i)
-                if (!keyLess(order[i - 1], order[i]))
-                    fail(QStringLiteral("rows %1 and %2 have the same primary key")
-                             .arg(qMin(order[i - 1], order[i]) + 1).arg(qMax(order[i - 1], order[i]) + 1));
-        }
-        m_records.reserve(records.size());
-        for (const qsizetype i : order)
-            m_records.append(records[i]);
+        const char *base = encoded.constData();
+        const auto keyLess = [&](qsizetype a, qsizetype b) {
+            return std::memcmp(base + a * m_recordSize, base + b * m_recordSize, m_keySize) < 0;
+        };
+        std::stable_sort(order.begin(), order.end(), keyLess);
+        for (size_t i = 1; i < order.size(); ++i)
+            if (!keyLess(order[i - 1], order[i]))
+                fail(QStringLiteral("rows %1 and %2 have the same primary key")
+                         .arg(qMin(order[i - 1], order[i]) + 1).arg(qMax(order[i - 1], order[i]) + 1));
+        m_records = QByteArray(encoded.size(), Qt::Uninitialized);
+        for (size_t i = 0; i < order.size(); ++i)
+            std::memcpy(m_records.data() + qsizetype(i) * m_recordSize, base + order[i] * m_recordSize, m_recordSize);
     }
+
+    const char *record(qsizetype index) const { return m_records.constData() + index * m_recordSize; }
 
     void placeBlocks()
     {
         int perBlock = (m_blockSize - kBlockHeader) / m_recordSize;
         if (m_layout.recordsPerBlock > 0)
             perBlock = qMin(perBlock, m_layout.recordsPerBlock);
-        const qsizetype chainBlocks = (m_records.size() + perBlock - 1) / perBlock;
+        const qsizetype chainBlocks = (m_count + perBlock - 1) / perBlock;
         if (chainBlocks + m_layout.freeBlocks > 65535)
-            fail(QStringLiteral("%1 records need more than 65535 blocks").arg(m_records.size()));
+            fail(QStringLiteral("%1 records need more than 65535 blocks").arg(m_count));
         m_perBlock = perBlock;
 
         // m_physical[c]: file block number (1-based) of chain block c.
@@ -519,7 +523,7 @@ private:
         putLe16(h + kHeaderSize, quint32(headerSize));
         h[kFileType] = char(m_table.keyFieldCount > 0 ? kKeyedTable : kUnkeyedTable);
         h[kBlockSizeKb] = char(m_layout.blockSizeKb);
-        putLe32(h + kNumRecords, quint32(m_records.size()));
+        putLe32(h + kNumRecords, quint32(m_count));
         putLe16(h + kUsedBlocks, quint32(fileBlocks));
         putLe16(h + kFileBlocks, quint32(fileBlocks));
         putLe16(h + kFirstBlock, chainBlocks ? quint32(m_physical.first()) : 0);
@@ -555,10 +559,9 @@ private:
             putLe16(block, c + 1 < chainBlocks ? quint32(m_physical[c + 1]) : 0);
             putLe16(block + 2, c > 0 ? quint32(m_physical[c - 1]) : 0);
             const qsizetype first = c * m_perBlock;
-            const qsizetype count = qMin<qsizetype>(m_perBlock, m_records.size() - first);
+            const qsizetype count = qMin<qsizetype>(m_perBlock, m_count - first);
             putLe16(block + 4, quint32((count - 1) * m_recordSize));
-            for (qsizetype r = 0; r < count; ++r)
-                std::memcpy(block + kBlockHeader + r * m_recordSize, m_records[first + r].constData(), m_recordSize);
+            std::memcpy(block + kBlockHeader, record(first), count * m_recordSize);
         }
         // Emptied blocks keep the records they held, as Paradox leaves them,
         // and link to the next free block.
@@ -567,8 +570,7 @@ private:
             const bool last = i + 1 == m_layout.freeBlocks;
             putLe16(block, last ? 0 : quint32(chainBlocks + i + 2));
             putLe16(block + 4, quint32(-m_recordSize) & 0xFFFF);
-            for (qsizetype r = 0; r < qMin<qsizetype>(m_perBlock, m_records.size()); ++r)
-                std::memcpy(block + kBlockHeader + r * m_recordSize, m_records[r].constData(), m_recordSize);
+            std::memcpy(block + kBlockHeader, record(0), qMin<qsizetype>(m_perBlock, m_count) * m_recordSize);
         }
         return file;
     }
@@ -589,8 +591,8 @@ private:
         QList<IndexEntry> entries;
         for (qsizetype c = 0; c < m_physical.size(); ++c) {
             const qsizetype first = c * m_perBlock;
-            entries.append({m_records[first].left(m_keySize), m_physical[c],
-                            int(qMin<qsizetype>(m_perBlock, m_records.size() - first))});
+            entries.append({QByteArray(record(first), m_keySize), m_physical[c],
+                            int(qMin<qsizetype>(m_perBlock, m_count - first))});
         }
         while (true) {
             QList<QList<IndexEntry>> blocks;
@@ -689,7 +691,8 @@ private:
     int m_keySize = 0;
     bool m_hasBlobFields = false;
     qint64 m_autoInc = 0;
-    QList<QByteArray> m_records; // in storage order
+    QByteArray m_records; // encoded records, in storage order
+    qsizetype m_count = 0;
     int m_perBlock = 1;
     QList<int> m_physical;
     MemoFile m_memo;

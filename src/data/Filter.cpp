@@ -315,20 +315,25 @@ private:
     static constexpr int kMaxComparisons = 1000;
 };
 
-void collectEqualities(const std::vector<Node> &nodes, int index, std::vector<CompiledFilter::Equality> &out)
+// Returns whether the chain holds nothing but equalities.
+bool collectEqualities(const std::vector<Node> &nodes, int index, std::vector<CompiledFilter::Equality> &out)
 {
     const Node &n = nodes[index];
     if (n.kind == NodeKind::And) {
-        collectEqualities(nodes, n.left, out);
-        collectEqualities(nodes, n.right, out);
-    } else if (n.kind == NodeKind::Compare && n.op == Op::Equal) {
+        const bool left = collectEqualities(nodes, n.left, out);
+        const bool right = collectEqualities(nodes, n.right, out);
+        return left && right;
+    }
+    if (n.kind == NodeKind::Compare && n.op == Op::Equal) {
         CompiledFilter::Equality e;
         e.column = n.column;
         e.isText = n.category == Category::Text;
         e.number = n.number;
         e.text = n.text;
         out.push_back(std::move(e));
+        return true;
     }
+    return false;
 }
 
 template <typename T>
@@ -358,7 +363,7 @@ CompiledFilter CompiledFilter::compile(const QString &text, const QList<FieldDef
         return f;
     Parser parser(text, fields, f.m_nodes);
     f.m_root = parser.parseAll();
-    collectEqualities(f.m_nodes, f.m_root, f.m_equalities);
+    f.m_onlyEqualities = collectEqualities(f.m_nodes, f.m_root, f.m_equalities);
     return f;
 }
 

@@ -66,6 +66,9 @@ public:
     bool matches(const QList<QVariant> &row) const;
     // The equalities standing alone in the top-level "and" chain.
     const std::vector<Equality> &requiredEqualities() const { return m_equalities; }
+    // True when the filter is nothing but those equalities joined by "and":
+    // the rows having all of them are exactly the rows that match.
+    bool isOnlyEqualities() const { return m_root >= 0 && m_onlyEqualities; }
 
     // One node of the expression tree; public for the parser in Filter.cpp.
     enum class Op { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
@@ -88,6 +91,7 @@ private:
     std::vector<Node> m_nodes;
     int m_root = -1;
     std::vector<Equality> m_equalities;
+    bool m_onlyEqualities = false;
 };
 
 } // namespace irvalta::data

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <span>
 #include <unordered_map>
 
@@ -53,28 +54,63 @@ quint64 nextGeneration()
     return ++generation;
 }
 
-// Rows grouped by the value of one column: the rows of a value are
-// consecutive in m_rows, ascending.
-class ColumnIndex {
+// Equality keys over several columns as bytes: per column a kind mark and
+// the text (UTF-16, length first) or the number key.
+void appendKey(QByteArray &key, bool isText, double number, const QString &text)
+{
+    if (isText) {
+        const qint32 length = qint32(text.size());
+        key.append('T').append(reinterpret_cast<const char *>(&length), sizeof length);
+        key.append(reinterpret_cast<const char *>(text.constData()), qsizetype(text.size() * sizeof(QChar)));
+    } else {
+        key.append('N').append(reinterpret_cast<const char *>(&number), sizeof number);
+    }
+}
+
+// Rows grouped by the values of one or more columns: the rows of a value
+// are consecutive in m_rows, ascending.
+class RowIndex {
 public:
-    ColumnIndex(const QList<QList<QVariant>> &rows, int column, Category category)
-        : m_text(category == Category::Text)
+    RowIndex(const QList<QList<QVariant>> &rows, const std::vector<int> &columns,
+             const std::vector<Category> &categories)
+        : m_mode(columns.size() > 1                   ? Mode::Composite
+                 : categories[0] == Category::Text ? Mode::Text
+                                                      : Mode::Number)
     {
         const int n = int(rows.size());
         std::vector<int> groupOf(size_t(n), 0);
         std::vector<int> counts;
         QString scratch;
+        QByteArray key;
         for (int r = 0; r < n; ++r) {
-            const QVariant &v = rows[r][column];
-            int group;
-            if (m_text) {
-                const QString &t = cell::textRef(v, scratch);
-                auto it = m_textGroups.constFind(t);
-                if (it == m_textGroups.constEnd())
-                    it = m_textGroups.insert(t, int(counts.size()));
+            const QList<QVariant> &row = rows[r];
+            int group = int(counts.size());
+            switch (m_mode) {
+            case Mode::Number:
+                group = m_numbers.try_emplace(cell::numberKey(row[columns[0]], categories[0]), group).first->second;
+                break;
+            case Mode::Text: {
+                const QString &t = cell::textRef(row[columns[0]], scratch);
+                auto it = m_texts.constFind(t);
+                if (it == m_texts.constEnd())
+                    it = m_texts.insert(t, group);
                 group = it.value();
-            } else {
-                group = m_numberGroups.try_emplace(cell::numberKey(v, category), int(counts.size())).first->second;
+                break;
+            }
+            case Mode::Composite: {
+                key.clear();
+                for (size_t c = 0; c < columns.size(); ++c) {
+                    const QVariant &v = row[columns[c]];
+                    const bool isText = categories[c] == Category::Text;
+                    appendKey(key, isText, isText ? 0.0 : cell::numberKey(v, categories[c]),
+                              isText ? cell::textRef(v, scratch) : QString());
+                }
+                auto it = m_composite.constFind(key);
+                if (it == m_composite.constEnd())
+                    it = m_composite.insert(key, group);
+                group = it.value();
+                break;
+            }
             }
             if (group == int(counts.size()))
                 counts.push_back(0);
@@ -90,32 +126,44 @@ public:
             m_rows[size_t(fill[size_t(groupOf[size_t(r)])]++)] = r;
     }
 
-    std::span<const int> find(const Equality &key) const
+    // `keys` in the order of the index's columns.
+    std::span<const int> find(const std::vector<Equality> &keys) const
     {
         int group = -1;
-        if (m_text != key.isText)
-            return {};
-        if (m_text) {
-            const auto it = m_textGroups.constFind(key.text);
-            if (it != m_textGroups.constEnd())
-                group = it.value();
-        } else {
-            const auto it = m_numberGroups.find(key.number);
-            if (it != m_numberGroups.end())
-                group = it->second;
+        switch (m_mode) {
+        case Mode::Number:
+            if (!keys[0].isText)
+                if (const auto it = m_numbers.find(keys[0].number); it != m_numbers.end())
+                    group = it->second;
+            break;
+        case Mode::Text:
+            if (keys[0].isText)
+                group = m_texts.value(keys[0].text, -1);
+            break;
+        case Mode::Composite: {
+            QByteArray key;
+            for (const Equality &e : keys)
+                appendKey(key, e.isText, e.number, e.text);
+            group = m_composite.value(key, -1);
+            break;
+        }
         }
         if (group < 0)
             return {};
-        return std::span<const int>(m_rows).subspan(size_t(m_start[size_t(group)]),
-                                                    size_t(m_start[size_t(group) + 1] - m_start[size_t(group)]));
+        const auto g = size_t(group);
+        return std::span<const int>(m_rows).subspan(size_t(m_start[g]), size_t(m_start[g + 1] - m_start[g]));
     }
 
+    std::span<const int> find(const Equality &key) const { return find(std::vector<Equality>{key}); }
+
 private:
-    bool m_text;
+    enum class Mode { Number, Text, Composite };
+    Mode m_mode;
     std::vector<int> m_rows;
     std::vector<int> m_start;
-    std::unordered_map<double, int> m_numberGroups;
-    QHash<QString, int> m_textGroups;
+    std::unordered_map<double, int> m_numbers;
+    QHash<QString, int> m_texts;
+    QHash<QByteArray, int> m_composite;
 };
 
 bool cellEquals(const QVariant &v, Category category, const Equality &key)
@@ -168,11 +216,27 @@ struct LoadedTable {
     int column(const QString &name) const { return columns.value(name.toUpper(), -1); }
     Category category(int column) const { return cell::categoryOf(data.fields[column].kind); }
 
-    const ColumnIndex &index(int column) const
+    const RowIndex &index(int column) const
     {
         auto &slot = indexes[size_t(column)];
         if (!slot)
-            slot = std::make_unique<ColumnIndex>(data.rows, column, category(column));
+            slot = std::make_unique<RowIndex>(data.rows, std::vector<int>{column},
+                                              std::vector<Category>{category(column)});
+        return *slot;
+    }
+
+    // An index over several distinct columns, given in ascending order.
+    const RowIndex &index(const std::vector<int> &keyColumns) const
+    {
+        if (keyColumns.size() == 1)
+            return index(keyColumns[0]);
+        auto &slot = composite[keyColumns];
+        if (!slot) {
+            std::vector<Category> categories;
+            for (const int c : keyColumns)
+                categories.push_back(category(c));
+            slot = std::make_unique<RowIndex>(data.rows, keyColumns, categories);
+        }
         return *slot;
     }
 
@@ -192,7 +256,8 @@ struct LoadedTable {
     FileStamp stamp;
     quint64 generation = nextGeneration();
     QHash<QString, int> columns;
-    mutable std::vector<std::unique_ptr<ColumnIndex>> indexes;
+    mutable std::vector<std::unique_ptr<RowIndex>> indexes;
+    mutable std::map<std::vector<int>, std::unique_ptr<RowIndex>> composite;
     mutable QHash<QString, std::shared_ptr<const CompiledFilter>> filters;
 };
 
@@ -299,6 +364,14 @@ void Table::close()
 
 void Table::adopt(std::shared_ptr<LoadedTable> data)
 {
+    if (!m_data || !data || m_data->data.fields.size() != data->data.fields.size())
+        m_resolved.clear();
+    else
+        for (int i = 0; i < data->data.fields.size(); ++i)
+            if (m_data->data.fields[i].name != data->data.fields[i].name) {
+                m_resolved.clear();
+                break;
+            }
     m_data = std::move(data);
 }
 
@@ -372,6 +445,19 @@ void Table::applyVisibleRows(std::vector<int> rows, bool all)
 {
     m_allVisible = all;
     m_visible = std::move(rows);
+    // A filtered walk reads rows scattered over the whole table: ask for
+    // their memory now, all at once, instead of one miss after another.
+    if (!all && m_data && m_visible.size() <= 4096) {
+        const auto &data = m_data->data.rows;
+        for (const int r : m_visible)
+            __builtin_prefetch(&data[r]);
+        const qsizetype bytes = data.isEmpty() ? 0 : qsizetype(data.front().size() * sizeof(QVariant));
+        for (const int r : m_visible) {
+            const char *cells = reinterpret_cast<const char *>(data[r].constData());
+            for (qsizetype offset = 0; offset < bytes; offset += 64)
+                __builtin_prefetch(cells + offset);
+        }
+    }
 }
 
 void Table::recomputeVisible()
@@ -409,6 +495,24 @@ void Table::recomputeVisible()
         for (const Equality &e : filter->requiredEqualities()) {
             required.push_back(e);
             requiredCategory.push_back(d.category(e.column));
+        }
+    }
+
+    if (m_indexed && (!filter || filter->isOnlyEqualities())) {
+        // Nothing but equalities on distinct columns: one index over those
+        // columns gives exactly the visible rows, no row is looked at.
+        std::vector<Equality> keys = required;
+        std::sort(keys.begin(), keys.end(), [](const Equality &a, const Equality &b) { return a.column < b.column; });
+        bool distinct = true;
+        std::vector<int> columns;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            distinct = distinct && (i == 0 || keys[i].column != keys[i - 1].column);
+            columns.push_back(keys[i].column);
+        }
+        if (distinct) {
+            const std::span<const int> rows = d.index(columns).find(keys);
+            applyVisibleRows(std::vector<int>(rows.begin(), rows.end()), false);
+            return;
         }
     }
 
@@ -551,6 +655,8 @@ void Table::setFiltered(bool on)
         m_filtered = on;
         return;
     }
+    if (on == m_filtered)
+        return;  // not a switch: nothing moves
     checkBrowseMode();
     refreshIfChanged();
     if (on)
@@ -662,6 +768,17 @@ bool Table::gotoBookmark(const Bookmark &bookmark)
 Table::FieldRef Table::resolve(const QString &name) const
 {
     requireOpen();
+    // Names as callers spell them, remembered per layout: walks read the
+    // same few fields on every row.
+    if (const auto it = m_resolved.constFind(name); it != m_resolved.constEnd())
+        return it.value();
+    const FieldRef ref = resolveUncached(name);
+    m_resolved.insert(name, ref);
+    return ref;
+}
+
+Table::FieldRef Table::resolveUncached(const QString &name) const
+{
     const int column = m_data->column(name);
     if (column >= 0)
         return {FieldRef::Stored, column};
@@ -732,7 +849,7 @@ Table::Typed Table::typedValue(const QString &name) const
     case FieldRef::Stored:
         t.kind = m_data->data.fields[ref.index].kind;
         if (row)
-            t.value = (*row)[ref.index];
+            t.cell = &(*row)[ref.index];
         return t;
     case FieldRef::Lookup: {
         const LookupField &l = m_lookups[ref.index];
@@ -742,13 +859,13 @@ Table::Typed Table::typedValue(const QString &name) const
                 t.kind = l.source->m_data->data.fields[column].kind;
         }
         if (row)
-            t.value = lookup(l);
+            t.computed = lookup(l);
         return t;
     }
     case FieldRef::Calculated:
         if (row)
-            t.value = m_calculated[ref.index].calculation(*this);
-        switch (t.value.typeId()) {
+            t.computed = m_calculated[ref.index].calculation(*this);
+        switch (t.computed.typeId()) {
         case QMetaType::Double: t.kind = FieldKind::Number; break;
         case QMetaType::Int: t.kind = FieldKind::Long; break;
         case QMetaType::Bool: t.kind = FieldKind::Logical; break;
@@ -762,37 +879,37 @@ Table::Typed Table::typedValue(const QString &name) const
 void Table::conversionError(const QString &name, const Typed &v, const char *target) const
 {
     throw DataError(QStringLiteral("Table %1: field \"%2\" holding \"%3\" cannot be read as %4")
-                        .arg(m_name, name, v.value.toString(), QLatin1String(target)));
+                        .arg(m_name, name, v.value().toString(), QLatin1String(target)));
 }
 
 QVariant Table::value(const QString &name) const
 {
-    return typedValue(name).value;
+    return typedValue(name).value();
 }
 
 bool Table::isNull(const QString &name) const
 {
-    return typedValue(name).value.isNull();
+    return typedValue(name).value().isNull();
 }
 
 QString Table::asText(const QString &name) const
 {
     const Typed t = typedValue(name);
-    if (t.value.isNull())
+    if (t.value().isNull())
         return {};
     switch (cell::categoryOf(t.kind)) {
     case Category::Text:
-        return t.value.toString();
+        return t.value().toString();
     case Category::Number:
-        if (t.value.typeId() == QMetaType::Int)
-            return QString::number(t.value.toInt());
-        return floatText(cell::number(t.value));
+        if (t.value().typeId() == QMetaType::Int)
+            return QString::number(t.value().toInt());
+        return floatText(cell::number(t.value()));
     case Category::Day:
-        return dates::toText(cell::number(t.value));
+        return dates::toText(cell::number(t.value()));
     case Category::Logical:
-        return cell::logical(t.value) ? QStringLiteral("True") : QStringLiteral("False");
+        return cell::logical(t.value()) ? QStringLiteral("True") : QStringLiteral("False");
     case Category::Other:
-        return QString::fromLatin1(t.value.toByteArray());
+        return QString::fromLatin1(t.value().toByteArray());
     }
     return {};
 }
@@ -800,20 +917,20 @@ QString Table::asText(const QString &name) const
 qint32 Table::asInteger(const QString &name) const
 {
     const Typed t = typedValue(name);
-    if (t.value.isNull())
+    if (t.value().isNull())
         return 0;
     double number = 0.0;
     switch (cell::categoryOf(t.kind)) {
     case Category::Number:
-        if (t.value.typeId() == QMetaType::Int)
-            return t.value.toInt();
-        number = std::nearbyint(cell::number(t.value));  // ties to even
+        if (t.value().typeId() == QMetaType::Int)
+            return t.value().toInt();
+        number = std::nearbyint(cell::number(t.value()));  // ties to even
         break;
     case Category::Day:
-        number = cell::day(cell::number(t.value));
+        number = cell::day(cell::number(t.value()));
         break;
     case Category::Text: {
-        const QString text = t.value.toString().trimmed();
+        const QString text = t.value().toString().trimmed();
         if (text.isEmpty())
             return 0;
         bool ok = false;
@@ -834,14 +951,14 @@ qint32 Table::asInteger(const QString &name) const
 double Table::asFloat(const QString &name) const
 {
     const Typed t = typedValue(name);
-    if (t.value.isNull())
+    if (t.value().isNull())
         return 0.0;
     switch (cell::categoryOf(t.kind)) {
     case Category::Number:
     case Category::Day:
-        return cell::number(t.value);
+        return cell::number(t.value());
     case Category::Text: {
-        const QString text = t.value.toString().trimmed();
+        const QString text = t.value().toString().trimmed();
         if (text.isEmpty())
             return 0.0;
         bool ok = false;
@@ -867,14 +984,14 @@ Money Table::asMoney(const QString &name) const
 bool Table::asLogical(const QString &name) const
 {
     const Typed t = typedValue(name);
-    if (t.value.isNull())
+    if (t.value().isNull())
         return false;
     switch (cell::categoryOf(t.kind)) {
     case Category::Logical:
     case Category::Number:
-        return cell::logical(t.value);
+        return cell::logical(t.value());
     case Category::Text: {
-        const QString text = t.value.toString().trimmed().toUpper();
+        const QString text = t.value().toString().trimmed().toUpper();
         static const QStringList yes = {QStringLiteral("TRUE"), QStringLiteral("T"), QStringLiteral("YES"),
                                         QStringLiteral("Y")};
         static const QStringList no = {QStringLiteral("FALSE"), QStringLiteral("F"), QStringLiteral("NO"),
@@ -895,14 +1012,14 @@ bool Table::asLogical(const QString &name) const
 double Table::asDate(const QString &name) const
 {
     const Typed t = typedValue(name);
-    if (t.value.isNull())
+    if (t.value().isNull())
         return 0.0;
     switch (cell::categoryOf(t.kind)) {
     case Category::Day:
     case Category::Number:
-        return cell::number(t.value);
+        return cell::number(t.value());
     case Category::Text: {
-        const QString text = t.value.toString().trimmed();
+        const QString text = t.value().toString().trimmed();
         if (text.isEmpty())
             return 0.0;
         if (const auto date = dates::parseDayMonthYear(text))

@@ -116,8 +116,9 @@ public:
     // leaves text, rows and position as they were.
     void setFilter(const QString &text);
     const QString &filter() const { return m_filterText; }
-    // Switching on or off moves to the first visible row. An empty text
-    // lets every row through.
+    // Switching on or off moves to the first visible row; asking for the
+    // state the table is already in changes nothing. An empty text lets
+    // every row through.
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
 
@@ -195,14 +196,18 @@ private:
         enum Kind { Stored, Lookup, Calculated } kind = Stored;
         int index = -1;
     };
+    // A field's value as read: a stored cell is referred to, not copied.
     struct Typed {
-        QVariant value;
+        const QVariant *cell = nullptr;
+        QVariant computed;  // lookups and calculations
         FieldKind kind = FieldKind::Alpha;
+        const QVariant &value() const { return cell ? *cell : computed; }
     };
 
     void requireOpen() const;
     void requireBrowse(const char *what) const;
     FieldRef resolve(const QString &name) const;
+    FieldRef resolveUncached(const QString &name) const;
     Typed typedValue(const QString &name) const;
     [[noreturn]] void conversionError(const QString &name, const Typed &v, const char *target) const;
     const QList<QVariant> *currentRow() const;
@@ -234,6 +239,7 @@ private:
     bool m_fromMemory = false;
     std::shared_ptr<LoadedTable> m_data;
 
+    mutable QHash<QString, FieldRef> m_resolved;
     QList<LookupField> m_lookups;
     QList<CalculatedField> m_calculated;
 

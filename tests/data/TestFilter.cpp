@@ -210,6 +210,7 @@ void TestFilter::indexGivesTheRowsOfAScan()
         rows.append({i, owner, double(random.bounded(4)),
                      QStringLiteral("C%1").arg(random.bounded(30)), fixtures::day(1 + random.bounded(28), 3, 2024)});
     }
+    rows[0] = {0, 1007.0, 1.0, QStringLiteral("C3"), fixtures::day(1, 3, 2024)};
     const TableData data = fixtures::table(QStringLiteral("CtaCte.DB"),
                                            {QStringLiteral("N:L"), QStringLiteral("PROPIETARI:N"),
                                             QStringLiteral("CUENTA:N"), QStringLiteral("CONCEPTO:A20"),
@@ -224,6 +225,9 @@ void TestFilter::indexGivesTheRowsOfAScan()
         QStringLiteral("((Propietari = 1010) or (Propietari = 1011)) and (Cuenta = 1)"),
         QStringLiteral("(Cuenta = 2) and (Propietari > 1030) and (FECHA > '20/03/2024')"),
         QStringLiteral("Propietari = 99"),
+        QStringLiteral("(Propietari = 1005) and (Propietari = 1005) and (Cuenta = 1)"),
+        QStringLiteral("(Cuenta = 1) and (Propietari = 1007) and (CONCEPTO = 'C3')"),
+        QStringLiteral("(Propietari = 1005) and (Propietari = 1006)"),
     };
     Table indexed, scanned;
     indexed.open(data);
@@ -236,6 +240,8 @@ void TestFilter::indexGivesTheRowsOfAScan()
         }
         const QString expected = walk(scanned);
         QCOMPARE(walk(indexed), expected);
-        QVERIFY2(!expected.isEmpty() || filter == QStringLiteral("Propietari = 99"), qPrintable(filter));
+        QVERIFY2(!expected.isEmpty() || filter == QStringLiteral("Propietari = 99")
+                     || filter == QStringLiteral("(Propietari = 1005) and (Propietari = 1006)"),
+                 qPrintable(filter));
     }
 }

@@ -409,6 +409,13 @@ void TestTable::masterDetail()
     QVERIFY(lines.bof());
     QCOMPARE(lines.asText(QStringLiteral("CONCEPTO")), QStringLiteral("Básico feb"));
     QCOMPARE(concepts(), QStringLiteral("Básico feb|Antigüedad feb"));
+    // The detail's own filter narrows the master's lines.
+    lines.setFilter(QStringLiteral("CONCEPTO <> 'Básico feb'"));
+    lines.setFiltered(true);
+    QCOMPARE(concepts(), QStringLiteral("Antigüedad feb"));
+    lines.setFilter(QStringLiteral("CONCEPTO = 'Básico feb'"));
+    QCOMPARE(concepts(), QStringLiteral("Básico feb"));
+    lines.setFiltered(false);
     sueldos.next();
     QVERIFY(lines.isEmpty());
     // The master's filter decides its rows, the detail follows.

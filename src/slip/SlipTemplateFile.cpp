@@ -611,17 +611,29 @@ std::optional<SlipTemplate> parseTemplate(const QByteArray &bytes, QString &reas
         reason = QStringLiteral("está vacío");
         return std::nullopt;
     }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) {
-        // The parser's offset is just past the character it stopped at.
-        const QByteArray before = json.left(std::max<qsizetype>(error.offset - 1, 0));
+    const auto malformed = [&](qsizetype at, const QString &what) {
+        const QByteArray before = json.left(at);
         const qsizetype lineStart = before.lastIndexOf('\n') + 1;
         reason = QStringLiteral("no es un documento JSON correcto (línea %1, columna %2: %3)")
                      .arg(before.count('\n') + 1)
                      .arg(before.size() - lineStart + 1)
-                     .arg(parseErrorText(error.error));
+                     .arg(what);
+    };
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        // The parser's offset is just past the character it stopped at.
+        malformed(std::max<qsizetype>(error.offset - 1, 0), parseErrorText(error.error));
         return std::nullopt;
+    }
+    // JSON allows no control characters other than blanks; Qt's parser lets
+    // them through inside texts, where they can only come from damage.
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+            malformed(i, QStringLiteral("carácter de control %1 no permitido").arg(byte));
+            return std::nullopt;
+        }
     }
     const QString format = document.object().value(QStringLiteral("format")).toString();
     if (!document.isObject() || format != QString::fromUtf16(kFormatName)) {

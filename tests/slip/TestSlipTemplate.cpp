@@ -275,6 +275,9 @@ void TestSlipTemplate::refusals_data()
     QTest::newRow("missing comma")
         << QByteArray("{\"format\": \"irvalta-boleta\"\n \"version\": 1}")
         << QStringLiteral("no es un documento JSON correcto (línea 2, columna 2: un objeto no está cerrado con \"}\")");
+    QTest::newRow("control character in a text")
+        << QByteArray("{\"format\": \"irvalta-boleta\",\n \"version\": 1, \"bands\": [], \"x\": \"a\x01\"}")
+        << QStringLiteral("no es un documento JSON correcto (línea 2, columna 36: carácter de control 1 no permitido)");
     QTest::newRow("another program's JSON")
         << QByteArray("{\"name\": \"planilla\", \"version\": \"2.1.0\", \"dependencies\": {}}")
         << QStringLiteral("no es un modelo de boleta de este programa (no tiene \"format\": \"irvalta-boleta\")");
@@ -396,6 +399,29 @@ void TestSlipTemplate::refusesFilesThatAreNoDocuments()
     const QString bom = dir.filePath(QStringLiteral("bom.QR2"));
     QVERIFY(writeBytes(bom, "\xEF\xBB\xBF" + documentWith("")));
     QVERIFY2(loadTemplate(bom, error), qPrintable(error));
+}
+
+void TestSlipTemplate::damagedDemoIsRefusedWithoutCrashing()
+{
+    const QByteArray whole = readBytes(demoPath("Boleta.QR2"));
+    QVERIFY(whole.size() > 1000);
+    QString reason;
+    // Cut anywhere (a copy that stopped half-way), every cut is refused.
+    for (qsizetype n = 0; n < whole.size() - 2; n += 37) {
+        reason.clear();
+        QVERIFY2(!parseTemplate(whole.left(n), reason), qPrintable(QString::number(n)));
+        QVERIFY(!reason.isEmpty());
+    }
+    // Bytes overwritten with zeros or high bytes, as on a damaged disk.
+    for (qsizetype n = 0; n < whole.size(); n += 101) {
+        for (const char junk : {'\0', '\xff'}) {
+            QByteArray damaged = whole;
+            damaged[n] = junk;
+            reason.clear();
+            QVERIFY2(!parseTemplate(damaged, reason), qPrintable(QString::number(n)));
+            QVERIFY(!reason.isEmpty());
+        }
+    }
 }
 
 void TestSlipTemplate::saveWritesTheFileWhole()

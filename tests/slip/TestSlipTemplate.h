@@ -12,6 +12,7 @@ private slots:
     void refusals_data();
     void refusals();
     void refusesFilesThatAreNoDocuments();
+    void damagedDemoIsRefusedWithoutCrashing();
     void saveWritesTheFileWhole();
     void failedSaveKeepsTheOldFile();
     void edits();

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace irvalta::cli {
+
+// irvalta-cli [--db DIR] COMMAND [ARGS...]
+//
+// Global options come before the command. Each command is one entry of the
+// table in Cli.cpp (name, arguments, summary, function); a new command is a
+// new entry there. Returns the process exit code: 0 success, 1 failure
+// (database not opened, a command's own failure), 2 wrong usage.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace irvalta::cli

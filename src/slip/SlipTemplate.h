@@ -201,7 +201,8 @@ struct SlipTemplate {
     // Edits for the editor. Each one either applies whole and returns an
     // empty text, or returns the Spanish reason and leaves the template as
     // it was (a sound template thus stays sound). A reference that does not
-    // name a component is refused. Lengths are kept to 0.01 mm.
+    // name a component is refused. moveTo, resize and setBandHeight keep
+    // lengths to 0.01 mm.
     QString moveTo(ComponentRef ref, double left, double top);
     QString resize(ComponentRef ref, double width, double height);
     QString rename(ComponentRef ref, const QString &name);

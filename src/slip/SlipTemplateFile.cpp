@@ -672,7 +672,8 @@ std::optional<SlipTemplate> loadTemplate(const QString &path, QString &error)
     const QFileInfo info(path);
     const QString refused = QStringLiteral("El archivo %1 no es una boleta válida: ").arg(nativePath(path));
     if (!info.exists()) {
-        error = QStringLiteral("No se encuentra el archivo %1.").arg(nativePath(path));
+        // The program's own text for a template that is not there.
+        error = QStringLiteral("No se encuentró el archivo ") + nativePath(path);
         return std::nullopt;
     }
     if (!info.isFile()) {

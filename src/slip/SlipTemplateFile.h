@@ -17,6 +17,7 @@ inline constexpr qint64 kMaxTemplateFileSize = 32 * 1024 * 1024;
 // The template in `path`. On failure returns nothing and sets `error` to a
 // Spanish message naming the file, such as
 //   El archivo C:\Boletas\x.QR2 no es una boleta válida: la banda 1 (detalle): falta "height".
+// or, when there is no file, "No se encuentró el archivo " and the path.
 std::optional<SlipTemplate> loadTemplate(const QString &path, QString &error);
 
 // The same from the file's bytes; `reason` is the text after the colon of

@@ -379,7 +379,7 @@ void TestSlipTemplate::refusesFilesThatAreNoDocuments()
     QString error;
     const QString missing = dir.filePath(QStringLiteral("x.QR2"));
     QVERIFY(!loadTemplate(missing, error));
-    QCOMPARE(error, QStringLiteral("No se encuentra el archivo %1.").arg(QDir::toNativeSeparators(missing)));
+    QCOMPARE(error, QStringLiteral("No se encuentró el archivo ") + QDir::toNativeSeparators(missing));
 
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.QR2")));
     const QString folder = dir.filePath(QStringLiteral("folder.QR2"));

@@ -1,6 +1,8 @@
 #include "mail/SendingRun.h"
 
 #include "mail/MailMessage.h"
+#include "util/Date.h"
+#include "util/OutputFiles.h"
 #include "util/TextFile.h"
 #include "util/Utilidades.h"
 
@@ -33,20 +35,17 @@ QDateTime SendingRun::now() const
 
 QString SendingRun::settlementFolder(const QString &workFolder, int buildingCode, const QString &settlementName)
 {
-    return QDir(workFolder).filePath(CleanFileName(QString::number(buildingCode)) + QLatin1Char('/')
-                                     + CleanFileName(settlementName))
-        + QLatin1Char('/');
+    return output::settlementFolder(workFolder, buildingCode, settlementName);
 }
 
 QString SendingRun::documentPath(const QString &folder, const QString &settlementName, int ownerCode)
 {
-    return folder + QStringLiteral("Expensas ") + CleanFileName(settlementName) + QLatin1Char('-')
-        + QString::number(ownerCode) + QStringLiteral(".pdf");
+    return output::documentPath(folder, settlementName, ownerCode);
 }
 
 QStringList SendingRun::extraFiles(const QString &folder)
 {
-    const QString attachments = folder + QStringLiteral("Adjuntos/");
+    const QString attachments = output::attachmentsFolder(folder);
     QStringList paths;
     const QStringList names = QDir(attachments).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     for (const QString &name : names)
@@ -56,13 +55,8 @@ QStringList SendingRun::extraFiles(const QString &folder)
 
 QString SendingRun::logTimestamp(const QDateTime &moment, const QLocale &locale)
 {
-    // The long time format without its time zone, as the regional settings
-    // write a time of day.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(zone);
     return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(moment.time(), timeFormat.trimmed());
+        + dates::timeOfDay(moment.time(), locale);
 }
 
 SendResult SendingRun::SendOwnerMail(const QString &recipient, const QString &subject, const QString &documentPath,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail/SmtpSettings.h"
-#include "mail/RecipientRow.h"
+#include "util/RecipientRow.h"
 #include "mail/SmtpSession.h"
 
 #include <QDate>

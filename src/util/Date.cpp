@@ -45,4 +45,12 @@ std::optional<QDate> parseDayMonthYear(const QString &text)
     return date;
 }
 
+QString timeOfDay(QTime time, const QLocale &locale)
+{
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(zone);
+    return locale.toString(time, format.trimmed());
+}
+
 } // namespace irvalta::dates

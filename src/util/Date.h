@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -20,6 +21,9 @@ QDate toQDate(double days);
 // "dd/mm/yyyy"
 QString toText(double days);
 QString toText(QDate date);
+// A time of day as the regional settings write it: the long time format
+// without its time zone ("14:05:09").
+QString timeOfDay(QTime time, const QLocale &locale = QLocale());
 // Parses "d/m/yyyy" (one or two digits for day and month); empty when invalid.
 std::optional<QDate> parseDayMonthYear(const QString &text);
 

@@ -3,7 +3,7 @@
 #include "SmtpTestServer.h"
 #include "mail/MailMessage.h"
 #include "mail/Mime.h"
-#include "mail/RecipientRow.h"
+#include "util/RecipientRow.h"
 #include "mail/SmtpSession.h"
 
 #include <QCryptographicHash>

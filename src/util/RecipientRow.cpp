@@ -1,4 +1,4 @@
-#include "mail/RecipientRow.h"
+#include "util/RecipientRow.h"
 
 #include "util/Formats.h"
 #include "util/Utilidades.h"

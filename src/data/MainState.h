@@ -9,6 +9,8 @@
 
 namespace irvalta::data {
 
+class Table;
+
 // One account of the settlement whose apportionment page prints: the
 // settlement-table row's CUENTA, PLANILLA and EDIFICIO as texts. The account
 // is also the entry's key, by which the list is sorted.
@@ -50,6 +52,15 @@ struct MainState {
     Money ClosingFundsTotal;
     Money OwnerTotal;
     Money OwnerTotalSecondDue;
+
+    // Left by the slip filling for the payment codes of the owner it filled.
+    qint32 BankAgreement = 0;  // CONVENIO of the building's bank row; 0 without one
+    qint32 UnitNumber = 0;     // PROPIETARI - EDIFICIO * 1000 of the owner's settlement row
+
+    // The template's own dataset on Liquidacion.DB while a designer window
+    // has a template loaded; the slip filling then reads the owner code from
+    // it. Null otherwise (never during a document run).
+    Table *TemplateSettlementDataset = nullptr;
 
     bool CancelRequested = false;
 

@@ -1,6 +1,11 @@
 #include "TableFixtures.h"
 
+#include "MakeDb.h"
 #include "util/Date.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
 
 using irvalta::data::FieldDef;
 using irvalta::data::FieldKind;
@@ -38,6 +43,17 @@ TableData table(const QString &name, const QStringList &fieldSpecs, int keyField
         t.rows.append(row);
     }
     return t;
+}
+
+QString buildTable(const QString &description, const QString &file)
+{
+    static QTemporaryDir root;
+    static int count = 0;
+    const QString dir = root.filePath(QString::number(++count));
+    const QString error = irvalta::makedb::buildFromText(description, dir);
+    if (!error.isEmpty())
+        qFatal("%s", qPrintable(error));
+    return QDir(dir).filePath(file);
 }
 
 double day(int d, int m, int y)

@@ -18,4 +18,8 @@ irvalta::data::TableData table(const QString &name, const QStringList &fieldSpec
 // A day count for dd/mm/yyyy.
 double day(int d, int m, int y);
 
+// Builds the tables of a makedb description into a fresh folder that lives
+// as long as the test program, and returns the path of `file` in it.
+QString buildTable(const QString &description, const QString &file);
+
 } // namespace fixtures

@@ -481,3 +481,25 @@ void TestDataModule::irvaMailerInsertKeepsKeyOrder()
     QCOMPARE(codes, QStringList({QStringLiteral("1=Torre Norte"), QStringLiteral("2=  Torre"),
                                  QStringLiteral("3=@Oculto"), QStringLiteral("5=Peñón")}));
 }
+
+void TestDataModule::irvaMailerRemove()
+{
+    const QString dir = office();
+    QStringList messages;
+    auto dm = openOn(dir, &messages);
+    Table &mailer = dm->IrvaMailer;
+    QVERIFY(mailer.findKey({1}));
+    mailer.remove();
+    // The cursor stands on the row that followed.
+    QCOMPARE(mailer.asInteger(QStringLiteral("CONSORCIO")), 5);
+    QCOMPARE(mailer.recordCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(DataError, dm->Edificios.remove());
+
+    auto fresh = openOn(dir, &messages);
+    QVERIFY(fresh->DatabaseOK());
+    QCOMPARE(fresh->IrvaMailer.recordCount(), 1);
+    QVERIFY(!fresh->IrvaMailer.findKey({1}));
+    fresh->IrvaMailer.remove();
+    QVERIFY(fresh->IrvaMailer.isEmpty());
+    QVERIFY_THROWS_EXCEPTION(DataError, fresh->IrvaMailer.remove());
+}

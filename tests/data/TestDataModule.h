@@ -26,6 +26,7 @@ private slots:
     void changedFileIsReadAgain();
     void irvaMailerPostSurvivesAFreshOpen();
     void irvaMailerInsertKeepsKeyOrder();
+    void irvaMailerRemove();
 
 private:
     QString office() const;  // a fresh copy of the office's tables

@@ -39,10 +39,30 @@ QString walk(Table &t)
     return ns.join(QLatin1Char(','));
 }
 
-QString applied(const QString &filter, bool indexed)
+// The same rows as a Paradox file.
+const QString &filterTablePath()
+{
+    static const QString path = fixtures::buildTable(QStringLiteral(
+        "table Filtro.DB\n"
+        "field N I\nfield P I\nfield F N\nfield T A20\nfield D D\nfield S @\nfield B L\n"
+        "| 1 | -1 | 10.5 | Torre   | 15/03/2024 | 15/03/2024 13:30 | T |\n"
+        "| 2 | 5  |      |         |            |                  |   |\n"
+        "| 3 | -1 | -2   | O'Brien | 15/03/2024 | 14/03/2024 23:45 | F |\n"
+        "| 4 | 0  | 1000 | torre   | 16/03/2024 | 16/03/2024 0:00  | T |\n"
+        "| 5 | 7  | 10.5 | 5       | 01/01/2023 |                  | F |\n"),
+        QStringLiteral("Filtro.DB"));
+    return path;
+}
+
+QString applied(const QString &filter, bool indexed, bool fromFile)
 {
     Table t;
-    t.open(filterTable());
+    if (fromFile) {
+        t.setPath(filterTablePath());
+        t.open();
+    } else {
+        t.open(filterTable());
+    }
     t.setIndexedFiltering(indexed);
     t.setFilter(filter);
     t.setFiltered(true);
@@ -96,8 +116,9 @@ void TestFilter::rows()
 {
     QFETCH(QString, filter);
     QFETCH(QString, rows);
-    QCOMPARE(applied(filter, true), rows);
-    QCOMPARE(applied(filter, false), rows);
+    QCOMPARE(applied(filter, true, true), rows);
+    QCOMPARE(applied(filter, false, true), rows);
+    QCOMPARE(applied(filter, true, false), rows);
 }
 
 void TestFilter::errors_data()
@@ -174,9 +195,9 @@ void TestFilter::quotedTextCannotChangeTheFilter()
 {
     // Database text that looks like filter syntax stays one value.
     const QString hostile = QStringLiteral("x') or (N > 0) or (T = 'x");
-    QCOMPARE(applied(QStringLiteral("T = ") + quoteFilterText(hostile), true), QString());
+    QCOMPARE(applied(QStringLiteral("T = ") + quoteFilterText(hostile), true, true), QString());
     QCOMPARE(applied(QStringLiteral("(T = ") + quoteFilterText(QStringLiteral("O'Brien")) + QStringLiteral(") and (N = 3)"),
-                     true),
+                     true, true),
              QStringLiteral("3"));
 }
 

@@ -12,21 +12,31 @@ using fixtures::day;
 
 namespace {
 
-// Keyed on (EDIFICIO, PLANILLA, CUENTA), rows in key order.
-TableData settlements()
+// Keyed on (EDIFICIO, PLANILLA, CUENTA): a real file whose data blocks of
+// two records each are stored in reverse order, so walking in key order
+// does not follow the file.
+const QString &settlementsPath()
 {
-    return fixtures::table(QStringLiteral("CtaEdificio.DB"),
-                           {QStringLiteral("EDIFICIO:L"), QStringLiteral("PLANILLA:L"), QStringLiteral("CUENTA:L"),
-                            QStringLiteral("DESCRIPCIO:A40"), QStringLiteral("VENCE:D"), QStringLiteral("TOTAL:$"),
-                            QStringLiteral("LIQUIDADA:B")},
-                           3,
-                           {
-                               {1, 10, 0, QStringLiteral("Enero"), day(10, 2, 2024), 1500.25, true},
-                               {1, 10, 1, QStringLiteral("Enero fondo"), day(10, 2, 2024), 200.0, true},
-                               {1, 11, 0, QStringLiteral("Febrero"), day(10, 3, 2024), 1600.0, false},
-                               {2, 5, 0, QStringLiteral("Peñón marzo"), day(15, 3, 2024), QVariant(), QVariant()},
-                               {2, 6, 2, QStringLiteral("Otra"), day(15, 4, 2024), 10.0, false},
-                           });
+    static const QString path = fixtures::buildTable(QStringLiteral(
+        "table CtaEdificio.DB\n"
+        "key 3\n"
+        "records-per-block 2\n"
+        "block-order reverse\n"
+        "field EDIFICIO I\nfield PLANILLA I\nfield CUENTA I\nfield DESCRIPCIO A40\n"
+        "field VENCE D\nfield TOTAL $\nfield LIQUIDADA L\n"
+        "| 2 | 6  | 2 | Otra             | 15/04/2024 | 10      | F |\n"
+        "| 1 | 10 | 1 | Enero fondo      | 10/02/2024 | 200     | T |\n"
+        "| 1 | 11 | 0 | Febrero          | 10/03/2024 | 1600    | F |\n"
+        "| 2 | 5  | 0 | Peñón marzo      | 15/03/2024 |         |   |\n"
+        "| 1 | 10 | 0 | Enero            | 10/02/2024 | 1500.25 | T |\n"),
+        QStringLiteral("CtaEdificio.DB"));
+    return path;
+}
+
+void openSettlements(Table &t)
+{
+    t.setPath(settlementsPath());
+    t.open();
 }
 
 QString descriptions(Table &t)
@@ -44,7 +54,9 @@ const QString kDescripcio = QStringLiteral("DESCRIPCIO");
 void TestTable::emptyTable()
 {
     Table t;
-    t.open(fixtures::table(QStringLiteral("Vacia.DB"), {QStringLiteral("COD:L"), QStringLiteral("NOMBRE:A20")}, 1, {}));
+    t.setPath(fixtures::buildTable(QStringLiteral("table Vacia.DB\nkey 1\nfield COD I\nfield NOMBRE A20\n"),
+                                   QStringLiteral("Vacia.DB")));
+    t.open();
     QVERIFY(t.isEmpty());
     QVERIFY(t.eof());
     QVERIFY(t.bof());
@@ -68,7 +80,7 @@ void TestTable::emptyTable()
 void TestTable::walkPastTheEnds()
 {
     Table t;
-    t.open(settlements());
+    openSettlements(t);
     QVERIFY(t.bof());
     QVERIFY(!t.eof());
     QCOMPARE(t.asText(kDescripcio), QStringLiteral("Enero"));
@@ -116,11 +128,13 @@ void TestTable::closedTableRefusesWork()
     QVERIFY_THROWS_EXCEPTION(DataError, t.asText(QStringLiteral("X")));
     // Without a file to read, open() fails and the table stays closed.
     QVERIFY_THROWS_EXCEPTION(DataError, t.open());
+    t.setPath(settlementsPath() + QStringLiteral(".no"));
+    QVERIFY_THROWS_EXCEPTION(DataError, t.open());
     QVERIFY(!t.isOpen());
     // A filter may be prepared while closed; it applies at open.
     t.setFilter(QStringLiteral("CUENTA = 1"));
     t.setFiltered(true);
-    t.open(settlements());
+    openSettlements(t);
     QCOMPARE(descriptions(t), QStringLiteral("Enero fondo"));
     t.close();
     QVERIFY(!t.isOpen());
@@ -130,7 +144,7 @@ void TestTable::closedTableRefusesWork()
 void TestTable::filteringMovesToTheFirstVisibleRow()
 {
     Table t;
-    t.open(settlements());
+    openSettlements(t);
     t.last();
     t.setFilter(QStringLiteral("(Edificio = 1) and (CUENTA = 0)"));
     QCOMPARE(t.asText(kDescripcio), QStringLiteral("Otra"));  // not yet filtered: nothing moves
@@ -157,7 +171,7 @@ void TestTable::filteringMovesToTheFirstVisibleRow()
 void TestTable::findKey()
 {
     Table t;
-    t.open(settlements());
+    openSettlements(t);
     QVERIFY(t.findKey({2, 5, 0}));
     QCOMPARE(t.asText(kDescripcio), QStringLiteral("Peñón marzo"));
     QVERIFY(!t.eof() && !t.bof());
@@ -179,7 +193,7 @@ void TestTable::findKey()
     QVERIFY_THROWS_EXCEPTION(DataError, t.findKey({}));
 
     Table unkeyed;
-    TableData data = settlements();
+    TableData data = *readParadoxTable(settlementsPath());
     data.keyFieldCount = 0;
     unkeyed.open(data);
     QVERIFY_THROWS_EXCEPTION(DataError, unkeyed.findKey({1}));
@@ -188,7 +202,7 @@ void TestTable::findKey()
 void TestTable::findKeyWhileFiltered()
 {
     Table t;
-    t.open(settlements());
+    openSettlements(t);
     t.setFilter(QStringLiteral("CUENTA = 0"));
     t.setFiltered(true);
     t.next();
@@ -208,7 +222,7 @@ void TestTable::findKeyWhileFiltered()
 void TestTable::bookmarkAcrossFilterChange()
 {
     Table t;
-    t.open(settlements());
+    openSettlements(t);
     t.findKey({1, 11, 0});
     const Bookmark febrero = t.bookmark();
     QVERIFY(febrero.isValid());
@@ -237,7 +251,7 @@ void TestTable::bookmarkAcrossFilterChange()
 void TestTable::typedReads()
 {
     Table t;
-    t.open(settlements());
+    openSettlements(t);
     QCOMPARE(t.asInteger(QStringLiteral("edificio")), 1);
     QCOMPARE(t.asText(QStringLiteral("Planilla")), QStringLiteral("10"));
     QCOMPARE(t.asFloat(QStringLiteral("TOTAL")), 1500.25);
@@ -264,7 +278,7 @@ void TestTable::typedReads()
 void TestTable::missingFieldNamesTableAndField()
 {
     Table t(QStringLiteral("Saldos.db"));
-    t.open(settlements());
+    openSettlements(t);
     try {
         t.asFloat(QStringLiteral("SALDO_X"));
         QFAIL("no error");
@@ -435,7 +449,7 @@ void TestTable::masterDetail()
 void TestTable::onlyWritableTablesEdit()
 {
     Table t(QStringLiteral("Edificio.DB"));
-    t.open(settlements());
+    openSettlements(t);
     try {
         t.edit();
         QFAIL("no error");

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+namespace irvalta::data {
+class TDM1;
+}
+
+namespace irvalta::app {
+
+class Prompts;
+
+// Assigns a slip template file to each building: the rows of IrvaMailer.db,
+// edited through the table's edit, insert, post and cancel.
+//
+// A path typed into the field is saved with "Guardar"; one still pending when
+// the dialog closes or another row is chosen is saved then, as the table
+// itself would save it before moving. A path longer than the field's 100
+// characters is never stored cut: the user is told and the row stays as it
+// was.
+class TFormBoletasSetup : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMaxPathLength = 100;
+
+    explicit TFormBoletasSetup(Prompts &prompts, QWidget *parent = nullptr);
+    ~TFormBoletasSetup() override;
+
+    // The data module is created after the dialog.
+    void setDataModule(data::TDM1 *dm);
+
+    void SpeedButton1Click();
+    void BtnGuardarClick();
+    void Label3Click();
+    // Enables "Guardar" exactly while the current row is being edited or
+    // inserted (only while the database is open and the dialog is showing).
+    void DSIrvaMailerStateChange();
+
+    // The building code of each grid row, in the grid's order.
+    const QList<int> &rowCodes() const { return m_codes; }
+
+    QTableWidget *DBGrid1 = nullptr;
+    QLineEdit *DBEditBoleta = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QPushButton *BtnGuardar = nullptr;
+    QLabel *Label3 = nullptr;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void completeTable();
+    void refreshGrid();
+    void showCurrentRow();
+    void rowChosen(int row);
+    void fieldEdited();
+    void deleteCurrentRow();
+    bool editing() const;
+    // Saves the typed path; false when it was not saved (too long, or the
+    // table refused it), the user having been told.
+    bool saveTypedPath();
+    QString tooLongMessage(const QString &path) const;
+    template <typename Work>
+    bool guarded(Work &&work);
+
+    Prompts &m_prompts;
+    data::TDM1 *m_dm = nullptr;
+    QList<int> m_codes;
+    bool m_refreshing = false;
+};
+
+} // namespace irvalta::app

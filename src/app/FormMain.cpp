@@ -1,0 +1,481 @@
+#include "app/FormMain.h"
+
+#include "app/AboutBox.h"
+#include "app/FormBoletasSetup.h"
+#include "app/FormSetup.h"
+#include "app/Look.h"
+#include "app/Prompts.h"
+#include "data/BuildingSelection.h"
+#include "data/DataError.h"
+#include "data/DataModule.h"
+#include "util/Date.h"
+#include "util/MailSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace irvalta::app {
+namespace {
+
+const QString kNoData = QStringLiteral("No hay datos");
+
+constexpr int kWidth = 708;
+constexpr int kHeight = 499;
+constexpr int kTopStripHeight = 49;
+// Content panels: the bottom row of buttons sits at this height.
+constexpr int kButtonRowY = 340;
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QCheckBox *makeCheckBox(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QLabel *makePicture(QWidget *parent, QStyle::StandardPixmap which, QPoint at)
+{
+    auto *picture = new QLabel(parent);
+    picture->setPixmap(parent->style()->standardIcon(which).pixmap(32, 32));
+    picture->setGeometry(at.x(), at.y(), 32, 32);
+    return picture;
+}
+
+} // namespace
+
+template <typename Work>
+bool TFormMain::guarded(Work &&work)
+{
+    try {
+        work();
+        return true;
+    } catch (const data::DataError &error) {
+        m_prompts.message(this, error.message());
+        return false;
+    }
+}
+
+TFormMain::TFormMain(Prompts &prompts, QByteArray passwordKey, QWidget *parent)
+    : QMainWindow(parent), m_prompts(prompts), m_passwordKey(std::move(passwordKey))
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Irvalta"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setFont(msSansSerif());
+    fillBackground(this, 0xFFFFFF);
+
+    buildMenus();
+    auto *central = new QWidget(this);
+    fillBackground(central, 0xFFFFFF);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTopStrip());
+    Panels = new QStackedWidget(central);
+    layout->addWidget(Panels, 1);
+    setCentralWidget(central);
+    buildStep1();
+    buildStep2();
+    buildStep3();
+    buildStatusBar();
+    // Every resize request is refused: the size is fixed.
+    setFixedSize(kWidth, kHeight);
+    showStep(Step1);
+}
+
+TFormMain::~TFormMain() = default;
+
+void TFormMain::setDialogs(TFormSetup *setup, TFormBoletasSetup *boletas, TAboutBox *about)
+{
+    m_setup = setup;
+    m_boletas = boletas;
+    m_about = about;
+}
+
+void TFormMain::buildMenus()
+{
+    QMenu *archivo = menuBar()->addMenu(QStringLiteral("Archivo"));
+    Configurar1 = archivo->addAction(QStringLiteral("&Configurar"));
+    Boletas1 = archivo->addAction(QStringLiteral("&Boletas"));
+    archivo->addSeparator();
+    Salir1 = archivo->addAction(QStringLiteral("&Salir"));
+    QMenu *ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
+    Acercade1 = ayuda->addAction(QStringLiteral("Acerca de ..."));
+    connect(Configurar1, &QAction::triggered, this, &TFormMain::Image3Click);
+    connect(Boletas1, &QAction::triggered, this, &TFormMain::Boletas1Click);
+    connect(Salir1, &QAction::triggered, this, &TFormMain::Salir1Click);
+    connect(Acercade1, &QAction::triggered, this, &TFormMain::Acercade1Click);
+}
+
+QWidget *TFormMain::buildTopStrip()
+{
+    auto *top = new QWidget;
+    top->setObjectName(QStringLiteral("PanelTop"));
+    top->setFixedHeight(kTopStripHeight);
+    fillBackground(top, colors::kBanner);
+    makeLabel(top, QStringLiteral("Irvalta"), calibri(12, true), Qt::white)->setGeometry(16, 0, 300, kTopStripHeight);
+    Image3 = new QLabel(top);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setPixmap(gearPixmap(Qt::white));
+    Image3->setGeometry(kWidth - 24 - 16, (kTopStripHeight - 24) / 2, 24, 24);
+    Image3->setCursor(Qt::PointingHandCursor);
+    Image3->setToolTip(QStringLiteral("Configurar"));
+    Image3->installEventFilter(this);
+    return top;
+}
+
+void TFormMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const auto panel = [&](int width, Qt::Alignment alignment) {
+        auto *label = new QLabel(bar);
+        label->setFixedWidth(width);
+        label->setAlignment(alignment | Qt::AlignVCenter);
+        bar->addWidget(label);
+        return label;
+    };
+    StatusPanel1 = panel(300, Qt::AlignLeft);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    panel(60, Qt::AlignHCenter);
+    panel(50, Qt::AlignLeft);
+}
+
+void TFormMain::buildStep1()
+{
+    Panel1 = new QWidget;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    fillBackground(Panel1, 0xFFFFFF);
+    addHeading(Panel1, QStringLiteral("SELECCIONAR"), 20, 12, kWidth - 40);
+
+    makeLabel(Panel1, QStringLiteral("Seleccionar el consorcio:"), font())->setGeometry(28, 60, 300, 18);
+    CBConsorcios = new QComboBox(Panel1);
+    CBConsorcios->setObjectName(QStringLiteral("CBConsorcios"));
+    CBConsorcios->setEditable(false);
+    CBConsorcios->setFont(calibri(11));
+    CBConsorcios->setGeometry(28, 80, 300, 28);
+    connect(CBConsorcios, &QComboBox::currentIndexChanged, this, [this] { CBConsorciosChange(); });
+
+    makeLabel(Panel1, QStringLiteral("Consorcio seleccionado:"), font())->setGeometry(372, 60, 308, 18);
+    auto *box = new QWidget(Panel1);
+    box->setObjectName(QStringLiteral("PanelSeleccionado"));
+    box->setGeometry(372, 80, 308, 120);
+    fillBackground(box, colors::kGreyBox);
+    QFont bold = font();
+    bold.setBold(true);
+    LabelConsorcioName = makeLabel(box, QStringLiteral("NOMBRE"), bold);
+    LabelConsorcioName->setObjectName(QStringLiteral("LabelConsorcioName"));
+    LabelConsorcioName->setGeometry(14, 14, 284, 18);
+    makeLabel(box, QStringLiteral("Ultima liquidación:"), font())->setGeometry(14, 50, 110, 18);
+    LabelLiquidacionName = makeLabel(box, QStringLiteral("Liquidacion nombre"), font());
+    LabelLiquidacionName->setObjectName(QStringLiteral("LabelLiquidacionName"));
+    LabelLiquidacionName->setGeometry(124, 50, 176, 18);
+    makeLabel(box, QStringLiteral("Vencimiento:"), font())->setGeometry(14, 78, 110, 18);
+    LabelVence = makeLabel(box, QStringLiteral("Liquidacion vence"), font());
+    LabelVence->setObjectName(QStringLiteral("LabelVence"));
+    LabelVence->setGeometry(124, 78, 176, 18);
+
+    BitBtn2 = makeButton(Panel1, QStringLiteral("BitBtn2"), QStringLiteral("Siguiente >>"),
+                         QRect(580, kButtonRowY, 100, 28));
+    // Enabled once a settlement is shown.
+    BitBtn2->setEnabled(false);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormMain::BitBtn2Click);
+    Panels->addWidget(Panel1);
+}
+
+void TFormMain::buildStep2()
+{
+    Panel2 = new QWidget;
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    fillBackground(Panel2, 0xFFFFFF);
+    addHeading(Panel2, QStringLiteral("GENERAR BOLETAS"), 20, 12, kWidth - 40);
+    QFont bold = font();
+    bold.setBold(true);
+
+    makeLabel(Panel2, QStringLiteral("Consorcio:"), font())->setGeometry(28, 52, 110, 18);
+    LabelConsorcioName2 = makeLabel(Panel2, QString(), bold);
+    LabelConsorcioName2->setObjectName(QStringLiteral("LabelConsorcioName2"));
+    LabelConsorcioName2->setGeometry(140, 52, 540, 18);
+    makeLabel(Panel2, QStringLiteral("Ultima liquidación:"), font())->setGeometry(28, 72, 110, 18);
+    LabelLiquidacionName2 = makeLabel(Panel2, QString(), font());
+    LabelLiquidacionName2->setObjectName(QStringLiteral("LabelLiquidacionName2"));
+    LabelLiquidacionName2->setGeometry(140, 72, 540, 18);
+
+    makePicture(Panel2, QStyle::SP_FileIcon, QPoint(28, 104));
+    BtnCrearInforme = makeButton(Panel2, QStringLiteral("BtnCrearInforme"), QStringLiteral("Crear informe"),
+                                 QRect(68, 106, 160, 28));
+    CBGenerarPrueba = makeCheckBox(Panel2, QStringLiteral("CBGenerarPrueba"), QStringLiteral("Generar una prueba"),
+                                   QRect(28, 148, 220, 20));
+    CheckBoxVerPDF = makeCheckBox(Panel2, QStringLiteral("CheckBoxVerPDF"),
+                                  QStringLiteral("Ver el último PDF al terminar"), QRect(28, 172, 220, 20));
+    CheckBoxAbrirCarpeta = makeCheckBox(Panel2, QStringLiteral("CheckBoxAbrirCarpeta"),
+                                        QStringLiteral("Abrir carpeta contenedora al terminar"),
+                                        QRect(28, 196, 220, 20));
+
+    makePicture(Panel2, QStyle::SP_FileDialogContentsView, QPoint(28, 232));
+    Button1 = makeButton(Panel2, QStringLiteral("Button1"), QStringLiteral("Ver Boleta"), QRect(68, 234, 78, 28));
+    Button2 = makeButton(Panel2, QStringLiteral("Button2"), QStringLiteral("Editar Boleta"),
+                         QRect(150, 234, 78, 28));
+
+    makeLabel(Panel2, QStringLiteral("Progreso:"), font())->setGeometry(260, 104, 200, 18);
+    Memo1 = new QPlainTextEdit(Panel2);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFont(calibri(11));
+    Memo1->setGeometry(260, 124, 420, 160);
+    ProgressBar2 = new QProgressBar(Panel2);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    ProgressBar2->setGeometry(260, 290, 420, 16);
+    ProgressBar2->setTextVisible(false);
+    ProgressBar2->hide();
+    LabelTimePDF = makeLabel(Panel2, QString(), font());
+    LabelTimePDF->setObjectName(QStringLiteral("LabelTimePDF"));
+    LabelTimePDF->setGeometry(260, 310, 420, 18);
+
+    BitBtn4 = makeButton(Panel2, QStringLiteral("BitBtn4"), QStringLiteral("<< Anterior"),
+                         QRect(472, kButtonRowY, 100, 28));
+    BtnSiguiente = makeButton(Panel2, QStringLiteral("BtnSiguiente"), QStringLiteral("Siguiente >>"),
+                              QRect(580, kButtonRowY, 100, 28));
+    // Enabled by a document run that made its last PDF.
+    BtnSiguiente->setEnabled(false);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormMain::BitBtn4Click);
+    connect(BtnSiguiente, &QPushButton::clicked, this, &TFormMain::BtnSiguienteClick);
+    Panels->addWidget(Panel2);
+}
+
+void TFormMain::buildStep3()
+{
+    Panel3 = new QWidget;
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    fillBackground(Panel3, 0xFFFFFF);
+    addHeading(Panel3, QStringLiteral("ENVIAR"), 20, 12, kWidth - 40);
+
+    makeLabel(Panel3, QStringLiteral("Propietarios"), font())->setGeometry(28, 52, 200, 18);
+    CheckBox1 = makeCheckBox(Panel3, QStringLiteral("CheckBox1"), QStringLiteral("Seleccionar todos"),
+                             QRect(318, 50, 140, 20));
+    CheckBox1->setChecked(true);
+    LV1 = new QTableWidget(0, 4, Panel3);
+    LV1->setObjectName(QStringLiteral("LV1"));
+    LV1->setGeometry(28, 74, 430, 254);
+    LV1->setFont(QFont(QStringLiteral("Arial"), 9));
+    LV1->setHorizontalHeaderLabels(
+        {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"), QStringLiteral("Total")});
+    const int widths[] = {55, 130, 130, 80};
+    for (int column = 0; column < 4; ++column)
+        LV1->setColumnWidth(column, widths[column]);
+    LV1->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LV1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LV1->horizontalHeader()->setHighlightSections(false);
+    LV1->verticalHeader()->hide();
+    LV1->verticalHeader()->setDefaultSectionSize(20);
+    LV1->setShowGrid(true);
+    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    makePicture(Panel3, QStyle::SP_DialogYesButton, QPoint(476, 74));
+    BitBtn1 = makeButton(Panel3, QStringLiteral("BitBtn1"), QStringLiteral("Enviar Informes"),
+                         QRect(516, 76, 164, 28));
+    BitBtn3 = makeButton(Panel3, QStringLiteral("BitBtn3"), QStringLiteral("Publicar Informes"),
+                         QRect(516, 112, 164, 28));
+    BitBtn3->setEnabled(false);  // publishing does not exist
+    CBPruebaMail = makeCheckBox(Panel3, QStringLiteral("CBPruebaMail"), QStringLiteral("Enviarme una prueba"),
+                                QRect(476, 152, 204, 20));
+    ProgressBar1 = new QProgressBar(Panel3);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(476, 186, 204, 16);
+    ProgressBar1->setTextVisible(false);
+    LabelTime = makeLabel(Panel3, QString(), font());
+    LabelTime->setObjectName(QStringLiteral("LabelTime"));
+    LabelTime->setGeometry(476, 206, 204, 18);
+    btnCancelarEnvio = makeButton(Panel3, QStringLiteral("btnCancelarEnvio"), QStringLiteral("Cancelar envío"),
+                                  QRect(516, 232, 164, 28));
+    btnCancelarEnvio->hide();
+
+    BitBtn5 = makeButton(Panel3, QStringLiteral("BitBtn5"), QStringLiteral("<< Anterior"),
+                         QRect(580, kButtonRowY, 100, 28));
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormMain::BitBtn5Click);
+    Panels->addWidget(Panel3);
+}
+
+int TFormMain::currentStep() const
+{
+    return Panels->currentIndex() + 1;
+}
+
+void TFormMain::showStep(Step step)
+{
+    Panels->setCurrentIndex(step - 1);
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    centreOnScreen(this);
+    FormShow();
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    // A maximise request is refused like any other resize.
+    if (event->type() == QEvent::WindowStateChange
+        && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    QMainWindow::changeEvent(event);
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image3 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Image3Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::FormShow()
+{
+    if (!m_dm || !m_dm->DatabaseOK()) {
+        m_prompts.message(this, QStringLiteral("El programa se cerrará."));
+        // Closed once the show has finished; closing the last window ends the program.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    LoadSettings();
+    showStep(Step1);
+    {
+        const QSignalBlocker blocker(CBConsorcios);
+        CBConsorcios->clear();
+        m_state.BuildingNames.clear();
+        m_state.BuildingCodes.clear();
+        m_state.BuildingIndex = -1;
+        guarded([&] { data::ListBuildingsInto(m_dm->Edificios, m_state); });
+        CBConsorcios->addItems(m_state.BuildingNames);
+        CBConsorcios->setCurrentIndex(m_state.BuildingIndex);
+    }
+    CBConsorciosChange();
+}
+
+void TFormMain::LoadSettings()
+{
+    const mailsettings::LoadResult result = mailsettings::LoadSettings(
+        mailsettings::settingsFileName(), m_passwordKey, m_state.Mail, m_state.SettingsLines);
+    if (result == mailsettings::LoadResult::Failed)
+        m_prompts.message(this, QStringLiteral("Hubo un problema con el archivo de configuración."));
+}
+
+void TFormMain::CBConsorciosChange()
+{
+    if (CBConsorcios->count() == 0 || !m_dm)
+        return;
+    m_state.BuildingIndex = CBConsorcios->currentIndex();
+    data::SelectionResult result = data::SelectionResult::NoSettlement;
+    guarded([&] {
+        result = data::ShowBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer, m_state);
+    });
+    LabelConsorcioName->setText(m_state.BuildingName);
+    if (result == data::SelectionResult::Shown) {
+        LabelLiquidacionName->setText(m_state.SettlementName);
+        LabelVence->setText(QLocale().toString(dates::toQDate(m_state.SelectedDueDate), QLocale::ShortFormat));
+    } else {
+        LabelLiquidacionName->setText(kNoData);
+        LabelVence->clear();
+    }
+    // Every building starts without documents made in this window.
+    BitBtn2->setEnabled(LabelLiquidacionName->text() != kNoData);
+    BtnSiguiente->setEnabled(false);
+    Memo1->clear();
+    LV1->setRowCount(0);
+    BtnCrearInforme->setEnabled(true);
+}
+
+void TFormMain::lookUpSlipTemplate()
+{
+    if (!m_dm)
+        return;
+    guarded([&] {
+        m_state.SlipTemplatePath = data::LookUpSlipTemplatePath(m_dm->IrvaMailer, m_state.selectedBuildingCode());
+    });
+}
+
+void TFormMain::BitBtn2Click()
+{
+    LabelConsorcioName2->setText(LabelConsorcioName->text());
+    LabelLiquidacionName2->setText(LabelLiquidacionName->text());
+    lookUpSlipTemplate();
+    showStep(Step2);
+}
+
+void TFormMain::BitBtn4Click()
+{
+    showStep(Step1);
+}
+
+void TFormMain::BtnSiguienteClick()
+{
+    showStep(Step3);
+}
+
+void TFormMain::BitBtn5Click()
+{
+    showStep(Step2);
+}
+
+void TFormMain::Image3Click()
+{
+    if (m_setup)
+        m_setup->exec();
+}
+
+void TFormMain::Boletas1Click()
+{
+    if (m_boletas)
+        m_boletas->exec();
+}
+
+void TFormMain::Salir1Click()
+{
+    close();
+}
+
+void TFormMain::Acercade1Click()
+{
+    if (m_about)
+        m_about->exec();
+}
+
+void TFormMain::ShowStatus(const QString &text)
+{
+    StatusPanel1->setText(text);
+    statusBar()->repaint();
+}
+
+} // namespace irvalta::app

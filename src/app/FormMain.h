@@ -1,0 +1,140 @@
+#pragma once
+
+#include "data/MainState.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QWidget;
+
+namespace irvalta::data {
+class TDM1;
+}
+
+namespace irvalta::app {
+
+class Prompts;
+class TAboutBox;
+class TFormBoletasSetup;
+class TFormSetup;
+
+// The main window: three steps (choose the building, make the owners'
+// documents, send them), its menus and status bar. It owns the shared state
+// and hands it by reference to whatever reads it; the work itself is done by
+// the non-GUI units it calls.
+class TFormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Step { Step1 = 1, Step2 = 2, Step3 = 3 };
+
+    // Created before the data module and the dialogs; nothing here touches
+    // the database until the window is first shown.
+    TFormMain(Prompts &prompts, QByteArray passwordKey, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    void setDataModule(data::TDM1 *dm) { m_dm = dm; }
+    void setDialogs(TFormSetup *setup, TFormBoletasSetup *boletas, TAboutBox *about);
+
+    data::MainState &state() { return m_state; }
+    const data::MainState &state() const { return m_state; }
+    int currentStep() const;
+
+    // Handlers, under the names the office's program gives them.
+    void FormShow();
+    void LoadSettings();
+    void CBConsorciosChange();
+    void BitBtn2Click();
+    void BitBtn4Click();
+    void BtnSiguienteClick();
+    void BitBtn5Click();
+    void Image3Click();
+    void Boletas1Click();
+    void Salir1Click();
+    void Acercade1Click();
+    // The first panel of the status bar, repainted at once.
+    void ShowStatus(const QString &text);
+
+    // Top strip and status bar.
+    QLabel *Image3 = nullptr;
+    QLabel *StatusPanel1 = nullptr;
+    QStackedWidget *Panels = nullptr;
+    QWidget *Panel1 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel3 = nullptr;
+    QAction *Configurar1 = nullptr;
+    QAction *Boletas1 = nullptr;
+    QAction *Salir1 = nullptr;
+    QAction *Acercade1 = nullptr;
+
+    // Step 1.
+    QComboBox *CBConsorcios = nullptr;
+    QLabel *LabelConsorcioName = nullptr;
+    QLabel *LabelLiquidacionName = nullptr;
+    QLabel *LabelVence = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+
+    // Step 2.
+    QLabel *LabelConsorcioName2 = nullptr;
+    QLabel *LabelLiquidacionName2 = nullptr;
+    QPushButton *BtnCrearInforme = nullptr;
+    QCheckBox *CBGenerarPrueba = nullptr;
+    QCheckBox *CheckBoxVerPDF = nullptr;
+    QCheckBox *CheckBoxAbrirCarpeta = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QProgressBar *ProgressBar2 = nullptr;
+    QLabel *LabelTimePDF = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+    QPushButton *BtnSiguiente = nullptr;
+
+    // Step 3.
+    QTableWidget *LV1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QCheckBox *CBPruebaMail = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *LabelTime = nullptr;
+    QPushButton *btnCancelarEnvio = nullptr;
+    QPushButton *BitBtn5 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    QWidget *buildTopStrip();
+    void buildStatusBar();
+    void buildStep1();
+    void buildStep2();
+    void buildStep3();
+    void showStep(Step step);
+    void lookUpSlipTemplate();
+    // Runs a handler's table work; a failure of the table layer is shown as
+    // its message instead of escaping the event loop.
+    template <typename Work>
+    bool guarded(Work &&work);
+
+    Prompts &m_prompts;
+    QByteArray m_passwordKey;
+    data::MainState m_state;
+    data::TDM1 *m_dm = nullptr;
+    TFormSetup *m_setup = nullptr;
+    TFormBoletasSetup *m_boletas = nullptr;
+    TAboutBox *m_about = nullptr;
+    bool m_shown = false;
+};
+
+} // namespace irvalta::app

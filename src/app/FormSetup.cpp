@@ -1,0 +1,258 @@
+#include "app/FormSetup.h"
+
+#include "app/Look.h"
+#include "app/Prompts.h"
+#include "data/MainState.h"
+#include "util/MailSettings.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace irvalta::app {
+namespace {
+
+const QString kFileProblem = QStringLiteral("Hubo un problema con el archivo de configuración.");
+
+constexpr int kWidth = 581;
+constexpr int kHeight = 422;
+constexpr int kColumnWidth = 185;
+constexpr int kStripHeight = 36;
+constexpr int kStripTop = 64;
+constexpr int kButtonStripHeight = 50;
+
+} // namespace
+
+TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray passwordKey, QWidget *parent)
+    : QDialog(parent), m_state(state), m_prompts(prompts), m_passwordKey(std::move(passwordKey))
+{
+    setObjectName(QStringLiteral("FormSetup"));
+    setWindowTitle(QStringLiteral("Configuración"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kWidth, kHeight);
+    setFont(msSansSerif());
+    fillBackground(this, 0xFFFFFF);
+
+    m_menuColumn = new QWidget(this);
+    m_menuColumn->setObjectName(QStringLiteral("PanelOpciones"));
+    m_menuColumn->setGeometry(0, 0, kColumnWidth, kHeight);
+    fillBackground(m_menuColumn, colors::kMenuColumn);
+    m_menuColumn->setMouseTracking(true);
+    m_menuColumn->installEventFilter(this);
+    makeLabel(m_menuColumn, QStringLiteral("Opciones"), calibri(16))->setGeometry(16, 14, 160, 30);
+
+    const QStringList entries{QStringLiteral("Correo"), QStringLiteral("Mensajes")};
+    for (int i = 0; i < entries.size(); ++i) {
+        auto *strip = new QFrame(m_menuColumn);
+        strip->setObjectName(QStringLiteral("Panel") + entries.at(i));
+        strip->setGeometry(0, kStripTop + i * kStripHeight, kColumnWidth, kStripHeight);
+        strip->setCursor(Qt::PointingHandCursor);
+        QLabel *label = makeLabel(strip, entries.at(i), calibri(11));
+        label->setObjectName(QStringLiteral("Label") + entries.at(i));
+        label->setGeometry(24, 0, kColumnWidth - 24, kStripHeight);
+        for (QWidget *w : {static_cast<QWidget *>(strip), static_cast<QWidget *>(label)}) {
+            w->setMouseTracking(true);
+            w->installEventFilter(this);
+        }
+        MenuStrips.append(strip);
+        MenuLabels.append(label);
+        m_stripColors.append(0);
+    }
+
+    Sections = new QStackedWidget(this);
+    Sections->setGeometry(kColumnWidth, 0, kWidth - kColumnWidth, kHeight - kButtonStripHeight);
+    auto *correo = new QWidget;
+    correo->setObjectName(QStringLiteral("PanelCorreoSection"));
+    buildCorreo(correo);
+    auto *mensajes = new QWidget;
+    mensajes->setObjectName(QStringLiteral("PanelMensajesSection"));
+    buildMensajes(mensajes);
+    for (QWidget *page : {correo, mensajes}) {
+        fillBackground(page, 0xFFFFFF);
+        page->setMouseTracking(true);
+        page->installEventFilter(this);
+        Sections->addWidget(page);
+    }
+
+    auto *buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("PanelBotones"));
+    buttons->setGeometry(kColumnWidth, kHeight - kButtonStripHeight, kWidth - kColumnWidth, kButtonStripHeight);
+    makeRule(buttons, QColor(Qt::lightGray), 16, 0, kWidth - kColumnWidth - 32, 1);
+    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), buttons);
+    BtnAceptar->setObjectName(QStringLiteral("BitBtn3"));
+    BtnAceptar->setGeometry(kWidth - kColumnWidth - 196, 12, 85, 27);
+    BtnAceptar->setDefault(true);
+    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), buttons);
+    BtnCancelar->setObjectName(QStringLiteral("BitBtn1"));
+    BtnCancelar->setGeometry(kWidth - kColumnWidth - 101, 12, 85, 27);
+    connect(BtnAceptar, &QPushButton::clicked, this, &TFormSetup::BitBtn3Click);
+    // Escape rejects a QDialog too.
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Before any mouse movement: the selected strip in the banner colour, the
+    // others grey.
+    for (int i = 0; i < MenuStrips.size(); ++i)
+        setStripColor(i, i == m_selected ? colors::kBanner : colors::kGreyBox);
+    MenuEntryClick(Correo);
+}
+
+void TFormSetup::buildCorreo(QWidget *page)
+{
+    const int width = kWidth - kColumnWidth;
+    addHeading(page, QStringLiteral("CORREO"), 16, 12, width - 32);
+
+    const auto caption = [&](const QString &text, int y) {
+        makeLabel(page, text, calibri(11))->setGeometry(16, y, width - 32, 22);
+    };
+    const auto field = [&](const QString &labelText, const QString &name, int y, int fieldWidth) {
+        QLabel *label = makeLabel(page, labelText, calibri(10));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(16, y, 112, 24);
+        auto *edit = new QLineEdit(page);
+        edit->setObjectName(name);
+        edit->setFont(calibri(11));
+        edit->setGeometry(134, y, fieldWidth, 24);
+        label->setBuddy(edit);
+        return edit;
+    };
+
+    caption(QStringLiteral("Servidor de correo saliente:"), 50);
+    EditSMTP = field(QStringLiteral("Servidor SMTP:"), QStringLiteral("EditSMTP"), 78, 230);
+    EditPort = field(QStringLiteral("Puerto:"), QStringLiteral("EditPort"), 108, 60);
+    EditMailUser = field(QStringLiteral("Usuario:"), QStringLiteral("EditMailUser"), 138, 230);
+    EditMailPass = field(QStringLiteral("Contraseña:"), QStringLiteral("EditMailPass"), 168, 230);
+    EditMailPass->setEchoMode(QLineEdit::Password);
+    EditMailPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+    caption(QStringLiteral("Configuración de copia de mensaje"), 208);
+    EditCC = field(QStringLiteral("CC:"), QStringLiteral("EditCC"), 236, 230);
+    caption(QStringLiteral("Configuración de respuesta:"), 276);
+    EditMailReply = field(QStringLiteral("Mail (Reply to):"), QStringLiteral("EditMailReply"), 304, 230);
+}
+
+void TFormSetup::buildMensajes(QWidget *page)
+{
+    addHeading(page, QStringLiteral("MENSAJES"), 16, 12, kWidth - kColumnWidth - 32);
+    MemoBody = new QPlainTextEdit(page);
+    MemoBody->setObjectName(QStringLiteral("MemoBody"));
+    MemoBody->setGeometry(16, 50, 353, 289);
+    MemoBody->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void TFormSetup::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormSetup::FormShow()
+{
+    // Unsaved typing of an earlier showing is dropped here.
+    const mailsettings::MailSettings &stored = m_state.Mail;
+    EditSMTP->setText(stored.SMTP);
+    EditPort->setText(stored.PORT);
+    EditMailUser->setText(stored.USER);
+    EditMailPass->setText(stored.PASS);
+    EditCC->setText(stored.CC);
+    EditMailReply->setText(stored.MAIL);
+    if (const auto body = mailsettings::readBody(mailsettings::bodyFileName()))
+        MemoBody->setPlainText(body->join(u'\n'));
+}
+
+QStringList TFormSetup::memoLines() const
+{
+    const QString text = MemoBody->toPlainText();
+    if (text.isEmpty())
+        return {};
+    return text.split(u'\n');
+}
+
+void TFormSetup::BitBtn3Click()
+{
+    mailsettings::MailSettings typed;
+    typed.SMTP = EditSMTP->text();
+    typed.PORT = EditPort->text();
+    typed.USER = EditMailUser->text();
+    typed.PASS = EditMailPass->text();
+    typed.CC = EditCC->text();
+    typed.MAIL = EditMailReply->text();
+
+    // Each step only after the one before it succeeded: a settings file that
+    // could not be written leaves Body.dat and the stored values as they were.
+    m_state.SettingsLines = mailsettings::settingsFileLines(typed, m_passwordKey);
+    if (!mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines).isEmpty()
+        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).isEmpty())
+        m_prompts.message(this, kFileProblem);
+    else
+        m_state.Mail = typed;
+    accept();
+}
+
+int TFormSetup::labelColor(int section) const
+{
+    return section == m_selected ? 0xFFFFFF : 0x000000;
+}
+
+void TFormSetup::setStripColor(int section, int color)
+{
+    m_stripColors[section] = color;
+    fillBackground(MenuStrips.at(section), color);
+}
+
+void TFormSetup::MenuEntryClick(int section)
+{
+    m_selected = section;
+    for (int i = 0; i < MenuLabels.size(); ++i) {
+        QPalette palette = MenuLabels.at(i)->palette();
+        palette.setColor(QPalette::WindowText, i == section ? Qt::white : Qt::black);
+        MenuLabels.at(i)->setPalette(palette);
+    }
+    Sections->setCurrentIndex(section);
+}
+
+void TFormSetup::MenuEntryMouseMove(int section)
+{
+    for (int i = 0; i < MenuStrips.size(); ++i) {
+        const bool selected = i == m_selected;
+        if (i == section)
+            setStripColor(i, selected ? colors::kMenuHotSelected : colors::kMenuHot);
+        else
+            setStripColor(i, selected ? colors::kBanner : colors::kMenuColumn);
+    }
+}
+
+void TFormSetup::MenuBackgroundMouseMove()
+{
+    // The selected strip keeps whatever colour it has.
+    for (int i = 0; i < MenuStrips.size(); ++i) {
+        if (i != m_selected)
+            setStripColor(i, colors::kMenuColumn);
+    }
+}
+
+bool TFormSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
+        for (int i = 0; i < MenuStrips.size(); ++i) {
+            if (watched == MenuStrips.at(i) || watched == MenuLabels.at(i)) {
+                if (type == QEvent::MouseMove)
+                    MenuEntryMouseMove(i);
+                else if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                    MenuEntryClick(i);
+                // Not handed on to the column, whose own move would undo the
+                // entry's highlight.
+                return true;
+            }
+        }
+        if (type == QEvent::MouseMove && (watched == m_menuColumn || Sections->indexOf(qobject_cast<QWidget *>(watched)) >= 0))
+            MenuBackgroundMouseMove();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace irvalta::app

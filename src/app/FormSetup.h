@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace irvalta::data {
+struct MainState;
+}
+
+namespace irvalta::app {
+
+class Prompts;
+
+// The settings dialog: the mail account and the message template. The six
+// stored values live in the shared state (MainState::Mail), where the sending
+// run reads them; the dialog edits them and writes IrvaMailer.dat and
+// Body.dat in the working folder.
+class TFormSetup : public QDialog {
+    Q_OBJECT
+public:
+    enum Section { Correo = 0, Mensajes = 1 };
+
+    TFormSetup(data::MainState &state, Prompts &prompts, QByteArray passwordKey, QWidget *parent = nullptr);
+
+    // "Aceptar": writes both files, then takes the fields into the stored
+    // values; closes with OK in every case.
+    void BitBtn3Click();
+    // Section menu: a click on an entry, the mouse over an entry, the mouse
+    // over the left column's background or over a section.
+    void MenuEntryClick(int section);
+    void MenuEntryMouseMove(int section);
+    void MenuBackgroundMouseMove();
+
+    int selectedSection() const { return m_selected; }
+    // Windows colour values of an entry's strip and of its label.
+    int stripColor(int section) const { return m_stripColors.at(section); }
+    int labelColor(int section) const;
+
+    QLineEdit *EditSMTP = nullptr;
+    QLineEdit *EditPort = nullptr;
+    QLineEdit *EditMailUser = nullptr;
+    QLineEdit *EditMailPass = nullptr;
+    QLineEdit *EditCC = nullptr;
+    QLineEdit *EditMailReply = nullptr;
+    QPlainTextEdit *MemoBody = nullptr;
+    QPushButton *BtnAceptar = nullptr;
+    QPushButton *BtnCancelar = nullptr;
+    QList<QFrame *> MenuStrips;
+    QList<QLabel *> MenuLabels;
+    QStackedWidget *Sections = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void buildCorreo(QWidget *page);
+    void buildMensajes(QWidget *page);
+    void setStripColor(int section, int color);
+    QStringList memoLines() const;
+
+    data::MainState &m_state;
+    Prompts &m_prompts;
+    QByteArray m_passwordKey;
+    int m_selected = Correo;
+    QList<int> m_stripColors;
+    QWidget *m_menuColumn = nullptr;
+};
+
+} // namespace irvalta::app

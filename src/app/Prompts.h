@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace irvalta::app {
+
+// Every message box and file dialog of the windows goes through this, so
+// tests answer them without a modal loop.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // An information message with an OK button.
+    virtual void message(QWidget *parent, const QString &text) = 0;
+    // True on Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
+    // True on OK.
+    virtual bool askOkCancel(QWidget *parent, const QString &question) = 0;
+    // The chosen file's full path; empty when the user cancels.
+    virtual QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
+                                     const QString &defaultSuffix) = 0;
+};
+
+// The real boxes and the file dialog.
+class DialogPrompts : public Prompts {
+public:
+    void message(QWidget *parent, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &question) override;
+    bool askOkCancel(QWidget *parent, const QString &question) override;
+    QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
+                             const QString &defaultSuffix) override;
+};
+
+} // namespace irvalta::app

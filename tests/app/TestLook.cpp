@@ -1,0 +1,141 @@
+#include "TestLook.h"
+
+#include "MakeDb.h"
+#include "Office.h"
+#include "app/FormBoletasSetup.h"
+#include "app/FormMain.h"
+#include "app/FormSetup.h"
+#include "app/Look.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using irvalta::app::winColor;
+namespace colors = irvalta::app::colors;
+
+namespace {
+
+// The demo office's tables in a working folder that becomes the current one.
+struct Demo {
+    Demo() : previous(QDir::currentPath())
+    {
+        QDir::setCurrent(dir.path());
+        error = irvalta::makedb::buildFromFile(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"),
+                                               dir.filePath(QStringLiteral("Tablas")));
+        irvalta::data::TDM1::Options options;
+        options.workingDir = dir.path();
+        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
+        dm = std::make_unique<irvalta::data::TDM1>(options);
+        dm->DataModuleCreate();
+    }
+    ~Demo() { QDir::setCurrent(previous); }
+
+    QTemporaryDir dir;
+    QString previous;
+    QString error;
+    std::unique_ptr<irvalta::data::TDM1> dm;
+};
+
+QImage grabbed(QWidget *widget, const QString &name)
+{
+    const QImage image = widget->grab().toImage();
+    const QString folder = qEnvironmentVariable("IRVALTA_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+    return image;
+}
+
+QColor at(const QImage &image, int x, int y)
+{
+    return image.pixelColor(x, y);
+}
+
+} // namespace
+
+void TestLook::mainWindowSteps()
+{
+    Demo demo;
+    QVERIFY2(demo.error.isEmpty(), qPrintable(demo.error));
+    QVERIFY(demo.dm->DatabaseOK());
+    FakePrompts prompts;
+    irvalta::app::TFormMain window(prompts, QByteArray("7C19E2A0F5B3D"));
+    window.setDataModule(demo.dm.get());
+    window.show();
+    QVERIFY(window.CBConsorcios->count() >= 2);
+    QVERIFY(window.BitBtn2->isEnabled());
+
+    const QImage step1 = grabbed(&window, QStringLiteral("main-step1"));
+    QCOMPARE(step1.size(), QSize(708, 499));
+    const int top = window.menuBar()->height();
+    QCOMPARE(at(step1, 300, top + 5), winColor(colors::kBanner));  // top strip
+    QCOMPARE(at(step1, 300, top + 49 + 200), QColor(Qt::white));
+    const QImage panel = window.Panel1->grab().toImage();
+    QCOMPARE(at(panel, 200, 12 + 26), winColor(colors::kHeading));  // the heading's rule
+    QCOMPARE(at(panel, 372 + 300, 80 + 110), winColor(colors::kGreyBox));
+
+    window.BitBtn2->click();
+    const QImage step2 = grabbed(&window, QStringLiteral("main-step2"));
+    QCOMPARE(at(window.Panel2->grab().toImage(), 200, 38), winColor(colors::kHeading));
+    QVERIFY(step2 != step1);
+    window.BtnSiguiente->setEnabled(true);
+    window.BtnSiguiente->click();
+    grabbed(&window, QStringLiteral("main-step3"));
+    QCOMPARE(window.currentStep(), 3);
+}
+
+void TestLook::settingsDialog()
+{
+    Demo demo;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    state.Mail.SMTP = QStringLiteral("smtp.ejemplo.com.ar");
+    state.Mail.PORT = QStringLiteral("587");
+    state.Mail.USER = QStringLiteral("administracion");
+    state.Mail.PASS = QStringLiteral("secreta");
+    state.Mail.MAIL = QStringLiteral("administracion@ejemplo.com.ar");
+    irvalta::app::TFormSetup setup(state, prompts, QByteArray("7C19E2A0F5B3D"));
+    setup.show();
+    const QImage correo = grabbed(&setup, QStringLiteral("settings-correo"));
+    QCOMPARE(correo.size(), QSize(581, 422));
+    QCOMPARE(at(correo, 10, 300), winColor(colors::kMenuColumn));
+    QCOMPARE(at(correo, 180, setup.MenuStrips.at(0)->y() + 2), winColor(colors::kBanner));
+    QCOMPARE(at(correo, 180, setup.MenuStrips.at(1)->y() + 2), winColor(colors::kGreyBox));
+    QCOMPARE(at(correo, 185 + 200, 12 + 26), winColor(colors::kHeading));
+    // The password shows as stars, never as its text.
+    QVERIFY(setup.EditMailPass->displayText() != state.Mail.PASS);
+
+    setup.MenuEntryClick(irvalta::app::TFormSetup::Mensajes);
+    setup.MemoBody->setPlainText(QStringLiteral("Estimado propietario:\nLe enviamos las expensas de [PERIODO],\n"
+                                                "con vencimiento el [VENCIMIENTO], por un total de [TOTAL]."));
+    grabbed(&setup, QStringLiteral("settings-mensajes"));
+    QCOMPARE(setup.MemoBody->size(), QSize(353, 289));
+}
+
+void TestLook::slipTemplateDialog()
+{
+    Demo demo;
+    FakePrompts prompts;
+    irvalta::app::TFormBoletasSetup dialog(prompts);
+    dialog.setDataModule(demo.dm.get());
+    dialog.show();
+    QVERIFY(!dialog.rowCodes().isEmpty());
+    const QImage image = grabbed(&dialog, QStringLiteral("boletas"));
+    QCOMPARE(image.size(), QSize(658, 426));
+    QCOMPARE(at(image, 300, 5), winColor(colors::kBanner));
+    QCOMPARE(at(image, 400, 300), QColor(Qt::white));
+    QCOMPARE(dialog.DBEditBoleta->width(), 355);
+    QCOMPARE(dialog.SpeedButton1->size(), QSize(21, 21));
+}

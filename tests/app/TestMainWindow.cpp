@@ -1,0 +1,287 @@
+#include "TestMainWindow.h"
+
+#include "Office.h"
+#include "app/AboutBox.h"
+#include "app/FormMain.h"
+#include "data/BuildingSelection.h"
+#include "util/Date.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using irvalta::app::TFormMain;
+
+namespace {
+
+// A main window shown on an office, as at start-up.
+struct Started {
+    explicit Started(const QStringList &buildings = Office::sampleBuildings(),
+                     const QStringList &settlements = Office::sampleSettlements())
+        : office(buildings, settlements, Office::sampleSlipRows())
+    {
+        dm = office.openDataModule();
+        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
+        window->setDataModule(dm.get());
+        window->show();
+    }
+    void choose(int index) { window->CBConsorcios->setCurrentIndex(index); }
+
+    Office office;
+    std::unique_ptr<irvalta::data::TDM1> dm;
+    FakePrompts prompts;
+    std::unique_ptr<TFormMain> window;
+};
+
+QString shortDate(int year, int month, int day)
+{
+    return QLocale().toString(QDate(year, month, day), QLocale::ShortFormat);
+}
+
+} // namespace
+
+void TestMainWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+}
+
+void TestMainWindow::listsQualifyingBuildingsOnly()
+{
+    Started s;
+    QVERIFY2(s.office.isValid(), qPrintable(s.office.error()));
+    QVERIFY(s.dm->DatabaseOK());
+    // Blank, "@" and non-positive codes are left out; key order; blanks kept.
+    QStringList names;
+    for (int i = 0; i < s.window->CBConsorcios->count(); ++i)
+        names.append(s.window->CBConsorcios->itemText(i));
+    QCOMPARE(names, QStringList({QStringLiteral("  Torre"), QStringLiteral("Peñón"), QStringLiteral("Sin Columnas"),
+                                 QStringLiteral("Solo Cuentas")}));
+    QCOMPARE(s.window->state().BuildingCodes,
+             QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")}));
+    QCOMPARE(s.window->CBConsorcios->currentIndex(), 0);
+    QCOMPARE(s.window->currentStep(), 1);
+    QVERIFY(s.prompts.messages.isEmpty());
+}
+
+void TestMainWindow::showsTheSelectedBuildingsLatestSettlement_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("building");
+    QTest::addColumn<QString>("settlement");
+    QTest::addColumn<QString>("dueDate");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QDate>("secondDue");
+
+    QTest::newRow("two leading blanks kept, highest sheet")
+        << 0 << QStringLiteral("  TORRE") << QStringLiteral("FEBRERO 2024") << shortDate(2024, 3, 11) << 11
+        << QDate(2024, 3, 21);
+    QTest::newRow("accented capitals")
+        << 1 << QStringLiteral("PEÑÓN") << QStringLiteral("ÑANDÚ Y PINGÜINO") << shortDate(2024, 3, 15) << 5
+        << QDate(2024, 3, 25);
+}
+
+void TestMainWindow::showsTheSelectedBuildingsLatestSettlement()
+{
+    QFETCH(int, index);
+    QFETCH(QString, building);
+    QFETCH(QString, settlement);
+    QFETCH(QString, dueDate);
+    QFETCH(int, sheet);
+    QFETCH(QDate, secondDue);
+
+    Started s;
+    s.choose(3);  // another building first, so the change is a real one
+    s.choose(index);
+    QCOMPARE(s.window->LabelConsorcioName->text(), building);
+    QCOMPARE(s.window->LabelLiquidacionName->text(), settlement);
+    QCOMPARE(s.window->LabelVence->text(), dueDate);
+    const irvalta::data::MainState &state = s.window->state();
+    QCOMPARE(state.SelectedBuilding, s.window->state().BuildingCodes.at(index).toInt());
+    QCOMPARE(state.SelectedSheet, sheet);
+    QCOMPARE(irvalta::dates::toQDate(state.SecondDueDate), secondDue);
+    QCOMPARE(state.SettlementName, settlement);
+    QVERIFY(s.window->BitBtn2->isEnabled());
+    // The building table stands on the selected building for the pages.
+    QCOMPARE(s.dm->Edificios.asInteger(QStringLiteral("COD")), state.SelectedBuilding);
+}
+
+void TestMainWindow::expenseColumnCount_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::newRow("COL1 and COL3 (blanks) captioned") << 0 << 3;
+    QTest::newRow("only COL5") << 1 << 5;
+    QTest::newRow("none") << 2 << 0;
+}
+
+void TestMainWindow::expenseColumnCount()
+{
+    QFETCH(int, index);
+    QFETCH(int, count);
+    Started s;
+    s.window->state().ExpenseColumnCount = -1;
+    s.choose(3);
+    s.choose(index);
+    QCOMPARE(s.window->state().ExpenseColumnCount, count);
+}
+
+void TestMainWindow::buildingWithoutOrdinarySettlementShowsNoData()
+{
+    Started s;
+    // Building 7 has accounts 1 and 2 but no ordinary account 0.
+    s.choose(3);
+    QCOMPARE(s.window->LabelConsorcioName->text(), QStringLiteral("SOLO CUENTAS"));
+    QCOMPARE(s.window->LabelLiquidacionName->text(), QStringLiteral("No hay datos"));
+    QCOMPARE(s.window->LabelVence->text(), QString());
+    QVERIFY(!s.window->BitBtn2->isEnabled());
+    // The values of the building shown before stay.
+    QCOMPARE(s.window->state().SelectedBuilding, 1);
+    QCOMPARE(s.window->state().SelectedSheet, 11);
+    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
+    QVERIFY(!s.window->state().SettlementFound);
+}
+
+void TestMainWindow::nothingListedKeepsTheInitialCaptions()
+{
+    Started s({QStringLiteral("| 3 | @Baja | | | | | |"), QStringLiteral("| 4 | \"  \" | | | | | |")});
+    QCOMPARE(s.window->CBConsorcios->count(), 0);
+    QCOMPARE(s.window->LabelConsorcioName->text(), QStringLiteral("NOMBRE"));
+    QCOMPARE(s.window->LabelLiquidacionName->text(), QStringLiteral("Liquidacion nombre"));
+    QCOMPARE(s.window->LabelVence->text(), QStringLiteral("Liquidacion vence"));
+    QVERIFY(!s.window->BitBtn2->isEnabled());
+    QVERIFY(s.prompts.messages.isEmpty());
+}
+
+void TestMainWindow::slipTemplatePathFollowsTheBuilding()
+{
+    Started s;
+    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
+    s.choose(1);  // Peñón has no slip-template row
+    QCOMPARE(s.window->state().SlipTemplatePath, QString());
+
+    // A path saved elsewhere is taken at the next look-up ("Siguiente >>").
+    s.choose(0);
+    QVERIFY(s.dm->IrvaMailer.findKey({1}));
+    s.dm->IrvaMailer.edit();
+    s.dm->IrvaMailer.setValue(QStringLiteral("BOLETA"), QStringLiteral("/otra/boleta.QR2"));
+    s.dm->IrvaMailer.post();
+    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
+    s.window->BitBtn2->click();
+    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/otra/boleta.QR2"));
+}
+
+void TestMainWindow::stepTransitions()
+{
+    Started s;
+    TFormMain &w = *s.window;
+    QVERIFY(!w.BtnSiguiente->isEnabled());
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    QCOMPARE(w.currentStep(), 2);
+    QCOMPARE(w.LabelConsorcioName2->text(), QStringLiteral("  TORRE"));
+    QCOMPARE(w.LabelLiquidacionName2->text(), QStringLiteral("FEBRERO 2024"));
+    QVERIFY(!w.BtnSiguiente->isEnabled());
+
+    QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+    QCOMPARE(w.currentStep(), 1);
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    QCOMPARE(w.currentStep(), 2);
+    // A document run enables step 2's "Siguiente >>" when its last PDF exists.
+    w.BtnSiguiente->setEnabled(true);
+    QTest::mouseClick(w.BtnSiguiente, Qt::LeftButton);
+    QCOMPARE(w.currentStep(), 3);
+    QVERIFY(w.CheckBox1->isChecked());
+    QVERIFY(!w.BitBtn3->isEnabled());
+    QVERIFY(w.btnCancelarEnvio->isHidden());
+    QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+    QCOMPARE(w.currentStep(), 2);
+}
+
+void TestMainWindow::changingTheBuildingClearsStepTwo()
+{
+    Started s;
+    TFormMain &w = *s.window;
+    w.BtnSiguiente->setEnabled(true);
+    w.BtnCrearInforme->setEnabled(false);
+    w.Memo1->setPlainText(QStringLiteral("10:00 Expensas FEBRERO 2024-1001.pdf"));
+    w.LV1->setRowCount(2);
+    s.choose(1);
+    QVERIFY(!w.BtnSiguiente->isEnabled());
+    QVERIFY(w.BtnCrearInforme->isEnabled());
+    QCOMPARE(w.Memo1->toPlainText(), QString());
+    QCOMPARE(w.LV1->rowCount(), 0);
+}
+
+void TestMainWindow::stopsWhenTheDatabaseDidNotOpen()
+{
+    Office office(Office::sampleBuildings(), Office::sampleSettlements(), Office::sampleSlipRows());
+    QVERIFY(QFile::remove(office.tablesFolder() + QStringLiteral("/Juicios.db")));
+    QStringList reported;
+    auto dm = office.openDataModule(&reported);
+    QVERIFY(!dm->DatabaseOK());
+    QCOMPARE(reported.size(), 1);
+
+    FakePrompts prompts;
+    TFormMain window(prompts, QByteArray("7C19E2A0F5B3D"));
+    window.setDataModule(dm.get());
+    window.show();
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("El programa se cerrará.")});
+    QTRY_VERIFY(!window.isVisible());
+    // Nothing else of the start-up ran.
+    QCOMPARE(window.CBConsorcios->count(), 0);
+    QCOMPARE(window.LabelConsorcioName->text(), QStringLiteral("NOMBRE"));
+}
+
+void TestMainWindow::refusesEveryResize()
+{
+    Started s;
+    const QSize size(708, 499);
+    QCOMPARE(s.window->size(), size);
+    s.window->resize(900, 700);
+    QCOMPARE(s.window->size(), size);
+    s.window->showMaximized();
+    QCoreApplication::processEvents();
+    QCOMPARE(s.window->size(), size);
+    QVERIFY(!s.window->isMaximized());
+}
+
+void TestMainWindow::showStatusFillsTheFirstPanel()
+{
+    Started s;
+    s.window->ShowStatus(QStringLiteral("Generando 3 de 12"));
+    QCOMPARE(s.window->StatusPanel1->text(), QStringLiteral("Generando 3 de 12"));
+    QCOMPARE(s.window->StatusPanel1->width(), 300);
+}
+
+void TestMainWindow::programVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << QString() << QStringLiteral("0.0.0.0");
+    QTest::newRow("three numbers") << QStringLiteral("0.1.0") << QStringLiteral("0.1.0.0");
+    QTest::newRow("four numbers") << QStringLiteral("2.10.3.7") << QStringLiteral("2.10.3.7");
+    QTest::newRow("one number") << QStringLiteral("3") << QStringLiteral("3.0.0.0");
+    QTest::newRow("not a version") << QStringLiteral("1.x") << QStringLiteral("0.0.0.0");
+    QTest::newRow("more than 16 bits") << QStringLiteral("70000.1") << QStringLiteral("0.0.0.0");
+}
+
+void TestMainWindow::programVersion()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, shown);
+    QCOMPARE(irvalta::app::ProgramVersion(version), shown);
+}
+
+void TestMainWindow::aboutBoxShowsTheVersion()
+{
+    irvalta::app::TAboutBox withoutVersion(nullptr, irvalta::app::ProgramVersion(QString()));
+    QCOMPARE(withoutVersion.Version->text(), QStringLiteral("Versión 0.0.0.0"));
+    irvalta::app::TAboutBox built;
+    QCOMPARE(built.Version->text(), QStringLiteral("Versión ") + irvalta::app::BuildVersion());
+    QVERIFY(irvalta::app::BuildVersion() != QStringLiteral("0.0.0.0"));
+}

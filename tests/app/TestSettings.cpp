@@ -1,0 +1,307 @@
+#include "TestSettings.h"
+
+#include "Office.h"
+#include "app/FormMain.h"
+#include "app/FormSetup.h"
+#include "data/ProgramSettings.h"
+#include "util/Cryptico.h"
+#include "util/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using irvalta::app::TFormMain;
+using irvalta::app::TFormSetup;
+
+namespace {
+
+const QByteArray kKey("7C19E2A0F5B3D");
+
+// A working folder with the settings files only; the main window and the
+// settings dialog work on it without a database.
+struct Folder {
+    Folder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~Folder() { QDir::setCurrent(previous); }
+    QTemporaryDir dir;
+    QString previous;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void fill(TFormSetup &setup, const QStringList &values)
+{
+    QLineEdit *fields[] = {setup.EditSMTP, setup.EditPort, setup.EditMailUser,
+                           setup.EditMailPass, setup.EditCC, setup.EditMailReply};
+    for (int i = 0; i < 6; ++i)
+        fields[i]->setText(values.at(i));
+}
+
+} // namespace
+
+void TestSettings::startUpReadsTheSettingsFile()
+{
+    Office office(Office::sampleBuildings(), Office::sampleSettlements(), Office::sampleSlipRows());
+    const QString pass = irvalta::cryptico::EncryptToHex(irvalta::cp1252::encode(QStringLiteral("clave=ñ1")), kKey);
+    writeAll(QStringLiteral("IrvaMailer.dat"),
+             "smtp=mail.ejemplo.com.ar\r\nPORT=2525\r\nUSER=primero\r\nUser=segundo\r\nsin igual\r\n"
+             "OTRA=x\r\nPASS=" + pass.toLatin1() + "\r\nCC=copia@ejemplo.com\r\nMAIL=Oficina <of@ejemplo.com>\r\n");
+    auto dm = office.openDataModule();
+    FakePrompts prompts;
+    TFormMain window(prompts, kKey);
+    window.setDataModule(dm.get());
+    window.show();
+    const auto &mail = window.state().Mail;
+    QCOMPARE(mail.SMTP, QStringLiteral("mail.ejemplo.com.ar"));  // key written in lower case
+    QCOMPARE(mail.PORT, QStringLiteral("2525"));
+    QCOMPARE(mail.USER, QStringLiteral("primero"));  // the first of two lines
+    QVERIFY(mail.PASS == QStringLiteral("clave=ñ1"));
+    QCOMPARE(mail.CC, QStringLiteral("copia@ejemplo.com"));
+    QCOMPARE(mail.MAIL, QStringLiteral("Oficina <of@ejemplo.com>"));
+    QCOMPARE(window.state().SettingsLines.size(), 9);
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+void TestSettings::startUpWithoutFilesShowsNoMessage()
+{
+    Office office(Office::sampleBuildings(), Office::sampleSettlements(), Office::sampleSlipRows());
+    auto dm = office.openDataModule();
+    FakePrompts prompts;
+    TFormMain window(prompts, kKey);
+    window.setDataModule(dm.get());
+    window.show();
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(window.state().Mail.SMTP, QString());
+    QCOMPARE(window.state().Mail.PASS, QString());
+
+    TFormSetup setup(window.state(), prompts, kKey);
+    setup.show();
+    QCOMPARE(setup.MemoBody->toPlainText(), QString());
+    QCOMPARE(setup.EditSMTP->text(), QString());
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+void TestSettings::unreadableSettingsFileIsReported()
+{
+    Folder folder;
+    QVERIFY(QDir().mkdir(QStringLiteral("IrvaMailer.dat")));  // there, but no file to read
+    FakePrompts prompts;
+    TFormMain window(prompts, kKey);
+    window.LoadSettings();
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.")});
+}
+
+void TestSettings::acceptWritesExactlySixLinesAndTheBody()
+{
+    Folder folder;
+    writeAll(QStringLiteral("IrvaMailer.dat"), "EXTRA=1\r\nSMTP=viejo\r\n");
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    fill(setup, {QStringLiteral("smtp.ejemplo.com"), QStringLiteral("587"), QStringLiteral("oficina"),
+                 QStringLiteral("s3creta"), QStringLiteral("copia@ejemplo.com"), QStringLiteral("of@ejemplo.com")});
+    setup.MemoBody->setPlainText(QStringLiteral("Período [PERIODO]\nVence el [VENCIMIENTO]\n\nTotal: [TOTAL]"));
+    QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
+
+    QCOMPARE(setup.result(), int(QDialog::Accepted));
+    QVERIFY(prompts.messages.isEmpty());
+    const QByteArray hex = irvalta::cryptico::EncryptToHex("s3creta", kKey).toLatin1();
+    QCOMPARE(hex.size(), 14);
+    QCOMPARE(readAll(QStringLiteral("IrvaMailer.dat")),
+             QByteArray("SMTP=smtp.ejemplo.com\r\nPORT=587\r\nUSER=oficina\r\nPASS=" + hex
+                        + "\r\nCC=copia@ejemplo.com\r\nMAIL=of@ejemplo.com\r\n"));
+    QVERIFY(!readAll(QStringLiteral("IrvaMailer.dat")).contains("s3creta"));
+    // Readable by its owner only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                            | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(QStringLiteral("IrvaMailer.dat")) & others, QFileDevice::Permissions());
+    QCOMPARE(readAll(QStringLiteral("Body.dat")),
+             QByteArray("Per\xED" "odo [PERIODO]\r\nVence el [VENCIMIENTO]\r\n\r\nTotal: [TOTAL]\r\n"));
+    QCOMPARE(state.Mail.SMTP, QStringLiteral("smtp.ejemplo.com"));
+    QCOMPARE(state.Mail.PASS, QStringLiteral("s3creta"));
+    QCOMPARE(state.SettingsLines.size(), 6);
+
+    // Shown again, the dialog reads the template back line for line.
+    setup.MemoBody->clear();
+    setup.show();
+    QCOMPARE(setup.MemoBody->toPlainText(),
+             QStringLiteral("Período [PERIODO]\nVence el [VENCIMIENTO]\n\nTotal: [TOTAL]"));
+}
+
+void TestSettings::acceptKeepsThePasswordFromOthers()
+{
+    Folder folder;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    state.Mail.PASS = QStringLiteral("guardada");
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    QCOMPARE(setup.EditMailPass->echoMode(), QLineEdit::Password);
+    QCOMPARE(setup.EditMailPass->text(), QStringLiteral("guardada"));
+    setup.EditMailPass->clear();
+    setup.BitBtn3Click();
+    // An empty password is stored as "PASS=" alone.
+    QVERIFY(readAll(QStringLiteral("IrvaMailer.dat")).contains("\r\nPASS=\r\n"));
+    QCOMPARE(state.Mail.PASS, QString());
+}
+
+void TestSettings::cancelWritesNothing()
+{
+    Folder folder;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    state.Mail.SMTP = QStringLiteral("guardado");
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    fill(setup, {QStringLiteral("otro"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
+                 QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
+    setup.MemoBody->setPlainText(QStringLiteral("texto nuevo"));
+    QTest::mouseClick(setup.BtnCancelar, Qt::LeftButton);
+
+    QCOMPARE(setup.result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(QStringLiteral("IrvaMailer.dat")));
+    QVERIFY(!QFile::exists(QStringLiteral("Body.dat")));
+    QCOMPARE(state.Mail.SMTP, QStringLiteral("guardado"));
+    setup.show();  // unsaved typing is lost
+    QCOMPARE(setup.EditSMTP->text(), QStringLiteral("guardado"));
+    QCOMPARE(setup.EditPort->text(), QString());
+}
+
+void TestSettings::failedSettingsWriteLeavesBodyAndValues()
+{
+    Folder folder;
+    QVERIFY(QDir().mkdir(QStringLiteral("IrvaMailer.dat")));
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    fill(setup, {QStringLiteral("smtp"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
+                 QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
+    setup.MemoBody->setPlainText(QStringLiteral("hola"));
+    setup.BitBtn3Click();
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.")});
+    QVERIFY(!QFile::exists(QStringLiteral("Body.dat")));
+    QCOMPARE(state.Mail.SMTP, QString());
+    QCOMPARE(setup.result(), int(QDialog::Accepted));
+}
+
+void TestSettings::passwordRoundTripWithTheConfiguredKey()
+{
+    Folder folder;
+    FakePrompts prompts;
+    const QByteArray otherKey("CLAVE-OFICINA");
+    irvalta::data::MainState written;
+    TFormSetup setup(written, prompts, otherKey);
+    setup.show();
+    fill(setup, {QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("Contraseña=42"),
+                 QStringLiteral("c"), QStringLiteral("m")});
+    setup.BitBtn3Click();
+
+    TFormMain reader(prompts, otherKey);
+    reader.LoadSettings();
+    QVERIFY(reader.state().Mail.PASS == QStringLiteral("Contraseña=42"));
+    TFormMain withDefaultKey(prompts, kKey);
+    withDefaultKey.LoadSettings();
+    QVERIFY(withDefaultKey.state().Mail.PASS != QStringLiteral("Contraseña=42"));
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+void TestSettings::passwordKeySetting_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("no file") << QByteArray() << QByteArray("7C19E2A0F5B3D") << false;
+    QTest::newRow("no key") << QByteArray("[BaseDeDatos]\r\nIrva=Tablas\r\n") << QByteArray("7C19E2A0F5B3D") << false;
+    QTest::newRow("set") << QByteArray("[BaseDeDatos]\r\nIrva=Tablas\r\n[Correo]\r\nClaveCifrado = OTRA-CLAVE\r\n")
+                         << QByteArray("OTRA-CLAVE") << false;
+    QTest::newRow("any case") << QByteArray("[correo]\nclavecifrado=abc\n") << QByteArray("abc") << false;
+    QTest::newRow("other section") << QByteArray("[Otra]\nClaveCifrado=abc\n") << QByteArray("7C19E2A0F5B3D") << false;
+    QTest::newRow("too long") << QByteArray("[Correo]\nClaveCifrado=12345678901234567\n")
+                              << QByteArray("7C19E2A0F5B3D") << true;
+}
+
+void TestSettings::passwordKeySetting()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, problem);
+    Folder folder;
+    if (!ini.isEmpty())
+        writeAll(QStringLiteral("Irvalta.ini"), ini);
+    QString error;
+    QCOMPARE(irvalta::data::passwordKey(QStringLiteral("Irvalta.ini"), &error), key);
+    QCOMPARE(!error.isEmpty(), problem);
+}
+
+void TestSettings::sectionMenuColours()
+{
+    Folder folder;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    enum { Correo, Mensajes };
+    const auto strips = [&] { return QList<int>{setup.stripColor(Correo), setup.stripColor(Mensajes)}; };
+    QCOMPARE(setup.selectedSection(), int(Correo));
+    QCOMPARE(strips(), (QList<int>{14066298, 15131611}));
+    QCOMPARE(setup.labelColor(Correo), 0xFFFFFF);
+    QCOMPARE(setup.labelColor(Mensajes), 0x000000);
+
+    // A click on an entry's label selects it; the strips keep their colours.
+    QTest::mouseClick(setup.MenuLabels.at(Mensajes), Qt::LeftButton);
+    QCOMPARE(setup.selectedSection(), int(Mensajes));
+    QCOMPARE(setup.Sections->currentIndex(), int(Mensajes));
+    QCOMPARE(setup.labelColor(Mensajes), 0xFFFFFF);
+    QCOMPARE(setup.labelColor(Correo), 0x000000);
+    QCOMPARE(strips(), (QList<int>{14066298, 15131611}));
+
+    QTest::mouseMove(setup.MenuStrips.at(Correo), QPoint(90, 18));
+    QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
+    QTest::mouseMove(setup.MenuLabels.at(Mensajes), QPoint(10, 10));
+    QCOMPARE(strips(), (QList<int>{15656925, 13206352}));
+    // Over the column's background the selected strip keeps its colour.
+    QTest::mouseMove(setup.MenuStrips.at(Correo)->parentWidget(), QPoint(90, 300));
+    QCOMPARE(strips(), (QList<int>{15656925, 13206352}));
+    QTest::mouseMove(setup.MenuStrips.at(Correo), QPoint(90, 18));
+    QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
+    // Over a section, likewise; over the buttons nothing changes.
+    QTest::mouseMove(setup.BtnAceptar, QPoint(5, 5));
+    QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
+    QTest::mouseMove(setup.Sections->currentWidget(), QPoint(380, 345));
+    QCOMPARE(strips(), (QList<int>{15656925, 14066298}));
+}
+
+void TestSettings::selectedSectionSurvivesReopening()
+{
+    Folder folder;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    setup.MenuEntryClick(TFormSetup::Mensajes);
+    setup.reject();
+    setup.show();
+    QCOMPARE(setup.selectedSection(), int(TFormSetup::Mensajes));
+    QCOMPARE(setup.Sections->currentWidget()->objectName(), QStringLiteral("PanelMensajesSection"));
+}

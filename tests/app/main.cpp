@@ -1,0 +1,19 @@
+#include "TestBoletas.h"
+#include "TestLook.h"
+#include "TestMainWindow.h"
+#include "TestSettings.h"
+
+#include <QApplication>
+#include <QTest>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int failures = 0;
+    const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
+    run(TestMainWindow());
+    run(TestSettings());
+    run(TestBoletas());
+    run(TestLook());
+    return failures == 0 ? 0 : 1;
+}

@@ -94,6 +94,11 @@ public:
     // Never read.
     Table Contratos{QStringLiteral("Contratos.db")};
 
+    // The decoded files the module's cursors share; a cursor opened elsewhere
+    // on one of the database's files (a slip template's own dataset) shares
+    // its rows and indexes through it instead of reading the file again.
+    TableCache &cache() { return m_cache; }
+
     // The tables opened at start-up, in opening order.
     QList<Table *> startupTables();
     // The fields a declared table must have; empty for the others.

@@ -791,6 +791,12 @@ Table::FieldRef Table::resolveUncached(const QString &name) const
     throw DataError(QStringLiteral("Table %1 has no field \"%2\"").arg(m_name, name));
 }
 
+FieldKind Table::fieldKind(const QString &name) const
+{
+    requireOpen();
+    return typedValue(name).kind;
+}
+
 bool Table::hasField(const QString &name) const
 {
     if (!isOpen())

@@ -142,6 +142,9 @@ public:
     // day 0; texts of numbers and dates convert, anything else throws.
     bool hasField(const QString &name) const;
     QStringList fieldNames() const;
+    // The field's storage kind: a lookup has its source field's, a
+    // calculation the kind of the value it gives for the current row.
+    FieldKind fieldKind(const QString &name) const;
     QVariant value(const QString &name) const;  // the stored value; null when empty
     bool isNull(const QString &name) const;
     QString asText(const QString &name) const;  // dates dd/mm/yyyy, logicals True/False

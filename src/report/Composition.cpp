@@ -1,0 +1,114 @@
+#include "report/Composition.h"
+
+#include "data/BuildingSelection.h"
+#include "data/DataModule.h"
+#include "data/Filter.h"
+#include "data/MainState.h"
+#include "report/CompositeReport.h"
+#include "report/SlipForm.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace irvalta::report {
+namespace {
+
+void append(CompositeReport &report, PageSet &pages, PageClass page)
+{
+    if (Section *section = pages.page(page))
+        report.addSection(section);
+}
+
+void filterOn(data::Table &table, const QString &filter)
+{
+    table.setFilter(filter);
+    table.setFiltered(true);
+}
+
+} // namespace
+
+void AddOwnerReportPages(CompositeReport &report, const CompositionContext &context)
+{
+    data::TDM1 &dm = context.dm;
+    data::MainState &state = context.state;
+    PageSet &pages = context.pages;
+    const QString c = state.selectedBuildingCode();
+    if (c.isEmpty())
+        return;
+    const int columns = state.ExpenseColumnCount;
+
+    append(report, pages, PageClass::Portada);
+
+    // Staff: the receipts show every salary sheet of the building for the
+    // latest period of the first staff member.
+    filterOn(dm.Encargados, QStringLiteral("EDIFICIO = ") + c);
+    dm.Encargados.first();
+    if (!dm.Encargados.isEmpty()) {
+        filterOn(dm.Sueldos, QStringLiteral("(EDIFICIO = ") + c + QStringLiteral(") and (ENCARGADO = ")
+                                 + dm.Encargados.asText(QStringLiteral("CODIGO")) + QLatin1Char(')'));
+        dm.Sueldos.last();
+        const QString period = dm.Sueldos.asText(QStringLiteral("PERIODO"));
+        // The period is database text: quoted so that a quote in it cannot
+        // end the value early.
+        filterOn(dm.Sueldos, QStringLiteral("(EDIFICIO = ") + c + QStringLiteral(") and (PERIODO = ")
+                                 + data::quoteFilterText(period) + QLatin1Char(')'));
+        dm.Sueldos.first();
+        append(report, pages, PageClass::Remuneraciones);
+    }
+
+    append(report, pages, columnVariant(PageClass::SueldosYAportes, columns));
+    append(report, pages, columnVariant(PageClass::GastosPagados, columns));
+
+    state.ClosingFundsTotal = Money();
+    append(report, pages, PageClass::EstadoFinanciero);
+    append(report, pages, PageClass::EstadoFinancieroOC);
+    append(report, pages, PageClass::MovimientosBancarios);
+    append(report, pages, PageClass::EstadoPatrimonial);
+
+    filterOn(dm.Juicios, QStringLiteral("CONSORCIO = ") + c);
+    dm.Juicios.first();
+    append(report, pages, PageClass::Juicios);
+
+    append(report, pages, PageClass::Notas);
+    append(report, pages, PageClass::PageFooter);
+
+    // The apportionment pages: one per account of the settlement due on the
+    // selected due date; each page takes the next entry of the list.
+    state.SettlementAccountList.clear();
+    state.SettlementAccountIndex = 0;
+    data::Table &settlements = dm.CtaEdificio;
+    const QString notedFilter = settlements.filter();
+    settlements.setFiltered(false);
+    filterOn(settlements, QStringLiteral("(Edificio = ") + c + QStringLiteral(") and (VENCE = ")
+                              + data::quoteFilterDate(state.SelectedDueDate) + QLatin1Char(')'));
+    const bool rounds = dm.Edificios.asLogical(QStringLiteral("REDONDEO"));
+    const PageClass apportionment =
+        columnVariant(rounds ? PageClass::ProrrateosR : PageClass::Prorrateos, columns);
+    for (settlements.first(); !settlements.eof(); settlements.next()) {
+        state.SettlementAccountList.append({settlements.asText(QStringLiteral("CUENTA")),
+                                            settlements.asText(QStringLiteral("PLANILLA")),
+                                            settlements.asText(QStringLiteral("EDIFICIO"))});
+        append(report, pages, apportionment);
+    }
+    std::stable_sort(state.SettlementAccountList.begin(), state.SettlementAccountList.end(),
+                     [](const data::SettlementAccount &a, const data::SettlementAccount &b) {
+                         return QString::compare(a.account, b.account, Qt::CaseInsensitive) < 0;
+                     });
+    settlements.setFiltered(false);
+    settlements.setFilter(notedFilter);
+    settlements.setFiltered(true);
+    settlements.last();
+
+    append(report, pages, PageClass::FormasdePago);
+    append(report, pages, PageClass::PageFooter);
+
+    // The slip: the assignment is looked up again, so a template changed in
+    // the meantime shows at the next owner.
+    state.SlipTemplatePath = data::LookUpSlipTemplatePath(dm.IrvaMailer, c);
+    if (context.slip && !state.SlipTemplatePath.isEmpty() && QFileInfo(state.SlipTemplatePath).isFile())
+        report.addSection(&context.slip->section());
+
+    append(report, pages, PageClass::PageFooter);
+}
+
+} // namespace irvalta::report

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "report/PageSet.h"
+
+namespace irvalta::data {
+class TDM1;
+struct MainState;
+} // namespace irvalta::data
+
+namespace irvalta::report {
+
+class CompositeReport;
+class SlipForm;
+
+// What the sections of one owner's document are taken from.
+struct CompositionContext {
+    data::TDM1 &dm;
+    data::MainState &state;
+    PageSet &pages;
+    SlipForm *slip = nullptr; // the owner's loaded slip template, if any
+};
+
+// Fills the composite report with one owner's sections, in document order:
+//
+//   cover; salary receipts (only when the building has staff); salaries and
+//   contributions; paid expenses; financial statement, other accounts, bank
+//   movements, balance sheet; lawsuits; notes; closing footer; one
+//   apportionment page per account due on the selected due date; payment
+//   methods; closing footer; the slip (when a template file is assigned and
+//   loaded); closing footer.
+//
+// On the way it selects the rows the sections read:
+// - Encargados.DB filtered to the building; when it has staff, Sueldos.DB
+//   filtered to the building's sheets of the latest period of the first
+//   staff member (both filters stay on for the receipts);
+// - ClosingFundsTotal := 0;
+// - Juicios.db filtered to the building (stays on);
+// - SettlementAccountList rebuilt from the settlement rows of the building
+//   due on SelectedDueDate and sorted by account as text without regard to
+//   case ("10" before "2"), SettlementAccountIndex := 0; the settlement
+//   table gets its previous filter back and stands on its last row, the
+//   selected settlement;
+// - SlipTemplatePath looked up again.
+// A page class the PageSet does not have yet is left out; the rows are
+// selected all the same. Nothing is appended without a selected building.
+// Table errors (DataError) go to the caller.
+void AddOwnerReportPages(CompositeReport &report, const CompositionContext &context);
+
+} // namespace irvalta::report

@@ -1,0 +1,314 @@
+#include "report/DocumentRun.h"
+
+#include "data/DataModule.h"
+#include "data/MainState.h"
+#include "report/CompositeReport.h"
+#include "report/Composition.h"
+#include "report/ReportError.h"
+#include "util/Date.h"
+#include "util/Formats.h"
+#include "util/OutputFiles.h"
+#include "util/Utilidades.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <exception>
+
+namespace irvalta::report {
+namespace {
+
+
+struct RunningMark {
+    explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~RunningMark() { m_flag = false; }
+    bool &m_flag;
+};
+
+// Runs the slip's clean-up step when the export is over, however it ended.
+struct SlipCleanUp {
+    SlipForm *slip;
+    ~SlipCleanUp()
+    {
+        if (slip)
+            slip->cleanUp();
+    }
+};
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+} // namespace
+
+DocumentRun::DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages,
+                         SlipLoader &slips, Clock clock)
+    : m_caller(caller), m_dm(dm), m_state(state), m_pages(pages), m_slips(slips), m_clock(std::move(clock))
+{
+}
+
+QString DocumentRun::estimateText(double seconds, const QLocale &locale)
+{
+    double rounded = 0;
+    if (seconds > 0 && std::isfinite(seconds)) {
+        const double scale = std::pow(10.0, std::floor(std::log10(seconds)) - 2);
+        rounded = std::round(seconds / scale) * scale;
+    }
+    return QStringLiteral("Tiempo estimado para terminar: ") + formats::grouped(rounded, 15, 0, locale)
+        + QStringLiteral(" segundos...");
+}
+
+QString DocumentRun::now() const
+{
+    const QDateTime moment = m_clock ? m_clock() : QDateTime::currentDateTime();
+    return dates::timeOfDay(moment.time(), m_locale);
+}
+
+void DocumentRun::logWithTime(const QString &text)
+{
+    m_caller.appendLog(now() + text);
+}
+
+void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &result)
+{
+    // The error ends the run; the window gets its controls back, and the
+    // step that sends stays closed, as the owners list is not complete.
+    result.outcome = DocumentRunOutcome::Failed;
+    try {
+        m_dm.Liquidacion.setFiltered(false);
+        m_dm.Liquidacion.setFilter(QString());
+    } catch (const std::exception &) {
+        // The table is already the cause; nothing more to undo.
+    }
+    m_caller.setCancelVisible(false);
+    m_caller.setTimeEstimate(QString());
+    m_caller.setProgressVisible(false);
+    m_caller.setBusy(false);
+    logWithTime(QStringLiteral(": Error al crear PDF (") + cause + QStringLiteral(")"));
+    m_caller.setNextEnabled(false);
+    m_caller.setCreateEnabled(true);
+    m_caller.showStatus(QStringLiteral("Error al crear los informes."));
+    m_caller.showMessage(cause);
+}
+
+DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
+{
+    DocumentRunResult result;
+    if (m_running || !m_state.SettlementFound)
+        return result;
+    RunningMark running(m_running);
+
+    // 1. The slip template: an assigned file must be there and be a template.
+    const QString assigned = m_state.SlipTemplatePath;
+    if (!assigned.isEmpty()) {
+        if (!QFileInfo(assigned).isFile()) {
+            m_caller.showMessage(QStringLiteral("No se encuentró el archivo ") + assigned);
+            return result;
+        }
+        // Owners would otherwise get documents without their payment slip:
+        // a template that cannot be used stops the run before any PDF.
+        QString error;
+        if (!m_slips.load(assigned, error)) {
+            m_caller.clearLog();
+            logWithTime(QStringLiteral(": ") + error);
+            m_caller.showMessage(error);
+            return result;
+        }
+    }
+
+    // 2, 3. Folders and the start of the log.
+    m_caller.setCreateEnabled(false);
+    m_caller.clearLog();
+    logWithTime(QStringLiteral(": Creando informes..."));
+    m_caller.setBusy(true);
+    m_caller.setTimeEstimate(QString());
+    m_caller.clearRecipients();
+
+    const QString settlementName = m_state.SettlementName;
+    const qint32 building = m_state.SelectedBuilding;
+    const qint32 sheet = m_state.SelectedSheet;
+    const auto refuse = [&](const QString &text) {
+        logWithTime(text);
+        m_caller.setBusy(false);
+        m_caller.setNextEnabled(false);
+        m_caller.setCreateEnabled(true);
+        result.outcome = DocumentRunOutcome::Refused;
+        return result;
+    };
+    // A name of dots would put the documents in the building folder or
+    // above it, among other buildings' files.
+    if (!output::isUsableSettlementName(settlementName))
+        return refuse(QStringLiteral(": Error al crear PDF (el nombre de la liquidación \"") + settlementName
+                      + QStringLiteral("\" no sirve como nombre de carpeta)."));
+    const QString folder = output::settlementFolder(options.workFolder, building, settlementName);
+    result.settlementFolder = folder;
+    for (const QString &path : {folder, output::attachmentsFolder(folder)}) {
+        if (!QDir().mkpath(path))
+            return refuse(QStringLiteral(": Error al crear la carpeta ") + path);
+    }
+
+    data::Table &owners = m_dm.Liquidacion;
+    try {
+        // 4, 5. The building and the owners' rows of the settlement.
+        m_dm.Edificios.findKey({building});
+        const qint32 account = m_dm.CtaEdificio.asInteger(QStringLiteral("CUENTA"));
+        owners.setFilter(QStringLiteral("(Edificio = ") + number(building) + QStringLiteral(") and ")
+                         + QStringLiteral("(TIPOCUENTA = 0) and (NUMERO = ") + number(sheet) + QLatin1Char(')'));
+        owners.setFiltered(true);
+        owners.first();
+
+        // 6, 7.
+        m_state.CancelRequested = false;
+        m_caller.setCancelVisible(true);
+        int found = 0;
+        m_caller.setProgressVisible(true);
+        const int count = owners.recordCount();
+        owners.first();
+        if (count == 0) {
+            // "Crear informe" stays disabled until another building is chosen.
+            m_caller.setNextEnabled(false);
+            logWithTime(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"));
+            owners.setFiltered(false);
+            m_caller.setCancelVisible(false);
+            m_caller.setBusy(false);
+            result.outcome = DocumentRunOutcome::NoOwners;
+            return result;
+        }
+        m_caller.setProgress(0, count);
+
+        const QString buildingTitle = m_state.BuildingNames.value(m_state.BuildingIndex);
+        int rows = 0;
+        // 8. The owner loop.
+        while (!owners.eof() && !m_state.CancelRequested) {
+            const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
+            m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
+            if (m_dm.Propietarios.findKey({code})) {
+                ++found;
+                m_caller.setProgress(found, count);
+                m_caller.showStatus(QStringLiteral("Creando informe ") + number(code) + QStringLiteral("..."));
+                m_caller.processEvents();
+                const QDateTime t0 = m_clock ? m_clock() : QDateTime::currentDateTime();
+                const data::Bookmark ownerRow = owners.bookmark();
+                const qint32 ownerCode = m_dm.Propietarios.asInteger(QStringLiteral("COD"));
+                const QString ownerName = m_dm.Propietarios.asText(QStringLiteral("NOMBRE"));
+                const QString mail = m_dm.Propietarios.asText(QStringLiteral("MAIL"));
+
+                const QString name = output::documentName(settlementName, code);
+                const QString path = folder + name;
+                if (QFileInfo::exists(path)
+                    && FileInUse(path, [this](const QString &q) { return m_caller.askYesNo(q); })) {
+                    const QString text = QStringLiteral("No se puede crear \"") + name
+                        + QStringLiteral("\". El archivo está en uso.");
+                    m_caller.appendLog(QStringLiteral("ERROR: ") + text);
+                    m_caller.showMessage(text);
+                    break;
+                }
+
+                // The totals are the slip filling's; an owner whose slip
+                // does not fill them must not show the previous owner's.
+                m_state.OwnerTotal = Money();
+                m_state.OwnerTotalSecondDue = Money();
+
+                QString error;
+                bool written = false;
+                {
+                    CompositeReport report;
+                    report.setTitle(QStringLiteral("Expensas ") + buildingTitle + QLatin1Char(' ') + settlementName
+                                    + QStringLiteral(" (") + number(code) + QLatin1Char(')'));
+                    std::unique_ptr<SlipForm> slip;
+                    const QString templatePath = m_state.SlipTemplatePath;
+                    if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile()) {
+                        slip = m_slips.load(templatePath, error);
+                        if (!slip) {
+                            finishWithError(error, result);
+                            return result;
+                        }
+                        slip->setBandHook(m_slipHook);
+                        if (data::Table *dataset = slip->dataset()) {
+                            dataset->setFilter(QStringLiteral("(Edificio = ") + number(building)
+                                               + QStringLiteral(") and (Numero = ") + number(sheet)
+                                               + QStringLiteral(") and (TipoCuenta = ") + number(account)
+                                               + QStringLiteral(") and (Propietari = ") + number(code)
+                                               + QLatin1Char(')'));
+                            dataset->setFiltered(true);
+                        }
+                        slip->prepare();
+                    }
+                    SlipCleanUp cleanUp{slip.get()};
+                    report.setCollector([&](CompositeReport &r) {
+                        AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
+                    });
+                    try {
+                        written = report.exportPdf(path, &error);
+                    } catch (const data::DataError &e) {
+                        error = e.message();
+                    } catch (const ReportError &e) {
+                        error = e.message();
+                    }
+                }
+                if (!written) {
+                    finishWithError(error, result);
+                    return result;
+                }
+                ++result.documents;
+                result.lastDocument = path;
+                owners.gotoBookmark(ownerRow);
+
+                const QDateTime t1 = m_clock ? m_clock() : QDateTime::currentDateTime();
+                const double perOwner = std::max<qint64>(0, t0.msecsTo(t1)) / 1000.0;
+                m_caller.setTimeEstimate(estimateText(perOwner * (count - found), m_locale));
+                m_caller.processEvents();
+
+                if (!mail.isEmpty() && !ValidMailList(mail))
+                    m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + number(ownerCode));
+                m_caller.addRecipient(
+                    makeRecipientRow(ownerCode, ownerName, mail, m_state.OwnerTotal, options.selectAll, m_locale));
+                ++rows;
+            } else {
+                // The owner table would still stand on the previous owner:
+                // no document and no list row rather than someone else's.
+                m_caller.appendLog(QStringLiteral("Error: No se encontró el propietario ") + number(code)
+                                   + QStringLiteral(" en Propieta.DB."));
+            }
+            if (options.testMode)
+                break;
+            owners.next();
+        }
+        result.cancelled = m_state.CancelRequested;
+
+        // 9. The end of the run.
+        m_caller.setCancelVisible(false);
+        m_caller.setTimeEstimate(QString());
+        m_caller.setProgressVisible(false);
+        owners.setFiltered(false);
+        owners.setFilter(QString());
+        m_caller.setBusy(false);
+        logWithTime(QStringLiteral(": Informes terminados."));
+        m_caller.setCreateEnabled(true);
+        m_caller.showStatus(QStringLiteral("Terminado."));
+        result.outcome = DocumentRunOutcome::Finished;
+
+        // 10, 11.
+        if (rows > 0) {
+            if (QFileInfo(result.lastDocument).isFile()) {
+                m_caller.setNextEnabled(true);
+                if (options.openFolder)
+                    m_caller.openFolder(folder);
+                if (options.openPdf || options.testMode)
+                    m_caller.openFile(result.lastDocument);
+            } else {
+                m_caller.setNextEnabled(false);
+                logWithTime(QStringLiteral(": Error al crear PDF (") + result.lastDocument + QStringLiteral(")."));
+            }
+        } else {
+            m_caller.setNextEnabled(false);
+            logWithTime(QStringLiteral(": Error al crear archivo PDF."));
+        }
+    } catch (const data::DataError &e) {
+        finishWithError(e.message(), result);
+    }
+    return result;
+}
+
+} // namespace irvalta::report

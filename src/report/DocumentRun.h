@@ -1,0 +1,132 @@
+#pragma once
+
+#include "report/PageSet.h"
+#include "report/SlipForm.h"
+#include "util/RecipientRow.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <functional>
+
+namespace irvalta::data {
+class TDM1;
+struct MainState;
+} // namespace irvalta::data
+
+namespace irvalta::report {
+
+// What the document run needs from whoever starts it: the main window with
+// its step-2 controls, irvalta-cli on a terminal, or a test that records.
+// Everything is called on the caller's thread, in the order of the run.
+class DocumentRunCaller {
+public:
+    virtual ~DocumentRunCaller() = default;
+
+    // The progress log (Memo1): emptied at the start, one line per event.
+    virtual void clearLog() = 0;
+    virtual void appendLog(const QString &line) = 0;
+    // The status line.
+    virtual void showStatus(const QString &text) = 0;
+    // A message box with an OK button.
+    virtual void showMessage(const QString &text) = 0;
+    // A question with the buttons Yes and No; true is Yes.
+    virtual bool askYesNo(const QString &question) = 0;
+    // Hourglass cursor on or off.
+    virtual void setBusy(bool busy) = 0;
+    // "Crear informe", step 2's "Siguiente >>" and the "Cancelar envío" button.
+    virtual void setCreateEnabled(bool enabled) = 0;
+    virtual void setNextEnabled(bool enabled) = 0;
+    virtual void setCancelVisible(bool visible) = 0;
+    // The progress bar (ProgressBar2): shown or hidden, and its position
+    // from 0 to `maximum`.
+    virtual void setProgressVisible(bool visible) = 0;
+    virtual void setProgress(int position, int maximum) = 0;
+    // The time estimate label; an empty text clears it.
+    virtual void setTimeEstimate(const QString &text) = 0;
+    // The owners list of the send step (LV1).
+    virtual void clearRecipients() = 0;
+    virtual void addRecipient(const RecipientRow &row) = 0;
+    // Let pending events run (repaint, the "Cancelar envío" click).
+    virtual void processEvents() = 0;
+    // The folder in the file manager, the PDF in the default viewer.
+    virtual void openFolder(const QString &path) = 0;
+    virtual void openFile(const QString &path) = 0;
+};
+
+// The check boxes and places a run depends on.
+struct DocumentRunOptions {
+    QString workFolder;        // the building folders are made here: the program's folder
+    bool testMode = false;     // "Generar una prueba": only the first owner
+    bool openPdf = false;      // "Ver el último PDF al terminar"
+    bool openFolder = false;   // "Abrir carpeta contenedora al terminar"
+    bool selectAll = true;     // "Seleccionar todos" of the send step
+};
+
+enum class DocumentRunOutcome {
+    NotStarted,      // a run in progress, no settlement shown, or the slip template missing or refused
+    Refused,         // the settlement name cannot make a folder, or a folder could not be made
+    NoOwners,        // the settlement has no owners' rows
+    Finished,        // the owner loop ended: done, cancelled, or stopped at a file in use
+    Failed,          // an owner's export failed; the run ended there
+};
+
+struct DocumentRunResult {
+    DocumentRunOutcome outcome = DocumentRunOutcome::NotStarted;
+    bool cancelled = false;
+    int documents = 0;          // PDFs written
+    QString settlementFolder;   // with its final separator, once known
+    QString lastDocument;       // the last PDF written, empty when none
+};
+
+// The "Crear informe" run: for the settlement shown in the state (building,
+// sheet, name), one PDF per owner in
+//   <work folder>/<EDIFICIO>/<settlement>/Expensas <settlement>-<owner>.pdf
+// (util/OutputFiles.h), each made of the sections of AddOwnerReportPages
+// (Composition.h) with the building's slip template, and one owners list row
+// per PDF.
+//
+// The state must show a settlement (BuildingSelection.h: the building,
+// settlement and slip template chosen, CtaEdificio.DB standing on the
+// settlement, Edificio.DB on its building). CancelRequested is cleared at
+// the start and tested before each owner. Each PDF is written to a
+// temporary file and renamed over the owner's file only when complete.
+class DocumentRun {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // `clock` gives the current time for the log and the estimate (the
+    // system clock when empty). The references must outlive the run.
+    DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages,
+                SlipLoader &slips, Clock clock = {});
+
+    // The hook set on every owner's slip before its export (the slip
+    // filling); none by default.
+    void setSlipBandHook(SlipForm::BandHook hook) { m_slipHook = std::move(hook); }
+    // The regional settings the texts are written with (the machine's by default).
+    void setLocale(const QLocale &locale) { m_locale = locale; }
+
+    DocumentRunResult run(const DocumentRunOptions &options);
+    bool isRunning() const { return m_running; }
+
+    // "Tiempo estimado para terminar: N segundos...": N rounded to three
+    // significant digits, grouped by thousands, no decimals.
+    static QString estimateText(double seconds, const QLocale &locale = QLocale());
+
+private:
+    QString now() const;
+    void logWithTime(const QString &text);
+    void finishWithError(const QString &cause, DocumentRunResult &result);
+
+    DocumentRunCaller &m_caller;
+    data::TDM1 &m_dm;
+    data::MainState &m_state;
+    PageSet &m_pages;
+    SlipLoader &m_slips;
+    Clock m_clock;
+    QLocale m_locale;
+    SlipForm::BandHook m_slipHook;
+    bool m_running = false;
+};
+
+} // namespace irvalta::report

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "report/RowSource.h"
+
+namespace irvalta::data {
+class Table;
+}
+
+namespace irvalta::report {
+
+// A table cursor walked by a section: first(), next() and eof() move the
+// cursor itself, so a section leaves the table where its walk ended, as the
+// pages of the description expect. Values of fields the table lacks, and
+// empty fields, read as invalid (printed empty).
+class TableRows : public RowSource {
+public:
+    // `table` must outlive this source.
+    explicit TableRows(data::Table &table) : m_table(table) {}
+
+    data::Table &table() const { return m_table; }
+
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    QVariant value(const QString &field) const override;
+
+private:
+    data::Table &m_table;
+};
+
+} // namespace irvalta::report

@@ -1,0 +1,65 @@
+#include "slip/SlipPrintForm.h"
+
+#include "data/DataModule.h"
+#include "slip/SlipTemplateFile.h"
+
+namespace irvalta::slip {
+
+SlipPrintForm::SlipPrintForm(SlipTemplate slipTemplate)
+    : m_template(std::move(slipTemplate)), m_section(m_template)
+{
+}
+
+std::unique_ptr<SlipPrintForm> SlipPrintForm::load(const QString &path, data::TDM1 &dm, QString &error)
+{
+    std::optional<SlipTemplate> loaded = loadTemplate(path, error);
+    if (!loaded)
+        return nullptr;
+    std::unique_ptr<SlipPrintForm> form(new SlipPrintForm(std::move(*loaded)));
+    if (const std::optional<Dataset> &dataset = form->m_template.dataset) {
+        // The data module's cache shares the decoded file and its indexes:
+        // opening it per owner costs no reading.
+        auto table = std::make_unique<data::Table>(dataset->table);
+        table->setPath(dm.tablePath(dataset->table));
+        table->setCache(&dm.cache());
+        try {
+            table->open();
+        } catch (const data::DataError &e) {
+            error = QStringLiteral("El archivo ") + path + QStringLiteral(" no se puede usar: ") + e.message();
+            return nullptr;
+        }
+        form->m_dataset = std::move(table);
+        form->m_rows = std::make_unique<report::TableRows>(*form->m_dataset);
+        form->m_section.setDatasetRows(form->m_rows.get());
+    }
+    return form;
+}
+
+void SlipPrintForm::setBandHook(BandHook hook)
+{
+    if (!hook) {
+        m_section.setBandHook({});
+        return;
+    }
+    m_section.setBandHook([this, hook = std::move(hook)](SlipSection &, report::Band &band,
+                                                          report::BandPrint &control) { hook(*this, band, control); });
+}
+
+void SlipPrintForm::prepare()
+{
+    if (m_dataset && m_dataset->isOpen())
+        m_dataset->first();
+}
+
+void SlipPrintForm::cleanUp()
+{
+    if (m_dataset)
+        m_dataset->close();
+}
+
+std::unique_ptr<report::SlipForm> SlipTemplateLoader::load(const QString &path, QString &error)
+{
+    return SlipPrintForm::load(path, m_dm, error);
+}
+
+} // namespace irvalta::slip

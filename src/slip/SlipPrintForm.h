@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/Table.h"
+#include "report/SlipForm.h"
+#include "report/TableRows.h"
+#include "slip/SlipSection.h"
+#include "slip/SlipTemplate.h"
+
+#include <QString>
+#include <memory>
+
+namespace irvalta::data {
+class TDM1;
+}
+
+namespace irvalta::slip {
+
+// One owner's slip: the template loaded from its file, made printable, with
+// its own dataset open on the database's Liquidacion.DB. The document run
+// makes one per owner (through SlipTemplateLoader), sets the dataset's
+// filter to the owner, and releases it after the export.
+class SlipPrintForm : public report::SlipForm {
+public:
+    // Null with `error` set (a Spanish message naming the file) when the file
+    // is not a usable template, or its dataset's table cannot be opened.
+    static std::unique_ptr<SlipPrintForm> load(const QString &path, data::TDM1 &dm, QString &error);
+
+    report::Section &section() override { return m_section; }
+    report::Element *component(QStringView name) override { return m_section.component(name); }
+    void setBandHook(BandHook hook) override;
+    // The template's own "Liquidacion" table; null when it has no dataset.
+    data::Table *dataset() override { return m_dataset.get(); }
+    // The dataset stands on its first row (of the filter set meanwhile).
+    void prepare() override;
+    // The dataset is closed; the form can be released.
+    void cleanUp() override;
+
+    const SlipTemplate &slipTemplate() const { return m_template; }
+    SlipSection &slipSection() { return m_section; }
+
+private:
+    explicit SlipPrintForm(SlipTemplate slipTemplate);
+
+    SlipTemplate m_template;
+    SlipSection m_section;
+    std::unique_ptr<data::Table> m_dataset;
+    std::unique_ptr<report::TableRows> m_rows;
+};
+
+// Makes the SlipPrintForm of each owner's document for the document run.
+class SlipTemplateLoader : public report::SlipLoader {
+public:
+    // `dm` must outlive the loader and every form it makes.
+    explicit SlipTemplateLoader(data::TDM1 &dm) : m_dm(dm) {}
+    std::unique_ptr<report::SlipForm> load(const QString &path, QString &error) override;
+
+private:
+    data::TDM1 &m_dm;
+};
+
+} // namespace irvalta::slip

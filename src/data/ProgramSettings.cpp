@@ -64,4 +64,25 @@ QByteArray passwordKey(const QString &iniPath, QString *error)
     return key;
 }
 
+ConsumerNotice defaultConsumerNotice()
+{
+    return {QStringLiteral("buenosaires.gob.ar/defensaconsumidor"), QStringLiteral("facebook.com/DefensaConsumidorBA"),
+            QStringLiteral("@DefensaConsBA")};
+}
+
+ConsumerNotice consumerNotice(const QString &iniPath, QString *error)
+{
+    ConsumerNotice notice = defaultConsumerNotice();
+    const auto take = [&](const char *key, QString &value) {
+        const std::optional<QString> set =
+            readProgramSetting(iniPath, QStringLiteral("AvisoConsumidor"), QLatin1String(key), error);
+        if (set && !set->isEmpty())
+            value = *set;
+    };
+    take("Chat", notice.chat);
+    take("Pagina", notice.page);
+    take("Usuario", notice.handle);
+    return notice;
+}
+
 } // namespace irvalta::data

@@ -32,4 +32,27 @@ std::optional<QString> readProgramSetting(const QString &iniPath, const QString 
 // for the user.
 QByteArray passwordKey(const QString &iniPath, QString *error = nullptr);
 
+// The consumer-protection notice at the foot of every owner's document:
+// "Ante cualquier irregularidad podés llamar al 147, chatear en <Chat> o
+// escribirnos en <Pagina> y <Usuario>", the web chat of the city's consumer
+// protection office and its social-network page and handle:
+//
+//   [AvisoConsumidor]
+//   Chat=buenosaires.gob.ar/defensaconsumidor
+//   Pagina=facebook.com/DefensaConsumidorBA
+//   Usuario=@DefensaConsBA
+//
+// An absent or blank key takes the default above (the office of the City of
+// Buenos Aires). The whole notice must fit two lines of the footer's strip.
+struct ConsumerNotice {
+    QString chat;
+    QString page;
+    QString handle;
+};
+
+ConsumerNotice defaultConsumerNotice();
+// The notice's values from the settings file at `iniPath`; a file that
+// exists but cannot be read gives the defaults and sets *error.
+ConsumerNotice consumerNotice(const QString &iniPath, QString *error = nullptr);
+
 } // namespace irvalta::data

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/ProgramSettings.h"
+
+#include <QString>
+
+namespace irvalta::data {
+class TDM1;
+class Table;
+struct MainState;
+} // namespace irvalta::data
+
+namespace irvalta::pages {
+
+// What every page reads: the data module's tables (standing on the rows the
+// document run and the composition select), the main state, and the
+// settings the pages print.
+struct PageContext {
+    data::TDM1 &dm;
+    data::MainState &state;
+    data::ConsumerNotice notice = data::defaultConsumerNotice();
+};
+
+// Reads a field of the table's current row as text; empty when the table
+// has no current row or no such field (a database without it still prints).
+QString fieldText(const data::Table &table, const QString &field);
+
+} // namespace irvalta::pages

@@ -1,0 +1,56 @@
+#include "pages/PageRegistry.h"
+
+#include "pages/ReportPageFooter.h"
+#include "pages/ReportPortada.h"
+
+namespace irvalta::pages {
+namespace {
+
+using report::PageClass;
+
+using Factory = std::unique_ptr<report::Section> (*)(const PageContext &);
+
+template<typename Page>
+std::unique_ptr<report::Section> make(const PageContext &context)
+{
+    return std::make_unique<Page>(context);
+}
+
+struct Entry {
+    PageClass page;
+    Factory make;
+};
+
+// Every page class the program has. A new page class is one more line here;
+// the members of a column-count family each get their line.
+const Entry kPages[] = {
+    {PageClass::Portada, make<TFormReportPortada>},
+    {PageClass::PageFooter, make<TFormPageFooter>},
+};
+
+} // namespace
+
+PageRegistry::PageRegistry(const PageContext &context)
+{
+    for (const Entry &entry : kPages)
+        m_pages[size_t(entry.page)] = entry.make(context);
+}
+
+PageRegistry::~PageRegistry() = default;
+
+report::Section *PageRegistry::page(PageClass page)
+{
+    const auto i = size_t(page);
+    return i < m_pages.size() ? m_pages[i].get() : nullptr;
+}
+
+bool PageRegistry::has(PageClass page)
+{
+    for (const Entry &entry : kPages) {
+        if (entry.page == page)
+            return true;
+    }
+    return false;
+}
+
+} // namespace irvalta::pages

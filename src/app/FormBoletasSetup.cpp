@@ -123,6 +123,7 @@ TFormBoletasSetup::TFormBoletasSetup(Prompts &prompts, QWidget *parent) : QDialo
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
+    status->setStyleSheet(statusBarStyle());
     status->setGeometry(0, kHeight - 20, kWidth, 20);
 }
 

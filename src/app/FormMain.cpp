@@ -152,6 +152,7 @@ void TFormMain::buildStatusBar()
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
+    bar->setStyleSheet(statusBarStyle());
     const auto panel = [&](int width, Qt::Alignment alignment) {
         auto *label = new QLabel(bar);
         label->setFixedWidth(width);

@@ -65,6 +65,13 @@ void addHeading(QWidget *parent, const QString &text, int x, int y, int width)
     makeRule(parent, winColor(colors::kHeading), x, y + 26, width, 1);
 }
 
+QString statusBarStyle()
+{
+    return QStringLiteral("QStatusBar { background: #f0f0f0; border-top: 1px solid #c0c0c0; }"
+                          "QStatusBar::item { border: none; }"
+                          "QStatusBar QLabel { border-right: 1px solid #c0c0c0; padding-left: 2px; }");
+}
+
 void centreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = window->screen())

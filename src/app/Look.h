@@ -40,6 +40,9 @@ void addHeading(QWidget *parent, const QString &text, int x, int y, int width);
 // A one-pixel line of the given colour.
 QFrame *makeRule(QWidget *parent, const QColor &color, int x, int y, int width, int height);
 
+// A status bar set off from the white window, its panels separated.
+QString statusBarStyle();
+
 // Moves a top-level window to the middle of its screen.
 void centreOnScreen(QWidget *window);
 

@@ -117,7 +117,10 @@ void TestLook::settingsDialog()
     // The password shows as stars, never as its text.
     QVERIFY(setup.EditMailPass->displayText() != state.Mail.PASS);
 
+    // As a person does it: the mouse comes over the entry, clicks, moves on it.
+    setup.MenuEntryMouseMove(irvalta::app::TFormSetup::Mensajes);
     setup.MenuEntryClick(irvalta::app::TFormSetup::Mensajes);
+    setup.MenuEntryMouseMove(irvalta::app::TFormSetup::Mensajes);
     setup.MemoBody->setPlainText(QStringLiteral("Estimado propietario:\nLe enviamos las expensas de [PERIODO],\n"
                                                 "con vencimiento el [VENCIMIENTO], por un total de [TOTAL]."));
     grabbed(&setup, QStringLiteral("settings-mensajes"));

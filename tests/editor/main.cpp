@@ -1,0 +1,20 @@
+#include "TestContract.h"
+#include "TestEditModel.h"
+
+#include <QApplication>
+#include <QTest>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestContract t;
+        failed += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestEditModel t;
+        failed += QTest::qExec(&t, argc, argv);
+    }
+    return failed;
+}

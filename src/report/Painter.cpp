@@ -92,6 +92,12 @@ bool writePdf(const Document &document, const QString &path, QString *error)
         if (!painter.end())
             return fail(QStringLiteral("the PDF could not be completed"));
     }
+    // A write the disk takes only in part (full disk, file size limit) is
+    // not always an error of the file device: compare what reached the file
+    // with what was written before putting it in place.
+    const qint64 written = file.pos();
+    if (!file.flush() || file.size() != written)
+        return fail(QStringLiteral("only %1 of %2 bytes could be written").arg(file.size()).arg(written));
     if (!file.commit())
         return fail(file.errorString());
     return true;

@@ -56,7 +56,7 @@ public:
 
 // The check boxes and places a run depends on.
 struct DocumentRunOptions {
-    QString workFolder;        // the building folders are made here: the program's folder
+    QString workFolder{};      // the building folders are made here: the program's folder
     bool testMode = false;     // "Generar una prueba": only the first owner
     bool openPdf = false;      // "Ver el último PDF al terminar"
     bool openFolder = false;   // "Abrir carpeta contenedora al terminar"

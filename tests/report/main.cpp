@@ -1,3 +1,4 @@
+#include "TestDocumentRun.h"
 #include "TestLayout.h"
 #include "TestPdf.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
     run(TestLayout());
     run(TestPdf());
+    run(TestDocumentRun());
     return failures == 0 ? 0 : 1;
 }

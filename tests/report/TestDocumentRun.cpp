@@ -1,0 +1,967 @@
+#include "TestDocumentRun.h"
+
+#include "MakeDb.h"
+#include "PdfProbe.h"
+
+#include "data/BuildingSelection.h"
+#include "data/DataModule.h"
+#include "data/MainState.h"
+#include "report/CompositeReport.h"
+#include "report/Composition.h"
+#include "report/DocumentRun.h"
+#include "report/Section.h"
+#include "util/Date.h"
+#include "util/Formats.h"
+#include "util/OutputFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+
+using namespace irvalta;
+using namespace irvalta::report;
+
+namespace {
+
+const QString kFixture = QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt");
+
+// A value as a makedb row writes it.
+QString makedbValue(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
+    return text.isEmpty() ? text : QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
+}
+
+// A page standing in for a page class: a title band with the class name. It
+// writes its printing to the log; an apportionment page also the account it
+// takes, advancing SettlementAccountIndex after printing as the real one does.
+class Probe : public Section {
+public:
+    Probe(const QString &name, data::MainState &state, QStringList *log) : Section(name), m_state(state), m_log(log)
+    {
+        Band &band = addBand(BandKind::Title, 8, QStringLiteral("Title"));
+        Element label = Element::label(QRectF(0, 0, 190, 5), name);
+        label.name = QStringLiteral("LabelPrueba");
+        band.add(label);
+    }
+
+    std::function<void(bool &)> onBefore;
+    std::function<void(Band &, BandPrint &)> onBand;
+
+    void beforePrint(bool &print) override
+    {
+        QString entry = name();
+        if (apportionment()) {
+            const int i = m_state.SettlementAccountIndex;
+            entry += QLatin1Char(' ')
+                + (i < m_state.SettlementAccountList.size() ? m_state.SettlementAccountList.at(i).account
+                                                            : QStringLiteral("?"));
+        }
+        if (m_log)
+            m_log->append(entry);
+        if (onBefore)
+            onBefore(print);
+    }
+    void beforeBandPrint(Band &band, BandPrint &control) override
+    {
+        if (onBand)
+            onBand(band, control);
+    }
+    void afterPrint() override
+    {
+        if (apportionment())
+            ++m_state.SettlementAccountIndex;
+    }
+
+private:
+    bool apportionment() const { return name().startsWith(QLatin1String("TFormReportProrrateos")); }
+    data::MainState &m_state;
+    QStringList *m_log;
+};
+
+class ProbePages : public PageSet {
+public:
+    ProbePages(data::MainState &state, QStringList *log)
+    {
+        for (int i = 0; i < kPageClassCount; ++i)
+            m_pages[i] = std::make_unique<Probe>(pageClassName(PageClass(i)), state, log);
+    }
+    Section *page(PageClass page) override { return absent.contains(page) ? nullptr : m_pages[int(page)].get(); }
+    Probe &probe(PageClass page) { return *m_pages[int(page)]; }
+
+    QSet<PageClass> absent;
+
+private:
+    std::array<std::unique_ptr<Probe>, kPageClassCount> m_pages;
+};
+
+// A slip template stand-in: a file holding "boleta de prueba" loads, any
+// other is refused. Its dataset is a real cursor on Liquidacion.DB.
+class ProbeSlip : public SlipForm {
+public:
+    ProbeSlip(data::TDM1 &dm, data::MainState &state, QStringList *log)
+        : m_section(QStringLiteral("Boleta"), state, log), m_table(QStringLiteral("Liquidacion.DB")), m_log(log)
+    {
+        m_table.setPath(dm.tablePath(QStringLiteral("Liquidacion.DB")));
+        m_table.setCache(&dm.cache());
+        m_table.open();
+        m_section.onBand = [this](Band &band, BandPrint &control) {
+            if (m_hook)
+                m_hook(*this, band, control);
+        };
+    }
+    Section &section() override { return m_section; }
+    Element *component(QStringView name) override
+    {
+        const QString folded = name.toString().toCaseFolded();
+        for (Band &band : m_section.bands()) {
+            for (Element &e : band.elements) {
+                if (e.name.toCaseFolded() == folded)
+                    return &e;
+            }
+        }
+        return nullptr;
+    }
+    void setBandHook(BandHook hook) override { m_hook = std::move(hook); }
+    data::Table *dataset() override { return &m_table; }
+    void prepare() override
+    {
+        m_table.first();
+        m_log->append(QStringLiteral("prepare ") + m_table.filter() + QStringLiteral(" rows ")
+                      + QString::number(m_table.recordCount()));
+    }
+    void cleanUp() override
+    {
+        m_table.close();
+        m_log->append(QStringLiteral("cleanUp"));
+    }
+
+private:
+    Probe m_section;
+    data::Table m_table;
+    BandHook m_hook;
+    QStringList *m_log;
+};
+
+class ProbeSlips : public SlipLoader {
+public:
+    ProbeSlips(data::TDM1 &dm, data::MainState &state, QStringList *log) : m_dm(dm), m_state(state), m_log(log) {}
+    std::unique_ptr<SlipForm> load(const QString &path, QString &error) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != "boleta de prueba") {
+            error = QStringLiteral("El archivo ") + path + QStringLiteral(" no es una boleta válida: prueba");
+            return nullptr;
+        }
+        ++loads;
+        return std::make_unique<ProbeSlip>(m_dm, m_state, m_log);
+    }
+    int loads = 0;
+
+private:
+    data::TDM1 &m_dm;
+    data::MainState &m_state;
+    QStringList *m_log;
+};
+
+// The caller's side: every control as the run leaves it, and the order of
+// what it was told.
+class Recorder : public DocumentRunCaller {
+public:
+    void clearLog() override { log.clear(); }
+    void appendLog(const QString &line) override { log.append(line); }
+    void showStatus(const QString &text) override { status = text; }
+    void showMessage(const QString &text) override { messages.append(text); }
+    bool askYesNo(const QString &question) override
+    {
+        questions.append(question);
+        return answer;
+    }
+    void setBusy(bool on) override
+    {
+        busy = on;
+        busyChanges.append(on);
+    }
+    void setCreateEnabled(bool enabled) override { createEnabled = enabled; }
+    void setNextEnabled(bool enabled) override { nextEnabled = enabled; }
+    void setCancelVisible(bool visible) override { cancelVisible = visible; }
+    void setProgressVisible(bool visible) override { progressVisible = visible; }
+    void setProgress(int position, int max) override
+    {
+        positions.append(position);
+        maximum = max;
+    }
+    void setTimeEstimate(const QString &text) override
+    {
+        estimate = text;
+        if (!text.isEmpty())
+            estimates.append(text);
+    }
+    void clearRecipients() override { rows.clear(); }
+    void addRecipient(const RecipientRow &row) override { rows.append(row); }
+    void processEvents() override
+    {
+        if (onEvents)
+            onEvents();
+    }
+    void openFolder(const QString &path) override { opened.append(QStringLiteral("folder ") + path); }
+    void openFile(const QString &path) override { opened.append(QStringLiteral("file ") + path); }
+
+    // The log without the time of day in front of the lines that have one.
+    QStringList untimedLog() const
+    {
+        static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}"));
+        QStringList out;
+        for (QString line : log)
+            out.append(line.remove(time));
+        return out;
+    }
+
+    QStringList log, messages, questions, opened, estimates;
+    QString status, estimate;
+    QList<RecipientRow> rows;
+    QList<int> positions;
+    QList<bool> busyChanges;
+    int maximum = -1;
+    bool answer = false;
+    bool busy = false, createEnabled = true, nextEnabled = false, cancelVisible = false, progressVisible = false;
+    std::function<void()> onEvents;
+};
+
+// A clock that moves 1.5 s at each reading.
+struct SteppingClock {
+    QDateTime next{QDate(2024, 5, 2), QTime(10, 0, 0)};
+    QDateTime operator()()
+    {
+        const QDateTime now = next;
+        next = next.addMSecs(1500);
+        return now;
+    }
+};
+
+// The run office built by makedb with a settlement name and a template
+// path, opened by a data module, with a building selected as the window does.
+struct Office {
+    QTemporaryDir dir;
+    std::unique_ptr<data::TDM1> dm;
+    data::MainState state;
+    QStringList pageLog;
+    std::unique_ptr<ProbePages> pages;
+    std::unique_ptr<ProbeSlips> slips;
+    Recorder caller;
+    SteppingClock clock;
+
+    QString tables() const { return dir.filePath(QStringLiteral("Tablas")); }
+    QString work() const { return dir.filePath(QStringLiteral("out")); }
+
+    bool build(const QString &settlement = QStringLiteral("Mayo 2024"), const QString &templatePath = {})
+    {
+        QFile file(kFixture);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QString text = QString::fromUtf8(file.readAll());
+        text.replace(QStringLiteral("{{SETTLEMENT}}"), makedbValue(settlement));
+        text.replace(QStringLiteral("{{TEMPLATE}}"), makedbValue(templatePath));
+        const QString error = makedb::buildFromText(text, tables(), QStringLiteral("run-office.txt"));
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        data::TDM1::Options options;
+        options.databaseDir = tables();
+        options.workingDir = dir.path();
+        dm = std::make_unique<data::TDM1>(options, [](const QString &m) { qWarning("%s", qPrintable(m)); });
+        dm->DataModuleCreate();
+        pages = std::make_unique<ProbePages>(state, &pageLog);
+        slips = std::make_unique<ProbeSlips>(*dm, state, &pageLog);
+        return dm->DatabaseOK();
+    }
+
+    bool select(int building)
+    {
+        data::ListBuildingsInto(dm->Edificios, state);
+        state.BuildingIndex = int(state.BuildingCodes.indexOf(QString::number(building)));
+        return state.BuildingIndex >= 0
+            && data::ShowBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
+            == data::SelectionResult::Shown;
+    }
+
+    DocumentRunResult run(DocumentRunOptions options = {})
+    {
+        options.workFolder = work();
+        DocumentRun documentRun(caller, *dm, state, *pages, *slips, [this] { return clock(); });
+        return documentRun.run(options);
+    }
+
+    QStringList composition()
+    {
+        CompositeReport report;
+        AddOwnerReportPages(report, {*dm, state, *pages, nullptr});
+        QStringList names;
+        for (const Section *s : report.sections())
+            names.append(s->name());
+        return names;
+    }
+
+    QString folder() const { return output::settlementFolder(work(), state.SelectedBuilding, state.SettlementName); }
+    QString document(int owner) const { return output::documentPath(folder(), state.SettlementName, owner); }
+};
+
+QStringList accounts(const data::MainState &state)
+{
+    QStringList out;
+    for (const data::SettlementAccount &a : state.SettlementAccountList)
+        out.append(a.account + QLatin1Char('/') + a.sheet + QLatin1Char('/') + a.building);
+    return out;
+}
+
+QStringList pdfFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QStringList kBuilding12Sections = {
+    QStringLiteral("TFormReportPortada"),
+    QStringLiteral("TFormReportRemuneraciones"),
+    QStringLiteral("TFormReportSueldosYAportes3"),
+    QStringLiteral("TFormReportGastosPagados3"),
+    QStringLiteral("TFormReportEstadoFinanciero"),
+    QStringLiteral("TFormReportEstadoFinancieroOC"),
+    QStringLiteral("TFormReportMovimientosBancarios"),
+    QStringLiteral("TFormReportEstadoPatrimonial"),
+    QStringLiteral("TFormReportJuicios"),
+    QStringLiteral("TFormReportNotas"),
+    QStringLiteral("TFormPageFooter"),
+    QStringLiteral("TFormReportProrrateosR3"),
+    QStringLiteral("TFormReportProrrateosR3"),
+    QStringLiteral("TFormReportProrrateosR3"),
+    QStringLiteral("TFormReportFormasdePago"),
+    QStringLiteral("TFormPageFooter"),
+    QStringLiteral("TFormPageFooter"),
+};
+
+} // namespace
+
+void TestDocumentRun::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+}
+
+void TestDocumentRun::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestDocumentRun::composesTheSectionsInOrder()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    office.state.ClosingFundsTotal = Money::fromInteger(55);
+    office.state.SettlementAccountIndex = 7;
+    office.state.SettlementAccountList.append({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+
+    QCOMPARE(office.composition(), kBuilding12Sections);
+
+    data::TDM1 &dm = *office.dm;
+    // Staff: every sheet of the building for the latest period of the first
+    // staff member (7: "Abril 2024"), both staff members' sheets.
+    QCOMPARE(dm.Encargados.filter(), QStringLiteral("EDIFICIO = 12"));
+    QVERIFY(dm.Encargados.filtered());
+    QCOMPARE(dm.Sueldos.filter(), QStringLiteral("(EDIFICIO = 12) and (PERIODO = 'Abril 2024')"));
+    QVERIFY(dm.Sueldos.filtered());
+    QCOMPARE(dm.Sueldos.recordCount(), 2);
+    QCOMPARE(dm.Sueldos.asInteger(QStringLiteral("ID")), 3);
+    QCOMPARE(dm.Juicios.filter(), QStringLiteral("CONSORCIO = 12"));
+    QVERIFY(dm.Juicios.filtered());
+    QCOMPARE(dm.Juicios.recordCount(), 1);
+    QCOMPARE(office.state.ClosingFundsTotal, Money());
+
+    // Accounts 0, 2 and 10 due on 10/05/2024, sorted as text.
+    QCOMPARE(accounts(office.state), QStringList({QStringLiteral("0/5/12"), QStringLiteral("10/5/12"),
+                                                  QStringLiteral("2/5/12")}));
+    QCOMPARE(office.state.SettlementAccountIndex, 0);
+
+    // The settlement table is back on the selected settlement.
+    QCOMPARE(dm.CtaEdificio.filter(), data::LastSettlementFilter(QStringLiteral("12")));
+    QVERIFY(dm.CtaEdificio.filtered());
+    QCOMPARE(dm.CtaEdificio.asInteger(QStringLiteral("PLANILLA")), 5);
+    QCOMPARE(dm.CtaEdificio.asInteger(QStringLiteral("CUENTA")), 0);
+
+    // Composing again rebuilds the list rather than adding to it.
+    QCOMPARE(office.composition(), kBuilding12Sections);
+    QCOMPARE(office.state.SettlementAccountList.size(), 3);
+}
+
+void TestDocumentRun::buildingWithoutStaffHasNoReceipts()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    QCOMPARE(office.state.ExpenseColumnCount, 1);
+    QCOMPARE(office.composition(),
+             QStringList({QStringLiteral("TFormReportPortada"), QStringLiteral("TFormReportSueldosYAportes"),
+                          QStringLiteral("TFormReportGastosPagados"), QStringLiteral("TFormReportEstadoFinanciero"),
+                          QStringLiteral("TFormReportEstadoFinancieroOC"),
+                          QStringLiteral("TFormReportMovimientosBancarios"),
+                          QStringLiteral("TFormReportEstadoPatrimonial"), QStringLiteral("TFormReportJuicios"),
+                          QStringLiteral("TFormReportNotas"), QStringLiteral("TFormPageFooter"),
+                          QStringLiteral("TFormReportProrrateos"), QStringLiteral("TFormReportFormasdePago"),
+                          QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
+    QCOMPARE(office.dm->Encargados.recordCount(), 0);
+    QCOMPARE(office.dm->Juicios.filter(), QStringLiteral("CONSORCIO = 27"));
+    QCOMPARE(accounts(office.state), QStringList({QStringLiteral("0/3/27")}));
+}
+
+void TestDocumentRun::pagesNotMadeYetAreLeftOut()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    for (int i = 0; i < kPageClassCount; ++i)
+        office.pages->absent.insert(PageClass(i));
+    office.pages->absent.remove(PageClass::Portada);
+    office.pages->absent.remove(PageClass::PageFooter);
+    QCOMPARE(office.composition(), QStringList({QStringLiteral("TFormReportPortada"), QStringLiteral("TFormPageFooter"),
+                                                QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
+    // The rows are selected all the same.
+    QCOMPARE(office.dm->Sueldos.filter(), QStringLiteral("(EDIFICIO = 12) and (PERIODO = 'Abril 2024')"));
+    QCOMPARE(office.state.SettlementAccountList.size(), 3);
+    QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("PLANILLA")), 5);
+}
+
+void TestDocumentRun::columnVariants_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("page");
+    const struct {
+        PageClass family;
+        const char *name;
+    } families[] = {{PageClass::SueldosYAportes, "TFormReportSueldosYAportes"},
+                    {PageClass::GastosPagados, "TFormReportGastosPagados"},
+                    {PageClass::Prorrateos, "TFormReportProrrateos"},
+                    {PageClass::ProrrateosR, "TFormReportProrrateosR"}};
+    for (const auto &f : families) {
+        for (int n = 0; n <= 5; ++n) {
+            const QString expected = QLatin1String(f.name) + (n <= 1 ? QString() : QString::number(n));
+            QTest::addRow("%s %d", f.name, n) << int(f.family) << n << expected;
+        }
+    }
+}
+
+void TestDocumentRun::columnVariants()
+{
+    QFETCH(int, family);
+    QFETCH(int, columns);
+    QFETCH(QString, page);
+    QCOMPARE(pageClassName(columnVariant(PageClass(family), columns)), page);
+}
+
+void TestDocumentRun::writesOneDocumentPerOwner()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    office.state.OwnerTotal = Money::fromInteger(999);
+    const DocumentRunResult result = office.run();
+    Recorder &c = office.caller;
+
+    QCOMPARE(result.outcome, DocumentRunOutcome::Finished);
+    QCOMPARE(result.documents, 5);
+    QVERIFY(!result.cancelled);
+    QCOMPARE(c.log.first(), dates::timeOfDay(QTime(10, 0, 0)) + QStringLiteral(": Creando informes..."));
+    QCOMPARE(c.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
+                          QStringLiteral("Propietario: 12002"), QStringLiteral("Propietario: 12003"),
+                          QStringLiteral("Error: Mail inválido de unidad 12003"), QStringLiteral("Propietario: 12004"),
+                          QStringLiteral("Propietario: 12099"),
+                          QStringLiteral("Error: No se encontró el propietario 12099 en Propieta.DB."),
+                          QStringLiteral("Propietario: 12005"),
+                          QStringLiteral("Error: Mail inválido de unidad 12005"),
+                          QStringLiteral(": Informes terminados.")}));
+
+    // Folders and files.
+    const QString folder = office.work() + QStringLiteral("/12/MAYO 2024/");
+    QCOMPARE(result.settlementFolder, folder);
+    QVERIFY(QFileInfo(folder + QStringLiteral("Adjuntos")).isDir());
+    QCOMPARE(pdfFiles(folder),
+             QStringList({QStringLiteral("Expensas MAYO 2024-12001.pdf"), QStringLiteral("Expensas MAYO 2024-12002.pdf"),
+                          QStringLiteral("Expensas MAYO 2024-12003.pdf"), QStringLiteral("Expensas MAYO 2024-12004.pdf"),
+                          QStringLiteral("Expensas MAYO 2024-12005.pdf")}));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
+    QCOMPARE(result.lastDocument, folder + QStringLiteral("Expensas MAYO 2024-12005.pdf"));
+
+    // One owner's document: its sections printed in order, the apportionment
+    // pages taking the accounts 0, 10 and 2.
+    QStringList first = office.pageLog.mid(0, office.pageLog.size() / 5);
+    QCOMPARE(first.size(), kBuilding12Sections.size());
+    QCOMPARE(first.mid(11, 3), QStringList({QStringLiteral("TFormReportProrrateosR3 0"),
+                                            QStringLiteral("TFormReportProrrateosR3 10"),
+                                            QStringLiteral("TFormReportProrrateosR3 2")}));
+    const PdfText pdf = readPdfText(office.document(12001));
+    QVERIFY(!pdf.words.isEmpty());
+    QCOMPARE(pdf.words.first().text, QStringLiteral("TFormReportPortada"));
+    QCOMPARE(pdf.words.last().text, QStringLiteral("TFormPageFooter"));
+
+    // The owners list: the rules of each row, the totals of the run (no slip
+    // filled them: zero, never a total left from before).
+    const QString zero = formats::slipCurrency(Money());
+    QCOMPARE(c.rows.size(), 5);
+    const struct {
+        const char *code, *name, *mail;
+        bool checked;
+    } expected[] = {{"12001", "Pérez, Ana", "ana@example.com", true},
+                    {"12002", "Gómez, Luis", "", false},
+                    {"12003", "Núñez, Rosa", "ERROR: rosa@@example.com", false},
+                    {"12004", "Ibáñez, Juan", "juan@example.com;jibanez@example.net", true},
+                    {"12005", "Acuña, Eva", "ERROR: eva@example.com; eacuna@example.net", false}};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(c.rows[i].code, QLatin1String(expected[i].code));
+        QCOMPARE(c.rows[i].name, QString::fromUtf8(expected[i].name));
+        QCOMPARE(c.rows[i].mail, QLatin1String(expected[i].mail));
+        QCOMPARE(c.rows[i].checked, expected[i].checked);
+        QCOMPARE(c.rows[i].total, zero);
+    }
+
+    // The controls as the run leaves them.
+    QCOMPARE(c.busyChanges, QList<bool>({true, false}));
+    QVERIFY(c.createEnabled);
+    QVERIFY(c.nextEnabled);
+    QVERIFY(!c.cancelVisible);
+    QVERIFY(!c.progressVisible);
+    QCOMPARE(c.positions, QList<int>({0, 1, 2, 3, 4, 5}));
+    QCOMPARE(c.maximum, 6);
+    QCOMPARE(c.estimate, QString());
+    QCOMPARE(c.status, QStringLiteral("Terminado."));
+    QVERIFY(c.messages.isEmpty());
+    QVERIFY(c.opened.isEmpty());
+    QVERIFY(!office.dm->Liquidacion.filtered());
+    QCOMPARE(office.dm->Liquidacion.filter(), QString());
+}
+
+void TestDocumentRun::foldersAndFileNamesFromTheSettlementName_data()
+{
+    QTest::addColumn<QString>("settlement");
+    QTest::addColumn<QString>("cleaned");
+    QTest::newRow("slash and colon") << QStringLiteral("Mayo/Junio: 2024") << QStringLiteral("MAYOJUNIO 2024");
+    QTest::newRow("backslash kept") << QStringLiteral("Cuota 1\\2") << QStringLiteral("CUOTA 1\\2");
+    QTest::newRow("all three") << QStringLiteral("a/b:c\\d") << QStringLiteral("ABC\\D");
+    QTest::newRow("quotes, bar, question") << QStringLiteral("Peñón \"1\" | ¿ok?") << QStringLiteral("PEÑÓN 1  ¿OK");
+}
+
+void TestDocumentRun::foldersAndFileNamesFromTheSettlementName()
+{
+    QFETCH(QString, settlement);
+    QFETCH(QString, cleaned);
+    Office office;
+    QVERIFY(office.build(settlement));
+    QVERIFY(office.select(12));
+    const DocumentRunResult result = office.run({.testMode = true});
+    QCOMPARE(result.documents, 1);
+    const QString folder = office.work() + QStringLiteral("/12/") + cleaned + QLatin1Char('/');
+    QCOMPARE(result.settlementFolder, folder);
+    QCOMPARE(pdfFiles(folder), QStringList(QStringLiteral("Expensas ") + cleaned + QStringLiteral("-12001.pdf")));
+    // Nothing anywhere else: the building folder holds the settlement folder only.
+    QCOMPARE(QDir(office.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList(QStringLiteral("12")));
+    QCOMPARE(QDir(office.work() + QStringLiteral("/12")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList(cleaned));
+}
+
+void TestDocumentRun::settlementNameOfDotsIsRefused_data()
+{
+    QTest::addColumn<QString>("settlement");
+    QTest::newRow("two dots") << QStringLiteral("..");
+    QTest::newRow("one dot") << QStringLiteral(".");
+    QTest::newRow("three dots") << QStringLiteral("...");
+    QTest::newRow("dots once cleaned") << QStringLiteral("./.:");
+    QTest::newRow("empty once cleaned") << QStringLiteral("/:");
+}
+
+void TestDocumentRun::settlementNameOfDotsIsRefused()
+{
+    QFETCH(QString, settlement);
+    Office office;
+    QVERIFY(office.build(settlement));
+    QVERIFY(office.select(12));
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::Refused);
+    QCOMPARE(result.documents, 0);
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."),
+                          QStringLiteral(": Error al crear PDF (el nombre de la liquidación \"") + settlement
+                              + QStringLiteral("\" no sirve como nombre de carpeta).")}));
+    QVERIFY(!QFileInfo::exists(office.work()));
+    QVERIFY(office.caller.createEnabled);
+    QVERIFY(!office.caller.nextEnabled);
+    QVERIFY(!office.caller.busy);
+}
+
+void TestDocumentRun::testModeMakesExactlyOneDocument()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    const DocumentRunResult result = office.run({.testMode = true});
+    QCOMPARE(result.documents, 1);
+    QCOMPARE(pdfFiles(office.folder()), QStringList(QStringLiteral("Expensas MAYO 2024-12001.pdf")));
+    QCOMPARE(office.caller.rows.size(), 1);
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
+                          QStringLiteral(": Informes terminados.")}));
+    // The test document is opened even without "Ver el último PDF al terminar".
+    QCOMPARE(office.caller.opened, QStringList(QStringLiteral("file ") + office.document(12001)));
+}
+
+void TestDocumentRun::opensTheFolderAndTheDocument()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    office.run({.openPdf = true, .openFolder = true});
+    QCOMPARE(office.caller.opened, QStringList({QStringLiteral("folder ") + office.folder(),
+                                                QStringLiteral("file ") + office.document(27002)}));
+}
+
+void TestDocumentRun::cancelStopsBeforeTheNextOwner()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    office.state.CancelRequested = true; // cleared at the start
+    office.caller.onEvents = [&] { office.state.CancelRequested = true; };
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::Finished);
+    QVERIFY(result.cancelled);
+    QCOMPARE(result.documents, 1);
+    QCOMPARE(pdfFiles(office.folder()), QStringList(QStringLiteral("Expensas MAYO 2024-12001.pdf")));
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
+                          QStringLiteral(": Informes terminados.")}));
+    QCOMPARE(office.caller.rows.size(), 1);
+    QVERIFY(office.caller.nextEnabled);
+    QVERIFY(!office.caller.cancelVisible);
+}
+
+void TestDocumentRun::settlementWithoutOwnersRows()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(30));
+    office.caller.nextEnabled = true;
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::NoOwners);
+    QCOMPARE(result.documents, 0);
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."),
+                          QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)")}));
+    // "Crear informe" stays disabled until another building is chosen.
+    QVERIFY(!office.caller.createEnabled);
+    QVERIFY(!office.caller.nextEnabled);
+    QVERIFY(!office.caller.busy);
+    QVERIFY(pdfFiles(office.folder()).isEmpty());
+    QVERIFY(office.caller.rows.isEmpty());
+}
+
+void TestDocumentRun::readOnlyDocumentAnsweredNo()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    QVERIFY(QDir().mkpath(office.folder()));
+    const QString second = office.document(12002);
+    QVERIFY(writeFile(second, "viejo"));
+    QVERIFY(QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    office.caller.answer = false;
+
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::Finished);
+    QCOMPARE(result.documents, 1);
+    QCOMPARE(office.caller.questions,
+             QStringList(QStringLiteral("Expensas MAYO 2024-12002.pdf está marcado como archivo de SOLO-LECTURA.\r\n"
+                                        "¿Desea quitar la bandera de SOLO-LECTURA?")));
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
+                          QStringLiteral("Propietario: 12002"),
+                          QStringLiteral("ERROR: No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso."),
+                          QStringLiteral(": Informes terminados.")}));
+    QCOMPARE(office.caller.messages,
+             QStringList(QStringLiteral("No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso.")));
+    QCOMPARE(readAll(second), QByteArray("viejo"));
+    QVERIFY(!(QFile::permissions(second) & QFileDevice::WriteOwner));
+    QCOMPARE(office.caller.rows.size(), 1);
+    QVERIFY(office.caller.nextEnabled);
+    QVERIFY(office.caller.opened.isEmpty());
+}
+
+void TestDocumentRun::readOnlyDocumentAnsweredYes()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    QVERIFY(QDir().mkpath(office.folder()));
+    const QString first = office.document(27001);
+    QVERIFY(writeFile(first, "viejo"));
+    QVERIFY(QFile::setPermissions(first, QFileDevice::ReadOwner));
+    office.caller.answer = true;
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.documents, 2);
+    QCOMPARE(office.caller.questions.size(), 1);
+    QVERIFY(readAll(first).startsWith("%PDF"));
+    QVERIFY(QFile::permissions(first) & QFileDevice::WriteOwner);
+}
+
+void TestDocumentRun::documentHeldByAnotherProgram()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    QVERIFY(QDir().mkpath(office.folder()));
+    const QString first = office.document(27001);
+    QVERIFY(writeFile(first, "abierto"));
+    const int fd = ::open(QFile::encodeName(first).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const DocumentRunResult result = office.run();
+    ::close(fd);
+    QCOMPARE(result.documents, 0);
+    QVERIFY(office.caller.questions.isEmpty());
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 27001"),
+                          QStringLiteral("ERROR: No se puede crear \"Expensas ABRIL 2024-27001.pdf\". El archivo está en uso."),
+                          QStringLiteral(": Informes terminados."), QStringLiteral(": Error al crear archivo PDF.")}));
+    QCOMPARE(readAll(first), QByteArray("abierto"));
+    QVERIFY(!office.caller.nextEnabled);
+}
+
+void TestDocumentRun::runningTwiceOverwrites()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    QCOMPARE(office.run().documents, 2);
+    QVERIFY(writeFile(office.document(27001), "viejo"));
+    QCOMPARE(office.run().documents, 2);
+    QCOMPARE(office.caller.rows.size(), 2);
+    QVERIFY(readAll(office.document(27001)).startsWith("%PDF"));
+}
+
+void TestDocumentRun::estimate()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    office.run();
+    // 1.5 s per owner (the clock moves 1.5 s at each reading), times the
+    // owners' rows still to come of six.
+    QCOMPARE(office.caller.estimates,
+             QStringList({QStringLiteral("Tiempo estimado para terminar: 8 segundos..."),
+                          QStringLiteral("Tiempo estimado para terminar: 6 segundos..."),
+                          QStringLiteral("Tiempo estimado para terminar: 5 segundos..."),
+                          QStringLiteral("Tiempo estimado para terminar: 3 segundos..."),
+                          QStringLiteral("Tiempo estimado para terminar: 2 segundos...")}));
+}
+
+void TestDocumentRun::estimateText_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+    QTest::newRow("under one") << 0.4 << QStringLiteral("0");
+    QTest::newRow("units") << 7.5 << QStringLiteral("8");
+    QTest::newRow("tens") << 12.34 << QStringLiteral("12");
+    QTest::newRow("hundreds") << 123.6 << QStringLiteral("124");
+    QTest::newRow("thousands") << 1234.5 << QStringLiteral("1.230");
+    QTest::newRow("tens of thousands") << 98765.0 << QStringLiteral("98.800");
+}
+
+void TestDocumentRun::estimateText()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, number);
+    QCOMPARE(DocumentRun::estimateText(seconds, QLocale(QLocale::Spanish, QLocale::Argentina)),
+             QStringLiteral("Tiempo estimado para terminar: ") + number + QStringLiteral(" segundos..."));
+}
+
+void TestDocumentRun::failingExportLeavesNoTemporaryFile()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    // Once the second owner's document is laid out, files may not grow past
+    // 1 KiB: its PDF fails while being written, as on a full disk.
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    int owner = 0;
+    office.pages->probe(PageClass::Notas).onBefore = [&](bool &) {
+        if (++owner == 2) {
+            struct rlimit small = saved;
+            small.rlim_cur = 1024;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+    };
+    const DocumentRunResult result = office.run();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(result.outcome, DocumentRunOutcome::Failed);
+    QCOMPARE(result.documents, 1);
+    QVERIFY(QFileInfo(office.document(27001)).size() > 1024);
+    QCOMPARE(office.caller.messages.size(), 1);
+    const QString cause = office.caller.messages.first();
+    QVERIFY2(cause.contains(office.document(27002)), qPrintable(cause));
+    QCOMPARE(office.caller.untimedLog().last(), QStringLiteral(": Error al crear PDF (") + cause + QLatin1Char(')'));
+    QVERIFY(!office.caller.untimedLog().contains(QStringLiteral(": Informes terminados.")));
+    // Nothing half-written: the first owner's PDF and the attachments
+    // folder, no PDF under the second owner's name, no temporary file.
+    QCOMPARE(QDir(office.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({QStringLiteral("Adjuntos"), QStringLiteral("Expensas ABRIL 2024-27001.pdf")}));
+    // The window is usable again; the send step stays closed.
+    QVERIFY(office.caller.createEnabled);
+    QVERIFY(!office.caller.nextEnabled);
+    QVERIFY(!office.caller.busy);
+    QVERIFY(!office.caller.cancelVisible);
+    QVERIFY(!office.caller.progressVisible);
+    QCOMPARE(office.caller.estimate, QString());
+    QVERIFY(!office.dm->Liquidacion.filtered());
+}
+
+void TestDocumentRun::documentNameTakenByAFolder()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    // While the second owner's document is laid out, a folder takes the
+    // name of its PDF.
+    int owner = 0;
+    office.pages->probe(PageClass::Notas).onBefore = [&](bool &) {
+        if (++owner == 2)
+            QDir().mkpath(office.document(27002));
+    };
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::Failed);
+    QCOMPARE(result.documents, 1);
+    QCOMPARE(office.caller.messages.size(), 1);
+    QVERIFY2(office.caller.messages.first().contains(office.document(27002)), qPrintable(office.caller.messages.first()));
+    QVERIFY(QFileInfo(office.document(27002)).isDir());
+    QCOMPARE(QDir(office.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
+}
+
+void TestDocumentRun::tableErrorEndsTheRun()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    int owner = 0;
+    office.pages->probe(PageClass::Juicios).onBefore = [&](bool &) {
+        if (++owner == 2)
+            office.dm->Juicios.setFilter(QStringLiteral("NOHAY = 1"));
+    };
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::Failed);
+    QCOMPARE(result.documents, 1);
+    QCOMPARE(office.caller.messages.size(), 1);
+    QVERIFY2(office.caller.messages.first().contains(QStringLiteral("NOHAY")), qPrintable(office.caller.messages.first()));
+    QVERIFY(QFileInfo(office.document(27001)).isFile());
+    QVERIFY(!QFileInfo::exists(office.document(27002)));
+    QCOMPARE(pdfFiles(office.folder()).size(), 1);
+    QVERIFY(office.caller.createEnabled);
+    QVERIFY(!office.caller.busy);
+}
+
+void TestDocumentRun::slipTemplateMissing()
+{
+    Office office;
+    const QString missing = office.dir.filePath(QStringLiteral("no/Boleta.QR2"));
+    QVERIFY(office.build(QStringLiteral("Mayo 2024"), missing));
+    QVERIFY(office.select(12));
+    QCOMPARE(office.state.SlipTemplatePath, missing);
+    office.caller.log = QStringList(QStringLiteral("anterior"));
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::NotStarted);
+    QCOMPARE(office.caller.messages, QStringList(QStringLiteral("No se encuentró el archivo ") + missing));
+    QCOMPARE(office.caller.log, QStringList(QStringLiteral("anterior")));
+    QVERIFY(!QFileInfo::exists(office.work()));
+    QVERIFY(office.caller.createEnabled);
+}
+
+void TestDocumentRun::slipTemplateRefused()
+{
+    Office office;
+    const QString path = office.dir.filePath(QStringLiteral("Boleta.QR2"));
+    QVERIFY(writeFile(path, "{\"no\": \"soy una boleta\"}"));
+    QVERIFY(office.build(QStringLiteral("Mayo 2024"), path));
+    QVERIFY(office.select(12));
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::NotStarted);
+    const QString error = QStringLiteral("El archivo ") + path + QStringLiteral(" no es una boleta válida: prueba");
+    QCOMPARE(office.caller.untimedLog(), QStringList(QStringLiteral(": ") + error));
+    QCOMPARE(office.caller.messages, QStringList(error));
+    QVERIFY(!QFileInfo::exists(office.work()));
+    QVERIFY(office.caller.createEnabled);
+}
+
+void TestDocumentRun::slipPerOwnerWithItsOwnFilter()
+{
+    Office office;
+    const QString path = office.dir.filePath(QStringLiteral("Boleta.QR2"));
+    QVERIFY(writeFile(path, "boleta de prueba"));
+    QVERIFY(office.build(QStringLiteral("Mayo 2024"), path));
+    QVERIFY(office.select(27));
+    int hookCalls = 0;
+    bool foundByName = false;
+    DocumentRun run(office.caller, *office.dm, office.state, *office.pages, *office.slips);
+    run.setSlipBandHook([&](SlipForm &form, Band &, BandPrint &) {
+        ++hookCalls;
+        foundByName = form.component(u"labelPRUEBA") != nullptr && form.component(u"NoExiste") == nullptr;
+    });
+    DocumentRunOptions options;
+    options.workFolder = office.work();
+    const DocumentRunResult result = run.run(options);
+    QCOMPARE(result.documents, 2);
+    // One load to check the file, then one form per owner.
+    QCOMPARE(office.slips->loads, 3);
+    QCOMPARE(hookCalls, 2);
+    QVERIFY(foundByName);
+
+    const QStringList expectedOwner = {
+        QStringLiteral("TFormReportPortada"), QStringLiteral("TFormReportSueldosYAportes"),
+        QStringLiteral("TFormReportGastosPagados"), QStringLiteral("TFormReportEstadoFinanciero"),
+        QStringLiteral("TFormReportEstadoFinancieroOC"), QStringLiteral("TFormReportMovimientosBancarios"),
+        QStringLiteral("TFormReportEstadoPatrimonial"), QStringLiteral("TFormReportJuicios"),
+        QStringLiteral("TFormReportNotas"), QStringLiteral("TFormPageFooter"), QStringLiteral("TFormReportProrrateos 0"),
+        QStringLiteral("TFormReportFormasdePago"), QStringLiteral("TFormPageFooter"), QStringLiteral("Boleta"),
+        QStringLiteral("TFormPageFooter"), QStringLiteral("cleanUp")};
+    const auto owner = [&](int code) {
+        return QStringList(QStringLiteral("prepare (Edificio = 27) and (Numero = 3) and (TipoCuenta = 0) and "
+                                          "(Propietari = %1) rows 1").arg(code))
+            + expectedOwner;
+    };
+    QCOMPARE(office.pageLog, owner(27001) + owner(27002));
+    QCOMPARE(readPdfText(office.document(27002)).texts().filter(QStringLiteral("Boleta")), QStringList(QStringLiteral("Boleta")));
+}

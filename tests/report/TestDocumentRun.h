@@ -1,0 +1,41 @@
+#pragma once
+#include <QObject>
+
+// The document run and the composition of an owner's document, on tables
+// built by makedb, with stand-in pages and slip templates.
+class TestDocumentRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void composesTheSectionsInOrder();
+    void buildingWithoutStaffHasNoReceipts();
+    void pagesNotMadeYetAreLeftOut();
+    void columnVariants_data();
+    void columnVariants();
+
+    void writesOneDocumentPerOwner();
+    void foldersAndFileNamesFromTheSettlementName_data();
+    void foldersAndFileNamesFromTheSettlementName();
+    void settlementNameOfDotsIsRefused_data();
+    void settlementNameOfDotsIsRefused();
+    void testModeMakesExactlyOneDocument();
+    void opensTheFolderAndTheDocument();
+    void cancelStopsBeforeTheNextOwner();
+    void settlementWithoutOwnersRows();
+    void readOnlyDocumentAnsweredNo();
+    void readOnlyDocumentAnsweredYes();
+    void documentHeldByAnotherProgram();
+    void runningTwiceOverwrites();
+    void estimate();
+    void estimateText_data();
+    void estimateText();
+    void failingExportLeavesNoTemporaryFile();
+    void documentNameTakenByAFolder();
+    void tableErrorEndsTheRun();
+
+    void slipTemplateMissing();
+    void slipTemplateRefused();
+    void slipPerOwnerWithItsOwnFilter();
+};

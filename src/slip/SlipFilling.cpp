@@ -1,0 +1,307 @@
+#include "slip/SlipFilling.h"
+
+#include "data/DataModule.h"
+#include "data/MainState.h"
+#include "report/Element.h"
+#include "slip/PagoFacil.h"
+#include "util/Formats.h"
+#include "util/Utilidades.h"
+
+namespace irvalta::slip {
+namespace {
+
+using data::Table;
+using formats::slipCurrency;
+
+QString field(const char *name)
+{
+    return QLatin1String(name);
+}
+
+// A bar-code label gets the interleaved 2 of 5 font, no style, before its
+// caption is set. The engine draws any text element in that font as bars,
+// so the font's symbol character set needs no counterpart here.
+void setUpBarcodeLabel(report::Element &label, double pointSize)
+{
+    label.font.family = report::barcodeFontFamily();
+    label.font.pointSize = pointSize;
+    label.font.bold = false;
+    label.font.italic = false;
+    label.font.underline = false;
+}
+
+void setCaption(const SlipRun &run, QStringView name, const QString &caption)
+{
+    if (report::Element *label = run.label(name))
+        label->text = caption;
+}
+
+} // namespace
+
+QString BarcodeText(const QString &digits)
+{
+    QString even = digits;
+    if (even.size() % 2 != 0)
+        even.prepend(QLatin1Char('0'));
+    QString text(QLatin1Char('('));
+    for (qsizetype i = 0; i < even.size(); i += 2) {
+        const QChar high = even.at(i);
+        const QChar low = even.at(i + 1);
+        if (!high.isDigit() || !low.isDigit() || high.unicode() > '9' || low.unicode() > '9')
+            return {};
+        text += QChar(char16_t(130 + (high.unicode() - '0') * 10 + (low.unicode() - '0')));
+    }
+    text += QLatin1Char(')');
+    return text;
+}
+
+QString UpperCaseAscii(const QString &text)
+{
+    QString upper = text;
+    for (QChar &c : upper)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(char16_t(c.unicode() - 'a' + 'A'));
+    return upper;
+}
+
+QString TemplateSettlementFilter(const Table &ctaEdificio, const Table &liquidacion)
+{
+    return QStringLiteral("(Edificio = %1) and (Numero = %2) and (TipoCuenta = %3) and (Propietari = %4)")
+        .arg(ctaEdificio.asInteger(field("EDIFICIO")))
+        .arg(ctaEdificio.asInteger(field("PLANILLA")))
+        .arg(ctaEdificio.asInteger(field("CUENTA")))
+        .arg(liquidacion.asInteger(field("PROPIETARI")));
+}
+
+void ReportDesignerDialog1AfterReportLoaded(data::TDM1 &dm, data::MainState &state, Table *dataset)
+{
+    if (!state.TemplateSettlementDataset)
+        state.TemplateSettlementDataset = dataset;
+    if (Table *kept = state.TemplateSettlementDataset) {
+        kept->setFilter(TemplateSettlementFilter(dm.CtaEdificio, dm.Liquidacion));
+        kept->setFiltered(true);
+    }
+}
+
+SlipFilling::SlipFilling(data::TDM1 &dm, data::MainState &state, Log log)
+    : m_dm(dm), m_state(state), m_log(std::move(log))
+{
+    m_letras.setMasculino(true);
+    m_letras.setMoneda(QStringLiteral("Pesos"));
+    m_letras.setCentavos(QStringLiteral("ctvs."));
+}
+
+void SlipFilling::ReportDesignerDialog1BandBeforePrint(SlipSection &section, report::Band &, report::BandPrint &)
+{
+    fill(section);
+}
+
+SlipSection::BandHook SlipFilling::bandHook()
+{
+    return [this](SlipSection &section, report::Band &band, report::BandPrint &control) {
+        ReportDesignerDialog1BandBeforePrint(section, band, control);
+    };
+}
+
+void SlipFilling::fill(SlipSection &section)
+{
+    fill([&section](QStringView name) { return section.component(name); });
+}
+
+void SlipFilling::fill(const ComponentFinder &components)
+{
+    m_values = SlipValues();
+    SlipRun run {m_dm, m_state, components, m_values};
+    SlipValues &v = m_values;
+    const Table &settlement = m_dm.CtaEdificio;
+    const Table &owner = m_dm.Liquidacion;
+
+    m_state.OwnerTotal = Money();
+    m_state.OwnerTotalSecondDue = Money();
+    v.DueDate1 = settlement.asDate(field("VENCE"));
+    v.DueDate2 = settlement.asDate(field("VENCE2"));
+
+    const Table *ownerSource = m_state.TemplateSettlementDataset ? m_state.TemplateSettlementDataset : &owner;
+    v.OwnerCode = ownerSource->asInteger(field("PROPIETARI"));
+    v.OwnerFound = m_dm.Propietarios.findKey({v.OwnerCode});
+
+    m_state.BankAgreement = 0;
+    v.BuildingFound = m_dm.Edificios.findKey({settlement.asInteger(field("EDIFICIO"))});
+    if (v.BuildingFound) {
+        const QString bank = m_dm.Edificios.asText(field("BANCO"));
+        if (!bank.isEmpty() && m_dm.Bancos.findKey({bank})) {
+            v.BankFound = true;
+            m_state.BankAgreement = m_dm.Bancos.asInteger(field("CONVENIO"));
+        }
+        v.MonthlyRate = static_cast<float>(m_dm.Edificios.asFloat(field("INTXEXP")));
+        MemoDetallesBlock(run);
+    }
+
+    m_state.UnitNumber = owner.asInteger(field("PROPIETARI")) - owner.asInteger(field("EDIFICIO")) * 1000;
+    v.ReceiptNumberText = PadLeftZeros(QString::number(m_state.SelectedBuilding), 4) + QLatin1Char('-')
+        + PadLeftZeros(owner.asText(field("RECIBONRO")), 8);
+
+    MemoDeudaDetalladaBlock(run);
+    MemoDetalle1Block(run);
+    roelaGroup(run);
+    MemoDetalle2Copy(run);
+    MemoDetalleRVBlock(run);
+    trvGroup(run);
+    totalLabels(run);
+    pfAndRpGroups(run);
+}
+
+QString SlipFilling::codeCaption(const QString &network, const QString &digits, const QString &error)
+{
+    if (error.isEmpty())
+        return BarcodeText(digits);
+    // The filling runs before every band: say it once per owner and reason.
+    const QString key = QString::number(m_values.OwnerCode) + QLatin1Char('\n') + network + QLatin1Char('\n') + error;
+    if (m_log && !m_logged.contains(key)) {
+        m_logged.insert(key);
+        QString owner = QStringLiteral("Propietario ") + QString::number(m_values.OwnerCode);
+        if (m_values.OwnerFound) {
+            const QString name = m_dm.Propietarios.asText(field("NOMBRE")).trimmed();
+            if (!name.isEmpty())
+                owner += QStringLiteral(" (") + name + QLatin1Char(')');
+        }
+        m_log(owner + QStringLiteral(": ") + error);
+    }
+    return {};
+}
+
+void SlipFilling::roelaGroup(SlipRun &run)
+{
+    report::Element *roela = run.label(u"BarCodeROELA");
+    if (!roela)
+        return;
+    const SlipValues &v = m_values;
+    setUpBarcodeLabel(*roela, 17);
+    QString caption;
+    if (v.ColumnDetailTotal > Money() && v.ColumnDetailTotal < Money::fromInteger(100000)) {
+        const QString network = QStringLiteral("ROELA");
+        if (v.BankFound) {
+            const Table &bank = m_dm.Bancos;
+            const pagofacil::PaymentCode code = pagofacil::BuildRoelaCode(
+                bank.asInteger(field("CONVENIO")), m_dm.Liquidacion.asInteger(field("EDIFICIO")), m_state.UnitNumber,
+                bank.asText(field("TITULAR")), v.ColumnDetailTotal.toDouble(), v.DueDate1,
+                v.ColumnDetailTotalSecondDue.toDouble(), v.DueDate2);
+            caption = codeCaption(network, code.code, code.error);
+        } else {
+            caption = codeCaption(network, QString(),
+                                  QStringLiteral("No se puede generar el código ROELA: el edificio no tiene una "
+                                                 "cuenta bancaria (BANCO) que figure en Bancos.DB."));
+        }
+    }
+    roela->text = caption;
+    if (report::Element *copy = run.label(u"BarCodeROELACopia")) {
+        setUpBarcodeLabel(*copy, 17);
+        copy->text = caption;
+    }
+    if (run.label(u"RoelaTotal1")) {
+        const QString first = slipCurrency(v.ColumnDetailTotal);
+        for (const QStringView name : {u"RoelaTotal1", u"RoelaTotal3", u"RoelaTotal5", u"RoelaTotal7"})
+            setCaption(run, name, first);
+    }
+    if (run.label(u"RoelaTotal2")) {
+        const QString second = slipCurrency(v.ColumnDetailTotalSecondDue);
+        for (const QStringView name : {u"RoelaTotal2", u"RoelaTotal4", u"RoelaTotal6", u"RoelaTotal8"})
+            setCaption(run, name, second);
+    }
+}
+
+void SlipFilling::trvGroup(SlipRun &run)
+{
+    report::Element *trv = run.label(u"BarCodeTRV");
+    if (!trv)
+        return;
+    setUpBarcodeLabel(*trv, 15);
+    QString caption;
+    if (m_state.OwnerTotal > Money()) {
+        const pagofacil::PaymentCode code = pagofacil::BuildTrvCode(
+            m_state.BankAgreement, m_state.SelectedBuilding, m_state.UnitNumber, m_state.OwnerTotal.toDouble(),
+            m_values.DueDate1, m_state.OwnerTotalSecondDue.toDouble(), m_values.DueDate2);
+        caption = codeCaption(QStringLiteral("TRV"), code.code, code.error);
+    }
+    trv->text = caption;
+    if (report::Element *cpe = run.label(u"CPETRV")) {
+        // Only the building's own bank row gives the branch.
+        const QString branch = m_values.BankFound ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
+        cpe->text = PadLeftZeros(branch, 4) + PadLeftZeros(QString::number(m_state.SelectedBuilding), 3)
+            + PadLeftZeros(QString::number(m_state.UnitNumber), 3);
+    }
+}
+
+void SlipFilling::totalLabels(SlipRun &run)
+{
+    const data::MainState &s = m_state;
+    const SlipValues &v = m_values;
+    const bool owes = s.OwnerTotal >= Money();
+
+    const QString unit = QStringLiteral("U.F.") + QString::number(s.UnitNumber);
+    for (const QStringView name : {u"LabelUF", u"LabelUF2", u"LabelUF3"})
+        setCaption(run, name, unit);
+
+    setCaption(run, u"ReportSaldoAFavor", owes ? QString() : slipCurrency(-s.OwnerTotal));
+    setCaption(run, u"ReportSaldo1", owes ? slipCurrency(s.OwnerTotal) : QString());
+    QString secondDue;
+    if (owes)
+        secondDue = v.DueDate1 == v.DueDate2 ? QStringLiteral("*****") : slipCurrency(s.OwnerTotalSecondDue);
+    for (const QStringView name : {u"ReportSaldo2", u"ReportSaldo4", u"ReportSaldo6"})
+        setCaption(run, name, secondDue);
+    for (const QStringView name : {u"ReportSaldo3", u"ReportSaldo5"})
+        setCaption(run, name, slipCurrency(s.OwnerTotal));
+    if (owes) {
+        for (const QStringView name : {u"LabelTotal1", u"LabelTotal3"})
+            setCaption(run, name, slipCurrency(s.OwnerTotal));
+        const QString second = s.OwnerTotalSecondDue > Money() ? slipCurrency(s.OwnerTotalSecondDue)
+                                                               : QStringLiteral("******");
+        for (const QStringView name : {u"LabelTotal2", u"LabelTotal4"})
+            setCaption(run, name, second);
+    }
+    for (const QStringView name : {u"LabelRedondeo", u"LabelRedondeo2"})
+        setCaption(run, name, slipCurrency(double(v.SlipRounding)));
+
+    if (report::Element *words = run.label(u"LabelMontoEnLetras")) {
+        m_letras.setNumero(s.OwnerTotal.toLongDouble());
+        words->text = UpperCaseAscii(m_letras.EnLetras());
+    }
+
+    for (const QStringView name : {u"ReciboNro", u"ReciboNro2"})
+        setCaption(run, name, QStringLiteral("Nº ") + v.ReceiptNumberText);
+    for (const QStringView name : {u"LabelReciboNro", u"LabelReciboNro2"})
+        setCaption(run, name, v.ReceiptNumberText);
+}
+
+void SlipFilling::pfAndRpGroups(SlipRun &run)
+{
+    const data::MainState &s = m_state;
+    const bool owes = s.OwnerTotal > Money();
+    if (report::Element *pf = run.label(u"BarCodePF")) {
+        setUpBarcodeLabel(*pf, 15);
+        QString caption;
+        if (owes) {
+            const pagofacil::PaymentCode code =
+                pagofacil::BuildPfCode(s.BankAgreement, s.SelectedBuilding, s.UnitNumber, s.OwnerTotal.toDouble(),
+                                       s.SelectedDueDate, s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
+            caption = codeCaption(QStringLiteral("PF"), code.code, code.error);
+        }
+        pf->text = caption;
+        // The copies keep the font the template gives them.
+        for (const QStringView name : {u"BarCodePF2", u"BarCodePF3"})
+            setCaption(run, name, caption);
+    }
+    if (report::Element *rp = run.label(u"BarCodeRP")) {
+        setUpBarcodeLabel(*rp, 15);
+        QString caption;
+        if (owes) {
+            const pagofacil::PaymentCode code = pagofacil::BuildRpCode(
+                s.BankAgreement, s.SelectedBuilding, s.UnitNumber, m_dm.Liquidacion.asInteger(field("NUMERO")),
+                s.OwnerTotal.toDouble(), s.SelectedDueDate, s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
+            caption = codeCaption(QStringLiteral("RP"), code.code, code.error);
+        }
+        rp->text = caption;
+    }
+}
+
+} // namespace irvalta::slip

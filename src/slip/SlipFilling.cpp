@@ -103,6 +103,13 @@ SlipSection::BandHook SlipFilling::bandHook()
     };
 }
 
+report::SlipForm::BandHook SlipFilling::slipFormHook()
+{
+    return [this](report::SlipForm &form, report::Band &, report::BandPrint &) {
+        fill([&form](QStringView name) { return form.component(name); });
+    };
+}
+
 void SlipFilling::fill(SlipSection &section)
 {
     fill([&section](QStringView name) { return section.component(name); });

@@ -6,6 +6,7 @@
 #include "report/CompositeReport.h"
 #include "slip/PagoFacil.h"
 #include "slip/SlipFilling.h"
+#include "slip/SlipPrintForm.h"
 #include "slip/SlipTemplateFile.h"
 #include "util/Date.h"
 
@@ -550,19 +551,26 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     state.SelectedDueDate = dates::fromQDate(QDate(2024, 5, 10));
     state.SecondDueDate = dates::fromQDate(QDate(2024, 5, 20));
 
+    // As the document run does it: the template's own dataset filtered to
+    // the owner, the filling as the form's band hook.
     QString loadError;
-    const std::optional<slip::SlipTemplate> t = slip::loadTemplate(s(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), loadError);
-    QVERIFY2(t, qPrintable(loadError));
-    slip::SlipSection section(*t);
+    std::unique_ptr<slip::SlipPrintForm> form =
+        slip::SlipPrintForm::load(s(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), dm, loadError);
+    QVERIFY2(form, qPrintable(loadError));
+    QVERIFY(form->dataset());
+    form->dataset()->setFilter(s("(Edificio = 12) and (Numero = 204) and (TipoCuenta = 0) and (Propietari = 12001)"));
+    form->dataset()->setFiltered(true);
     QStringList log;
     slip::SlipFilling filling(dm, state, [&](const QString &line) { log << line; });
-    section.setBandHook(filling.bandHook());
+    form->setBandHook(filling.slipFormHook());
+    form->prepare();
     report::CompositeReport composite;
-    composite.setPageSetup(slip::SlipSection::pageSetup(t->page));
-    composite.addSection(&section);
+    composite.setPageSetup(slip::SlipSection::pageSetup(form->slipTemplate().page));
+    composite.addSection(&form->section());
     const QString pdf = dir.filePath(s("boleta.pdf"));
     QString exportError;
     QVERIFY2(composite.exportPdf(pdf, &exportError), qPrintable(exportError));
+    form->cleanUp();
     QVERIFY2(log.isEmpty(), qPrintable(log.join(u'\n')));
 
     // 90450 + 0.01, and 90450 * 1.01 = 91354.50 up to tens + 0.01.
@@ -596,4 +604,16 @@ void TestSlipFilling::demoSlipBarcodesDecode()
             decoded.insert(line.trimmed());
     }
     QCOMPARE(decoded, expected);
+
+    // The slip's texts: the owner from the template's dataset, the unit, the
+    // receipt, the lines of the blocks, the totals and the amount in words.
+    QProcess text;
+    text.start(QStandardPaths::findExecutable(s("pdftotext")), {s("-layout"), pdf, s("-")});
+    QVERIFY(text.waitForFinished(120000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const QString &expectedText :
+         {s("Pérez, María José"), s("U.F.1"), s("Nº 0012-00005401"), s("Fondo obra de fachada 13.500,00"),
+          s("Expensas A - gastos generales 70.200,00"), s("Redondeo 0,01"), s("$ 90.450,01"), s("$ 91.360,01"),
+          s("NOVENTA MIL CUATROCIENTOS CINCUENTA PESOS CON UN CTVS.")})
+        QVERIFY2(page.contains(expectedText), qPrintable(expectedText + s(" not in: ") + page));
 }

@@ -66,8 +66,8 @@ QByteArray passwordKey(const QString &iniPath, QString *error)
 
 ConsumerNotice defaultConsumerNotice()
 {
-    return {QStringLiteral("buenosaires.gob.ar/defensaconsumidor"), QStringLiteral("facebook.com/DefensaConsumidorBA"),
-            QStringLiteral("@DefensaConsBA")};
+    return {QStringLiteral("buenosaires.gob.ar"), QStringLiteral("facebook.com/DefensaConsumidorBA"),
+            QStringLiteral("@DefConsumidorBA")};
 }
 
 ConsumerNotice consumerNotice(const QString &iniPath, QString *error)

@@ -38,12 +38,13 @@ QByteArray passwordKey(const QString &iniPath, QString *error = nullptr);
 // protection office and its social-network page and handle:
 //
 //   [AvisoConsumidor]
-//   Chat=buenosaires.gob.ar/defensaconsumidor
+//   Chat=buenosaires.gob.ar
 //   Pagina=facebook.com/DefensaConsumidorBA
-//   Usuario=@DefensaConsBA
+//   Usuario=@DefConsumidorBA
 //
 // An absent or blank key takes the default above (the office of the City of
-// Buenos Aires). The whole notice must fit two lines of the footer's strip.
+// Buenos Aires). The footer's strip holds two lines of the notice: values
+// much longer than these lose the end of the notice.
 struct ConsumerNotice {
     QString chat;
     QString page;

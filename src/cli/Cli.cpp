@@ -2,7 +2,15 @@
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
+#include "data/MainState.h"
+#include "data/ProgramSettings.h"
+#include "pages/PageRegistry.h"
+#include "report/DocumentRun.h"
+#include "slip/SlipPrintForm.h"
 #include "util/Date.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <memory>
 
@@ -64,8 +72,117 @@ int buildings(Context &context, const QStringList &arguments)
     return 0;
 }
 
+// The document run's caller on a terminal: the log on the standard output,
+// messages on the error output. Nobody answers questions: a read-only PDF
+// is left as it is.
+class TerminalCaller : public report::DocumentRunCaller {
+public:
+    TerminalCaller(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+
+    void clearLog() override {}
+    void appendLog(const QString &line) override { m_out << line << Qt::endl; }
+    void showStatus(const QString &) override {}
+    void showMessage(const QString &text) override { m_err << text << Qt::endl; }
+    bool askYesNo(const QString &question) override
+    {
+        m_err << QString(question).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << QStringLiteral(" No")
+              << Qt::endl;
+        return false;
+    }
+    void setBusy(bool) override {}
+    void setCreateEnabled(bool) override {}
+    void setNextEnabled(bool) override {}
+    void setCancelVisible(bool) override {}
+    void setProgressVisible(bool) override {}
+    void setProgress(int, int) override {}
+    void setTimeEstimate(const QString &) override {}
+    void clearRecipients() override {}
+    void addRecipient(const RecipientRow &) override {}
+    void processEvents() override {}
+    void openFolder(const QString &path) override { m_out << QStringLiteral("Carpeta: ") << path << Qt::endl; }
+    void openFile(const QString &path) override { m_out << QStringLiteral("PDF: ") << path << Qt::endl; }
+
+private:
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
+
+// The document run for the latest settlement of a building, as "Crear
+// informe" does it: one PDF per owner under OUT/EDIFICIO/settlement/. Fails
+// (1) when no PDF was made.
+int generate(Context &context, const QStringList &arguments)
+{
+    QString building;
+    QString outFolder;
+    bool testMode = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--test")) {
+            testMode = true;
+        } else if (a == QLatin1String("--out")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                context.err << QStringLiteral("--out needs a folder") << Qt::endl;
+                return 2;
+            }
+            outFolder = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--out="))) {
+            outFolder = a.mid(6);
+        } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
+            context.err << QStringLiteral("generate: unexpected argument %1").arg(a) << Qt::endl;
+            return 2;
+        } else {
+            building = a;
+        }
+    }
+    if (building.isEmpty()) {
+        context.err << QStringLiteral("generate needs a building code (see the buildings command)") << Qt::endl;
+        return 2;
+    }
+    if (outFolder.isEmpty())
+        outFolder = QCoreApplication::applicationDirPath();
+
+    const auto dm = context.openDatabase();
+    if (!dm)
+        return 1;
+    data::MainState state;
+    data::ListBuildingsInto(dm->Edificios, state);
+    state.BuildingIndex = int(state.BuildingCodes.indexOf(building));
+    if (state.BuildingIndex < 0) {
+        context.err << QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building) << Qt::endl;
+        return 1;
+    }
+    if (data::ShowBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
+        != data::SelectionResult::Shown) {
+        context.err << QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building)
+                    << Qt::endl;
+        return 1;
+    }
+
+    QString settingsError;
+    const data::ConsumerNotice notice =
+        data::consumerNotice(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &settingsError);
+    if (!settingsError.isEmpty())
+        context.err << settingsError << Qt::endl;
+    pages::PageRegistry pages({*dm, state, notice});
+    slip::SlipTemplateLoader slips(*dm);
+    TerminalCaller caller(context.out, context.err);
+    report::DocumentRun run(caller, *dm, state, pages, slips);
+
+    report::DocumentRunOptions options;
+    options.workFolder = QDir(outFolder).absolutePath();
+    options.testMode = testMode;
+    const report::DocumentRunResult result = run.run(options);
+    if (result.documents == 0)
+        return 1;
+    context.out << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(QDir::toNativeSeparators(result.settlementFolder))
+                << Qt::endl;
+    return 0;
+}
+
 const Command kCommands[] = {
     {"buildings", "", "list the buildings and the latest settlement of each", buildings},
+    {"generate", "BUILDING [--test] [--out DIR]", "make the owners' PDFs of the building's latest settlement",
+     generate},
 };
 
 void usage(QTextStream &s)
@@ -76,7 +193,7 @@ void usage(QTextStream &s)
                         "             the folder Tablas beside the program\n\n"
                         "commands:\n");
     for (const Command &c : kCommands)
-        s << QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments)).leftJustified(24)
+        s << QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments)).leftJustified(44)
           << QLatin1String(c.summary) << '\n';
     s.flush();
 }

@@ -2,6 +2,7 @@
 #include "MakeDb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,10 +89,111 @@ private slots:
         }
     }
 
+    // generate: the document run on the run tests' office.
+    void generateMakesOnePdfPerOwner()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("salida"));
+        const Result r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), QStringLiteral("27"),
+                                 QStringLiteral("--out"), out});
+        QCOMPARE(r.code, 0);
+        const QString folder = out + QStringLiteral("/27/ABRIL 2024/");
+        QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].endsWith(QStringLiteral(": Creando informes...")));
+        QCOMPARE(lines.mid(1, 2), QStringList({QStringLiteral("Propietario: 27001"), QStringLiteral("Propietario: 27002")}));
+        QVERIFY(lines[3].endsWith(QStringLiteral(": Informes terminados.")));
+        QCOMPARE(lines[4], QStringLiteral("2 PDF en ") + folder);
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
+                 QStringList({QStringLiteral("Expensas ABRIL 2024-27001.pdf"),
+                              QStringLiteral("Expensas ABRIL 2024-27002.pdf")}));
+    }
+
+    void generateTestMode()
+    {
+        const QString out = m_dir.filePath(QStringLiteral("prueba"));
+        const Result r = runCli({QStringLiteral("--db=") + runTables(), QStringLiteral("generate"), QStringLiteral("--test"),
+                                 QStringLiteral("--out=") + out, QStringLiteral("27")});
+        QCOMPARE(r.code, 0);
+        const QString pdf = out + QStringLiteral("/27/ABRIL 2024/Expensas ABRIL 2024-27001.pdf");
+        QVERIFY(r.out.contains(QStringLiteral("\nPDF: ") + pdf + QLatin1Char('\n')));
+        QCOMPARE(QDir(out + QStringLiteral("/27/ABRIL 2024")).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
+    }
+
+    void generateWithoutDocuments_data()
+    {
+        QTest::addColumn<QString>("building");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no owners' rows") << QStringLiteral("30") << QString();
+        QTest::newRow("not listed") << QStringLiteral("99")
+                                    << QStringLiteral("El consorcio 99 no está en la lista de consorcios.\n");
+    }
+
+    void generateWithoutDocuments()
+    {
+        QFETCH(QString, building);
+        QFETCH(QString, message);
+        const QString out = m_dir.filePath(QStringLiteral("nada"));
+        const Result r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), building,
+                                 QStringLiteral("--out"), out});
+        QCOMPARE(r.code, 1);
+        if (message.isEmpty())
+            QVERIFY(r.out.endsWith(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)\n")));
+        else
+            QCOMPARE(r.err, message);
+    }
+
+    void generateWithAMissingTemplate()
+    {
+        // Building 1 of the data office names /boletas/torre.QR2.
+        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("generate"), QStringLiteral("1"),
+                                 QStringLiteral("--out"), m_dir.filePath(QStringLiteral("sin"))});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("No se encuentró el archivo /boletas/torre.QR2\n"));
+    }
+
+    void generateUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no building") << QStringList({QStringLiteral("generate")});
+        QTest::newRow("--out without folder") << QStringList({QStringLiteral("generate"), QStringLiteral("27"),
+                                                              QStringLiteral("--out")});
+        QTest::newRow("two buildings") << QStringList({QStringLiteral("generate"), QStringLiteral("27"),
+                                                       QStringLiteral("12")});
+        QTest::newRow("unknown option") << QStringList({QStringLiteral("generate"), QStringLiteral("27"),
+                                                        QStringLiteral("--todo")});
+    }
+
+    void generateUsage()
+    {
+        QFETCH(QStringList, arguments);
+        const Result r = runCli(QStringList({QStringLiteral("--db"), runTables()}) + arguments);
+        QCOMPARE(r.code, 2);
+        QVERIFY(!r.err.isEmpty());
+        QCOMPARE(r.out, QString());
+    }
+
 private:
     QString tables() const { return m_dir.filePath(QStringLiteral("tablas")); }
+    // The document run tests' office, without slip templates.
+    QString runTables()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("run"));
+        if (!QFileInfo::exists(folder)) {
+            QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
+            if (!fixture.open(QIODevice::ReadOnly))
+                return {};
+            QString text = QString::fromUtf8(fixture.readAll());
+            text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
+            text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
+            const QString error = irvalta::makedb::buildFromText(text, folder);
+            if (!error.isEmpty())
+                qWarning("%s", qPrintable(error));
+        }
+        return folder;
+    }
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+// generate lays documents out with the fonts' metrics: a GUI application.
+QTEST_MAIN(TestCli)
 #include "TestCli.moc"

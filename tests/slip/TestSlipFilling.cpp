@@ -5,6 +5,7 @@
 #include "report/Barcode.h"
 #include "report/CompositeReport.h"
 #include "slip/PagoFacil.h"
+#include "slip/SlipContract.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
 #include "slip/SlipTemplateFile.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -471,6 +473,43 @@ void TestSlipFilling::componentsOfAnotherKindAreSkipped()
     QCOMPARE(slip.lines(s("LabelUF")), QStringList());
     QCOMPARE(slip.section.component(u"LabelUF")->text, QString());
     QCOMPARE(office->state().OwnerTotal, Money());
+}
+
+// The names the filling looks up are exactly those of the contract list the
+// editor and the documentation show, and it fills every one of them.
+void TestSlipFilling::followsTheContractList()
+{
+    auto office = OfficeRows().open();
+    QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
+    QStringList labels;
+    QStringList memos;
+    QSet<QString> contract;
+    for (const slip::ContractName &entry : slip::slipContract()) {
+        (entry.kind == slip::ContractKind::Memo ? memos : labels) << entry.name;
+        contract.insert(entry.name.toCaseFolded());
+    }
+    FilledSlip slip(*office, slipWith(labels, memos));
+    for (const QString &memo : memos)
+        slip.section.component(memo)->lines = QStringList {s("diseño")};
+
+    QSet<QString> asked;
+    slip.filling.fill([&](QStringView name) {
+        asked.insert(name.toString().toCaseFolded());
+        return slip.section.component(name);
+    });
+    QCOMPARE(asked, contract);
+    QVERIFY(office->state().OwnerTotal > Money());
+    for (const slip::ContractName &entry : slip::slipContract()) {
+        const report::Element *e = slip.section.component(entry.name);
+        if (entry.kind == slip::ContractKind::Memo)
+            QVERIFY2(e->lines != QStringList {s("diseño")}, qPrintable(entry.name));
+        else
+            QVERIFY2(e->text != designed(entry.name), qPrintable(entry.name));
+        if (entry.barcodePointSize > 0) {
+            QCOMPARE(e->font.family, s("I25HRd"));
+            QCOMPARE(e->font.pointSize, entry.barcodePointSize);
+        }
+    }
 }
 
 void TestSlipFilling::fillsBeforeEveryBand()

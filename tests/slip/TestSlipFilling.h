@@ -29,6 +29,7 @@ private slots:
     void ownerFromTheTemplateDataset();
     void everyRunGivesTheSameTexts();
     void componentsOfAnotherKindAreSkipped();
+    void followsTheContractList();
     void fillsBeforeEveryBand();
     void demoSlipBarcodesDecode();
 };

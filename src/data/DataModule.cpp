@@ -1,56 +1,26 @@
 #include "DataModule.h"
 
-#include "util/TextFile.h"
+#include "data/ProgramSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace irvalta::data {
 
 bool readIrvaLocation(const QString &iniPath, QString *location, QString *error)
 {
     location->clear();
-    const QFileInfo info(iniPath);
-    if (!info.exists())
-        return true;
-    QFile file(iniPath);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    QString readError;
+    const std::optional<QString> value =
+        readProgramSetting(iniPath, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), &readError);
+    if (!readError.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1 cannot be read").arg(iniPath);
+            *error = readError;
         return false;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // Settings files are Windows-1252; one saved as UTF-8 by an editor here
-    // is recognised (Windows-1252 text with accents is never valid UTF-8).
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = cp1252::decode(bytes);
-
-    bool inSection = false;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("BaseDeDatos"),
-                                                                       Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (!inSection || eq < 0)
-            continue;
-        if (line.left(eq).trimmed().compare(QLatin1String("Irva"), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString value = line.mid(eq + 1).trimmed();
-        *location = value.isEmpty() ? QString()
-                                    : QDir::cleanPath(info.absoluteDir().absoluteFilePath(value));
-    }
+    if (value && !value->isEmpty())
+        *location = QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(*value));
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "TestMailAccount.h"
 #include "TestMailMessage.h"
 #include "TestSendingRun.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int failures = 0;
     const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
+    run(TestMailAccount());
     run(TestMailMessage());
     run(TestSendingRun());
     return failures == 0 ? 0 : 1;

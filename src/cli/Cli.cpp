@@ -6,6 +6,7 @@
 #include "data/ProgramSettings.h"
 #include "pages/PageRegistry.h"
 #include "report/DocumentRun.h"
+#include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
 
@@ -167,6 +168,10 @@ int generate(Context &context, const QStringList &arguments)
     slip::SlipTemplateLoader slips(*dm);
     TerminalCaller caller(context.out, context.err);
     report::DocumentRun run(caller, *dm, state, pages, slips);
+    // Each owner's slip is filled before its bands print; a payment code it
+    // cannot build goes to the log.
+    slip::SlipFilling filling(*dm, state, [&caller](const QString &line) { caller.appendLog(line); });
+    run.setSlipBandHook(filling.slipFormHook());
 
     report::DocumentRunOptions options;
     options.workFolder = QDir(outFolder).absolutePath();

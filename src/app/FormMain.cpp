@@ -8,12 +8,19 @@
 #include "data/BuildingSelection.h"
 #include "data/DataError.h"
 #include "data/DataModule.h"
+#include "data/ProgramSettings.h"
+#include "pages/PageRegistry.h"
+#include "report/DocumentRun.h"
+#include "slip/SlipPrintForm.h"
 #include "util/Date.h"
 #include "util/MailSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +34,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace irvalta::app {
@@ -265,6 +273,7 @@ void TFormMain::buildStep2()
     BtnSiguiente->setEnabled(false);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormMain::BitBtn4Click);
     connect(BtnSiguiente, &QPushButton::clicked, this, &TFormMain::BtnSiguienteClick);
+    connect(BtnCrearInforme, &QPushButton::clicked, this, &TFormMain::BtnCrearInformeClick);
     Panels->addWidget(Panel2);
 }
 
@@ -316,6 +325,7 @@ void TFormMain::buildStep3()
     btnCancelarEnvio = makeButton(Panel3, QStringLiteral("btnCancelarEnvio"), QStringLiteral("Cancelar envío"),
                                   QRect(516, 232, 164, 28));
     btnCancelarEnvio->hide();
+    connect(btnCancelarEnvio, &QPushButton::clicked, this, &TFormMain::btnCancelarEnvioClick);
 
     BitBtn5 = makeButton(Panel3, QStringLiteral("BitBtn5"), QStringLiteral("<< Anterior"),
                          QRect(580, kButtonRowY, 100, 28));
@@ -477,6 +487,127 @@ void TFormMain::ShowStatus(const QString &text)
 {
     StatusPanel1->setText(text);
     statusBar()->repaint();
+}
+
+QString TFormMain::documentsFolder() const
+{
+    return m_documentsFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_documentsFolder;
+}
+
+void TFormMain::btnCancelarEnvioClick()
+{
+    m_state.CancelRequested = true;
+}
+
+void TFormMain::addRecipientRow(const RecipientRow &row)
+{
+    const int r = LV1->rowCount();
+    LV1->insertRow(r);
+    auto *code = new QTableWidgetItem(row.code);
+    code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    code->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+    LV1->setItem(r, 0, code);
+    const auto cell = [&](int column, const QString &text, Qt::Alignment align) {
+        auto *item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setTextAlignment(align | Qt::AlignVCenter);
+        LV1->setItem(r, column, item);
+    };
+    cell(1, row.name, Qt::AlignLeft);
+    cell(2, row.mail, Qt::AlignLeft);
+    cell(3, row.total, Qt::AlignRight);
+}
+
+QList<RecipientRow> TFormMain::recipientRows() const
+{
+    QList<RecipientRow> rows;
+    for (int r = 0; r < LV1->rowCount(); ++r) {
+        const auto text = [&](int column) { return LV1->item(r, column) ? LV1->item(r, column)->text() : QString(); };
+        RecipientRow row;
+        row.code = text(0);
+        row.name = text(1);
+        row.mail = text(2);
+        row.total = text(3);
+        row.checked = LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
+        rows.append(row);
+    }
+    return rows;
+}
+
+void TFormMain::BtnCrearInformeClick()
+{
+    // Pending events run between owners: a second click must not start a
+    // second run inside the first.
+    if (!m_dm || m_documentRunning)
+        return;
+
+    // The run's caller: step 2's controls and the owners list of step 3.
+    class WindowCaller : public report::DocumentRunCaller {
+    public:
+        explicit WindowCaller(TFormMain &w) : m_w(w) {}
+        ~WindowCaller() override { setBusy(false); }
+
+        void clearLog() override { m_w.Memo1->clear(); }
+        void appendLog(const QString &line) override { m_w.Memo1->appendPlainText(line); }
+        void showStatus(const QString &text) override { m_w.ShowStatus(text); }
+        void showMessage(const QString &text) override { m_w.m_prompts.message(&m_w, text); }
+        bool askYesNo(const QString &question) override { return m_w.m_prompts.askYesNo(&m_w, question); }
+        void setBusy(bool busy) override
+        {
+            if (busy == m_busy)
+                return;
+            m_busy = busy;
+            if (busy)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        }
+        void setCreateEnabled(bool enabled) override { m_w.BtnCrearInforme->setEnabled(enabled); }
+        void setNextEnabled(bool enabled) override { m_w.BtnSiguiente->setEnabled(enabled); }
+        void setCancelVisible(bool visible) override { m_w.btnCancelarEnvio->setVisible(visible); }
+        void setProgressVisible(bool visible) override
+        {
+            if (visible)
+                m_w.ProgressBar2->setValue(0);
+            m_w.ProgressBar2->setVisible(visible);
+        }
+        void setProgress(int position, int maximum) override
+        {
+            m_w.ProgressBar2->setRange(0, maximum);
+            m_w.ProgressBar2->setValue(position);
+        }
+        void setTimeEstimate(const QString &text) override { m_w.LabelTimePDF->setText(text); }
+        void clearRecipients() override { m_w.LV1->setRowCount(0); }
+        void addRecipient(const RecipientRow &row) override { m_w.addRecipientRow(row); }
+        void processEvents() override { QCoreApplication::processEvents(); }
+        void openFolder(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+        void openFile(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+    private:
+        TFormMain &m_w;
+        bool m_busy = false;
+    };
+
+    if (!m_pages) {
+        QString error;
+        const data::ConsumerNotice notice =
+            data::consumerNotice(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &error);
+        if (!error.isEmpty())
+            m_prompts.message(this, error);
+        m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_state, notice});
+        m_slips = std::make_unique<slip::SlipTemplateLoader>(*m_dm);
+    }
+    WindowCaller caller(*this);
+    report::DocumentRun run(caller, *m_dm, m_state, *m_pages, *m_slips);
+    report::DocumentRunOptions options;
+    options.workFolder = documentsFolder();
+    options.testMode = CBGenerarPrueba->isChecked();
+    options.openPdf = CheckBoxVerPDF->isChecked();
+    options.openFolder = CheckBoxAbrirCarpeta->isChecked();
+    options.selectAll = CheckBox1->isChecked();
+    m_documentRunning = true;
+    run.run(options);
+    m_documentRunning = false;
 }
 
 } // namespace irvalta::app

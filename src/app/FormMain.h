@@ -1,9 +1,13 @@
 #pragma once
 
 #include "data/MainState.h"
+#include "util/RecipientRow.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMainWindow>
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -18,6 +22,12 @@ class QWidget;
 
 namespace irvalta::data {
 class TDM1;
+}
+namespace irvalta::pages {
+class PageRegistry;
+}
+namespace irvalta::slip {
+class SlipTemplateLoader;
 }
 
 namespace irvalta::app {
@@ -62,6 +72,19 @@ public:
     void Acercade1Click();
     // The first panel of the status bar, repainted at once.
     void ShowStatus(const QString &text);
+    // "Crear informe": the document run over the window's controls.
+    void BtnCrearInformeClick();
+    // "Cancelar envío": both runs stop before their next owner.
+    void btnCancelarEnvioClick();
+
+    // The owners list of step 3 (LV1): a row per owner whose document the
+    // last run made, with its check box.
+    void addRecipientRow(const RecipientRow &row);
+    QList<RecipientRow> recipientRows() const;
+    // Where the building folders of the documents are made: the program's
+    // folder unless another is set (tests).
+    QString documentsFolder() const;
+    void setDocumentsFolder(const QString &folder) { m_documentsFolder = folder; }
 
     // Top strip and status bar.
     QLabel *Image3 = nullptr;
@@ -135,6 +158,12 @@ private:
     TFormBoletasSetup *m_boletas = nullptr;
     TAboutBox *m_about = nullptr;
     bool m_shown = false;
+    // The report pages and the slip loader of the document run, made at its
+    // first run and kept, as the program keeps one instance of each page.
+    std::unique_ptr<pages::PageRegistry> m_pages;
+    std::unique_ptr<slip::SlipTemplateLoader> m_slips;
+    bool m_documentRunning = false;
+    QString m_documentsFolder;
 };
 
 } // namespace irvalta::app

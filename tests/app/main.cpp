@@ -1,4 +1,5 @@
 #include "TestBoletas.h"
+#include "TestCrearInforme.h"
 #include "TestLook.h"
 #include "TestMainWindow.h"
 #include "TestSettings.h"
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     run(TestSettings());
     run(TestBoletas());
     run(TestLook());
+    run(TestCrearInforme());
     return failures == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "data/ProgramSettings.h"
 #include "pages/PageRegistry.h"
 #include "report/DocumentRun.h"
+#include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
 #include "util/MailSettings.h"
@@ -599,6 +600,10 @@ void TFormMain::BtnCrearInformeClick()
     }
     WindowCaller caller(*this);
     report::DocumentRun run(caller, *m_dm, m_state, *m_pages, *m_slips);
+    // The slip filling (ReportDesignerDialog1BandBeforePrint) fills each
+    // owner's slip and leaves OwnerTotal for the owners list.
+    slip::SlipFilling filling(*m_dm, m_state, [&caller](const QString &line) { caller.appendLog(line); });
+    run.setSlipBandHook(filling.slipFormHook());
     report::DocumentRunOptions options;
     options.workFolder = documentsFolder();
     options.testMode = CBGenerarPrueba->isChecked();

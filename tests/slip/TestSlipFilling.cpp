@@ -76,7 +76,7 @@ QStringList allMemos()
         + blockC() + blockD();
 }
 
-// The payment codes of Part 4.3's worked example: agreement 1234, building
+// The payment codes of one owner: agreement 1234, building
 // 12, unit 7, 1500.00 due 10/03/2024 and 1530.00 due 20/03/2024, sheet 45,
 // holder 98765.
 const QString kPf = s("305123400120007001500002407000153000240808");

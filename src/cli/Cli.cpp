@@ -4,15 +4,21 @@
 #include "data/DataModule.h"
 #include "data/MainState.h"
 #include "data/ProgramSettings.h"
+#include "mail/SendingRun.h"
+#include "mail/SendingSetup.h"
 #include "pages/PageRegistry.h"
 #include "report/DocumentRun.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
+#include "util/MailSettings.h"
+#include "util/TextFile.h"
+#include "util/Utilidades.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace irvalta::cli {
@@ -75,7 +81,7 @@ int buildings(Context &context, const QStringList &arguments)
 
 // The document run's caller on a terminal: the log on the standard output,
 // messages on the error output. Nobody answers questions: a read-only PDF
-// is left as it is.
+// is left as it is. The owners list is kept for the sending run.
 class TerminalCaller : public report::DocumentRunCaller {
 public:
     TerminalCaller(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
@@ -97,16 +103,84 @@ public:
     void setProgressVisible(bool) override {}
     void setProgress(int, int) override {}
     void setTimeEstimate(const QString &) override {}
-    void clearRecipients() override {}
-    void addRecipient(const RecipientRow &) override {}
+    void clearRecipients() override { rows.clear(); }
+    void addRecipient(const RecipientRow &row) override { rows.append(row); }
     void processEvents() override {}
     void openFolder(const QString &path) override { m_out << QStringLiteral("Carpeta: ") << path << Qt::endl; }
     void openFile(const QString &path) override { m_out << QStringLiteral("PDF: ") << path << Qt::endl; }
+
+    QList<RecipientRow> rows;
 
 private:
     QTextStream &m_out;
     QTextStream &m_err;
 };
+
+// The value of an option written "--name VALUE" or "--name=VALUE" at
+// arguments[*i]: true when the argument is that option (*i then stands on its
+// last part); *error is set when the value is missing.
+bool takeOption(const QStringList &arguments, int *i, const QString &name, QString *value, QString *error)
+{
+    const QString &a = arguments[*i];
+    if (a == name) {
+        if (*i + 1 >= arguments.size() || arguments[*i + 1].isEmpty()) {
+            *error = QStringLiteral("%1 needs a value").arg(name);
+            return true;
+        }
+        *value = arguments[++*i];
+        return true;
+    }
+    if (a.startsWith(name + QLatin1Char('='))) {
+        *value = a.mid(name.size() + 1);
+        if (value->isEmpty())
+            *error = QStringLiteral("%1 needs a value").arg(name);
+        return true;
+    }
+    return false;
+}
+
+// Shows the latest settlement of the building with code `building` in the
+// state, as step 1 does; false after saying why it cannot.
+bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, const QString &building)
+{
+    data::ListBuildingsInto(dm.Edificios, state);
+    state.BuildingIndex = int(state.BuildingCodes.indexOf(building));
+    if (state.BuildingIndex < 0) {
+        context.err << QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building) << Qt::endl;
+        return false;
+    }
+    if (data::ShowBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, state)
+        != data::SelectionResult::Shown) {
+        context.err << QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building)
+                    << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// The document run of the settlement shown in the state, as "Crear informe"
+// does it, into `workFolder`.
+report::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
+                                        TerminalCaller &caller, const QString &workFolder, bool testMode)
+{
+    QString settingsError;
+    const data::ConsumerNotice notice =
+        data::consumerNotice(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &settingsError);
+    if (!settingsError.isEmpty())
+        context.err << settingsError << Qt::endl;
+    pages::PageRegistry pages({dm, state, notice});
+    slip::SlipTemplateLoader slips(dm);
+    report::DocumentRun run(caller, dm, state, pages, slips);
+    // Each owner's slip is filled before its bands print; a payment code it
+    // cannot build goes to the log.
+    slip::SlipFilling filling(dm, state, [&caller](const QString &line) { caller.appendLog(line); });
+    run.setSlipBandHook(filling.slipFormHook());
+
+    report::DocumentRunOptions options;
+    options.workFolder = QDir(workFolder).absolutePath();
+    options.testMode = testMode;
+    return run.run(options);
+}
 
 // The document run for the latest settlement of a building, as "Crear
 // informe" does it: one PDF per owner under OUT/EDIFICIO/settlement/. Fails
@@ -118,16 +192,14 @@ int generate(Context &context, const QStringList &arguments)
     bool testMode = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (a == QLatin1String("--test")) {
-            testMode = true;
-        } else if (a == QLatin1String("--out")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-                context.err << QStringLiteral("--out needs a folder") << Qt::endl;
+        QString error;
+        if (takeOption(arguments, &i, QStringLiteral("--out"), &outFolder, &error)) {
+            if (!error.isEmpty()) {
+                context.err << error << Qt::endl;
                 return 2;
             }
-            outFolder = arguments[++i];
-        } else if (a.startsWith(QLatin1String("--out="))) {
-            outFolder = a.mid(6);
+        } else if (a == QLatin1String("--test")) {
+            testMode = true;
         } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
             context.err << QStringLiteral("generate: unexpected argument %1").arg(a) << Qt::endl;
             return 2;
@@ -146,37 +218,10 @@ int generate(Context &context, const QStringList &arguments)
     if (!dm)
         return 1;
     data::MainState state;
-    data::ListBuildingsInto(dm->Edificios, state);
-    state.BuildingIndex = int(state.BuildingCodes.indexOf(building));
-    if (state.BuildingIndex < 0) {
-        context.err << QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building) << Qt::endl;
+    if (!selectBuilding(context, *dm, state, building))
         return 1;
-    }
-    if (data::ShowBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
-        != data::SelectionResult::Shown) {
-        context.err << QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building)
-                    << Qt::endl;
-        return 1;
-    }
-
-    QString settingsError;
-    const data::ConsumerNotice notice =
-        data::consumerNotice(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &settingsError);
-    if (!settingsError.isEmpty())
-        context.err << settingsError << Qt::endl;
-    pages::PageRegistry pages({*dm, state, notice});
-    slip::SlipTemplateLoader slips(*dm);
     TerminalCaller caller(context.out, context.err);
-    report::DocumentRun run(caller, *dm, state, pages, slips);
-    // Each owner's slip is filled before its bands print; a payment code it
-    // cannot build goes to the log.
-    slip::SlipFilling filling(*dm, state, [&caller](const QString &line) { caller.appendLog(line); });
-    run.setSlipBandHook(filling.slipFormHook());
-
-    report::DocumentRunOptions options;
-    options.workFolder = QDir(outFolder).absolutePath();
-    options.testMode = testMode;
-    const report::DocumentRunResult result = run.run(options);
+    const report::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder, testMode);
     if (result.documents == 0)
         return 1;
     context.out << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(QDir::toNativeSeparators(result.settlementFolder))
@@ -184,10 +229,137 @@ int generate(Context &context, const QStringList &arguments)
     return 0;
 }
 
+// The sending run's caller on a terminal: status, estimate and log lines on
+// the standard output, messages on the error output. The test prompt is
+// answered with --test-address.
+class TerminalSendingCaller : public SendingRunCaller {
+public:
+    TerminalSendingCaller(QTextStream &out, QTextStream &err, QString testAddress)
+        : m_out(out), m_err(err), m_testAddress(std::move(testAddress))
+    {
+    }
+
+    void appendLog(const QString &line) override { m_out << line << Qt::endl; }
+    void showStatus(const QString &text) override { m_out << text << Qt::endl; }
+    void showMessage(const QString &text) override { m_err << text << Qt::endl; }
+    std::optional<QString> promptText(const QString &, const QString &, const QString &) override
+    {
+        return m_testAddress;
+    }
+    void enterBusy(int) override {}
+    void setProgress(int) override {}
+    void setTimeEstimate(const QString &text) override
+    {
+        if (!text.isEmpty())
+            m_out << text << Qt::endl;
+    }
+    void leaveBusy() override {}
+    void processEvents() override {}
+
+private:
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QString m_testAddress;
+};
+
+// The document run, then the sending run over the owners the window's list
+// would have checked ("Seleccionar todos" set), or to one test address with
+// the first owner's document only. The mail account is IrvaMailer.dat and
+// Irvalta.ini of the working folder, the message Body.dat beside them.
+// Fails (1) when nothing could be made or the sending stopped on an error.
+int send(Context &context, const QStringList &arguments)
+{
+    QString building;
+    QString outFolder;
+    QString testAddress;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        QString error;
+        if (takeOption(arguments, &i, QStringLiteral("--out"), &outFolder, &error)
+            || takeOption(arguments, &i, QStringLiteral("--test-address"), &testAddress, &error)) {
+            if (!error.isEmpty()) {
+                context.err << error << Qt::endl;
+                return 2;
+            }
+        } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
+            context.err << QStringLiteral("send: unexpected argument %1").arg(a) << Qt::endl;
+            return 2;
+        } else {
+            building = a;
+        }
+    }
+    if (building.isEmpty()) {
+        context.err << QStringLiteral("send needs a building code (see the buildings command)") << Qt::endl;
+        return 2;
+    }
+    if (outFolder.isEmpty())
+        outFolder = QCoreApplication::applicationDirPath();
+    const bool testMode = !testAddress.isEmpty();
+    // Refused before anything is made, as the window refuses it before sending.
+    if (testMode && !ValidMailList(testAddress)) {
+        context.err << QStringLiteral("Mail no válido") << Qt::endl;
+        return 1;
+    }
+
+    // The stored values, as the program loads them at start-up.
+    const QDir working = QDir::current();
+    const QString settingsPath = working.filePath(mailsettings::settingsFileName());
+    QString keyProblem;
+    const QByteArray key =
+        data::passwordKey(working.filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
+    if (!keyProblem.isEmpty())
+        context.err << keyProblem << Qt::endl;
+    data::MainState state;
+    switch (mailsettings::LoadSettings(settingsPath, key, state.Mail, state.SettingsLines)) {
+    case mailsettings::LoadResult::NoFile:
+        context.err << QStringLiteral("No hay configuración de correo: falta %1.")
+                           .arg(QDir::toNativeSeparators(settingsPath))
+                    << Qt::endl;
+        return 1;
+    case mailsettings::LoadResult::Failed:
+        context.err << QStringLiteral("Hubo un problema con el archivo de configuración.") << Qt::endl;
+        return 1;
+    case mailsettings::LoadResult::Loaded:
+        break;
+    }
+
+    const auto dm = context.openDatabase();
+    if (!dm)
+        return 1;
+    if (!selectBuilding(context, *dm, state, building))
+        return 1;
+    TerminalCaller documents(context.out, context.err);
+    const report::DocumentRunResult made = makeDocuments(context, *dm, state, documents, outFolder, testMode);
+    if (made.outcome != report::DocumentRunOutcome::Finished || documents.rows.isEmpty())
+        return 1;
+
+    QStringList problems;
+    const SendingRunInput input = sendingRunInput(*dm, state, documents.rows, testMode,
+                                                  {QDir(outFolder).absolutePath(), working.absolutePath()}, &problems);
+    for (const QString &problem : problems)
+        context.err << problem << Qt::endl;
+    TerminalSendingCaller caller(context.out, context.err, testAddress);
+    SendingRun run(caller, state.CancelRequested);
+    const RunOutcome outcome = run.run(input);
+
+    // The send log, as Log.txt keeps it.
+    const QString folder = SendingRun::settlementFolder(input.workFolder, input.buildingCode, input.settlementName);
+    const QString logPath = folder + QStringLiteral("Log.txt");
+    for (const QString &line : textfile::readLines(logPath).value_or(QStringList()))
+        context.out << line << Qt::endl;
+    context.out << QStringLiteral("%1 mensajes enviados; registro en %2")
+                       .arg(run.sentCount())
+                       .arg(QDir::toNativeSeparators(logPath))
+                << Qt::endl;
+    return outcome == RunOutcome::Finished ? 0 : 1;
+}
+
 const Command kCommands[] = {
     {"buildings", "", "list the buildings and the latest settlement of each", buildings},
     {"generate", "BUILDING [--test] [--out DIR]", "make the owners' PDFs of the building's latest settlement",
      generate},
+    {"send", "BUILDING [--test-address ADDR] [--out DIR]",
+     "make the PDFs, then mail each owner with an address his own (or the first one to ADDR)", send},
 };
 
 void usage(QTextStream &s)
@@ -197,9 +369,14 @@ void usage(QTextStream &s)
                         "             location \"Irva\" of Irvalta.ini in the working folder, or\n"
                         "             the folder Tablas beside the program\n\n"
                         "commands:\n");
+    const auto synopsis = [](const Command &c) {
+        return QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
+    };
+    qsizetype width = 0;
     for (const Command &c : kCommands)
-        s << QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments)).leftJustified(44)
-          << QLatin1String(c.summary) << '\n';
+        width = std::max(width, synopsis(c).size() + 2);
+    for (const Command &c : kCommands)
+        s << synopsis(c).leftJustified(width) << QLatin1String(c.summary) << '\n';
     s.flush();
 }
 

@@ -1,0 +1,321 @@
+#include "cli/Cli.h"
+#include "MakeDb.h"
+#include "SmtpTestServer.h"
+#include "util/Cryptico.h"
+#include "util/MailSettings.h"
+#include "util/TextFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace irvalta;
+
+namespace {
+
+const QString kUser = QStringLiteral("administracion");
+const QString kPassword = QStringLiteral("Clave-Secreta-4711");
+
+struct Result {
+    int code;
+    QString out;
+    QString err;
+};
+
+Result runCli(const QStringList &arguments)
+{
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    const int code = cli::run(arguments, outStream, errStream);
+    outStream.flush();
+    errStream.flush();
+    return {code, out, err};
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString header(const QJsonObject &message, const QString &name)
+{
+    for (const QJsonValue &pair : message.value(QStringLiteral("headers")).toArray()) {
+        if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.toArray().at(1).toString();
+    }
+    return QStringLiteral("<none>");
+}
+
+QStringList strings(const QJsonValue &array)
+{
+    QStringList list;
+    for (const QJsonValue &value : array.toArray())
+        list.append(value.toString());
+    return list;
+}
+
+// The attachments of a parsed message: file name and SHA-256, in order.
+QStringList attachments(const QJsonObject &message)
+{
+    QStringList list;
+    const QJsonArray parts = message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray();
+    for (const QJsonValue &part : parts) {
+        const QJsonObject p = part.toObject();
+        if (p.value(QStringLiteral("disposition")).toString() == QLatin1String("attachment"))
+            list.append(p.value(QStringLiteral("filename")).toString() + QLatin1Char(' ')
+                        + p.value(QStringLiteral("sha256")).toString());
+    }
+    return list;
+}
+
+QString fileEntry(const QString &path)
+{
+    return QFileInfo(path).fileName() + QLatin1Char(' ')
+        + QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+// irvalta-cli send: the document run, then the sending run, against the
+// test SMTP server of tests/mail, on the document run tests' office.
+class TestCliSend : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_previousFolder = QDir::currentPath();
+        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(fixture.readAll());
+        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
+        text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
+        const QString error = makedb::buildFromText(text, tables());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QString problem;
+        QVERIFY2(SmtpTestServer::makeCertificate(m_dir.path(), &m_certificate, &m_key, &problem), qPrintable(problem));
+    }
+
+    // Each test works in a fresh working folder with its own settings files.
+    void init()
+    {
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_work->path()));
+    }
+
+    void cleanup() { QDir::setCurrent(m_previousFolder); }
+
+    void sendsToTheCheckedOwners()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+        writeSettings(server.port(), kPassword);
+        QVERIFY(writeFile(QStringLiteral("Body.dat"),
+                          "Expensas de [PERIODO], vencen el [VENCIMIENTO].\r\nTotal: [TOTAL]\r\n"));
+        // The attachments folder of the settlement, there before the documents.
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const QString folder = out + QStringLiteral("/12/MAYO 2024/");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("Adjuntos")));
+        QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/Reglamento.pdf"), "%PDF-1.4 reglamento"));
+        QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/Aviso.pdf"), "%PDF-1.4 aviso"));
+        QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/notas.txt"), "no va"));
+
+        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                 QStringLiteral("--out"), out});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QCOMPARE(r.err, QString());
+
+        // 12001 and 12004 have valid addresses; 12002 none; 12003 and 12005
+        // invalid ones: they start unchecked and get nothing.
+        const QList<QJsonObject> messages = server.messages();
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(header(messages[0], QStringLiteral("To")), QStringLiteral("ana@example.com"));
+        QCOMPARE(header(messages[1], QStringLiteral("To")), QStringLiteral("juan@example.com, jibanez@example.net"));
+        QCOMPARE(strings(messages[1].value(QStringLiteral("rcpt_tos"))),
+                 QStringList({QStringLiteral("juan@example.com"), QStringLiteral("jibanez@example.net"),
+                              QStringLiteral("copia@oficina.com.ar")}));
+        QCOMPARE(header(messages[0], QStringLiteral("Subject")), QStringLiteral("Expensas MAYO 2024 - TORRE PRUEBA 1A"));
+        for (const QJsonObject &message : messages) {
+            QCOMPARE(message.value(QStringLiteral("tls")).toBool(), true);
+            QCOMPARE(message.value(QStringLiteral("auth_user")).toString(), kUser);
+        }
+        const QString adjuntos = folder + QStringLiteral("Adjuntos/");
+        QCOMPARE(attachments(messages[0]),
+                 QStringList({fileEntry(folder + QStringLiteral("Expensas MAYO 2024-12001.pdf")),
+                              fileEntry(adjuntos + QStringLiteral("Aviso.pdf")),
+                              fileEntry(adjuntos + QStringLiteral("Reglamento.pdf"))}));
+        QCOMPARE(attachments(messages[1]),
+                 QStringList({fileEntry(folder + QStringLiteral("Expensas MAYO 2024-12004.pdf")),
+                              fileEntry(adjuntos + QStringLiteral("Aviso.pdf")),
+                              fileEntry(adjuntos + QStringLiteral("Reglamento.pdf"))}));
+        const QString plain = messages[0]
+                                  .value(QStringLiteral("structure")).toObject()
+                                  .value(QStringLiteral("parts")).toArray().at(0).toObject()
+                                  .value(QStringLiteral("parts")).toArray().at(0).toObject()
+                                  .value(QStringLiteral("text")).toString();
+        QVERIFY2(plain.startsWith(QStringLiteral("Expensas de Mayo 2024, vencen el ")), qPrintable(plain));
+        // The office's name from Admin.DB opens the footer.
+        QVERIFY2(plain.endsWith(QStringLiteral("Administración Prueba | Enviado con Irvalta\n")), qPrintable(plain));
+
+        // Status and log lines on the terminal; Log.txt beside the documents.
+        QVERIFY(r.out.contains(QStringLiteral("\nEnviando a ana@example.com...\n")));
+        QVERIFY(r.out.contains(QStringLiteral("\nEnviando a juan@example.com;jibanez@example.net...\n")));
+        QVERIFY(r.out.contains(QStringLiteral("\nTerminado.\n")));
+        const std::optional<QStringList> log = textfile::readLines(folder + QStringLiteral("Log.txt"));
+        QVERIFY(log);
+        QCOMPARE(log->size(), 2);
+        QVERIFY(log->at(0).endsWith(QStringLiteral(" ana@example.com: ") + folder
+                                    + QStringLiteral("Expensas MAYO 2024-12001.pdf")));
+        QVERIFY(log->at(1).endsWith(QStringLiteral(" juan@example.com;jibanez@example.net: ") + folder
+                                    + QStringLiteral("Expensas MAYO 2024-12004.pdf")));
+        for (const QString &line : *log)
+            QVERIFY(r.out.contains(QLatin1Char('\n') + line + QLatin1Char('\n')));
+        QVERIFY(r.out.endsWith(QStringLiteral("2 mensajes enviados; registro en ") + folder
+                               + QStringLiteral("Log.txt\n")));
+
+        noPasswordIn(r, folder);
+    }
+
+    void testAddress()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+        writeSettings(server.port(), kPassword);
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"),
+                                 QStringLiteral("--test-address=prueba@oficina.com.ar"), QStringLiteral("12"),
+                                 QStringLiteral("--out=") + out});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        const QString folder = out + QStringLiteral("/12/MAYO 2024/");
+        // Only the first owner's document is made, and it goes to the test address.
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files),
+                 QStringList({QStringLiteral("Expensas MAYO 2024-12001.pdf")}));
+        const QList<QJsonObject> messages = server.messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(header(messages[0], QStringLiteral("To")), QStringLiteral("prueba@oficina.com.ar"));
+        QCOMPARE(attachments(messages[0]),
+                 QStringList({fileEntry(folder + QStringLiteral("Expensas MAYO 2024-12001.pdf"))}));
+        QVERIFY(r.out.contains(QStringLiteral("\nEnviando a prueba@oficina.com.ar...\n")));
+        noPasswordIn(r, folder);
+    }
+
+    void invalidTestAddressMakesNothing()
+    {
+        writeSettings(25, kPassword);
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                 QStringLiteral("--test-address"), QStringLiteral("prueba@"), QStringLiteral("--out"),
+                                 out});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("Mail no válido\n"));
+        QCOMPARE(r.out, QString());
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void refusedLoginStopsTheRun()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+        const QString wrong = QStringLiteral("Otra-Clave-9999");
+        writeSettings(server.port(), wrong);
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                 QStringLiteral("--out"), out});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(server.messages().size(), 0);
+        QVERIFY(r.out.contains(QStringLiteral("\nError en envío de mail.\nEl servidor rechazó el usuario o la contraseña")));
+        QVERIFY(r.out.contains(QStringLiteral("\nEnvío detenido por un error.\n")));
+        QVERIFY(!r.out.contains(QStringLiteral("\nTerminado.\n")));
+        QVERIFY(r.out.endsWith(QStringLiteral("0 mensajes enviados; registro en ") + out
+                               + QStringLiteral("/12/MAYO 2024/Log.txt\n")));
+        // Log.txt is written with the rows handled before: none.
+        QCOMPARE(readAll(out + QStringLiteral("/12/MAYO 2024/Log.txt")), QByteArray());
+        QVERIFY(!(r.out + r.err).contains(wrong));
+        QVERIFY(!server.storedBytes().contains(wrong.toUtf8()));
+    }
+
+    void withoutMailSettings()
+    {
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                 QStringLiteral("--out"), out});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("No hay configuración de correo: falta %1.\n")
+                            .arg(QDir::current().filePath(QStringLiteral("IrvaMailer.dat"))));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no building") << QStringList({QStringLiteral("send")});
+        QTest::newRow("two buildings") << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("27")});
+        QTest::newRow("test address missing") << QStringList({QStringLiteral("send"), QStringLiteral("12"),
+                                                              QStringLiteral("--test-address")});
+        QTest::newRow("test address empty") << QStringList({QStringLiteral("send"), QStringLiteral("12"),
+                                                            QStringLiteral("--test-address=")});
+        QTest::newRow("--out missing") << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--out")});
+        QTest::newRow("unknown option") << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--test")});
+    }
+
+    void usage()
+    {
+        QFETCH(QStringList, arguments);
+        const Result r = runCli(QStringList({QStringLiteral("--db"), tables()}) + arguments);
+        QCOMPARE(r.code, 2);
+        QVERIFY(!r.err.isEmpty());
+        QCOMPARE(r.out, QString());
+    }
+
+    void listedInTheHelp()
+    {
+        const Result r = runCli({QStringLiteral("--help")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("\n  send BUILDING [--test-address ADDR] [--out DIR]  make the PDFs")));
+    }
+
+private:
+    QString tables() const { return m_dir.filePath(QStringLiteral("tablas")); }
+
+    // IrvaMailer.dat as the settings dialog writes it, and Irvalta.ini
+    // trusting the test server's certificate.
+    void writeSettings(int port, const QString &password)
+    {
+        mailsettings::MailSettings values {QStringLiteral("127.0.0.1"), QString::number(port), kUser, password,
+                                           QStringLiteral("copia@oficina.com.ar"),
+                                           QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
+        QCOMPARE(mailsettings::writeSettingsFile(
+                     QStringLiteral("IrvaMailer.dat"),
+                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))),
+                 QString());
+        QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
+                                                             + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
+    }
+
+    void noPasswordIn(const Result &r, const QString &folder)
+    {
+        QVERIFY(!(r.out + r.err).contains(kPassword));
+        QVERIFY(!readAll(folder + QStringLiteral("Log.txt")).contains(kPassword.toUtf8()));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_previousFolder;
+    QString m_certificate;
+    QString m_key;
+};
+
+// The documents are laid out with the fonts' metrics: a GUI application.
+QTEST_MAIN(TestCliSend)
+#include "TestCliSend.moc"

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <array>
+
 using namespace irvalta::slip;
 
 namespace {
@@ -62,11 +64,13 @@ public:
         label(name, x, y, w, 4, designed, kBody, true, Alignment::Right);
     }
 
-    void memo(const QString &name, double x, double y, double w, double h, Alignment align = Alignment::Left)
+    void memo(const QString &name, double x, double y, double w, double h, Alignment align = Alignment::Left,
+              double size = kBody, bool grows = false)
     {
         Memo m;
-        m.style.font.pointSize = kBody;
+        m.style.font.pointSize = size;
         m.style.alignment = align;
+        m.style.autoSize = grows;
         m_band.components.push_back({name, {x, y, w, h}, m});
     }
 
@@ -160,6 +164,201 @@ Band header()
             Alignment::Right);
     p.caption(QStringLiteral("LabelCondicion"), 98, 23.5, 89,
               QStringLiteral("Pague antes del vencimiento para evitar intereses."));
+    return band;
+}
+
+
+// The owner and his unit, in a strip `top` mm down the band.
+void ownerStrip(Place &p, double top)
+{
+    p.rect(0, top, 190, 10, kBeige, 0);
+    p.caption(QStringLiteral("LabelPropietarioTit"), 3, top + 1, 20, QStringLiteral("Propietario"));
+    p.field(QStringLiteral("DataNombrePro"), 23, top + 0.75, 80, QStringLiteral("NOMBREPRO"), 8, true);
+    p.caption(QStringLiteral("LabelCodigoTit"), 3, top + 5.5, 20, QStringLiteral("Código"));
+    p.field(QStringLiteral("DataPropietario"), 23, top + 5.25, 30, QStringLiteral("PROPIETARI"));
+    p.caption(QStringLiteral("LabelUnidadTit"), 108, top + 1, 16, QStringLiteral("Unidad"));
+    p.field(QStringLiteral("DataUnidad"), 124, top + 0.75, 30, QStringLiteral("UNIDAD"), 8, true);
+    p.label(QStringLiteral("LabelUF"), 157, top + 0.75, 30, 4, QStringLiteral("U.F."), 9, true, Alignment::Right);
+    p.caption(QStringLiteral("LabelReciboNroTit"), 108, top + 5.5, 16, QStringLiteral("Recibo"));
+    p.label(QStringLiteral("LabelReciboNro"), 124, top + 5.25, 40, 4, QStringLiteral("0000-00000000"));
+}
+
+// Memo text of the three-column blocks, in points.
+constexpr double kColumns = 6.5;
+
+// Three detail blocks side by side at the bottom of their band, each a
+// list of concepts and its amounts. The memos lengthen with their lines and
+// the band with them: nothing else of the band lies below them.
+void threeBlocks(Place &p, double top, const std::array<QString, 6> &memos, bool headings)
+{
+    if (headings) {
+        p.heading(QStringLiteral("LabelDeudaDetallada"), 3, top, 60, QStringLiteral("DEUDA DETALLADA"));
+        p.heading(QStringLiteral("LabelDetalleRubros"), 66, top, 60, QStringLiteral("DETALLE POR RUBRO"));
+        p.heading(QStringLiteral("LabelResumen"), 129, top, 58, QStringLiteral("RESUMEN"));
+    } else {
+        p.caption(QStringLiteral("LabelDeudaDetallada2"), 3, top, 60, QStringLiteral("Deuda detallada"));
+        p.caption(QStringLiteral("LabelDetalleRubros2"), 66, top, 60, QStringLiteral("Detalle por rubro"));
+        p.caption(QStringLiteral("LabelResumen2"), 129, top, 58, QStringLiteral("Resumen"));
+    }
+    p.hline(3, top + 4.25, 184);
+    const double y = top + 5;
+    p.memo(memos[0], 3, y, 42, 3.5, Alignment::Left, kColumns, true);
+    p.memo(memos[1], 45, y, 18, 3.5, Alignment::Right, kColumns, true);
+    p.memo(memos[2], 66, y, 42, 3.5, Alignment::Left, kColumns, true);
+    p.memo(memos[3], 108, y, 18, 3.5, Alignment::Right, kColumns, true);
+    p.memo(memos[4], 129, y, 40, 3.5, Alignment::Left, kColumns, true);
+    p.memo(memos[5], 169, y, 18, 3.5, Alignment::Right, kColumns, true);
+}
+
+// The full slip: the header, the owner and his statement of account (the
+// title band, growing with the statement), the other detail blocks (the
+// detail band, growing with the longest of them), then the totals and the
+// two tear-off copies (the summary band, growing with the copied blocks at
+// its foot). A band that no longer fits its page moves whole to the next,
+// so a heavy debtor's slip takes a second page instead of losing lines.
+Band fullTitle()
+{
+    Band band = header();
+    band.height = 55;
+    Place p(band);
+    ownerStrip(p, 31);
+    p.heading(QStringLiteral("LabelEstadoCuenta"), 3, 42, 100, QStringLiteral("ESTADO DE CUENTA"));
+    p.caption(QStringLiteral("LabelConceptoTit"), 3, 46, 110, QStringLiteral("Concepto"));
+    p.caption(QStringLiteral("LabelDebitosTit"), 115, 46, 35, QStringLiteral("Débitos"), Alignment::Right);
+    p.caption(QStringLiteral("LabelCreditosTit"), 152, 46, 35, QStringLiteral("Créditos"), Alignment::Right);
+    p.hline(3, 49.75, 184);
+    p.memo(QStringLiteral("MemoDetalles"), 3, 50.5, 110, 3.5, Alignment::Left, kBody, true);
+    p.memo(QStringLiteral("MemoDebitos"), 115, 50.5, 35, 3.5, Alignment::Right, kBody, true);
+    p.memo(QStringLiteral("MemoCreditos"), 152, 50.5, 35, 3.5, Alignment::Right, kBody, true);
+    return band;
+}
+
+Band fullDetail()
+{
+    Band band {BandKind::Detail, 10, QColor(), {}};
+    Place p(band);
+    threeBlocks(p, 1,
+                {QStringLiteral("MemoDeudaDetallada"), QStringLiteral("MontosDeudaDetallada"),
+                 QStringLiteral("MemoDetalle1"), QStringLiteral("MemoMontos1"), QStringLiteral("MemoDetalleRV"),
+                 QStringLiteral("MemoMontosRV")},
+                true);
+    return band;
+}
+
+// The totals of the owner's part, `y` mm down the band; gives the height used.
+double totals(Place &p, double y)
+{
+    p.rect(0, y, 190, 18, kBeige, 0);
+    p.caption(QStringLiteral("LabelSaldoAFavorTit"), 3, y + 1, 27, QStringLiteral("Saldo a favor"));
+    p.amount(QStringLiteral("ReportSaldoAFavor"), 30, y + 0.75, 30, QString());
+    p.caption(QStringLiteral("LabelRedondeoTit"), 64, y + 1, 20, QStringLiteral("Redondeo"));
+    p.amount(QStringLiteral("LabelRedondeo"), 84, y + 0.75, 26);
+    p.caption(QStringLiteral("LabelSaldo1Tit"), 114, y + 1, 44, QStringLiteral("Total al 1er. vencimiento"));
+    p.amount(QStringLiteral("ReportSaldo1"), 158, y + 0.75, 29);
+    p.caption(QStringLiteral("LabelTotal1Tit"), 3, y + 5.5, 27, QStringLiteral("A pagar 1er. vto."));
+    p.amount(QStringLiteral("LabelTotal1"), 30, y + 5.25, 30);
+    p.caption(QStringLiteral("LabelTotal2Tit"), 64, y + 5.5, 20, QStringLiteral("2do. vto."));
+    p.amount(QStringLiteral("LabelTotal2"), 84, y + 5.25, 26);
+    p.caption(QStringLiteral("LabelSaldo2Tit"), 114, y + 5.5, 44, QStringLiteral("Total al 2do. vencimiento"));
+    p.amount(QStringLiteral("ReportSaldo2"), 158, y + 5.25, 29);
+    p.caption(QStringLiteral("LabelSonPesosTit"), 3, y + 10.5, 20, QStringLiteral("Son pesos:"));
+    p.label(QStringLiteral("LabelMontoEnLetras"), 23, y + 10.25, 164, 7, QString(), kBody, true).wordWrap = true;
+    return 19;
+}
+
+// A copy's strip: the cut line and the teal bar with its title and unit.
+void copyHead(Place &p, double top, const QString &cutName, const QString &cut, const QString &titleName,
+              const QString &title, const QString &unitName)
+{
+    p.cut(cutName, top, cut);
+    p.rect(0, top + 4, 190, 5.5, kTeal, 0);
+    p.label(titleName, 3, top + 4.75, 120, 4, title, 8, true).font.color = kWhite;
+    p.label(unitName, 150, top + 4.75, 37, 4, QStringLiteral("U.F."), 8, true, Alignment::Right).font.color = kWhite;
+}
+
+Band fullSummary()
+{
+    Band band {BandKind::Summary, 0, QColor(), {}};
+    Place p(band);
+    double y = totals(p, 0);
+    p.caption(QStringLiteral("LabelRoelaTit"), 3, y, 100,
+              QStringLiteral("Pago en bancos con código de barras (importe del detalle por rubro)"));
+    p.caption(QStringLiteral("LabelRoelaVto1Tit"), 105, y, 14, QStringLiteral("1er. vto."));
+    p.amount(QStringLiteral("RoelaTotal1"), 119, y - 0.25, 25);
+    p.caption(QStringLiteral("LabelRoelaVto2Tit"), 148, y, 14, QStringLiteral("2do. vto."));
+    p.amount(QStringLiteral("RoelaTotal2"), 162, y - 0.25, 25);
+    p.barcode(QStringLiteral("BarCodeROELA"), 3, y + 3.5, 184, 17, kRoelaPairs);
+    y += 12.5;
+    p.barcode(QStringLiteral("BarCodePF3"), 3, y, 124, 15, kPfPairs);
+    p.caption(QStringLiteral("LabelPF3Tit"), 130, y + 1.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
+    y += 9.5;
+
+    // The bank's copy: what the teller needs, the codes of every network.
+    copyHead(p, y, QStringLiteral("LabelCorte2"), QStringLiteral("talón para el banco"),
+             QStringLiteral("LabelTalonBanco"), QStringLiteral("TALÓN PARA EL BANCO"), QStringLiteral("LabelUF3"));
+    y += 10.25;
+    p.caption(QStringLiteral("LabelRecibo2Tit"), 3, y + 0.25, 14, QStringLiteral("Recibo"));
+    p.label(QStringLiteral("LabelReciboNro2"), 17, y, 40, 4, QStringLiteral("0000-00000000"), kBody, true);
+    p.field(QStringLiteral("DataNombrePro3"), 60, y, 90, QStringLiteral("NOMBREPRO"), kBody, true);
+    y += 5;
+    p.caption(QStringLiteral("LabelSaldo5Tit"), 3, y + 0.25, 28, QStringLiteral("Total 1er. vto."));
+    p.amount(QStringLiteral("ReportSaldo5"), 31, y, 29);
+    p.caption(QStringLiteral("LabelRoela5Tit"), 64, y + 0.25, 28, QStringLiteral("Por rubro 1er. vto."));
+    p.amount(QStringLiteral("RoelaTotal5"), 92, y, 29);
+    p.caption(QStringLiteral("LabelCPETRVTit"), 127, y + 0.25, 60, QStringLiteral("Código de pago electrónico"),
+              Alignment::Right);
+    p.caption(QStringLiteral("LabelSaldo6Tit"), 3, y + 4.25, 28, QStringLiteral("Total 2do. vto."));
+    p.amount(QStringLiteral("ReportSaldo6"), 31, y + 4, 29);
+    p.caption(QStringLiteral("LabelRoela6Tit"), 64, y + 4.25, 28, QStringLiteral("Por rubro 2do. vto."));
+    p.amount(QStringLiteral("RoelaTotal6"), 92, y + 4, 29);
+    p.label(QStringLiteral("CPETRV"), 127, y + 4, 60, 4, QStringLiteral("0000000000"), kBody, true, Alignment::Right);
+    p.caption(QStringLiteral("LabelRedondeo2Tit"), 3, y + 8.25, 28, QStringLiteral("Redondeo"));
+    p.amount(QStringLiteral("LabelRedondeo2"), 31, y + 8, 29);
+    p.caption(QStringLiteral("LabelRoela7Tit"), 64, y + 8.25, 28, QStringLiteral("Control por rubro"));
+    p.amount(QStringLiteral("RoelaTotal7"), 92, y + 8, 29);
+    p.amount(QStringLiteral("RoelaTotal8"), 123, y + 8, 29);
+    y += 13;
+    p.barcode(QStringLiteral("BarCodeTRV"), 3, y, 124, 15, kTrvPairs);
+    p.caption(QStringLiteral("LabelTRVTit"), 130, y + 1.5, 57, QStringLiteral("Transferencia / TRV"), Alignment::Right);
+    p.barcode(QStringLiteral("BarCodePF"), 3, y + 9, 124, 15, kPfPairs);
+    p.caption(QStringLiteral("LabelPFTit"), 130, y + 10.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
+    p.barcode(QStringLiteral("BarCodeRP"), 3, y + 18, 124, 15, kRpPairs);
+    p.caption(QStringLiteral("LabelRPTit"), 130, y + 19.5, 57, QStringLiteral("Rapipago"), Alignment::Right);
+    y += 27.5;
+
+    // The administration's copy, the copied detail blocks at its foot.
+    copyHead(p, y, QStringLiteral("LabelCorte1"), QStringLiteral("talón para la administración"),
+             QStringLiteral("LabelTalonAdm"), QStringLiteral("TALÓN PARA LA ADMINISTRACIÓN"),
+             QStringLiteral("LabelUF2"));
+    y += 10.25;
+    p.caption(QStringLiteral("LabelPropietario2Tit"), 3, y + 0.25, 20, QStringLiteral("Propietario"));
+    p.field(QStringLiteral("DataNombrePro2"), 23, y, 90, QStringLiteral("NOMBREPRO"), kBody, true);
+    p.label(QStringLiteral("ReciboNro2"), 140, y, 47, 4, QStringLiteral("Nº 0000-00000000"), kBody, true,
+            Alignment::Right);
+    y += 5;
+    p.caption(QStringLiteral("LabelSaldo3Tit"), 3, y + 0.25, 25, QStringLiteral("Total 1er. vto."));
+    p.amount(QStringLiteral("ReportSaldo3"), 28, y, 30);
+    p.caption(QStringLiteral("LabelSaldo4Tit"), 62, y + 0.25, 25, QStringLiteral("Total 2do. vto."));
+    p.amount(QStringLiteral("ReportSaldo4"), 87, y, 30);
+    p.caption(QStringLiteral("LabelTotal3Tit"), 121, y + 0.25, 14, QStringLiteral("A pagar"));
+    p.amount(QStringLiteral("LabelTotal3"), 135, y, 25);
+    p.amount(QStringLiteral("LabelTotal4"), 162, y, 25);
+    y += 4.5;
+    p.caption(QStringLiteral("LabelRoela3Tit"), 3, y + 0.25, 25, QStringLiteral("Por rubro 1er. vto."));
+    p.amount(QStringLiteral("RoelaTotal3"), 28, y, 30);
+    p.caption(QStringLiteral("LabelRoela4Tit"), 62, y + 0.25, 25, QStringLiteral("2do. vto."));
+    p.amount(QStringLiteral("RoelaTotal4"), 87, y, 30);
+    p.barcode(QStringLiteral("BarCodeROELACopia"), 3, y + 4.5, 184, 17, kRoelaPairs);
+    y += 13.5;
+    p.barcode(QStringLiteral("BarCodePF2"), 3, y, 124, 15, kPfPairs);
+    p.caption(QStringLiteral("LabelPF2Tit"), 130, y + 1.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
+    y += 9.5;
+    threeBlocks(p, y,
+                {QStringLiteral("MemoDeudaDetallada2"), QStringLiteral("MontosDeudaDetallada2"),
+                 QStringLiteral("MemoDetalle2"), QStringLiteral("MemoMontos2"), QStringLiteral("MemoDetalleRV2"),
+                 QStringLiteral("MemoMontosRV2")},
+                false);
+    band.height = y + 9;
     return band;
 }
 
@@ -351,7 +550,10 @@ SlipTemplate slip(Layout layout)
 {
     SlipTemplate t;
     t.dataset = Dataset();
-    t.bands = {header(), ownerPart(layout), copies(layout)};
+    if (layout == Layout::Full)
+        t.bands = {fullTitle(), fullDetail(), fullSummary()};
+    else
+        t.bands = {header(), ownerPart(layout), copies(layout)};
     return t;
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "report/Document.h"
+
+#include <QString>
+#include <optional>
+
+namespace irvalta::data {
+class TDM1;
+struct MainState;
+} // namespace irvalta::data
+
+namespace irvalta::slip {
+
+class SlipFilling;
+
+// The slip of the selected settlement as "Ver Boleta" shows it: the template
+// at `path` laid out on its own page by the report engine, filled by
+// `filling` through the same band hook as the document run.
+//
+// Which owner: the settlement table must stand on the selected settlement
+// (as choosing a building leaves it); the owner is the first owner's row of
+// that settlement (the rows the document run walks), on which Liquidacion is
+// positioned while the slip is laid out. The template's own dataset becomes
+// the state's TemplateSettlementDataset, filtered to that row
+// (ReportDesignerDialog1AfterReportLoaded), for as long as the layout runs.
+// A settlement without owners' rows shows the template as designed, its data
+// fields empty.
+//
+// Afterwards Liquidacion is unfiltered (as the document run leaves it) and
+// TemplateSettlementDataset is null again: the template's dataset lives only
+// inside this call. Nothing with `error` set (a Spanish message: a file that
+// is not a template names the file; a table or layout failure gives its own
+// message).
+std::optional<report::Document> PreviewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+                                            const QString &path, QString &error);
+
+} // namespace irvalta::slip

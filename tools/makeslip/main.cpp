@@ -287,7 +287,7 @@ Band fullSummary()
     p.amount(QStringLiteral("RoelaTotal1"), 119, y - 0.25, 25);
     p.caption(QStringLiteral("LabelRoelaVto2Tit"), 148, y, 14, QStringLiteral("2do. vto."));
     p.amount(QStringLiteral("RoelaTotal2"), 162, y - 0.25, 25);
-    p.barcode(QStringLiteral("BarCodeROELA"), 3, y + 3.5, 184, 17, kRoelaPairs);
+    p.barcode(QStringLiteral("BarCodeROELA"), 3, y + 4, 184, 17, kRoelaPairs);
     y += 12.5;
     p.barcode(QStringLiteral("BarCodePF3"), 3, y, 124, 15, kPfPairs);
     p.caption(QStringLiteral("LabelPF3Tit"), 130, y + 1.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace irvalta::app {
@@ -35,6 +36,14 @@ QString DialogPrompts::chooseFileToOpen(QWidget *parent, const QString &startFol
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> DialogPrompts::askText(QWidget *parent, const QString &title, const QString &label,
+                                              const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 } // namespace irvalta::app

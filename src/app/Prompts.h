@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -20,6 +21,10 @@ public:
     // The chosen file's full path; empty when the user cancels.
     virtual QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
                                      const QString &defaultSuffix) = 0;
+    // A line of text under `label` in a box titled `title`, starting as
+    // `initial`; nothing when the user cancels.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                           const QString &initial) = 0;
 };
 
 // The real boxes and the file dialog.
@@ -30,6 +35,8 @@ public:
     bool askOkCancel(QWidget *parent, const QString &question) override;
     QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
                              const QString &defaultSuffix) override;
+    std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &initial) override;
 };
 
 } // namespace irvalta::app

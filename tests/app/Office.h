@@ -28,12 +28,20 @@ public:
         fileDialogs.append({startFolder, filter, defaultSuffix});
         return chosenFile;
     }
+    std::optional<QString> askText(QWidget *, const QString &title, const QString &label,
+                                   const QString &initial) override
+    {
+        textPrompts.append({title, label, initial});
+        return typedText;
+    }
 
     QStringList messages;
     QStringList questions;
     bool answer = true;
     QString chosenFile;                 // empty: the user cancels
     QList<QStringList> fileDialogs;     // start folder, filter, default suffix
+    std::optional<QString> typedText;   // nothing: the user cancels
+    QList<QStringList> textPrompts;     // title, label, initial text
 };
 
 // A working folder with a complete set of administration tables built by

@@ -250,6 +250,7 @@ void TFormMain::buildStep2()
     Button1 = makeButton(Panel2, QStringLiteral("Button1"), QStringLiteral("Ver Boleta"), QRect(68, 234, 78, 28));
     Button2 = makeButton(Panel2, QStringLiteral("Button2"), QStringLiteral("Editar Boleta"),
                          QRect(150, 234, 78, 28));
+    connect(Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
 
     makeLabel(Panel2, QStringLiteral("Progreso:"), font())->setGeometry(260, 104, 200, 18);
     Memo1 = new QPlainTextEdit(Panel2);

@@ -74,6 +74,9 @@ public:
     void ShowStatus(const QString &text);
     // "Crear informe": the document run over the window's controls.
     void BtnCrearInformeClick();
+    // "Ver Boleta": the building's slip template filled for the settlement's
+    // first owner, in a preview window that stays open beside this one.
+    void Button1Click();
     // "Cancelar envío": both runs stop before their next owner.
     void btnCancelarEnvioClick();
 

@@ -3,6 +3,7 @@
 #include "TestLook.h"
 #include "TestMainWindow.h"
 #include "TestSettings.h"
+#include "TestVerBoleta.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     run(TestBoletas());
     run(TestLook());
     run(TestCrearInforme());
+    run(TestVerBoleta());
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "report/Document.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QComboBox;
+
+namespace irvalta::app {
+
+// The preview of a filled slip: the laid-out pages of the report engine,
+// drawn one at a time by renderPage(), with page navigation and zoom. Not
+// modal; it deletes itself when closed.
+class SlipPreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SlipPreviewWindow(report::Document document, QWidget *parent = nullptr);
+
+    const report::Document &document() const { return m_document; }
+    int pageIndex() const { return m_page; }
+    // Percent of the page's real size on a 96 dpi screen.
+    int zoom() const { return m_zoom; }
+
+    void showPage(int index);
+    void setZoom(int percent);
+    // The zoom at which a whole page's width fits the window.
+    void fitWidth();
+
+    QPushButton *FirstPage = nullptr;
+    QPushButton *PreviousPage = nullptr;
+    QPushButton *NextPage = nullptr;
+    QPushButton *LastPage = nullptr;
+    QLabel *PageLabel = nullptr;
+    QPushButton *ZoomOut = nullptr;
+    QPushButton *ZoomIn = nullptr;
+    QComboBox *ZoomBox = nullptr;
+    QScrollArea *Scroll = nullptr;
+    QLabel *PageImage = nullptr;
+
+private:
+    void render();
+    void updateControls();
+
+    report::Document m_document;
+    int m_page = 0;
+    int m_zoom = 100;
+};
+
+} // namespace irvalta::app

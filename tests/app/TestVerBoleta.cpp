@@ -1,0 +1,192 @@
+#include "TestVerBoleta.h"
+
+#include "MakeDb.h"
+#include "Office.h"
+#include "app/FormMain.h"
+#include "app/SlipPreviewWindow.h"
+#include "data/DataModule.h"
+#include "data/Table.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using irvalta::app::SlipPreviewWindow;
+using irvalta::app::TFormMain;
+
+namespace {
+
+QString makedbValue(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
+    return text.isEmpty() ? text : QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
+}
+
+enum class Tables { RunOffice, Demo };
+
+// A main window with building 12 chosen and step 2 open, on the document run
+// tests' office ("Torre Prueba") or on the demo office ("Torre Santa Fe
+// 3260": its first owner's row is 12001, Pérez, María José, receipt 5401),
+// with `templatePath` assigned to building 12.
+struct SlipWindow {
+    explicit SlipWindow(const QString &templatePath, Tables tables = Tables::RunOffice)
+    {
+        const bool demo = tables == Tables::Demo;
+        QFile fixture(demo ? QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt")
+                           : QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
+        if (!fixture.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("no fixture");
+            return;
+        }
+        QString text = QString::fromUtf8(fixture.readAll());
+        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
+        text.replace(QStringLiteral("{{TEMPLATE}}"), makedbValue(templatePath));
+        text.replace(QStringLiteral("| 12 | demo/Boleta.QR2 |"),
+                     QStringLiteral("| 12 | ") + makedbValue(templatePath) + QStringLiteral(" |"));
+        error = irvalta::makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
+        irvalta::data::TDM1::Options options;
+        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
+        options.workingDir = dir.path();
+        dm = std::make_unique<irvalta::data::TDM1>(options);
+        dm->DataModuleCreate();
+        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
+        window->setDataModule(dm.get());
+        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
+        window->show();
+        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(
+            demo ? QStringLiteral("Torre Santa Fe 3260") : QStringLiteral("Torre Prueba")));
+        window->BitBtn2->click();
+    }
+
+    SlipPreviewWindow *preview() const { return window->findChild<SlipPreviewWindow *>(); }
+
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<irvalta::data::TDM1> dm;
+    FakePrompts prompts;
+    std::unique_ptr<TFormMain> window;
+};
+
+QString demoTemplate()
+{
+    return QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2");
+}
+
+} // namespace
+
+void TestVerBoleta::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+}
+
+void TestVerBoleta::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestVerBoleta::templateMessages_data()
+{
+    QTest::addColumn<QString>("templatePath");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no template assigned") << QString() << QStringLiteral("Falta definir el modelo de recibo a utilizar.");
+    const QString missing = QStringLiteral("/no/such/folder/Boleta.QR2");
+    QTest::newRow("no file at the path") << missing << QStringLiteral("No se encuentró el archivo ") + missing;
+}
+
+void TestVerBoleta::templateMessages()
+{
+    QFETCH(QString, templatePath);
+    QFETCH(QString, message);
+    SlipWindow w(templatePath);
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    QCOMPARE(w.window->currentStep(), 2);
+    w.window->Button1->click();
+    QCOMPARE(w.prompts.messages, QStringList{message});
+    QVERIFY(!w.preview());
+    QVERIFY(w.window->Button1->isEnabled());
+}
+
+void TestVerBoleta::previewShowsTheFilledSlip()
+{
+    // A file that is not a template: its load message, which names it; no window.
+    QTemporaryDir files;
+    const QString notATemplate = files.filePath(QStringLiteral("Notas.QR2"));
+    {
+        QFile file(notATemplate);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Esto no es una boleta.\r\n");
+    }
+    {
+        SlipWindow w(notATemplate);
+        QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+        w.window->Button1->click();
+        QCOMPARE(w.prompts.messages.size(), 1);
+        QVERIFY2(w.prompts.messages.constFirst().contains(notATemplate), qPrintable(w.prompts.messages.constFirst()));
+        QVERIFY(!w.preview());
+        QVERIFY(w.window->Button1->isEnabled());
+    }
+
+    SlipWindow w(demoTemplate(), Tables::Demo);
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    QCOMPARE(w.window->state().SlipTemplatePath, demoTemplate());
+    w.window->Button1->click();
+    QVERIFY2(w.prompts.messages.isEmpty(), qPrintable(w.prompts.messages.join(u'\n')));
+    SlipPreviewWindow *preview = w.preview();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->isWindow());
+    QVERIFY(preview->windowState() & Qt::WindowMaximized);
+    QCOMPARE(preview->windowModality(), Qt::NonModal);
+    QVERIFY(w.window->Button1->isEnabled());
+    // The template's dataset lived only while the slip was laid out.
+    QCOMPARE(w.window->state().TemplateSettlementDataset, nullptr);
+    QVERIFY(w.dm->Liquidacion.filter().isEmpty());
+
+    QStringList texts;
+    for (const auto &page : preview->document().pages)
+        texts += page.texts();
+    // The filling's captions (unit, receipt number) and the template's data
+    // field on the owner's own settlement row.
+    QVERIFY2(texts.contains(QStringLiteral("U.F.1")), qPrintable(texts.join(u'|')));
+    QVERIFY(texts.contains(QStringLiteral("Nº 0012-00005401")));
+    QVERIFY(texts.contains(QStringLiteral("Pérez, María José")));
+    QVERIFY(!texts.contains(QStringLiteral("Nº 0000-00000000")));
+    QVERIFY(!texts.contains(QStringLiteral("U.F.")));
+    // The owner's total, as the owners list would show it.
+    QVERIFY(w.window->state().OwnerTotal > irvalta::Money());
+    QVERIFY(!preview->PageImage->pixmap().isNull());
+    preview->close();
+}
+
+void TestVerBoleta::previewPagesAndZoom()
+{
+    SlipWindow w(demoTemplate(), Tables::Demo);
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    w.window->Button1->click();
+    SlipPreviewWindow *preview = w.preview();
+    QVERIFY(preview);
+    const int pages = int(preview->document().pages.size());
+    QVERIFY(pages >= 1);
+    QCOMPARE(preview->pageIndex(), 0);
+    QCOMPARE(preview->PageLabel->text(), QStringLiteral("Página 1 de ") + QString::number(pages));
+    QVERIFY(!preview->PreviousPage->isEnabled());
+    QCOMPARE(preview->NextPage->isEnabled(), pages > 1);
+    preview->LastPage->click();
+    QCOMPARE(preview->pageIndex(), pages - 1);
+    QVERIFY(!preview->NextPage->isEnabled());
+
+    const int width100 = preview->PageImage->pixmap().width();
+    preview->ZoomIn->click();
+    QCOMPARE(preview->zoom(), 125);
+    QVERIFY(preview->PageImage->pixmap().width() > width100);
+    preview->ZoomOut->click();
+    preview->ZoomOut->click();
+    QCOMPARE(preview->zoom(), 75);
+    QVERIFY(preview->PageImage->pixmap().width() < width100);
+    preview->close();
+}

@@ -563,6 +563,11 @@ void TFormMain::BtnCrearInformeClick()
                 QApplication::setOverrideCursor(Qt::WaitCursor);
             else
                 QApplication::restoreOverrideCursor();
+            // Pending events run between owners: going back to step 1 (and
+            // choosing another building) or opening the slip template in
+            // the middle of a run would change what the run is reading.
+            for (QPushButton *button : {m_w.BitBtn4, m_w.Button1, m_w.Button2})
+                button->setEnabled(!busy);
         }
         void setCreateEnabled(bool enabled) override { m_w.BtnCrearInforme->setEnabled(enabled); }
         void setNextEnabled(bool enabled) override { m_w.BtnSiguiente->setEnabled(enabled); }

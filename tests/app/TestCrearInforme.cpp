@@ -128,8 +128,19 @@ void TestCrearInforme::testModeAndCancel()
     // "Cancelar envío" stops the run before its next owner.
     w.window->CBGenerarPrueba->setChecked(false);
     QDir(w.folder()).removeRecursively();
-    QTimer::singleShot(0, w.window.get(), [&] { w.window->btnCancelarEnvio->click(); });
+    bool backEnabledDuringTheRun = true;
+    bool cancelShown = false;
+    QTimer::singleShot(0, w.window.get(), [&] {
+        backEnabledDuringTheRun = w.window->BitBtn4->isEnabled() || w.window->Button1->isEnabled();
+        cancelShown = !w.window->btnCancelarEnvio->isHidden();
+        w.window->btnCancelarEnvio->click();
+    });
     w.window->BtnCrearInforme->click();
+    // Step 1 and the slip template could not be reached while it ran.
+    QVERIFY(!backEnabledDuringTheRun);
+    QVERIFY(cancelShown);
+    QVERIFY(w.window->BitBtn4->isEnabled());
+    QVERIFY(w.window->Button1->isEnabled());
     QCOMPARE(QDir(w.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
     QCOMPARE(w.window->LV1->rowCount(), 1);
     QVERIFY(w.window->btnCancelarEnvio->isHidden());

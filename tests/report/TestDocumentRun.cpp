@@ -621,6 +621,23 @@ void TestDocumentRun::settlementNameOfDotsIsRefused()
     QVERIFY(!office.caller.busy);
 }
 
+void TestDocumentRun::folderThatCannotBeMade()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    // A file stands where the building folder goes.
+    QVERIFY(QDir().mkpath(office.work()));
+    QVERIFY(writeFile(office.work() + QStringLiteral("/27"), "x"));
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::Refused);
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."),
+                          QStringLiteral(": Error al crear la carpeta ") + office.folder()}));
+    QVERIFY(office.caller.createEnabled);
+    QVERIFY(!office.caller.busy);
+}
+
 void TestDocumentRun::testModeMakesExactlyOneDocument()
 {
     Office office;

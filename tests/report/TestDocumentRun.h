@@ -20,6 +20,7 @@ private slots:
     void foldersAndFileNamesFromTheSettlementName();
     void settlementNameOfDotsIsRefused_data();
     void settlementNameOfDotsIsRefused();
+    void folderThatCannotBeMade();
     void testModeMakesExactlyOneDocument();
     void opensTheFolderAndTheDocument();
     void cancelStopsBeforeTheNextOwner();

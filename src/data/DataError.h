@@ -7,7 +7,7 @@
 namespace irvalta::data {
 
 // How failures of the table layer travel: an exception carrying a message
-// that can be shown as it is ("table Saldos.db: no field \"SALDO_X\"").
+// that can be shown as it is ("La tabla Saldos.db no tiene el campo \"SALDO_X\"").
 // Start-up failures are caught by the data module and turned into its
 // start-up message; any later one ends the run that caused it, and the run's
 // caller shows message().
@@ -28,7 +28,7 @@ private:
 class FilterError : public DataError {
 public:
     FilterError(const QString &reason, QString text, int position)
-        : DataError(QStringLiteral("Invalid filter at position %1: %2 in \"%3\"")
+        : DataError(QStringLiteral("Filtro inválido en la posición %1: %2 en \"%3\"")
                         .arg(position).arg(reason, text)),
           m_reason(reason), m_text(std::move(text)), m_position(position) {}
     const QString &reason() const { return m_reason; }

@@ -146,7 +146,7 @@ QString TDM1::OpenTable(Table &table, bool *failed)
         // table without one of its fields is not the table it expects.
         for (const QString &field : declaredFields(table.name()))
             if (!table.hasField(field))
-                throw DataError(QStringLiteral("Table %1 has no field \"%2\"").arg(table.name(), field));
+                throw DataError(QStringLiteral("La tabla %1 no tiene el campo \"%2\"").arg(table.name(), field));
     } catch (const std::exception &) {
         // The error itself is not shown, only the file name.
         table.close();

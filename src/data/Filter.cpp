@@ -58,7 +58,7 @@ public:
     {
         const int root = parseExpression();
         if (m_tok.kind != Tok::End)
-            fail(QStringLiteral("unexpected \"%1\"").arg(tokenText(m_tok)), m_tok.pos);
+            fail(QStringLiteral("no se esperaba \"%1\"").arg(tokenText(m_tok)), m_tok.pos);
         return root;
     }
 
@@ -125,7 +125,7 @@ private:
             ++i;
             for (;;) {
                 if (i >= n)
-                    fail(QStringLiteral("text not closed"), t.pos);
+                    fail(QStringLiteral("texto sin cerrar"), t.pos);
                 if (m_text[i] == QLatin1Char('\'')) {
                     if (i + 1 < n && m_text[i + 1] == QLatin1Char('\'')) {
                         t.text += QLatin1Char('\'');
@@ -148,7 +148,7 @@ private:
                     ++i;
             }
             if (i < n && isNameChar(m_text[i]))
-                fail(QStringLiteral("malformed number"), t.pos);
+                fail(QStringLiteral("número mal escrito"), t.pos);
             t.text = m_text.mid(t.pos, i - t.pos);
         } else if (isNameStart(c)) {
             t.kind = Tok::Name;
@@ -156,7 +156,7 @@ private:
                 ++i;
             t.text = m_text.mid(t.pos, i - t.pos);
         } else {
-            fail(QStringLiteral("unexpected character \"%1\"").arg(c), i);
+            fail(QStringLiteral("carácter no válido \"%1\"").arg(c), i);
         }
         m_tok = t;
         m_next = i;
@@ -206,36 +206,36 @@ private:
         if (m_tok.kind == Tok::LParen) {
             // Bounds keep the recursion of parsing and evaluation shallow.
             if (++m_depth > kMaxDepth)
-                fail(QStringLiteral("parentheses nested too deep"), m_tok.pos);
+                fail(QStringLiteral("demasiados paréntesis anidados"), m_tok.pos);
             advance();
             const int inner = parseExpression();
             --m_depth;
             if (m_tok.kind != Tok::RParen)
-                fail(m_tok.kind == Tok::End ? QStringLiteral("expected \")\" before the end")
-                                            : QStringLiteral("expected \")\" instead of \"%1\"").arg(tokenText(m_tok)),
+                fail(m_tok.kind == Tok::End ? QStringLiteral("falta \")\" antes del final")
+                                            : QStringLiteral("se esperaba \")\" en lugar de \"%1\"").arg(tokenText(m_tok)),
                      m_tok.pos);
             advance();
             return inner;
         }
         if (m_tok.kind != Tok::Name || atWord("and") || atWord("or") || atWord("true") || atWord("false"))
-            fail(m_tok.kind == Tok::End ? QStringLiteral("expected a field name before the end")
-                                        : QStringLiteral("expected a field name instead of \"%1\"").arg(tokenText(m_tok)),
+            fail(m_tok.kind == Tok::End ? QStringLiteral("falta un nombre de campo antes del final")
+                                        : QStringLiteral("se esperaba un nombre de campo en lugar de \"%1\"").arg(tokenText(m_tok)),
                  m_tok.pos);
         const Token field = m_tok;
         if (++m_comparisons > kMaxComparisons)
-            fail(QStringLiteral("too many comparisons"), m_tok.pos);
+            fail(QStringLiteral("demasiadas comparaciones"), m_tok.pos);
         advance();
         if (m_tok.kind != Tok::Operator)
-            fail(m_tok.kind == Tok::End ? QStringLiteral("expected a comparison after \"%1\"").arg(field.text)
-                                        : QStringLiteral("expected =, <>, <, > instead of \"%1\"").arg(tokenText(m_tok)),
+            fail(m_tok.kind == Tok::End ? QStringLiteral("falta una comparación después de \"%1\"").arg(field.text)
+                                        : QStringLiteral("se esperaba =, <>, < o > en lugar de \"%1\"").arg(tokenText(m_tok)),
                  m_tok.pos);
         const Op op = m_tok.op;
         advance();
         const Token value = m_tok;
         if (value.kind != Tok::Number && value.kind != Tok::Text
             && !(value.kind == Tok::Name && (atWord("true") || atWord("false"))))
-            fail(m_tok.kind == Tok::End ? QStringLiteral("expected a value before the end")
-                                        : QStringLiteral("expected a value instead of \"%1\"").arg(tokenText(m_tok)),
+            fail(m_tok.kind == Tok::End ? QStringLiteral("falta un valor antes del final")
+                                        : QStringLiteral("se esperaba un valor en lugar de \"%1\"").arg(tokenText(m_tok)),
                  m_tok.pos);
         advance();
         return add(bind(field, op, value));
@@ -245,7 +245,7 @@ private:
     {
         const int column = m_columns.value(field.text.toUpper(), -1);
         if (column < 0)
-            fail(QStringLiteral("no field \"%1\"").arg(field.text), field.pos);
+            fail(QStringLiteral("no existe el campo \"%1\"").arg(field.text), field.pos);
         Node n;
         n.kind = NodeKind::Compare;
         n.column = column;
@@ -253,7 +253,7 @@ private:
         n.category = cell::categoryOf(m_fields[column].kind);
         const QString fieldName = m_fields[column].name;
         const auto mismatch = [&](const QString &what) {
-            fail(QStringLiteral("%1 cannot be compared with field \"%2\"").arg(what, fieldName), value.pos);
+            fail(QStringLiteral("%1 no se puede comparar con el campo \"%2\"").arg(what, fieldName), value.pos);
         };
         switch (n.category) {
         case Category::Number:
@@ -280,7 +280,7 @@ private:
             if (const auto date = dates::parseDayMonthYear(value.text))
                 n.number = dates::fromQDate(*date);
             else
-                fail(QStringLiteral("%1 is not a date dd/mm/yyyy").arg(quoteFilterText(value.text)), value.pos);
+                fail(QStringLiteral("%1 no es una fecha dd/mm/aaaa").arg(quoteFilterText(value.text)), value.pos);
             break;
         case Category::Logical:
             if (value.kind == Tok::Name || value.kind == Tok::Text) {
@@ -295,10 +295,10 @@ private:
                 mismatch(value.text);
             }
             if (op != Op::Equal && op != Op::NotEqual)
-                fail(QStringLiteral("field \"%1\" is true or false: only = and <> apply").arg(fieldName), field.pos);
+                fail(QStringLiteral("el campo \"%1\" es verdadero o falso: solo admite = y <>").arg(fieldName), field.pos);
             break;
         case Category::Other:
-            fail(QStringLiteral("field \"%1\" holds binary data and cannot be filtered").arg(fieldName), field.pos);
+            fail(QStringLiteral("el campo \"%1\" contiene datos binarios y no se puede filtrar").arg(fieldName), field.pos);
         }
         return n;
     }

@@ -103,7 +103,7 @@ public:
 private:
     [[noreturn]] void fail(const char *call)
     {
-        QString text = QStringLiteral("pxlib %1 failed").arg(QLatin1String(call));
+        QString text = QStringLiteral("falló la llamada %1 de pxlib").arg(QLatin1String(call));
         if (!m_messages.isEmpty())
             text += QStringLiteral(": ") + m_messages.join(QStringLiteral("; "));
         throw LocalError{text};
@@ -143,10 +143,10 @@ public:
     {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("cannot be opened: %1").arg(file.errorString()));
+            fail(QStringLiteral("no se puede abrir: %1").arg(file.errorString()));
         m_bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("cannot be read: %1").arg(file.errorString()));
+            fail(QStringLiteral("no se puede leer: %1").arg(file.errorString()));
         file.close();
 
         checkHeader();
@@ -173,7 +173,7 @@ private:
         const char *d = m_bytes.constData();
         const qsizetype size = m_bytes.size();
         if (size < kCommonHeaderEnd)
-            fail(QStringLiteral("not a Paradox table (%1 bytes, shorter than a table header)").arg(size));
+            fail(QStringLiteral("no es una tabla Paradox (%1 bytes, menos que un encabezado de tabla)").arg(size));
         Header &h = m_header;
         h.recordSize = le16(d + kRecordSize);
         h.headerSize = le16(d + kHeaderSize);
@@ -187,56 +187,56 @@ private:
         h.versionByte = quint8(d[kFileVersion]);
 
         if (h.versionByte < 3 || h.versionByte > 12 || h.blockSize < 1024 || h.blockSize > 32 * 1024)
-            fail(QStringLiteral("not a Paradox table"));
+            fail(QStringLiteral("no es una tabla Paradox"));
         if (h.fileType == kPrimaryIndex)
-            fail(QStringLiteral("a primary index (.PX), not a table"));
+            fail(QStringLiteral("es un índice primario (.PX), no una tabla"));
         if (h.fileType != kKeyedTable && h.fileType != kUnkeyedTable)
-            fail(QStringLiteral("not a Paradox table (file type %1)").arg(h.fileType));
+            fail(QStringLiteral("no es una tabla Paradox (tipo de archivo %1)").arg(h.fileType));
         const bool dataHeader = h.versionByte >= 5;
         const int descriptors = dataHeader ? kDataHeaderEnd : kCommonHeaderEnd;
         if (h.headerSize < descriptors || h.headerSize > size)
-            fail(QStringLiteral("damaged header (header size %1, file size %2)").arg(h.headerSize).arg(size));
+            fail(QStringLiteral("encabezado dañado (tamaño del encabezado %1, tamaño del archivo %2)").arg(h.headerSize).arg(size));
         if (h.numFields < 1 || h.numFields > 255 || h.keyFields < 0 || h.keyFields > h.numFields)
-            fail(QStringLiteral("damaged header (%1 fields, %2 key fields)").arg(h.numFields).arg(h.keyFields));
+            fail(QStringLiteral("encabezado dañado (%1 campos, %2 campos de clave)").arg(h.numFields).arg(h.keyFields));
         quint32 encryption = le32(d + kEncryption1);
         if (encryption == kNoEncryptionHere)
             encryption = dataHeader ? le32(d + kEncryption2) : 0;
         if (encryption != 0)
-            fail(QStringLiteral("the table is password-protected"));
+            fail(QStringLiteral("la tabla está protegida con contraseña"));
 
         // Field descriptors, then the table and field name pointers, the
         // table name and the field names, all inside the header.
         qsizetype at = descriptors;
         if (at + 2 * h.numFields > h.headerSize)
-            fail(QStringLiteral("damaged header (field descriptors past its end)"));
+            fail(QStringLiteral("encabezado dañado (descripciones de campos más allá de su final)"));
         int recordSize = 0;
         for (int i = 0; i < h.numFields; ++i, at += 2) {
             const int code = quint8(d[at]);
             const int declared = quint8(d[at + 1]);
             const auto kind = kindOfCode(code);
             if (!kind)
-                fail(QStringLiteral("field %1 has unknown type 0x%2").arg(i + 1).arg(code, 2, 16, QLatin1Char('0')));
+                fail(QStringLiteral("el campo %1 tiene un tipo desconocido 0x%2").arg(i + 1).arg(code, 2, 16, QLatin1Char('0')));
             int bytes = fixedSize(*kind);
             if (*kind == FieldKind::Bcd) {
                 if (declared > 32)
-                    fail(QStringLiteral("field %1: BCD with %2 decimals").arg(i + 1).arg(declared));
+                    fail(QStringLiteral("campo %1: BCD con %2 decimales").arg(i + 1).arg(declared));
             } else if (bytes != 0 && declared != bytes) {
-                fail(QStringLiteral("field %1 declares %2 bytes for a type that takes %3").arg(i + 1).arg(declared).arg(bytes));
+                fail(QStringLiteral("el campo %1 declara %2 bytes para un tipo que ocupa %3").arg(i + 1).arg(declared).arg(bytes));
             } else if (bytes == 0) {
                 bytes = declared;
                 if (bytes < (isBlob(*kind) ? kBlobTail : 1))
-                    fail(QStringLiteral("field %1 declares %2 bytes").arg(i + 1).arg(declared));
+                    fail(QStringLiteral("el campo %1 declara %2 bytes").arg(i + 1).arg(declared));
             }
             recordSize += bytes;
         }
         if (recordSize != h.recordSize || h.recordSize > h.blockSize - kBlockHeader)
-            fail(QStringLiteral("damaged header (record size %1, fields take %2)").arg(h.recordSize).arg(recordSize));
+            fail(QStringLiteral("encabezado dañado (tamaño de registro %1, los campos ocupan %2)").arg(h.recordSize).arg(recordSize));
         at += 4 + 4 * h.numFields + (h.versionByte >= 12 ? 261 : 79);
         for (int i = 0; i < h.numFields; ++i) {
             while (at < h.headerSize && d[at] != 0)
                 ++at;
             if (at++ >= h.headerSize)
-                fail(QStringLiteral("damaged header (field names past its end)"));
+                fail(QStringLiteral("encabezado dañado (nombres de campos más allá de su final)"));
         }
     }
 
@@ -245,22 +245,22 @@ private:
         const Header &h = m_header;
         const qsizetype present = (m_bytes.size() - h.headerSize) / h.blockSize;
         if (present < h.fileBlocks)
-            fail(QStringLiteral("truncated: the header counts %1 blocks, the file holds %2").arg(h.fileBlocks).arg(present));
+            fail(QStringLiteral("archivo cortado: el encabezado indica %1 bloques y el archivo tiene %2").arg(h.fileBlocks).arg(present));
         const int capacity = (h.blockSize - kBlockHeader) / h.recordSize;
         std::vector<bool> seen(size_t(h.fileBlocks) + 1, false);
         qint64 total = 0;
         for (int number = h.firstBlock; number != 0;) {
             if (number > h.fileBlocks)
-                fail(QStringLiteral("the data block chain leads to block %1 of %2").arg(number).arg(h.fileBlocks));
+                fail(QStringLiteral("la cadena de bloques de datos lleva al bloque %1 de %2").arg(number).arg(h.fileBlocks));
             if (seen[number])
-                fail(QStringLiteral("the data block chain loops back to block %1").arg(number));
+                fail(QStringLiteral("la cadena de bloques de datos vuelve al bloque %1").arg(number));
             seen[number] = true;
             const qsizetype offset = h.headerSize + qsizetype(number - 1) * h.blockSize;
             const char *block = m_bytes.constData() + offset;
             const int lastRecord = qint16(le16(block + 4));
             if ((lastRecord + h.recordSize) % h.recordSize != 0 || lastRecord < -h.recordSize
                 || lastRecord / h.recordSize + 1 > capacity)
-                fail(QStringLiteral("data block %1: last record offset %2 is not a record boundary inside the block")
+                fail(QStringLiteral("bloque de datos %1: la posición %2 del último registro no es un límite de registro dentro del bloque")
                          .arg(number).arg(lastRecord));
             const int records = lastRecord / h.recordSize + 1; // an empty block stores -record size
             m_chain.append({number, offset + kBlockHeader, records});
@@ -268,7 +268,7 @@ private:
             number = le16(block);
         }
         if (total != h.numRecords)
-            fail(QStringLiteral("the header counts %1 records, the data blocks hold %2").arg(h.numRecords).arg(total));
+            fail(QStringLiteral("el encabezado indica %1 registros y los bloques de datos tienen %2").arg(h.numRecords).arg(total));
     }
 
     TableData decode(PxlibDocument &doc)
@@ -277,7 +277,7 @@ private:
         const int numFields = doc.check(PX_get_num_fields(px), "PX_get_num_fields");
         if (numFields != m_header.numFields || doc.check(PX_get_recordsize(px), "PX_get_recordsize") != m_header.recordSize
             || doc.check(PX_get_num_records(px), "PX_get_num_records") != m_header.numRecords)
-            fail(QStringLiteral("pxlib reads the header differently"));
+            fail(QStringLiteral("pxlib lee el encabezado de otra manera"));
         const pxhead_t *head = px->px_head;
         m_codePage = CodePage::forNumber(head->px_doscodepage);
         if (!m_codePage)
@@ -314,7 +314,7 @@ private:
                     try {
                         row.append(value(doc, table.fields[f], record + offsets[f]));
                     } catch (const LocalError &e) {
-                        fail(QStringLiteral("data block %1, record %2, field %3: %4")
+                        fail(QStringLiteral("bloque de datos %1, registro %2, campo %3: %4")
                                  .arg(block.number).arg(r + 1).arg(table.fields[f].name, e.message));
                     }
                 }
@@ -403,7 +403,7 @@ private:
         for (int i = 2; i < 34; ++i) {
             const quint8 nibble = quint8(((i % 2) ? bytes[i / 2] : bytes[i / 2] >> 4) & 0x0F) ^ flip;
             if (nibble > 9)
-                throw LocalError{QStringLiteral("not a BCD number")};
+                throw LocalError{QStringLiteral("no es un número BCD")};
             value = value * 10 + nibble;
         }
         double scale = 1;
@@ -429,7 +429,7 @@ private:
         const int slot = int(pointer & 0xFF);
         const QByteArray &mb = memoFile();
         const auto outside = [&] {
-            throw LocalError{QStringLiteral("the memo of %1 bytes lies outside %2").arg(length).arg(m_memoName)};
+            throw LocalError{QStringLiteral("el memo de %1 bytes queda fuera de %2").arg(length).arg(m_memoName)};
         };
         if (offset == 0 || qsizetype(offset) + kMbSubHeader > mb.size())
             outside();
@@ -437,27 +437,27 @@ private:
         switch (block[0]) {
         case 2: {
             if (slot != 0xFF || le32(block + 3) != length)
-                throw LocalError{QStringLiteral("the memo block in %1 does not match the record").arg(m_memoName)};
+                throw LocalError{QStringLiteral("el bloque del memo en %1 no corresponde al registro").arg(m_memoName)};
             if (qsizetype(offset) + kMbSingleHeader + length > mb.size())
                 outside();
             return QByteArray(block + kMbSingleHeader, length);
         }
         case 3: {
             if (slot >= kMbSubSlots)
-                throw LocalError{QStringLiteral("memo slot %1 does not exist in %2").arg(slot).arg(m_memoName)};
+                throw LocalError{QStringLiteral("la posición de memo %1 no existe en %2").arg(slot).arg(m_memoName)};
             if (qsizetype(offset) + kMbUnit > mb.size())
                 outside();
             const auto *entry = reinterpret_cast<const unsigned char *>(block + kMbSubHeader + 5 * slot);
             const int start = entry[0] * kMbSubChunk;
             const quint32 stored = quint32(entry[1] - 1) * kMbSubChunk + entry[4];
             if (start == 0 || entry[4] == 0)
-                throw LocalError{QStringLiteral("the memo was deleted from %1").arg(m_memoName)};
+                throw LocalError{QStringLiteral("el memo fue borrado de %1").arg(m_memoName)};
             if (entry[1] == 0 || stored != length || start < kMbSubFirstData || start + length > quint32(kMbUnit))
-                throw LocalError{QStringLiteral("the memo slot in %1 does not match the record").arg(m_memoName)};
+                throw LocalError{QStringLiteral("la posición del memo en %1 no corresponde al registro").arg(m_memoName)};
             return QByteArray(block + start, length);
         }
         default:
-            throw LocalError{QStringLiteral("the memo points at a block of type %1 in %2").arg(int(block[0])).arg(m_memoName)};
+            throw LocalError{QStringLiteral("el memo apunta a un bloque de tipo %1 en %2").arg(int(block[0])).arg(m_memoName)};
         }
     }
 
@@ -477,16 +477,16 @@ private:
             m_memoName = name;
             QFile file(info.dir().filePath(name));
             if (!file.open(QIODevice::ReadOnly))
-                throw LocalError{QStringLiteral("%1 cannot be opened: %2").arg(name, file.errorString())};
+                throw LocalError{QStringLiteral("no se puede abrir %1: %2").arg(name, file.errorString())};
             m_memo = file.readAll();
             if (file.error() != QFileDevice::NoError)
-                throw LocalError{QStringLiteral("%1 cannot be read: %2").arg(name, file.errorString())};
+                throw LocalError{QStringLiteral("no se puede leer %1: %2").arg(name, file.errorString())};
             if (m_memo.size() < kMbUnit || m_memo.at(0) != 0)
-                throw LocalError{QStringLiteral("%1 is not a Paradox memo file").arg(name)};
+                throw LocalError{QStringLiteral("%1 no es un archivo de memos de Paradox").arg(name)};
             m_memoLoaded = true;
             return m_memo;
         }
-        throw LocalError{QStringLiteral("the memo file %1 is missing").arg(m_memoName)};
+        throw LocalError{QStringLiteral("falta el archivo de memos %1").arg(m_memoName)};
     }
 
     QString m_path;

@@ -29,21 +29,21 @@ struct EncodeError {
 QString kindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Alpha: return QStringLiteral("alpha");
-    case FieldKind::Date: return QStringLiteral("date");
-    case FieldKind::Short: return QStringLiteral("short");
-    case FieldKind::Long: return QStringLiteral("long");
-    case FieldKind::Currency: return QStringLiteral("money");
-    case FieldKind::Number: return QStringLiteral("number");
-    case FieldKind::Logical: return QStringLiteral("logical");
+    case FieldKind::Alpha: return QStringLiteral("alfanumérico");
+    case FieldKind::Date: return QStringLiteral("fecha");
+    case FieldKind::Short: return QStringLiteral("entero corto");
+    case FieldKind::Long: return QStringLiteral("entero largo");
+    case FieldKind::Currency: return QStringLiteral("moneda");
+    case FieldKind::Number: return QStringLiteral("número");
+    case FieldKind::Logical: return QStringLiteral("lógico");
     case FieldKind::Memo: return QStringLiteral("memo");
-    case FieldKind::Blob: return QStringLiteral("blob");
-    case FieldKind::FormattedMemo: return QStringLiteral("formatted memo");
+    case FieldKind::Blob: return QStringLiteral("binario");
+    case FieldKind::FormattedMemo: return QStringLiteral("memo con formato");
     case FieldKind::Ole: return QStringLiteral("OLE");
-    case FieldKind::Graphic: return QStringLiteral("graphic");
-    case FieldKind::Time: return QStringLiteral("time");
-    case FieldKind::Timestamp: return QStringLiteral("timestamp");
-    case FieldKind::AutoInc: return QStringLiteral("autoincrement");
+    case FieldKind::Graphic: return QStringLiteral("gráfico");
+    case FieldKind::Time: return QStringLiteral("hora");
+    case FieldKind::Timestamp: return QStringLiteral("fecha y hora");
+    case FieldKind::AutoInc: return QStringLiteral("autoincremental");
     case FieldKind::Bcd: return QStringLiteral("BCD");
     case FieldKind::Bytes: return QStringLiteral("bytes");
     }
@@ -171,17 +171,17 @@ private:
     void checkLayout()
     {
         if (m_layout.version != 4 && m_layout.version != 5 && m_layout.version != 7)
-            fail(QStringLiteral("unsupported Paradox version %1 (4, 5 or 7)").arg(m_layout.version));
+            fail(QStringLiteral("versión de Paradox %1 no admitida (4, 5 o 7)").arg(m_layout.version));
         static const QList<int> sizes{1, 2, 4, 8, 16, 32};
         if (!sizes.contains(m_layout.blockSizeKb))
-            fail(QStringLiteral("block size %1 KiB is not 1, 2, 4, 8, 16 or 32").arg(m_layout.blockSizeKb));
+            fail(QStringLiteral("el tamaño de bloque de %1 KiB no es 1, 2, 4, 8, 16 ni 32").arg(m_layout.blockSizeKb));
         if (m_layout.recordsPerBlock < 0 || m_layout.freeBlocks < 0)
-            fail(QStringLiteral("negative records per block or free blocks"));
+            fail(QStringLiteral("registros por bloque o bloques libres negativos"));
         if (m_layout.indexEntriesPerBlock == 1 || m_layout.indexEntriesPerBlock < 0)
-            fail(QStringLiteral("an index block must hold at least 2 entries"));
+            fail(QStringLiteral("un bloque de índice debe tener al menos 2 entradas"));
         m_codePage = CodePage::forNumber(m_layout.codePage);
         if (!m_codePage)
-            fail(QStringLiteral("code page %1 is not a single-byte code page this system converts").arg(m_layout.codePage));
+            fail(QStringLiteral("la página de códigos %1 no es una página de un byte que este sistema convierta").arg(m_layout.codePage));
         m_blockSize = m_layout.blockSizeKb * 1024;
     }
 
@@ -189,22 +189,22 @@ private:
     {
         const auto &fields = m_table.fields;
         if (fields.isEmpty() || fields.size() > 255)
-            fail(QStringLiteral("a table has 1 to 255 fields, not %1").arg(fields.size()));
+            fail(QStringLiteral("una tabla tiene de 1 a 255 campos, no %1").arg(fields.size()));
         if (m_table.keyFieldCount < 0 || m_table.keyFieldCount > qMin(16, int(fields.size())))
-            fail(QStringLiteral("%1 key fields (0 to 16, at most the number of fields)").arg(m_table.keyFieldCount));
+            fail(QStringLiteral("%1 campos de clave (de 0 a 16, y no más que la cantidad de campos)").arg(m_table.keyFieldCount));
         QSet<QString> names;
         for (int i = 0; i < fields.size(); ++i) {
             const FieldDef &f = fields[i];
-            const QString where = QStringLiteral("field %1").arg(f.name);
+            const QString where = QStringLiteral("campo %1").arg(f.name);
             if (f.name.isEmpty() || f.name.size() > 25 || f.name.contains(QChar(0)))
-                fail(QStringLiteral("field %1: a name has 1 to 25 characters").arg(i + 1));
+                fail(QStringLiteral("campo %1: un nombre tiene de 1 a 25 caracteres").arg(i + 1));
             if (!m_codePage->encode(f.name))
-                fail(where + QStringLiteral(": name not writable in code page %1").arg(m_codePage->number()));
+                fail(where + QStringLiteral(": el nombre no se puede escribir en la página de códigos %1").arg(m_codePage->number()));
             if (names.contains(f.name.toUpper()))
-                fail(where + QStringLiteral(": declared twice"));
+                fail(where + QStringLiteral(": declarado dos veces"));
             names.insert(f.name.toUpper());
             if (m_layout.version == 4 && !existsInVersion4(f.kind))
-                fail(where + QStringLiteral(": Paradox 4 has no %1 fields").arg(kindName(f.kind)));
+                fail(where + QStringLiteral(": Paradox 4 no tiene campos de tipo %1").arg(kindName(f.kind)));
             int size = fixedSize(f.kind);
             if (size == 0) {
                 size = f.size;
@@ -214,15 +214,15 @@ private:
                 else if (isBlob(f.kind))
                     low = kBlobTail, high = 240 + kBlobTail;
                 if (size < low || size > high)
-                    fail(where + QStringLiteral(": a %1 field takes %2 to %3 bytes, not %4")
+                    fail(where + QStringLiteral(": un campo de tipo %1 ocupa de %2 a %3 bytes, no %4")
                                      .arg(kindName(f.kind)).arg(low).arg(high).arg(size));
             } else if (f.size != 0 && f.size != size) {
-                fail(where + QStringLiteral(": a %1 field takes %2 bytes, not %3").arg(kindName(f.kind)).arg(size).arg(f.size));
+                fail(where + QStringLiteral(": un campo de tipo %1 ocupa %2 bytes, no %3").arg(kindName(f.kind)).arg(size).arg(f.size));
             }
             if (f.kind == FieldKind::Bcd && (f.decimals < 0 || f.decimals > 32))
-                fail(where + QStringLiteral(": a BCD field has 0 to 32 decimals"));
+                fail(where + QStringLiteral(": un campo BCD tiene de 0 a 32 decimales"));
             if (i < m_table.keyFieldCount && isBlob(f.kind))
-                fail(where + QStringLiteral(": a %1 field cannot be part of the key").arg(kindName(f.kind)));
+                fail(where + QStringLiteral(": un campo de tipo %1 no puede formar parte de la clave").arg(kindName(f.kind)));
             if (isBlob(f.kind))
                 m_hasBlobFields = true;
             m_offsets.append(m_recordSize);
@@ -232,9 +232,9 @@ private:
                 m_keySize += size;
         }
         if (m_recordSize > m_blockSize - kBlockHeader)
-            fail(QStringLiteral("a record of %1 bytes does not fit a %2 KiB block").arg(m_recordSize).arg(m_layout.blockSizeKb));
+            fail(QStringLiteral("un registro de %1 bytes no cabe en un bloque de %2 KiB").arg(m_recordSize).arg(m_layout.blockSizeKb));
         if (m_table.keyFieldCount > 0 && m_keySize + 6 > (m_blockSize - kBlockHeader) / 2)
-            fail(QStringLiteral("a key of %1 bytes is too long for %2 KiB index blocks").arg(m_keySize).arg(m_layout.blockSizeKb));
+            fail(QStringLiteral("una clave de %1 bytes es demasiado larga para bloques de índice de %2 KiB").arg(m_keySize).arg(m_layout.blockSizeKb));
     }
 
     static qint64 integerOf(const QVariant &v, bool *ok)
@@ -276,19 +276,19 @@ private:
         if (!v.isValid() || v.isNull())
             return;
         const auto bad = [&](const QString &why) {
-            fail(QStringLiteral("field %1: %2").arg(f.name, why));
+            fail(QStringLiteral("campo %1: %2").arg(f.name, why));
         };
         bool ok = true;
         switch (f.kind) {
         case FieldKind::Alpha: {
             const QString text = v.toString();
             if (text.contains(QChar(0)))
-                bad(QStringLiteral("text holds a NUL character"));
+                bad(QStringLiteral("el texto contiene un carácter NUL"));
             const auto bytes = m_codePage->encode(text);
             if (!bytes)
-                bad(QStringLiteral("\"%1\" is not writable in code page %2").arg(text).arg(m_codePage->number()));
+                bad(QStringLiteral("\"%1\" no se puede escribir en la página de códigos %2").arg(text).arg(m_codePage->number()));
             if (bytes->size() > size)
-                bad(QStringLiteral("\"%1\" is longer than %2 characters").arg(text).arg(size));
+                bad(QStringLiteral("\"%1\" tiene más de %2 caracteres").arg(text).arg(size));
             std::memcpy(p, bytes->constData(), bytes->size());
             return;
         }
@@ -296,7 +296,7 @@ private:
             const qint64 n = integerOf(v, &ok);
             // -32768 would be stored as all zeros, which is the empty field.
             if (!ok || n < -32767 || n > 32767)
-                bad(QStringLiteral("%1 is not a short integer (-32767 to 32767)").arg(v.toString()));
+                bad(QStringLiteral("%1 no es un entero corto (de -32767 a 32767)").arg(v.toString()));
             putFlipped(p, quint64(n), 2);
             return;
         }
@@ -304,7 +304,7 @@ private:
         case FieldKind::AutoInc: {
             const qint64 n = integerOf(v, &ok);
             if (!ok || n < -2147483647LL || n > 2147483647LL)
-                bad(QStringLiteral("%1 is not a long integer").arg(v.toString()));
+                bad(QStringLiteral("%1 no es un entero largo").arg(v.toString()));
             putFlipped(p, quint64(n), 4);
             if (f.kind == FieldKind::AutoInc)
                 m_autoInc = qMax(m_autoInc, n);
@@ -314,14 +314,14 @@ private:
             const double days = daysOf(v, &ok);
             const double stored = std::floor(days) + kDayOffset;
             if (!ok || stored < 1 || stored > 3652059) // 1/1/0001 to 31/12/9999
-                bad(QStringLiteral("%1 is not a date").arg(v.toString()));
+                bad(QStringLiteral("%1 no es una fecha").arg(v.toString()));
             putFlipped(p, quint64(qint64(stored)), 4);
             return;
         }
         case FieldKind::Time: {
             const double days = daysOf(v, &ok);
             if (!ok)
-                bad(QStringLiteral("%1 is not a time").arg(v.toString()));
+                bad(QStringLiteral("%1 no es una hora").arg(v.toString()));
             // Milliseconds since midnight; the day part is not stored.
             const auto ms = qint64(std::llround((days - std::floor(days)) * kMsPerDay)) % qint64(kMsPerDay);
             putFlipped(p, quint64(ms), 4);
@@ -331,7 +331,7 @@ private:
             const double days = daysOf(v, &ok);
             const double ms = std::round((days + kDayOffset) * kMsPerDay);
             if (!ok || ms <= 0)
-                bad(QStringLiteral("%1 is not a timestamp").arg(v.toString()));
+                bad(QStringLiteral("%1 no es una fecha y hora").arg(v.toString()));
             putDouble(p, ms);
             return;
         }
@@ -339,7 +339,7 @@ private:
         case FieldKind::Currency: {
             const double d = numberOf(v, &ok);
             if (!ok)
-                bad(QStringLiteral("%1 is not a number").arg(v.toString()));
+                bad(QStringLiteral("%1 no es un número").arg(v.toString()));
             putDouble(p, d);
             return;
         }
@@ -348,7 +348,7 @@ private:
             if (v.typeId() != QMetaType::Bool) {
                 const qint64 n = integerOf(v, &ok);
                 if (!ok || (n != 0 && n != 1))
-                    bad(QStringLiteral("%1 is not a logical value").arg(v.toString()));
+                    bad(QStringLiteral("%1 no es un valor lógico").arg(v.toString()));
                 value = n == 1;
             }
             p[0] = char(value ? 0x81 : 0x80);
@@ -360,7 +360,7 @@ private:
         case FieldKind::Bytes: {
             const QByteArray bytes = v.toByteArray();
             if (bytes.size() > size)
-                bad(QStringLiteral("%1 bytes do not fit in %2").arg(bytes.size()).arg(size));
+                bad(QStringLiteral("%1 bytes no caben en %2").arg(bytes.size()).arg(size));
             std::memcpy(p, bytes.constData(), bytes.size());
             return;
         }
@@ -374,7 +374,7 @@ private:
                 const QString text = v.toString();
                 const auto bytes = m_codePage->encode(text);
                 if (!bytes)
-                    bad(QStringLiteral("memo text is not writable in code page %1").arg(m_codePage->number()));
+                    bad(QStringLiteral("el texto del memo no se puede escribir en la página de códigos %1").arg(m_codePage->number()));
                 data = *bytes;
             } else {
                 data = v.toByteArray();
@@ -405,7 +405,7 @@ private:
         const double d = numberOf(v, &ok);
         const QString digits = QString::number(std::fabs(d), 'f', f.decimals).remove(QLatin1Char('.'));
         if (!ok || digits.size() > 32)
-            fail(QStringLiteral("field %1: %2 does not fit a BCD field").arg(f.name, v.toString()));
+            fail(QStringLiteral("campo %1: %2 no cabe en un campo BCD").arg(f.name, v.toString()));
         const bool negative = d < 0 && digits.count(QLatin1Char('0')) != digits.size();
         auto *bytes = reinterpret_cast<unsigned char *>(p);
         bytes[0] = quint8((negative ? 0x40 : 0xC0) | f.decimals);
@@ -427,13 +427,13 @@ private:
         QByteArray encoded(rows.size() * m_recordSize, '\0');
         for (qsizetype r = 0; r < rows.size(); ++r) {
             if (rows[r].size() > m_table.fields.size())
-                fail(QStringLiteral("row %1 has %2 values for %3 fields").arg(r + 1).arg(rows[r].size()).arg(m_table.fields.size()));
+                fail(QStringLiteral("la fila %1 tiene %2 valores para %3 campos").arg(r + 1).arg(rows[r].size()).arg(m_table.fields.size()));
             char *record = encoded.data() + r * m_recordSize;
             try {
                 for (int f = 0; f < m_table.fields.size(); ++f)
                     encodeValue(record + m_offsets[f], f, f < rows[r].size() ? rows[r][f] : QVariant());
             } catch (const EncodeError &e) {
-                fail(QStringLiteral("row %1, %2").arg(r + 1).arg(e.message));
+                fail(QStringLiteral("fila %1, %2").arg(r + 1).arg(e.message));
             }
         }
         m_count = rows.size();
@@ -451,7 +451,7 @@ private:
         std::stable_sort(order.begin(), order.end(), keyLess);
         for (size_t i = 1; i < order.size(); ++i)
             if (!keyLess(order[i - 1], order[i]))
-                fail(QStringLiteral("rows %1 and %2 have the same primary key")
+                fail(QStringLiteral("las filas %1 y %2 tienen la misma clave primaria")
                          .arg(qMin(order[i - 1], order[i]) + 1).arg(qMax(order[i - 1], order[i]) + 1));
         m_records = QByteArray(encoded.size(), Qt::Uninitialized);
         for (size_t i = 0; i < order.size(); ++i)
@@ -467,7 +467,7 @@ private:
             perBlock = qMin(perBlock, m_layout.recordsPerBlock);
         const qsizetype chainBlocks = (m_count + perBlock - 1) / perBlock;
         if (chainBlocks + m_layout.freeBlocks > 65535)
-            fail(QStringLiteral("%1 records need more than 65535 blocks").arg(m_count));
+            fail(QStringLiteral("%1 registros necesitan más de 65535 bloques").arg(m_count));
         m_perBlock = perBlock;
 
         // m_physical[c]: file block number (1-based) of chain block c.
@@ -480,7 +480,7 @@ private:
             QList<int> expected(chainBlocks);
             std::iota(expected.begin(), expected.end(), 1);
             if (sorted != expected)
-                fail(QStringLiteral("the block order must list each of the %1 data blocks once").arg(chainBlocks));
+                fail(QStringLiteral("el orden de bloques debe nombrar una vez cada uno de los %1 bloques de datos").arg(chainBlocks));
             for (int position = 0; position < m_layout.blockOrder.size(); ++position)
                 m_physical[m_layout.blockOrder[position] - 1] = position + 1;
         }
@@ -737,13 +737,13 @@ QString writeParadoxTable(const QString &path, const TableData &table, const Par
         if (const QString e = textfile::writeWhole(mb, files->mb); !e.isEmpty())
             return e;
     } else if (QFile::exists(mb) && !QFile::remove(mb)) {
-        return QStringLiteral("%1: cannot remove the memo file the table no longer has").arg(mb);
+        return QStringLiteral("%1: no se puede borrar el archivo de memos que la tabla ya no tiene").arg(mb);
     }
     if (!files->px.isEmpty()) {
         if (const QString e = textfile::writeWhole(px, files->px); !e.isEmpty())
             return e;
     } else if (QFile::exists(px) && !QFile::remove(px)) {
-        return QStringLiteral("%1: cannot remove the index the table no longer has").arg(px);
+        return QStringLiteral("%1: no se puede borrar el índice que la tabla ya no tiene").arg(px);
     }
     return textfile::writeWhole(path, files->db);
 }

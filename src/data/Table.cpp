@@ -322,7 +322,7 @@ void Table::open()
     if (isOpen())
         return;
     if (m_path.isEmpty())
-        throw DataError(QStringLiteral("Table %1 has no file").arg(m_name));
+        throw DataError(QStringLiteral("La tabla %1 no tiene archivo").arg(m_name));
     m_fromMemory = false;
     readFile();
     setState(State::Browse);
@@ -389,7 +389,7 @@ void Table::readFile()
     QString error;
     std::optional<TableData> table = readParadoxTable(m_path, &error);
     if (!table)
-        throw DataError(error.isEmpty() ? QStringLiteral("Table %1 cannot be read").arg(m_path) : error);
+        throw DataError(error.isEmpty() ? QStringLiteral("No se puede leer la tabla %1").arg(m_path) : error);
     ++m_readCount;
     auto loaded = std::make_shared<LoadedTable>(std::move(*table), stamp);
     if (m_cache)
@@ -471,7 +471,7 @@ void Table::recomputeVisible()
     if (m_master) {
         const int column = d.column(m_detailField);
         if (column < 0)
-            throw DataError(QStringLiteral("Table %1 has no field \"%2\"").arg(m_name, m_detailField));
+            throw DataError(QStringLiteral("La tabla %1 no tiene el campo \"%2\"").arg(m_name, m_detailField));
         if (!m_master->isOpen() || m_master->isEmpty()) {
             applyVisibleRows({}, false);
             return;
@@ -583,7 +583,7 @@ void Table::masterMoved()
 void Table::requireOpen() const
 {
     if (!isOpen())
-        throw DataError(QStringLiteral("Table %1 is not open").arg(m_name));
+        throw DataError(QStringLiteral("La tabla %1 no está abierta").arg(m_name));
 }
 
 void Table::first()
@@ -677,7 +677,7 @@ std::vector<int> Table::rowsWithKey(const QStringList &fields, const QList<QVari
     for (int i = 0; i < values.size(); ++i) {
         const int column = d.column(fields[i]);
         if (column < 0)
-            throw DataError(QStringLiteral("Table %1 has no field \"%2\"").arg(m_name, fields[i]));
+            throw DataError(QStringLiteral("La tabla %1 no tiene el campo \"%2\"").arg(m_name, fields[i]));
         categories.push_back(d.category(column));
         keys.push_back(keyFor(column, categories.back(), values[i]));
     }
@@ -706,9 +706,9 @@ bool Table::findKey(const QList<QVariant> &values)
     refreshIfChanged();
     const TableData &data = m_data->data;
     if (data.keyFieldCount == 0)
-        throw DataError(QStringLiteral("Table %1 has no primary key").arg(m_name));
+        throw DataError(QStringLiteral("La tabla %1 no tiene clave primaria").arg(m_name));
     if (values.isEmpty() || values.size() > data.keyFieldCount)
-        throw DataError(QStringLiteral("Table %1: %2 key values given, its primary key has %3 fields")
+        throw DataError(QStringLiteral("Tabla %1: se dieron %2 valores de clave y su clave primaria tiene %3 campos")
                             .arg(m_name).arg(values.size()).arg(data.keyFieldCount));
     QStringList fields;
     for (int i = 0; i < values.size(); ++i)
@@ -788,7 +788,7 @@ Table::FieldRef Table::resolveUncached(const QString &name) const
     for (int i = 0; i < m_calculated.size(); ++i)
         if (m_calculated[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return {FieldRef::Calculated, i};
-    throw DataError(QStringLiteral("Table %1 has no field \"%2\"").arg(m_name, name));
+    throw DataError(QStringLiteral("La tabla %1 no tiene el campo \"%2\"").arg(m_name, name));
 }
 
 FieldKind Table::fieldKind(const QString &name) const
@@ -836,7 +836,7 @@ QVariant Table::lookup(const LookupField &field) const
         return {};
     const int column = source->m_data->column(field.resultField);
     if (column < 0)
-        throw DataError(QStringLiteral("Table %1 has no field \"%2\"").arg(source->m_name, field.resultField));
+        throw DataError(QStringLiteral("La tabla %1 no tiene el campo \"%2\"").arg(source->m_name, field.resultField));
     const std::vector<int> rows = source->rowsWithKey(field.sourceKeys, keys);
     if (rows.empty())
         return {};
@@ -884,8 +884,8 @@ Table::Typed Table::typedValue(const QString &name) const
 
 void Table::conversionError(const QString &name, const Typed &v, const char *target) const
 {
-    throw DataError(QStringLiteral("Table %1: field \"%2\" holding \"%3\" cannot be read as %4")
-                        .arg(m_name, name, v.value().toString(), QLatin1String(target)));
+    throw DataError(QStringLiteral("Tabla %1: el campo \"%2\", que contiene \"%3\", no se puede leer como %4")
+                        .arg(m_name, name, v.value().toString(), QString::fromUtf8(target)));
 }
 
 QVariant Table::value(const QString &name) const
@@ -942,15 +942,15 @@ qint32 Table::asInteger(const QString &name) const
         bool ok = false;
         const int n = text.toInt(&ok);
         if (!ok)
-            conversionError(name, t, "an integer");
+            conversionError(name, t, "un entero");
         return n;
     }
     case Category::Logical:
     case Category::Other:
-        conversionError(name, t, "an integer");
+        conversionError(name, t, "un entero");
     }
     if (!(number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max()))
-        conversionError(name, t, "a 32-bit integer");
+        conversionError(name, t, "un entero de 32 bits");
     return qint32(number);
 }
 
@@ -972,12 +972,12 @@ double Table::asFloat(const QString &name) const
         if (!ok)
             n = QLocale().toDouble(text, &ok);
         if (!ok)
-            conversionError(name, t, "a number");
+            conversionError(name, t, "un número");
         return n;
     }
     case Category::Logical:
     case Category::Other:
-        conversionError(name, t, "a number");
+        conversionError(name, t, "un número");
     }
     return 0.0;
 }
@@ -1006,11 +1006,11 @@ bool Table::asLogical(const QString &name) const
             return true;
         if (no.contains(text))
             return false;
-        conversionError(name, t, "true or false");
+        conversionError(name, t, "verdadero o falso");
     }
     case Category::Day:
     case Category::Other:
-        conversionError(name, t, "true or false");
+        conversionError(name, t, "verdadero o falso");
     }
     return false;
 }
@@ -1030,11 +1030,11 @@ double Table::asDate(const QString &name) const
             return 0.0;
         if (const auto date = dates::parseDayMonthYear(text))
             return dates::fromQDate(*date);
-        conversionError(name, t, "a date dd/mm/yyyy");
+        conversionError(name, t, "una fecha dd/mm/aaaa");
     }
     case Category::Logical:
     case Category::Other:
-        conversionError(name, t, "a date");
+        conversionError(name, t, "una fecha");
     }
     return 0.0;
 }
@@ -1054,16 +1054,16 @@ void Table::requireBrowse(const char *what) const
 {
     requireOpen();
     if (!m_writable)
-        throw DataError(QStringLiteral("Table %1 is read-only: cannot %2").arg(m_name, QLatin1String(what)));
+        throw DataError(QStringLiteral("La tabla %1 es de solo lectura: no se puede %2").arg(m_name, QLatin1String(what)));
 }
 
 void Table::edit()
 {
-    requireBrowse("edit");
+    requireBrowse("editar");
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (visibleCount() == 0)
-        throw DataError(QStringLiteral("Table %1 has no row to edit").arg(m_name));
+        throw DataError(QStringLiteral("La tabla %1 no tiene una fila para editar").arg(m_name));
     m_editRow = rowAtPosition(m_position);
     m_buffer = m_data->data.rows[m_editRow];
     m_modified = false;
@@ -1072,7 +1072,7 @@ void Table::edit()
 
 void Table::insert()
 {
-    requireBrowse("insert");
+    requireBrowse("agregar");
     checkBrowseMode();
     m_editRow = -1;
     m_buffer = QList<QVariant>(m_data->data.fields.size());
@@ -1086,7 +1086,7 @@ QVariant Table::convertForField(int column, const QVariant &value) const
     if (!value.isValid() || value.isNull())
         return {};
     const auto fail = [&]() {
-        throw DataError(QStringLiteral("Table %1: \"%2\" does not fit field \"%3\"")
+        throw DataError(QStringLiteral("Tabla %1: \"%2\" no es un valor válido para el campo \"%3\"")
                             .arg(m_name, value.toString(), field.name));
     };
     bool ok = true;
@@ -1157,10 +1157,10 @@ void Table::setValue(const QString &name, const QVariant &value)
 {
     requireOpen();
     if (m_state != State::Edit && m_state != State::Insert)
-        throw DataError(QStringLiteral("Table %1 is not being edited").arg(m_name));
+        throw DataError(QStringLiteral("La tabla %1 no está en edición").arg(m_name));
     const FieldRef ref = resolve(name);
     if (ref.kind != FieldRef::Stored)
-        throw DataError(QStringLiteral("Table %1: field \"%2\" is read-only").arg(m_name, name));
+        throw DataError(QStringLiteral("Tabla %1: el campo \"%2\" es de solo lectura").arg(m_name, name));
     m_buffer[ref.index] = convertForField(ref.index, value);
     m_modified = true;
 }
@@ -1177,10 +1177,10 @@ void Table::cancel()
 
 void Table::remove()
 {
-    requireBrowse("delete");
+    requireBrowse("borrar");
     cancel();
     if (visibleCount() == 0)
-        throw DataError(QStringLiteral("Table %1 has no row to delete").arg(m_name));
+        throw DataError(QStringLiteral("La tabla %1 no tiene una fila para borrar").arg(m_name));
     const int position = m_position;
     TableData updated = m_data->data;
     updated.rows.removeAt(rowAtPosition(position));
@@ -1203,7 +1203,7 @@ void Table::post()
 {
     requireOpen();
     if (m_state != State::Edit && m_state != State::Insert)
-        throw DataError(QStringLiteral("Table %1 is not being edited").arg(m_name));
+        throw DataError(QStringLiteral("La tabla %1 no está en edición").arg(m_name));
     const TableData &current = m_data->data;
     QList<QVariant> key;
     QStringList keyFields;
@@ -1217,7 +1217,7 @@ void Table::post()
                 QStringList shown;
                 for (int i = 0; i < key.size(); ++i)
                     shown.append(keyFields[i] + QStringLiteral(" = ") + key[i].toString());
-                throw DataError(QStringLiteral("Table %1: key violation, a row with %2 exists")
+                throw DataError(QStringLiteral("Tabla %1: clave repetida, ya existe una fila con %2")
                                     .arg(m_name, shown.join(QStringLiteral(", "))));
             }
         }

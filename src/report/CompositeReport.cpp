@@ -68,9 +68,9 @@ const RowSource *aggregateScopeOf(const Band &band)
 
 QString where(const Section &section, const Band &band, const Element *element = nullptr)
 {
-    QString text = QStringLiteral("section \"%1\", %2 band \"%3\"").arg(section.name(), bandKindName(band.kind), band.name);
+    QString text = QStringLiteral("sección \"%1\", banda %2 \"%3\"").arg(section.name(), bandKindName(band.kind), band.name);
     if (element)
-        text += QStringLiteral(", element \"%1\"").arg(element->name);
+        text += QStringLiteral(", elemento \"%1\"").arg(element->name);
     return text;
 }
 
@@ -212,18 +212,18 @@ private:
         for (const Band &band : section.bands()) {
             const auto fail = [&](const QString &why) { throw ReportError(where(section, band) + QStringLiteral(": ") + why); };
             if (band.kind == BandKind::GroupHeader && band.groupField.isEmpty())
-                fail(QStringLiteral("a group header needs its group field"));
+                fail(QStringLiteral("un encabezado de grupo necesita su campo de grupo"));
             if (phaseOf(band.kind) != Phase::Child)
                 continue;
             if (!band.rows)
-                fail(QStringLiteral("a sub-detail band needs its rows"));
+                fail(QStringLiteral("una banda de subdetalle necesita sus filas"));
             if (band.rows == section.rows())
-                fail(QStringLiteral("a sub-detail cannot walk the section's own rows"));
+                fail(QStringLiteral("un subdetalle no puede recorrer las filas de su propia sección"));
             const bool hasDetail = std::any_of(section.bands().begin(), section.bands().end(), [&](const Band &b) {
                 return b.kind == BandKind::SubDetail && b.rows == band.rows;
             });
             if (!hasDetail)
-                fail(QStringLiteral("no sub-detail band walks the rows of this header or footer"));
+                fail(QStringLiteral("ninguna banda de subdetalle recorre las filas de este encabezado o pie"));
         }
     }
 
@@ -347,7 +347,7 @@ private:
         try {
             state.expression = Expression::parse(element.text);
         } catch (const Expression::SyntaxError &e) {
-            throw ReportError(QStringLiteral("%1: expression \"%2\", position %3: %4")
+            throw ReportError(QStringLiteral("%1: expresión \"%2\", posición %3: %4")
                                   .arg(where(section, band, &element), element.text)
                                   .arg(e.position)
                                   .arg(e.message));

@@ -38,7 +38,7 @@ public:
         auto node = sum();
         skipBlanks();
         if (m_i < m_s.size())
-            fail(QStringLiteral("unexpected \"%1\"").arg(m_s[m_i]));
+            fail(QStringLiteral("no se esperaba \"%1\"").arg(m_s[m_i]));
         return node;
     }
     int aggregates() const { return m_aggregates; }
@@ -113,13 +113,13 @@ private:
     {
         skipBlanks();
         if (m_i >= m_s.size())
-            fail(QStringLiteral("value expected at the end"));
+            fail(QStringLiteral("falta un valor al final"));
         const QChar c = m_s[m_i];
         if (c == QLatin1Char('(')) {
             ++m_i;
             auto node = sum();
             if (!take(QLatin1Char(')')))
-                fail(QStringLiteral("\")\" expected"));
+                fail(QStringLiteral("falta \")\""));
             return node;
         }
         if (c == QLatin1Char('\''))
@@ -128,7 +128,7 @@ private:
             return numberLiteral();
         if (c.isLetter() || c == QLatin1Char('_'))
             return nameOrCall();
-        fail(QStringLiteral("unexpected \"%1\"").arg(c));
+        fail(QStringLiteral("no se esperaba \"%1\"").arg(c));
     }
 
     std::unique_ptr<Node> textLiteral()
@@ -137,7 +137,7 @@ private:
         auto n = makeNode(Kind::Text);
         for (;;) {
             if (m_i >= m_s.size())
-                fail(QStringLiteral("unterminated text"));
+                fail(QStringLiteral("texto sin cerrar"));
             if (m_s[m_i] == QLatin1Char('\'')) {
                 if (m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('\'')) {
                     n->text += QLatin1Char('\'');
@@ -160,7 +160,7 @@ private:
         const double value = m_s.mid(start, m_i - start).toDouble(&ok); // QString::toDouble is locale-free
         if (!ok) {
             m_i = start;
-            fail(QStringLiteral("bad number"));
+            fail(QStringLiteral("número mal escrito"));
         }
         auto n = makeNode(Kind::Number);
         n->number = value;
@@ -183,7 +183,7 @@ private:
         if (upper == QLatin1String("SUM") || upper == QLatin1String("COUNT")) {
             if (m_inAggregate) {
                 m_i = start;
-                fail(QStringLiteral("an aggregate inside an aggregate"));
+                fail(QStringLiteral("un SUM o COUNT dentro de otro"));
             }
             auto n = makeNode(upper == QLatin1String("SUM") ? Kind::Sum : Kind::Count);
             if (n->kind == Kind::Sum) {
@@ -192,12 +192,12 @@ private:
                 m_inAggregate = false;
             }
             if (!take(QLatin1Char(')')))
-                fail(QStringLiteral("\")\" expected"));
+                fail(QStringLiteral("falta \")\""));
             n->aggregate = m_aggregates++;
             return n;
         }
         m_i = start;
-        fail(QStringLiteral("unknown function \"%1\"").arg(name));
+        fail(QStringLiteral("función desconocida \"%1\"").arg(name));
     }
 
     const QString &m_s;

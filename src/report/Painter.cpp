@@ -67,7 +67,7 @@ bool writePdf(const Document &document, const QString &path, QString *error)
 {
     const auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("Cannot write the PDF \"%1\": %2").arg(path, why);
+            *error = QStringLiteral("No se puede escribir el PDF \"%1\": %2").arg(path, why);
         return false;
     };
     QSaveFile file(path);
@@ -82,22 +82,22 @@ bool writePdf(const Document &document, const QString &path, QString *error)
         writer.setCreator(QStringLiteral("Irvalta"));
         QPainter painter;
         if (!painter.begin(&writer))
-            return fail(QStringLiteral("the PDF writer did not start"));
+            return fail(QStringLiteral("el generador de PDF no arrancó"));
         const double k = kTextDpi / units::kMmPerInch;
         for (std::size_t i = 0; i < document.pages.size(); ++i) {
             if (i > 0 && !writer.newPage())
-                return fail(QStringLiteral("a new page could not be started"));
+                return fail(QStringLiteral("no se pudo empezar una página nueva"));
             paintPage(painter, document.pages[i], k);
         }
         if (!painter.end())
-            return fail(QStringLiteral("the PDF could not be completed"));
+            return fail(QStringLiteral("no se pudo completar el PDF"));
     }
     // A write the disk takes only in part (full disk, file size limit) is
     // not always an error of the file device: compare what reached the file
     // with what was written before putting it in place.
     const qint64 written = file.pos();
     if (!file.flush() || file.size() != written)
-        return fail(QStringLiteral("only %1 of %2 bytes could be written").arg(file.size()).arg(written));
+        return fail(QStringLiteral("solo se pudieron escribir %1 de %2 bytes").arg(file.size()).arg(written));
     if (!file.commit())
         return fail(file.errorString());
     return true;

@@ -5,15 +5,15 @@ namespace irvalta::report {
 QString bandKindName(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title: return QStringLiteral("title");
-    case BandKind::ColumnHeader: return QStringLiteral("column header");
-    case BandKind::GroupHeader: return QStringLiteral("group header");
-    case BandKind::Detail: return QStringLiteral("detail");
-    case BandKind::SubDetailHeader: return QStringLiteral("sub-detail header");
-    case BandKind::SubDetail: return QStringLiteral("sub-detail");
-    case BandKind::SubDetailFooter: return QStringLiteral("sub-detail footer");
-    case BandKind::Summary: return QStringLiteral("summary");
-    case BandKind::PageFooter: return QStringLiteral("page footer");
+    case BandKind::Title: return QStringLiteral("título");
+    case BandKind::ColumnHeader: return QStringLiteral("encabezado de columnas");
+    case BandKind::GroupHeader: return QStringLiteral("encabezado de grupo");
+    case BandKind::Detail: return QStringLiteral("detalle");
+    case BandKind::SubDetailHeader: return QStringLiteral("encabezado de subdetalle");
+    case BandKind::SubDetail: return QStringLiteral("subdetalle");
+    case BandKind::SubDetailFooter: return QStringLiteral("pie de subdetalle");
+    case BandKind::Summary: return QStringLiteral("resumen");
+    case BandKind::PageFooter: return QStringLiteral("pie de página");
     }
     return QString();
 }

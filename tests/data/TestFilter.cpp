@@ -126,28 +126,28 @@ void TestFilter::errors_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unclosed parenthesis") << "(N = 1" << 6 << "expected \")\" before the end";
-    QTest::newRow("missing value") << "N = " << 4 << "expected a value before the end";
-    QTest::newRow("missing operator") << "N 1" << 2 << "expected =, <>, <, > instead of \"1\"";
-    QTest::newRow("missing field") << "= 1" << 0 << "expected a field name instead of \"=\"";
-    QTest::newRow("unknown field") << "(N = 1) and (X = 1)" << 13 << "no field \"X\"";
-    QTest::newRow("text not closed") << "T = 'abc" << 4 << "text not closed";
-    QTest::newRow("quote doubled at the end") << "T = 'abc''" << 4 << "text not closed";
-    QTest::newRow("impossible date") << "D = '31/02/2024'" << 4 << "'31/02/2024' is not a date dd/mm/yyyy";
-    QTest::newRow("date in another order") << "D = '2024-03-15'" << 4 << "'2024-03-15' is not a date dd/mm/yyyy";
-    QTest::newRow("number on a date") << "D = 5" << 4 << "5 cannot be compared with field \"D\"";
-    QTest::newRow("text on a number") << "N = 'x'" << 4 << "'x' cannot be compared with field \"N\"";
-    QTest::newRow("True on a number") << "N = True" << 4 << "True cannot be compared with field \"N\"";
-    QTest::newRow("logical ordered") << "B > True" << 0 << "field \"B\" is true or false: only = and <> apply";
-    QTest::newRow("two comparisons without and") << "N = 1 N = 2" << 6 << "unexpected \"N\"";
-    QTest::newRow("extra parenthesis") << "N = 1)" << 5 << "unexpected \")\"";
-    QTest::newRow("dangling and") << "N = 1 and" << 9 << "expected a field name before the end";
-    QTest::newRow("unknown character") << "N = @" << 4 << "unexpected character \"@\"";
-    QTest::newRow("double equals") << "N == 1" << 3 << "expected a value instead of \"=\"";
-    QTest::newRow("malformed number") << "N = 12abc" << 4 << "malformed number";
-    QTest::newRow("minus apart from its digits") << "P = - 1" << 4 << "unexpected character \"-\"";
-    QTest::newRow("keyword as field") << "and = 1" << 0 << "expected a field name instead of \"and\"";
-    QTest::newRow("error after a line break") << "(N = 1)\r\nand (Q = 2)" << 14 << "no field \"Q\"";
+    QTest::newRow("unclosed parenthesis") << "(N = 1" << 6 << "falta \")\" antes del final";
+    QTest::newRow("missing value") << "N = " << 4 << "falta un valor antes del final";
+    QTest::newRow("missing operator") << "N 1" << 2 << "se esperaba =, <>, < o > en lugar de \"1\"";
+    QTest::newRow("missing field") << "= 1" << 0 << "se esperaba un nombre de campo en lugar de \"=\"";
+    QTest::newRow("unknown field") << "(N = 1) and (X = 1)" << 13 << "no existe el campo \"X\"";
+    QTest::newRow("text not closed") << "T = 'abc" << 4 << "texto sin cerrar";
+    QTest::newRow("quote doubled at the end") << "T = 'abc''" << 4 << "texto sin cerrar";
+    QTest::newRow("impossible date") << "D = '31/02/2024'" << 4 << "'31/02/2024' no es una fecha dd/mm/aaaa";
+    QTest::newRow("date in another order") << "D = '2024-03-15'" << 4 << "'2024-03-15' no es una fecha dd/mm/aaaa";
+    QTest::newRow("number on a date") << "D = 5" << 4 << "5 no se puede comparar con el campo \"D\"";
+    QTest::newRow("text on a number") << "N = 'x'" << 4 << "'x' no se puede comparar con el campo \"N\"";
+    QTest::newRow("True on a number") << "N = True" << 4 << "True no se puede comparar con el campo \"N\"";
+    QTest::newRow("logical ordered") << "B > True" << 0 << "el campo \"B\" es verdadero o falso: solo admite = y <>";
+    QTest::newRow("two comparisons without and") << "N = 1 N = 2" << 6 << "no se esperaba \"N\"";
+    QTest::newRow("extra parenthesis") << "N = 1)" << 5 << "no se esperaba \")\"";
+    QTest::newRow("dangling and") << "N = 1 and" << 9 << "falta un nombre de campo antes del final";
+    QTest::newRow("unknown character") << "N = @" << 4 << "carácter no válido \"@\"";
+    QTest::newRow("double equals") << "N == 1" << 3 << "se esperaba un valor en lugar de \"=\"";
+    QTest::newRow("malformed number") << "N = 12abc" << 4 << "número mal escrito";
+    QTest::newRow("minus apart from its digits") << "P = - 1" << 4 << "carácter no válido \"-\"";
+    QTest::newRow("keyword as field") << "and = 1" << 0 << "se esperaba un nombre de campo en lugar de \"and\"";
+    QTest::newRow("error after a line break") << "(N = 1)\r\nand (Q = 2)" << 14 << "no existe el campo \"Q\"";
 }
 
 void TestFilter::errors()
@@ -186,7 +186,7 @@ void TestFilter::errorMessageNamesTextAndPosition()
         CompiledFilter::compile(QStringLiteral("(N = 1"), filterTable().fields);
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Invalid filter at position 6: expected \")\" before the end in \"(N = 1\""));
+        QCOMPARE(e.message(), QStringLiteral("Filtro inválido en la posición 6: falta \")\" antes del final en \"(N = 1\""));
         QCOMPARE(QString::fromUtf8(e.what()), e.message());
     }
 }

@@ -401,7 +401,7 @@ void TestParadox::codePages()
     const QString path = m_dir->filePath(QStringLiteral("Texto.DB"));
     const QString error = data::writeParadoxTable(path, table, layout);
     if (stored.isEmpty()) {
-        QVERIFY2(error.endsWith(QStringLiteral("is not writable in code page 850")), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("no se puede escribir en la página de códigos 850")), qPrintable(error));
         return;
     }
     QCOMPARE(error, QString());
@@ -592,27 +592,27 @@ void TestParadox::damagedFiles_data()
     QTest::addColumn<int>("damage");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << int(Missing) << QStringLiteral("cannot be opened");
-    QTest::newRow("empty") << int(EmptyFile) << QStringLiteral("not a Paradox table (0 bytes, shorter than a table header)");
-    QTest::newRow("text") << int(TextFile) << QStringLiteral("not a Paradox table");
-    QTest::newRow("garbage") << int(Garbage) << QStringLiteral("not a Paradox table");
-    QTest::newRow("primary index") << int(IndexFile) << QStringLiteral("a primary index (.PX), not a table");
-    QTest::newRow("cut in the header") << int(CutInHeader) << QStringLiteral("damaged header (header size 2048, file size 100)");
-    QTest::newRow("cut in the data") << int(CutInData) << QStringLiteral("truncated: the header counts 4 blocks, the file holds 3");
-    QTest::newRow("unknown version") << int(BadVersion) << QStringLiteral("not a Paradox table");
-    QTest::newRow("chain loop") << int(ChainLoop) << QStringLiteral("the data block chain loops back to block 1");
-    QTest::newRow("chain outside") << int(ChainOutside) << QStringLiteral("the data block chain leads to block 99 of 4");
-    QTest::newRow("bad block header") << int(BadLastRecord) << QStringLiteral("data block 1: last record offset 5 is not a record boundary");
-    QTest::newRow("record count") << int(RecordCount) << QStringLiteral("the header counts 8 records, the data blocks hold 7");
-    QTest::newRow("unknown field type") << int(UnknownType) << QStringLiteral("field 2 has unknown type 0x30");
-    QTest::newRow("record size") << int(RecordSize) << QStringLiteral("damaged header (record size");
-    QTest::newRow("password") << int(Password) << QStringLiteral("the table is password-protected");
+    QTest::newRow("missing") << int(Missing) << QStringLiteral("no se puede abrir");
+    QTest::newRow("empty") << int(EmptyFile) << QStringLiteral("no es una tabla Paradox (0 bytes, menos que un encabezado de tabla)");
+    QTest::newRow("text") << int(TextFile) << QStringLiteral("no es una tabla Paradox");
+    QTest::newRow("garbage") << int(Garbage) << QStringLiteral("no es una tabla Paradox");
+    QTest::newRow("primary index") << int(IndexFile) << QStringLiteral("es un índice primario (.PX), no una tabla");
+    QTest::newRow("cut in the header") << int(CutInHeader) << QStringLiteral("encabezado dañado (tamaño del encabezado 2048, tamaño del archivo 100)");
+    QTest::newRow("cut in the data") << int(CutInData) << QStringLiteral("archivo cortado: el encabezado indica 4 bloques y el archivo tiene 3");
+    QTest::newRow("unknown version") << int(BadVersion) << QStringLiteral("no es una tabla Paradox");
+    QTest::newRow("chain loop") << int(ChainLoop) << QStringLiteral("la cadena de bloques de datos vuelve al bloque 1");
+    QTest::newRow("chain outside") << int(ChainOutside) << QStringLiteral("la cadena de bloques de datos lleva al bloque 99 de 4");
+    QTest::newRow("bad block header") << int(BadLastRecord) << QStringLiteral("bloque de datos 1: la posición 5 del último registro no es un límite de registro");
+    QTest::newRow("record count") << int(RecordCount) << QStringLiteral("el encabezado indica 8 registros y los bloques de datos tienen 7");
+    QTest::newRow("unknown field type") << int(UnknownType) << QStringLiteral("el campo 2 tiene un tipo desconocido 0x30");
+    QTest::newRow("record size") << int(RecordSize) << QStringLiteral("encabezado dañado (tamaño de registro");
+    QTest::newRow("password") << int(Password) << QStringLiteral("la tabla está protegida con contraseña");
     QTest::newRow("memo file missing") << int(MemoMissing)
-                                       << QStringLiteral("data block 1, record 1, field NOTAS: the memo file Danada.MB is missing");
+                                       << QStringLiteral("bloque de datos 1, registro 1, campo NOTAS: falta el archivo de memos Danada.MB");
     QTest::newRow("memo file cut") << int(MemoTruncated)
-                                   << QStringLiteral("data block 1, record 1, field NOTAS: the memo of 37 bytes lies outside Danada.MB");
-    QTest::newRow("memo file foreign") << int(MemoForeign) << QStringLiteral("field NOTAS: Danada.MB is not a Paradox memo file");
-    QTest::newRow("memo deleted") << int(MemoDeleted) << QStringLiteral("field NOTAS: the memo was deleted from Danada.MB");
+                                   << QStringLiteral("bloque de datos 1, registro 1, campo NOTAS: el memo de 37 bytes queda fuera de Danada.MB");
+    QTest::newRow("memo file foreign") << int(MemoForeign) << QStringLiteral("campo NOTAS: Danada.MB no es un archivo de memos de Paradox");
+    QTest::newRow("memo deleted") << int(MemoDeleted) << QStringLiteral("campo NOTAS: el memo fue borrado de Danada.MB");
 }
 
 void TestParadox::damagedFiles()
@@ -680,25 +680,25 @@ void TestParadox::writerRefuses_data()
 
     const QString head = QStringLiteral("table T.DB\nkey 1\nfield COD S\nfield NOMBRE A5\n");
     QTest::newRow("text too long") << head + QStringLiteral("| 1 | Rivadavia |\n")
-                                   << QStringLiteral("T.DB: row 1, field NOMBRE: \"Rivadavia\" is longer than 5 characters");
+                                   << QStringLiteral("T.DB: fila 1, campo NOMBRE: \"Rivadavia\" tiene más de 5 caracteres");
     QTest::newRow("text outside the code page") << head + QStringLiteral("| 1 | 東京 |\n")
-                                                << QStringLiteral("T.DB: row 1, field NOMBRE: \"東京\" is not writable in code page 1252");
+                                                << QStringLiteral("T.DB: fila 1, campo NOMBRE: \"東京\" no se puede escribir en la página de códigos 1252");
     QTest::newRow("short out of range") << head + QStringLiteral("| 1 | a |\n| 40000 | b |\n")
-                                        << QStringLiteral("T.DB: row 2, field COD: 40000 is not a short integer (-32767 to 32767)");
+                                        << QStringLiteral("T.DB: fila 2, campo COD: 40000 no es un entero corto (de -32767 a 32767)");
     QTest::newRow("duplicate key") << head + QStringLiteral("| 1 | a |\n| 2 | b |\n| 1 | c |\n")
-                                   << QStringLiteral("T.DB: rows 1 and 3 have the same primary key");
+                                   << QStringLiteral("T.DB: las filas 1 y 3 tienen la misma clave primaria");
     QTest::newRow("memo in the key") << QStringLiteral("table T.DB\nkey 1\nfield NOTA M5\n")
-                                     << QStringLiteral("T.DB: field NOTA: a memo field cannot be part of the key");
+                                     << QStringLiteral("T.DB: campo NOTA: un campo de tipo memo no puede formar parte de la clave");
     QTest::newRow("block order") << head + QStringLiteral("records-per-block 1\nblock-order 1 1\n| 1 | a |\n| 2 | b |\n")
-                                 << QStringLiteral("T.DB: the block order must list each of the 2 data blocks once");
+                                 << QStringLiteral("T.DB: el orden de bloques debe nombrar una vez cada uno de los 2 bloques de datos");
     QTest::newRow("no logical in Paradox 4") << QStringLiteral("table T.DB\nversion 4\nfield BOLETA L\n")
-                                             << QStringLiteral("T.DB: field BOLETA: Paradox 4 has no logical fields");
+                                             << QStringLiteral("T.DB: campo BOLETA: Paradox 4 no tiene campos de tipo lógico");
     QTest::newRow("name too long") << QStringLiteral("table T.DB\nfield DESCRIPCION_ANTERIOR_LARGA A5\n")
-                                   << QStringLiteral("T.DB: field 1: a name has 1 to 25 characters");
+                                   << QStringLiteral("T.DB: campo 1: un nombre tiene de 1 a 25 caracteres");
     QTest::newRow("record over a block") << QStringLiteral("table T.DB\nblock-size 1\nfield A A255\nfield B A255\nfield C A255\nfield D A255\n")
-                                         << QStringLiteral("T.DB: a record of 1020 bytes does not fit a 1 KiB block");
+                                         << QStringLiteral("T.DB: un registro de 1020 bytes no cabe en un bloque de 1 KiB");
     QTest::newRow("too many keys") << QStringLiteral("table T.DB\nkey 3\nfield A S\nfield B S\n")
-                                   << QStringLiteral("T.DB: 3 key fields (0 to 16, at most the number of fields)");
+                                   << QStringLiteral("T.DB: 3 campos de clave (de 0 a 16, y no más que la cantidad de campos)");
 }
 
 void TestParadox::writerRefuses()

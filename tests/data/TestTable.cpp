@@ -123,7 +123,7 @@ void TestTable::closedTableRefusesWork()
         t.first();
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Table Saldos.db is not open"));
+        QCOMPARE(e.message(), QStringLiteral("La tabla Saldos.db no está abierta"));
     }
     QVERIFY_THROWS_EXCEPTION(DataError, t.asText(QStringLiteral("X")));
     // Without a file to read, open() fails and the table stays closed.
@@ -283,7 +283,7 @@ void TestTable::missingFieldNamesTableAndField()
         t.asFloat(QStringLiteral("SALDO_X"));
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Table Saldos.db has no field \"SALDO_X\""));
+        QCOMPARE(e.message(), QStringLiteral("La tabla Saldos.db no tiene el campo \"SALDO_X\""));
     }
     QVERIFY_THROWS_EXCEPTION(DataError, t.value(QStringLiteral("SALDO_X")));
     QVERIFY_THROWS_EXCEPTION(FilterError, [&] {
@@ -324,7 +324,7 @@ void TestTable::conversions()
             t.asInteger(QStringLiteral("T"));
             QFAIL("no error");
         } catch (const DataError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Table Conv.DB: field \"T\" holding \"x1\" cannot be read as an integer"));
+            QCOMPARE(e.message(), QStringLiteral("Tabla Conv.DB: el campo \"T\", que contiene \"x1\", no se puede leer como un entero"));
         }
     } else {
         QCOMPARE(QString::number(t.asInteger(QStringLiteral("T"))), textAsInteger);
@@ -454,7 +454,7 @@ void TestTable::onlyWritableTablesEdit()
         t.edit();
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Table Edificio.DB is read-only: cannot edit"));
+        QCOMPARE(e.message(), QStringLiteral("La tabla Edificio.DB es de solo lectura: no se puede editar"));
     }
     QVERIFY_THROWS_EXCEPTION(DataError, t.insert());
     QVERIFY_THROWS_EXCEPTION(DataError, t.setValue(QStringLiteral("DESCRIPCIO"), QStringLiteral("x")));
@@ -488,7 +488,7 @@ void TestTable::editInMemory()
         t.post();
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Table IrvaMailer.db: key violation, a row with CONSORCIO = 3 exists"));
+        QCOMPARE(e.message(), QStringLiteral("Tabla IrvaMailer.db: clave repetida, ya existe una fila con CONSORCIO = 3"));
     }
     QCOMPARE(t.state(), Table::State::Insert);
     t.cancel();

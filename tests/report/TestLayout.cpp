@@ -706,14 +706,14 @@ void TestLayout::expressionSyntaxErrors_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("message");
-    QTest::newRow("open call") << QStringLiteral("SUM(A") << 6 << QStringLiteral("\")\" expected");
-    QTest::newRow("dangling operator") << QStringLiteral("A +") << 4 << QStringLiteral("value expected at the end");
-    QTest::newRow("unknown function") << QStringLiteral("1 + FOO(1)") << 5 << QStringLiteral("unknown function \"FOO\"");
-    QTest::newRow("open text") << QStringLiteral("'abc") << 5 << QStringLiteral("unterminated text");
+    QTest::newRow("open call") << QStringLiteral("SUM(A") << 6 << QStringLiteral("falta \")\"");
+    QTest::newRow("dangling operator") << QStringLiteral("A +") << 4 << QStringLiteral("falta un valor al final");
+    QTest::newRow("unknown function") << QStringLiteral("1 + FOO(1)") << 5 << QStringLiteral("función desconocida \"FOO\"");
+    QTest::newRow("open text") << QStringLiteral("'abc") << 5 << QStringLiteral("texto sin cerrar");
     QTest::newRow("nested aggregate") << QStringLiteral("SUM(SUM(A))") << 5
-                                      << QStringLiteral("an aggregate inside an aggregate");
-    QTest::newRow("stray character") << QStringLiteral("A # B") << 3 << QStringLiteral("unexpected \"#\"");
-    QTest::newRow("two values") << QStringLiteral("A B") << 3 << QStringLiteral("unexpected \"B\"");
+                                      << QStringLiteral("un SUM o COUNT dentro de otro");
+    QTest::newRow("stray character") << QStringLiteral("A # B") << 3 << QStringLiteral("no se esperaba \"#\"");
+    QTest::newRow("two values") << QStringLiteral("A B") << 3 << QStringLiteral("no se esperaba \"B\"");
 }
 
 void TestLayout::expressionSyntaxErrors()
@@ -744,13 +744,13 @@ void TestLayout::layoutErrorNamesTheElement()
         report.layout();
         QFAIL("no error");
     } catch (const ReportError &e) {
-        QCOMPARE(e.message(), QStringLiteral("section \"Sec\", summary band \"Sum\", element \"Total\": "
-                                             "expression \"SUM(V\", position 6: \")\" expected"));
+        QCOMPARE(e.message(), QStringLiteral("sección \"Sec\", banda resumen \"Sum\", elemento \"Total\": "
+                                             "expresión \"SUM(V\", posición 6: falta \")\""));
     }
     QCOMPARE(log, QStringList({QStringLiteral("Sec:before"), QStringLiteral("Sec:after")}));
     QString error;
     QVERIFY(!report.exportPdf(QDir::temp().filePath(QStringLiteral("never-written.pdf")), &error));
-    QVERIFY(error.contains(QLatin1String("element \"Total\"")));
+    QVERIFY(error.contains(QLatin1String("elemento \"Total\"")));
 }
 
 void TestLayout::structureErrors_data()
@@ -760,15 +760,15 @@ void TestLayout::structureErrors_data()
     QTest::addColumn<bool>("withSubDetail");
     QTest::addColumn<QString>("message");
     QTest::newRow("group header without field") << int(BandKind::GroupHeader) << 0 << false
-                                                << QStringLiteral("a group header needs its group field");
+                                                << QStringLiteral("un encabezado de grupo necesita su campo de grupo");
     QTest::newRow("sub-detail without rows") << int(BandKind::SubDetail) << 0 << false
-                                             << QStringLiteral("a sub-detail band needs its rows");
+                                             << QStringLiteral("una banda de subdetalle necesita sus filas");
     QTest::newRow("sub-detail on the section's rows") << int(BandKind::SubDetail) << 1 << false
-                                                      << QStringLiteral("a sub-detail cannot walk the section's own rows");
+                                                      << QStringLiteral("un subdetalle no puede recorrer las filas de su propia sección");
     QTest::newRow("sub-detail header alone") << int(BandKind::SubDetailHeader) << 2 << false
-                                             << QStringLiteral("no sub-detail band walks the rows of this header or footer");
+                                             << QStringLiteral("ninguna banda de subdetalle recorre las filas de este encabezado o pie");
     QTest::newRow("sub-detail footer on other rows") << int(BandKind::SubDetailFooter) << 2 << true
-                                                     << QStringLiteral("no sub-detail band walks the rows of this header or footer");
+                                                     << QStringLiteral("ninguna banda de subdetalle recorre las filas de este encabezado o pie");
 }
 
 void TestLayout::structureErrors()
@@ -789,7 +789,7 @@ void TestLayout::structureErrors()
         layoutOf({&s});
         QFAIL("no error");
     } catch (const ReportError &e) {
-        QCOMPARE(e.message(), QStringLiteral("section \"S\", %1 band \"B\": %2").arg(bandKindName(BandKind(kind)), message));
+        QCOMPARE(e.message(), QStringLiteral("sección \"S\", banda %1 \"B\": %2").arg(bandKindName(BandKind(kind)), message));
     }
     QCOMPARE(log, QStringList({QStringLiteral("S:before"), QStringLiteral("S:after")}));
 }

@@ -332,6 +332,21 @@ QString TemplateEditModel::setBandHeight(int band, double height, const QString 
     return {};
 }
 
+QString TemplateEditModel::setBandBackground(int band, const QColor &color)
+{
+    if (band < 0 || band >= int(m_template.bands.size()))
+        return QStringLiteral("no hay tal banda");
+    if (m_template.bands[band].background == color)
+        return {};
+    SlipTemplate edited = m_template;
+    edited.bands[band].background = color;
+    if (const QString e = edited.check(); !e.isEmpty())
+        return e;
+    commit(edited, m_selection, m_band,
+           QStringLiteral("Cambiar el fondo de la banda %1").arg(bandKindName(m_template.bands[band].kind)), QString());
+    return {};
+}
+
 QString TemplateEditModel::addBand(BandKind kind, double height)
 {
     SlipTemplate edited = m_template;

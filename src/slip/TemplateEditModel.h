@@ -4,6 +4,7 @@
 #include "slip/SlipTemplate.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -95,6 +96,8 @@ public:
     QString freeName(ComponentKind kind) const;
 
     QString setBandHeight(int band, double height, const QString &mergeKey = QString());
+    // An invalid colour: transparent.
+    QString setBandBackground(int band, const QColor &color);
     QString addBand(BandKind kind, double height);
     QString removeBand(int band);
 

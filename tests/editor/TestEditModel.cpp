@@ -202,8 +202,8 @@ void TestEditModel::refusedEditsChangeNothing_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("name taken, other case")
         << QStringLiteral("rename:labeluf2")
-        << QStringLiteral("el nombre \"LabelUF2\" está repetido (el componente \"labeluf2\" de la banda 2 (detalle) y "
-                          "el componente \"LabelUF2\" de la banda 3 (resumen)); los nombres no distinguen mayúsculas "
+        << QStringLiteral("el nombre \"labeluf2\" está repetido (el componente \"LabelUF2\" de la banda 1 (título) y "
+                          "el componente \"labeluf2\" de la banda 2 (detalle)); los nombres no distinguen mayúsculas "
                           "de minúsculas");
     QTest::newRow("blank in name")
         << QStringLiteral("rename:Label UF")
@@ -211,7 +211,7 @@ void TestEditModel::refusedEditsChangeNothing_data()
                           "empieza con una letra o \"_\" y sigue con letras sin acentos, dígitos o \"_\", sin espacios");
     QTest::newRow("label without name")
         << QStringLiteral("rename:")
-        << QStringLiteral("el componente 8 (etiqueta) de la banda 2 (detalle): no tiene nombre (las etiquetas, los "
+        << QStringLiteral("el componente 2 (etiqueta) de la banda 2 (detalle): no tiene nombre (las etiquetas, los "
                           "memos y los campos de datos lo necesitan)");
     QTest::newRow("band too high")
         << QStringLiteral("band:300")
@@ -223,11 +223,17 @@ void TestEditModel::refusedEditsChangeNothing()
 {
     QFETCH(QString, edit);
     QFETCH(QString, reason);
+    SlipTemplate t;
+    t.bands.push_back({BandKind::Title, 20, QColor(), {}});
+    t.bands[0].components.push_back({QString(), {0, 0, 190, 20}, Rectangle {}});
+    t.bands[0].components.push_back({QStringLiteral("LabelUF2"), {5, 5, 20, 5}, Label {QStringLiteral("U.F."), {}}});
+    t.bands.push_back({BandKind::Detail, 40, QColor(), {}});
+    t.bands[1].components.push_back({QStringLiteral("LabelUnidad"), {0, 0, 20, 5}, Label {QStringLiteral("Unidad"), {}}});
+    t.bands[1].components.push_back({QStringLiteral("LabelUF"), {25, 0, 20, 5}, Label {QStringLiteral("U.F."), {}}});
+    QCOMPARE(t.check(), QString());
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(kDemo, error), qPrintable(error));
+    model.setTemplate(t);
     QVERIFY(model.selectName(u"LabelUF"));
-    const SlipTemplate before = model.slipTemplate();
     QSignalSpy changes(&model, &TemplateEditModel::templateChanged);
 
     QString got;
@@ -236,7 +242,7 @@ void TestEditModel::refusedEditsChangeNothing()
     else
         got = model.setBandHeight(model.currentBand(), edit.mid(5).toDouble());
     QCOMPARE(got, reason);
-    QCOMPARE(model.slipTemplate(), before);
+    QCOMPARE(model.slipTemplate(), t);
     QVERIFY(!model.canUndo());
     QVERIFY(!model.isModified());
     QCOMPARE(changes.count(), 0);

@@ -1,5 +1,6 @@
 #include "TestContract.h"
 #include "TestEditModel.h"
+#include "TestEditorWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -14,6 +15,10 @@ int main(int argc, char *argv[])
     }
     {
         TestEditModel t;
+        failed += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestEditorWindow t;
         failed += QTest::qExec(&t, argc, argv);
     }
     return failed;

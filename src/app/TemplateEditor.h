@@ -1,0 +1,148 @@
+#pragma once
+
+#include "report/Document.h"
+#include "slip/TemplateEditModel.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QMainWindow>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QTabWidget;
+
+namespace irvalta::app {
+
+class TemplateCanvas;
+class TemplatePropertyPanel;
+class TemplateContractPanel;
+
+// The questions and dialogs of the slip template editor, so that tests
+// answer them without a modal loop.
+class TemplateEditorPrompts {
+public:
+    enum class Unsaved { Save, Discard, Cancel };
+
+    virtual ~TemplateEditorPrompts() = default;
+    virtual void message(QWidget *parent, const QString &text) = 0;
+    // "Guardar", "No guardar" or "Cancelar".
+    virtual Unsaved askUnsaved(QWidget *parent, const QString &question) = 0;
+    // The path to save to; empty when the user cancels.
+    virtual QString chooseSavePath(QWidget *parent, const QString &start, const QString &filter,
+                                   const QString &defaultSuffix) = 0;
+    // A picture file to read; empty when the user cancels.
+    virtual QString chooseImage(QWidget *parent, const QString &startFolder) = 0;
+    virtual std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) = 0;
+};
+
+// The real boxes and dialogs.
+class DialogTemplateEditorPrompts : public TemplateEditorPrompts {
+public:
+    void message(QWidget *parent, const QString &text) override;
+    Unsaved askUnsaved(QWidget *parent, const QString &question) override;
+    QString chooseSavePath(QWidget *parent, const QString &start, const QString &filter,
+                           const QString &defaultSuffix) override;
+    QString chooseImage(QWidget *parent, const QString &startFolder) override;
+    std::optional<QColor> chooseColor(QWidget *parent, const QColor &initial) override;
+};
+
+// The slip template editor ("Editar Boleta"): the sheet, the properties of
+// the chosen component, and the names the filling fills. The window edits a
+// slip::TemplateEditModel and computes nothing itself.
+class TemplateEditor : public QMainWindow {
+    Q_OBJECT
+public:
+    // The template filled for the building's first owner, as the document
+    // run would print it; nothing with `error` set when it cannot be made.
+    using PreviewSource = std::function<std::optional<report::Document>(const slip::SlipTemplate &, QString &error)>;
+
+    static constexpr char16_t kFileFilter[] = u"Archivos QR2 (*.QR2);;Todos los archivos (*.*)";
+
+    explicit TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent = nullptr);
+    ~TemplateEditor() override;
+
+    // Loads the file; false, after telling the user why, when it is not a
+    // template (the editor then keeps what it had).
+    bool openFile(const QString &path);
+    // "Vista previa" is enabled only with a source.
+    void setPreviewSource(PreviewSource source);
+
+    slip::TemplateEditModel &model() { return m_model; }
+
+    // False when nothing was written (cancelled or refused, the user told).
+    bool save();
+    bool saveAs();
+    void preview();
+    // Adds a component of the kind to the chosen band (or the detail band)
+    // where the sheet is in view; an image asks for its file.
+    void insert(slip::ComponentKind kind);
+    void insertAt(slip::ComponentKind kind, int band, QPointF at);
+    void setZoom(double zoom);
+
+    TemplateCanvas *Canvas = nullptr;
+    QScrollArea *CanvasScroll = nullptr;
+    TemplatePropertyPanel *Properties = nullptr;
+    TemplateContractPanel *Contract = nullptr;
+    QTabWidget *Panels = nullptr;
+    QComboBox *ComboZoom = nullptr;
+    QComboBox *ComboGrid = nullptr;
+    QCheckBox *CheckShowGrid = nullptr;
+    QCheckBox *CheckSnap = nullptr;
+    QLabel *LabelPointer = nullptr;
+    QLabel *LabelWarnings = nullptr;
+
+    QAction *ActionSave = nullptr;
+    QAction *ActionSaveAs = nullptr;
+    QAction *ActionPreview = nullptr;
+    QAction *ActionClose = nullptr;
+    QAction *ActionUndo = nullptr;
+    QAction *ActionRedo = nullptr;
+    QAction *ActionDelete = nullptr;
+    QAction *ActionInsertLabel = nullptr;
+    QAction *ActionInsertMemo = nullptr;
+    QAction *ActionInsertField = nullptr;
+    QAction *ActionInsertRectangle = nullptr;
+    QAction *ActionInsertLine = nullptr;
+    QAction *ActionInsertImage = nullptr;
+    QAction *ActionRemoveBand = nullptr;
+    QAction *ActionZoomIn = nullptr;
+    QAction *ActionZoomOut = nullptr;
+    QAction *ActionZoomReset = nullptr;
+
+signals:
+    void saved(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void updateTitle();
+    void updateActions();
+    void zoomStep(int steps);
+    void showRefusal(const QString &reason);
+    QByteArray chooseImageData();
+
+    TemplateEditorPrompts &m_prompts;
+    slip::TemplateEditModel m_model;
+    PreviewSource m_previewSource;
+    QMenu *m_addBandMenu = nullptr;
+};
+
+// The process's real dialogs, for windows that open the editor.
+TemplateEditorPrompts &dialogTemplateEditorPrompts();
+
+// Opens the template at `path` in an editor window of its own, which is
+// deleted when it closes. Null, after telling the user why, when the file
+// is not a template. Without `preview`, "Vista previa" stays disabled.
+TemplateEditor *openTemplateEditor(const QString &path, TemplateEditorPrompts &prompts, QWidget *parent,
+                                   TemplateEditor::PreviewSource preview = {});
+
+} // namespace irvalta::app

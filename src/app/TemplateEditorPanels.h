@@ -1,0 +1,133 @@
+#pragma once
+
+#include "slip/TemplateEditModel.h"
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+
+namespace irvalta::app {
+
+// The properties of the chosen component (or band) of the slip template
+// editor. It shows the model's values and turns each change into one model
+// edit; a refused edit shows its reason and the panel goes back to the
+// model's values.
+class TemplatePropertyPanel : public QWidget {
+    Q_OBJECT
+public:
+    using ColorChooser = std::function<std::optional<QColor>(const QColor &initial)>;
+    // The bytes of a PNG or JPEG file the user picks; empty when cancelled.
+    using ImageChooser = std::function<QByteArray()>;
+
+    TemplatePropertyPanel(slip::TemplateEditModel &model, ColorChooser chooseColor, ImageChooser chooseImage,
+                          QWidget *parent = nullptr);
+
+    // Puts the caret in the caption or lines of the chosen text component.
+    void editText();
+
+    // The last refused edit's reason, as shown (empty when none).
+    QString shownError() const;
+
+    QLabel *Title = nullptr;
+    QLabel *ErrorText = nullptr;
+    QLineEdit *EditName = nullptr;
+    QLabel *NameHint = nullptr;
+    QPlainTextEdit *EditText = nullptr;
+    QLineEdit *EditField = nullptr;
+    QComboBox *ComboMask = nullptr;
+    QComboBox *ComboFont = nullptr;
+    QDoubleSpinBox *SpinFontSize = nullptr;
+    QCheckBox *CheckBold = nullptr;
+    QCheckBox *CheckItalic = nullptr;
+    QCheckBox *CheckUnderline = nullptr;
+    QToolButton *ButtonFontColor = nullptr;
+    QComboBox *ComboCharset = nullptr;
+    QComboBox *ComboAlignment = nullptr;
+    QCheckBox *CheckWordWrap = nullptr;
+    QCheckBox *CheckAutoSize = nullptr;
+    QToolButton *ButtonBackground = nullptr;
+    QCheckBox *CheckTransparent = nullptr;
+    QDoubleSpinBox *SpinPenWidth = nullptr;
+    QToolButton *ButtonPenColor = nullptr;
+    QToolButton *ButtonFill = nullptr;
+    QCheckBox *CheckNoFill = nullptr;
+    QComboBox *ComboDirection = nullptr;
+    QToolButton *ButtonImage = nullptr;
+    QCheckBox *CheckKeepAspect = nullptr;
+    QDoubleSpinBox *SpinLeft = nullptr;
+    QDoubleSpinBox *SpinTop = nullptr;
+    QDoubleSpinBox *SpinWidth = nullptr;
+    QDoubleSpinBox *SpinHeight = nullptr;
+    QDoubleSpinBox *SpinBandHeight = nullptr;
+    QToolButton *ButtonBandBackground = nullptr;
+    QCheckBox *CheckBandTransparent = nullptr;
+
+private:
+    void refresh();
+    void showError(const QString &reason);
+    // Applies `change` to a copy of the chosen component as one edit.
+    void change(const QString &what, const std::function<void(slip::Component &)> &change,
+                const QString &mergeKey = QString());
+    void changeStyle(const QString &what, const std::function<void(slip::TextStyle &)> &change,
+                     const QString &mergeKey = QString());
+    void applyName();
+    void applyBox();
+    void chooseColorFor(QToolButton *button);
+
+    slip::TemplateEditModel &m_model;
+    ColorChooser m_chooseColor;
+    ImageChooser m_chooseImage;
+    bool m_refreshing = false;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_nothing = nullptr;
+    QWidget *m_component = nullptr;
+    QWidget *m_band = nullptr;
+    QGroupBox *m_textBox = nullptr;
+    QGroupBox *m_fontBox = nullptr;
+    QGroupBox *m_penBox = nullptr;
+    QGroupBox *m_imageBox = nullptr;
+    QLabel *m_textLabel = nullptr;
+    QLabel *m_fieldLabel = nullptr;
+    QLabel *m_maskLabel = nullptr;
+    QLabel *m_fillLabel = nullptr;
+    QLabel *m_directionLabel = nullptr;
+    QLabel *m_bandTitle = nullptr;
+};
+
+// The names the slip filling fills (slip/SlipContract.h): which of them the
+// template carries, and the remarks on names that the filling would miss.
+// Choosing a remark or a carried name selects its component.
+class TemplateContractPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TemplateContractPanel(slip::TemplateEditModel &model, QWidget *parent = nullptr);
+
+    QLabel *Summary = nullptr;
+    QListWidget *Warnings = nullptr;
+    QTreeWidget *Names = nullptr;
+
+signals:
+    // The number of remarks changed (for a tab title or the status bar).
+    void warningCountChanged(int warnings);
+
+private:
+    void refresh();
+
+    slip::TemplateEditModel &m_model;
+    quint64 m_revision = ~quint64(0);
+};
+
+} // namespace irvalta::app

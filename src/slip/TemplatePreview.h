@@ -1,0 +1,27 @@
+#pragma once
+
+#include "report/Document.h"
+#include "slip/SlipTemplate.h"
+
+#include <QString>
+#include <optional>
+
+namespace irvalta::data {
+class TDM1;
+struct MainState;
+} // namespace irvalta::data
+
+namespace irvalta::slip {
+
+class SlipFilling;
+
+// The template being edited, filled for the selected settlement's first
+// owner exactly as "Ver Boleta" shows a saved one (PreviewSlip): it is
+// written to a temporary file and loaded from there by the document run's
+// own loader, so the preview also proves that the file the editor would
+// save loads where it is used. Nothing, with `error` set (Spanish), when
+// it cannot be made.
+std::optional<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+                                                const SlipTemplate &slipTemplate, QString &error);
+
+} // namespace irvalta::slip

@@ -119,6 +119,10 @@ TFormBoletasSetup::TFormBoletasSetup(Prompts &prompts, QWidget *parent) : QDialo
     BtnGuardar->setDefault(true);
     BtnGuardar->setEnabled(false);
     connect(BtnGuardar, &QPushButton::clicked, this, &TFormBoletasSetup::BtnGuardarClick);
+    BtnEditarBoleta = new QPushButton(QStringLiteral("Editar boleta"), this);
+    BtnEditarBoleta->setObjectName(QStringLiteral("BtnEditarBoleta"));
+    BtnEditarBoleta->setGeometry(x + 91, 164, 105, 27);
+    connect(BtnEditarBoleta, &QPushButton::clicked, this, &TFormBoletasSetup::BtnEditarBoletaClick);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));

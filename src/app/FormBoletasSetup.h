@@ -16,6 +16,7 @@ class TDM1;
 namespace irvalta::app {
 
 class Prompts;
+class TemplateEditorPrompts;
 
 // Assigns a slip template file to each building: the rows of IrvaMailer.db,
 // edited through the table's edit, insert, post and cancel.
@@ -39,6 +40,10 @@ public:
     void SpeedButton1Click();
     void BtnGuardarClick();
     void Label3Click();
+    // "Editar boleta": the current row's template in the template editor.
+    void BtnEditarBoletaClick();
+    // The editor's questions and dialogs (the real ones unless set: tests).
+    void setTemplateEditorPrompts(TemplateEditorPrompts *prompts) { m_editorPrompts = prompts; }
     // Enables "Guardar" exactly while the current row is being edited or
     // inserted (only while the database is open and the dialog is showing).
     void DSIrvaMailerStateChange();
@@ -50,6 +55,7 @@ public:
     QLineEdit *DBEditBoleta = nullptr;
     QToolButton *SpeedButton1 = nullptr;
     QPushButton *BtnGuardar = nullptr;
+    QPushButton *BtnEditarBoleta = nullptr;
     QLabel *Label3 = nullptr;
 
     void done(int result) override;
@@ -78,6 +84,7 @@ private:
     data::TDM1 *m_dm = nullptr;
     QList<int> m_codes;
     bool m_refreshing = false;
+    TemplateEditorPrompts *m_editorPrompts = nullptr;
 };
 
 } // namespace irvalta::app

@@ -251,6 +251,7 @@ void TFormMain::buildStep2()
     Button2 = makeButton(Panel2, QStringLiteral("Button2"), QStringLiteral("Editar Boleta"),
                          QRect(150, 234, 78, 28));
     connect(Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFormMain::Button2Click);
 
     makeLabel(Panel2, QStringLiteral("Progreso:"), font())->setGeometry(260, 104, 200, 18);
     Memo1 = new QPlainTextEdit(Panel2);

@@ -36,6 +36,7 @@ class Prompts;
 class TAboutBox;
 class TFormBoletasSetup;
 class TFormSetup;
+class TemplateEditorPrompts;
 
 // The main window: three steps (choose the building, make the owners'
 // documents, send them), its menus and status bar. It owns the shared state
@@ -77,6 +78,11 @@ public:
     // "Ver Boleta": the building's slip template filled for the settlement's
     // first owner, in a preview window that stays open beside this one.
     void Button1Click();
+    // "Editar Boleta": the building's slip template in the template editor,
+    // a window of its own; the button waits until it closes.
+    void Button2Click();
+    // The editor's questions and dialogs (the real ones unless set: tests).
+    void setTemplateEditorPrompts(TemplateEditorPrompts *prompts) { m_editorPrompts = prompts; }
     // "Cancelar envío": both runs stop before their next owner.
     void btnCancelarEnvioClick();
 
@@ -167,6 +173,7 @@ private:
     std::unique_ptr<slip::SlipTemplateLoader> m_slips;
     bool m_documentRunning = false;
     QString m_documentsFolder;
+    TemplateEditorPrompts *m_editorPrompts = nullptr;
 };
 
 } // namespace irvalta::app

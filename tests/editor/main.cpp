@@ -1,5 +1,6 @@
 #include "TestContract.h"
 #include "TestEditModel.h"
+#include "TestEditorRun.h"
 #include "TestEditorWindow.h"
 
 #include <QApplication>
@@ -19,6 +20,10 @@ int main(int argc, char *argv[])
     }
     {
         TestEditorWindow t;
+        failed += QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestEditorRun t;
         failed += QTest::qExec(&t, argc, argv);
     }
     return failed;

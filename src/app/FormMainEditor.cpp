@@ -1,0 +1,72 @@
+// "Editar Boleta": the building's slip template in the template editor.
+
+#include "app/FormMain.h"
+
+#include "app/Prompts.h"
+#include "app/TemplateEditor.h"
+#include "data/DataModule.h"
+#include "slip/SlipFilling.h"
+#include "slip/TemplatePreview.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace irvalta::app {
+
+void TFormMain::Button2Click()
+{
+    if (!m_dm || m_state.BuildingIndex < 0 || m_documentRunning)
+        return;
+    // One editor at a time: two windows on one file would undo each other.
+    if (TemplateEditor *open = findChild<TemplateEditor *>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    lookUpSlipTemplate();
+    const QString path = m_state.SlipTemplatePath;
+    if (path.isEmpty()) {
+        m_prompts.message(this, QStringLiteral("Falta definir el modelo de recibo a utilizar."));
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        m_prompts.message(this, QStringLiteral("No se encuentró el archivo ") + path);
+        return;
+    }
+
+    // "Vista previa" fills the edited template for the first owner of the
+    // settlement shown now, as "Ver Boleta" does with the saved one.
+    const qint32 building = m_state.SelectedBuilding;
+    const qint32 sheet = m_state.SelectedSheet;
+    auto preview = [this, building, sheet](const slip::SlipTemplate &edited,
+                                           QString &error) -> std::optional<report::Document> {
+        if (m_documentRunning) {
+            error = QStringLiteral("Espere a que terminen los informes para ver la vista previa.");
+            return std::nullopt;
+        }
+        if (m_state.SelectedBuilding != building || m_state.SelectedSheet != sheet) {
+            error = QStringLiteral("En la ventana principal se eligió otro consorcio o liquidación: la vista previa "
+                                   "se hace con la liquidación elegida al abrir la boleta.");
+            return std::nullopt;
+        }
+        slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { Memo1->appendPlainText(line); });
+        std::optional<report::Document> document = slip::PreviewTemplate(*m_dm, m_state, filling, edited, error);
+        m_state.TemplateSettlementDataset = nullptr;
+        return document;
+    };
+
+    Button2->setEnabled(false);
+    TemplateEditor *editor = openTemplateEditor(
+        path, m_editorPrompts ? *m_editorPrompts : dialogTemplateEditorPrompts(), this, preview);
+    if (!editor) {
+        Button2->setEnabled(true);
+        return;
+    }
+    connect(editor, &QObject::destroyed, this, [this] {
+        m_state.TemplateSettlementDataset = nullptr;
+        Button2->setEnabled(!m_documentRunning);
+    });
+}
+
+} // namespace irvalta::app

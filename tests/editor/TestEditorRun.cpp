@@ -1,0 +1,330 @@
+#include "TestEditorRun.h"
+
+#include "../app/Office.h"
+#include "../report/PdfProbe.h"
+#include "MakeDb.h"
+#include "app/FormBoletasSetup.h"
+#include "app/FormMain.h"
+#include "app/SlipPreviewWindow.h"
+#include "app/TemplateEditor.h"
+#include "app/TemplateEditorCanvas.h"
+#include "app/TemplateEditorPanels.h"
+#include "data/DataModule.h"
+#include "data/Table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace irvalta;
+using app::TemplateEditor;
+using app::TFormMain;
+
+namespace {
+
+class QuietEditorPrompts : public app::TemplateEditorPrompts {
+public:
+    void message(QWidget *, const QString &text) override { messages.append(text); }
+    Unsaved askUnsaved(QWidget *, const QString &question) override
+    {
+        questions.append(question);
+        return Unsaved::Cancel;
+    }
+    QString chooseSavePath(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseImage(QWidget *, const QString &) override { return {}; }
+    std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return std::nullopt; }
+    QStringList messages;
+    QStringList questions;
+};
+
+QString makedbValue(QString text)
+{
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'|', QStringLiteral("\\|"));
+    return text.isEmpty() ? text : u'"' + text.replace(u'"', QStringLiteral("\\\"")) + u'"';
+}
+
+// The demo office with `templatePath` assigned to building 12 ("Torre Santa
+// Fe 3260", first owner 12001), a main window on it with step 2 open.
+struct DemoOffice {
+    explicit DemoOffice(const QString &templatePath)
+    {
+        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"));
+        if (!fixture.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("no demo office");
+            return;
+        }
+        QString text = QString::fromUtf8(fixture.readAll());
+        text.replace(QStringLiteral("| 12 | demo/Boleta.QR2 |"),
+                     QStringLiteral("| 12 | ") + makedbValue(templatePath) + QStringLiteral(" |"));
+        error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
+        data::TDM1::Options options;
+        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
+        options.workingDir = dir.path();
+        dm = std::make_unique<data::TDM1>(options);
+        dm->DataModuleCreate();
+        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
+        window->setDataModule(dm.get());
+        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
+        window->setTemplateEditorPrompts(&editorPrompts);
+        window->show();
+        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(QStringLiteral("Torre Santa Fe 3260")));
+        window->BitBtn2->click();
+    }
+
+    TemplateEditor *editor() const { return window->findChild<TemplateEditor *>(); }
+
+    // "Generar una prueba": the first owner's PDF, copied to `keep`.
+    bool makeFirstPdf(const QString &keep)
+    {
+        window->CBGenerarPrueba->setChecked(true);
+        window->BtnCrearInforme->click();
+        QDirIterator it(dir.filePath(QStringLiteral("out")), {QStringLiteral("*-12001.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return false;
+        const QString pdf = it.next();
+        QFile::remove(keep);
+        return QFile::copy(pdf, keep);
+    }
+
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<data::TDM1> dm;
+    FakePrompts prompts;
+    QuietEditorPrompts editorPrompts;
+    std::unique_ptr<TFormMain> window;
+};
+
+QList<PdfWord> wordsIn(const PdfText &text, int page, double left, double right, double top, double bottom)
+{
+    QList<PdfWord> out;
+    for (const PdfWord &w : text.words)
+        if (w.page == page && w.mm.left() >= left && w.mm.left() < right && w.mm.top() >= top && w.mm.top() < bottom)
+            out.append(w);
+    return out;
+}
+
+// The last occurrence: the slip ends the document.
+std::optional<PdfWord> last(const PdfText &text, const QString &word)
+{
+    const QList<PdfWord> found = text.find(word);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.last();
+}
+
+bool hasFont(const QList<PdfFont> &fonts, const QString &name)
+{
+    for (const PdfFont &f : fonts)
+        if (f.name.endsWith(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TestEditorRun::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+}
+
+void TestEditorRun::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestEditorRun::editarBoletaMessages()
+{
+    const QString missing = QStringLiteral("/no/such/folder/Boleta.QR2");
+    DemoOffice office(missing);
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    office.window->Button2->click();
+    QCOMPARE(office.prompts.messages, QStringList {QStringLiteral("No se encuentró el archivo ") + missing});
+    QVERIFY(!office.editor());
+    QVERIFY(office.window->Button2->isEnabled());
+
+    // A file that is not a template: the loader's message, naming the file.
+    QTemporaryDir files;
+    const QString notATemplate = files.filePath(QStringLiteral("Notas.QR2"));
+    {
+        QFile file(notATemplate);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Esto no es una boleta.\r\n");
+    }
+    DemoOffice other(notATemplate);
+    QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
+    other.window->Button2->click();
+    QCOMPARE(other.editorPrompts.messages.size(), 1);
+    QVERIFY(other.editorPrompts.messages.first().startsWith(QStringLiteral("El archivo ") + notATemplate));
+    QVERIFY(!other.editor());
+    QVERIFY(other.window->Button2->isEnabled());
+}
+
+void TestEditorRun::editedTemplateChangesTheOwnersPdf()
+{
+    // The office's template is a copy of the demo slip; the first owner's PDF
+    // is made, the template is changed in "Editar Boleta" and saved, and the
+    // owner's next PDF is made by the same run.
+    QTemporaryDir files;
+    const QString templatePath = files.filePath(QStringLiteral("Boleta.QR2"));
+    QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), templatePath));
+    QFile::setPermissions(templatePath, QFile::ReadOwner | QFile::WriteOwner);
+    DemoOffice office(templatePath);
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    const QString beforePdf = files.filePath(QStringLiteral("before.pdf"));
+    const QString afterPdf = files.filePath(QStringLiteral("after.pdf"));
+    QVERIFY(office.makeFirstPdf(beforePdf));
+
+    office.window->Button2->click();
+    TemplateEditor *editor = office.editor();
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(!office.window->Button2->isEnabled());
+    QCOMPARE(editor->model().path(), templatePath);
+    QVERIFY(editor->ActionPreview->isEnabled());
+    app::TemplatePropertyPanel &panel = *editor->Properties;
+
+    // Move the summary memo 2 mm left, one grid step per key.
+    QVERIFY(editor->model().selectName(u"MemoDetalleRV"));
+    editor->Canvas->setFocus();
+    QTest::keyClick(editor->Canvas, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(editor->Canvas, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(editor->model().selectedComponent()->box.left, 127.0);
+    // The unit label in 14 points, italic.
+    QVERIFY(editor->model().selectName(u"LabelUF"));
+    panel.SpinFontSize->setValue(14);
+    QTest::mouseClick(panel.CheckItalic, Qt::LeftButton);
+    // A new label beside "ESTADO DE CUENTA".
+    const int title = *editor->model().slipTemplate().bandOf(slip::BandKind::Title);
+    editor->insertAt(slip::ComponentKind::Label, title, {105, 42});
+    panel.EditText->setFocus();
+    panel.EditText->selectAll();
+    QTest::keyClicks(panel.EditText, QStringLiteral("Conserve este comprobante"));
+    panel.SpinWidth->setValue(80);
+    panel.SpinHeight->setValue(4);
+
+    // "Vista previa" fills the edited template, unsaved, for the first owner.
+    editor->ActionPreview->trigger();
+    QCOMPARE(editor->model().isModified(), true);
+    auto *preview = editor->findChild<app::SlipPreviewWindow *>();
+    QVERIFY(preview);
+    QStringList texts;
+    for (const report::Page &page : preview->document().pages)
+        texts += page.texts();
+    QVERIFY2(texts.contains(QStringLiteral("Conserve este comprobante")), qPrintable(texts.join(u'|')));
+    QVERIFY(texts.contains(QStringLiteral("U.F.1")));
+    QVERIFY(texts.contains(QStringLiteral("Nº 0012-00005401")));
+    QCOMPARE(office.window->state().TemplateSettlementDataset, nullptr);
+    QVERIFY(office.dm->Liquidacion.filter().isEmpty());
+    preview->close();
+
+    QTest::keySequence(editor, QKeySequence::Save);
+    QVERIFY(!editor->model().isModified());
+    QVERIFY(editor->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!office.editor());
+    QVERIFY(office.window->Button2->isEnabled());
+    QVERIFY(office.editorPrompts.questions.isEmpty());
+    QVERIFY(office.editorPrompts.messages.isEmpty());
+
+    QVERIFY(office.makeFirstPdf(afterPdf));
+    const PdfText before = readPdfText(beforePdf);
+    const PdfText after = readPdfText(afterPdf);
+    QVERIFY(before.pages > 0);
+    QCOMPARE(after.pages, before.pages);
+
+    // The summary memo's lines: below "RESUMEN" and above the totals (on
+    // the next page when the summary band moved there), 2 mm further left,
+    // nothing else changed.
+    const std::optional<PdfWord> resumenBefore = last(before, QStringLiteral("RESUMEN"));
+    const std::optional<PdfWord> resumenAfter = last(after, QStringLiteral("RESUMEN"));
+    const std::optional<PdfWord> totalsBefore = last(before, QStringLiteral("favor"));
+    const std::optional<PdfWord> totalsAfter = last(after, QStringLiteral("favor"));
+    QVERIFY(resumenBefore && resumenAfter && totalsBefore && totalsAfter);
+    QCOMPARE(resumenAfter->page, resumenBefore->page);
+    QCOMPARE(resumenAfter->mm.topLeft(), resumenBefore->mm.topLeft());
+    QCOMPARE(totalsAfter->page, totalsBefore->page);
+    QCOMPARE(totalsAfter->mm.top(), totalsBefore->mm.top());
+    const double bottom = totalsBefore->page == resumenBefore->page ? totalsBefore->mm.top() - 1 : 297;
+    // Half a millimetre of slack for the glyphs' side bearings.
+    const QList<PdfWord> memoBefore = wordsIn(before, resumenBefore->page, 10 + 129 - 0.5, 10 + 169 - 0.5,
+                                              resumenBefore->mm.top() + 3, bottom);
+    const QList<PdfWord> memoAfter = wordsIn(after, resumenAfter->page, 10 + 127 - 0.5, 10 + 167 - 0.5,
+                                             resumenAfter->mm.top() + 3, bottom);
+    QVERIFY(!memoBefore.isEmpty());
+    QCOMPARE(memoAfter.size(), memoBefore.size());
+    for (int i = 0; i < memoBefore.size(); ++i) {
+        QCOMPARE(memoAfter[i].text, memoBefore[i].text);
+        QVERIFY2(std::abs(memoAfter[i].mm.left() - (memoBefore[i].mm.left() - 2)) < 0.05, qPrintable(memoAfter[i].text));
+        QVERIFY(std::abs(memoAfter[i].mm.top() - memoBefore[i].mm.top()) < 0.05);
+    }
+
+    // The unit label: one of the three "U.F.1" is now larger; being bold, its
+    // italic brings the bold italic face into the document.
+    const QList<PdfWord> unitsBefore = before.find(QStringLiteral("U.F.1"));
+    const QList<PdfWord> unitsAfter = after.find(QStringLiteral("U.F.1"));
+    QCOMPARE(unitsBefore.size(), 3);
+    QCOMPARE(unitsAfter.size(), 3);
+    double tallestBefore = 0, tallestAfter = 0;
+    for (const PdfWord &w : unitsBefore)
+        tallestBefore = std::max(tallestBefore, w.mm.height());
+    for (const PdfWord &w : unitsAfter)
+        tallestAfter = std::max(tallestAfter, w.mm.height());
+    QVERIFY2(tallestAfter > tallestBefore * 1.3, qPrintable(QStringLiteral("%1 %2").arg(tallestBefore).arg(tallestAfter)));
+    QVERIFY(!hasFont(readPdfFonts(beforePdf), QStringLiteral("-BoldItalic")));
+    QVERIFY(hasFont(readPdfFonts(afterPdf), QStringLiteral("-BoldItalic")));
+
+    // The new label, at its place beside "ESTADO DE CUENTA".
+    QVERIFY(before.find(QStringLiteral("Conserve")).isEmpty());
+    const std::optional<PdfWord> added = last(after, QStringLiteral("Conserve"));
+    const std::optional<PdfWord> estado = last(after, QStringLiteral("ESTADO"));
+    QVERIFY(added && estado);
+    QCOMPARE(added->page, estado->page);
+    QVERIFY2(std::abs(added->mm.left() - (10 + 105)) < 0.5, qPrintable(QString::number(added->mm.left())));
+    QVERIFY(std::abs(added->mm.top() - estado->mm.top()) < 1.0);
+    QCOMPARE(after.texts(added->page).join(u' ').count(QStringLiteral("Conserve este comprobante")), 1);
+}
+
+void TestEditorRun::slipTemplateDialogOpensTheChosenRow()
+{
+    QTemporaryDir files;
+    const QString templatePath = files.filePath(QStringLiteral("Boleta.QR2"));
+    QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), templatePath));
+    DemoOffice office(templatePath);
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    app::TFormBoletasSetup dialog(office.prompts);
+    dialog.setDataModule(office.dm.get());
+    dialog.setTemplateEditorPrompts(&office.editorPrompts);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const int row = int(dialog.rowCodes().indexOf(12));
+    QVERIFY(row >= 0);
+    dialog.DBGrid1->selectRow(row);
+    QCOMPARE(dialog.DBEditBoleta->text(), templatePath);
+
+    dialog.BtnEditarBoleta->click();
+    auto *editor = dialog.findChild<TemplateEditor *>();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->model().path(), templatePath);
+    QVERIFY(!editor->ActionPreview->isEnabled());
+    // Pressed again: the same window, not a second one.
+    dialog.BtnEditarBoleta->click();
+    QCOMPARE(dialog.findChildren<TemplateEditor *>().size(), 1);
+    editor->close();
+
+    // A row without a template.
+    dialog.DBEditBoleta->clear();
+    dialog.BtnEditarBoleta->click();
+    QCOMPARE(office.prompts.messages.last(), QStringLiteral("Falta definir el modelo de recibo a utilizar."));
+    dialog.reject();
+}

@@ -322,6 +322,7 @@ void TFormMain::buildStep3()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(476, 186, 204, 16);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();  // shown while a sending run is busy
     LabelTime = makeLabel(Panel3, QString(), font());
     LabelTime->setObjectName(QStringLiteral("LabelTime"));
     LabelTime->setGeometry(476, 206, 204, 18);
@@ -329,6 +330,8 @@ void TFormMain::buildStep3()
                                   QRect(516, 232, 164, 28));
     btnCancelarEnvio->hide();
     connect(btnCancelarEnvio, &QPushButton::clicked, this, &TFormMain::btnCancelarEnvioClick);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TFormMain::CheckBox1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormMain::BitBtn1Click);
 
     BitBtn5 = makeButton(Panel3, QStringLiteral("BitBtn5"), QStringLiteral("<< Anterior"),
                          QRect(580, kButtonRowY, 100, 28));
@@ -367,7 +370,7 @@ void TFormMain::changeEvent(QEvent *event)
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image3 && event->type() == QEvent::MouseButtonRelease
+    if (watched == Image3 && Image3->isEnabled() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Image3Click();
         return true;
@@ -540,8 +543,8 @@ QList<RecipientRow> TFormMain::recipientRows() const
 void TFormMain::BtnCrearInformeClick()
 {
     // Pending events run between owners: a second click must not start a
-    // second run inside the first.
-    if (!m_dm || m_documentRunning)
+    // second run inside the first, nor inside a sending run.
+    if (!m_dm || m_documentRunning || m_sendingRunning)
         return;
 
     // The run's caller: step 2's controls and the owners list of step 3.

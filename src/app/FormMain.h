@@ -85,6 +85,12 @@ public:
     void setTemplateEditorPrompts(TemplateEditorPrompts *prompts) { m_editorPrompts = prompts; }
     // "Cancelar envío": both runs stop before their next owner.
     void btnCancelarEnvioClick();
+    // "Seleccionar todos": every row of the owners list takes the box's state.
+    void CheckBox1Click();
+    // "Enviar Informes": the sending run over the owners list (or to a test
+    // address with "Enviarme una prueba"), with the account of IrvaMailer.dat
+    // and Irvalta.ini and the message of Body.dat of the working folder.
+    void BitBtn1Click();
 
     // The owners list of step 3 (LV1): a row per owner whose document the
     // last run made, with its check box.
@@ -172,6 +178,7 @@ private:
     std::unique_ptr<pages::PageRegistry> m_pages;
     std::unique_ptr<slip::SlipTemplateLoader> m_slips;
     bool m_documentRunning = false;
+    bool m_sendingRunning = false;
     QString m_documentsFolder;
     TemplateEditorPrompts *m_editorPrompts = nullptr;
 };

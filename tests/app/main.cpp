@@ -2,6 +2,7 @@
 #include "TestCrearInforme.h"
 #include "TestLook.h"
 #include "TestMainWindow.h"
+#include "TestSendStep.h"
 #include "TestSettings.h"
 #include "TestVerBoleta.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
     run(TestLook());
     run(TestCrearInforme());
     run(TestVerBoleta());
+    run(TestSendStep());
     return failures == 0 ? 0 : 1;
 }

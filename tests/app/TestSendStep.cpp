@@ -1,0 +1,380 @@
+#include "TestSendStep.h"
+
+#include "MakeDb.h"
+#include "Office.h"
+#include "SmtpTestServer.h"
+#include "app/FormMain.h"
+#include "data/DataModule.h"
+#include "util/Cryptico.h"
+#include "util/MailSettings.h"
+#include "util/TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using irvalta::app::TFormMain;
+using namespace irvalta;
+
+namespace {
+
+const QString kUser = QStringLiteral("administracion");
+const QString kPassword = QStringLiteral("Clave-Secreta-4711");
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString header(const QJsonObject &message, const QString &name)
+{
+    for (const QJsonValue &pair : message.value(QStringLiteral("headers")).toArray()) {
+        if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.toArray().at(1).toString();
+    }
+    return QStringLiteral("<none>");
+}
+
+QStringList deliveredTo(const SmtpTestServer &server)
+{
+    QStringList list;
+    for (const QJsonObject &message : server.messages())
+        list.append(header(message, QStringLiteral("To")));
+    return list;
+}
+
+// The document run tests' office with building 12 ("Torre Prueba", five
+// owners) chosen, its documents made and step 3 open. The working folder is
+// the office's folder, where IrvaMailer.dat, Irvalta.ini and Body.dat are.
+// `mails` replaces owners' addresses in the fixture.
+struct SendWindow {
+    explicit SendWindow(const QList<std::pair<QString, QString>> &mails = {})
+        : previousFolder(QDir::currentPath())
+    {
+        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
+        if (!fixture.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("no fixture");
+            return;
+        }
+        QString text = QString::fromUtf8(fixture.readAll());
+        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
+        text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
+        for (const auto &[from, to] : mails)
+            text.replace(QStringLiteral("| ") + from + QStringLiteral(" |"), QStringLiteral("| ") + to + QStringLiteral(" |"));
+        error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
+        if (!error.isEmpty())
+            return;
+        QDir::setCurrent(dir.path());
+        data::TDM1::Options options;
+        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
+        options.workingDir = dir.path();
+        dm = std::make_unique<data::TDM1>(options);
+        dm->DataModuleCreate();
+        window = std::make_unique<TFormMain>(prompts, QByteArray(cryptico::kDefaultPasswordKey));
+        window->setDataModule(dm.get());
+        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
+        window->show();
+        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(QStringLiteral("Torre Prueba")));
+        window->BitBtn2->click();
+        window->BtnCrearInforme->click();
+        if (!window->BtnSiguiente->isEnabled()) {
+            error = QStringLiteral("no documents: ") + window->Memo1->toPlainText();
+            return;
+        }
+        window->BtnSiguiente->click();
+    }
+
+    ~SendWindow()
+    {
+        window.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    // The settings files as the settings dialog and the office write them;
+    // then the window loads them as it does at start-up.
+    void writeSettings(int port, const QString &password, const QString &certificate)
+    {
+        const mailsettings::MailSettings values {
+            QStringLiteral("127.0.0.1"), QString::number(port), kUser, password, QStringLiteral("copia@oficina.com.ar"),
+            QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
+        mailsettings::writeSettingsFile(
+            dir.filePath(QStringLiteral("IrvaMailer.dat")),
+            mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey)));
+        writeFile(dir.filePath(QStringLiteral("Irvalta.ini")),
+                  "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n");
+        writeFile(dir.filePath(QStringLiteral("Body.dat")), "Expensas de [PERIODO]: [TOTAL]\r\n");
+        window->LoadSettings();
+    }
+
+    QString folder() const { return dir.filePath(QStringLiteral("out/12/MAYO 2024/")); }
+    QStringList log() const
+    {
+        return textfile::readLines(folder() + QStringLiteral("Log.txt")).value_or(QStringList({QStringLiteral("<none>")}));
+    }
+    QString status() const { return window->StatusPanel1->text(); }
+    QList<Qt::CheckState> checks() const
+    {
+        QList<Qt::CheckState> list;
+        for (int r = 0; r < window->LV1->rowCount(); ++r)
+            list.append(window->LV1->item(r, 0)->checkState());
+        return list;
+    }
+    // The window is idle again: nothing of the busy state is left.
+    bool idle() const
+    {
+        return window->btnCancelarEnvio->isHidden() && window->ProgressBar1->isHidden()
+            && window->LabelTime->text().isEmpty() && window->BitBtn1->isEnabled() && window->BitBtn5->isEnabled()
+            && window->CheckBox1->isEnabled() && window->LV1->isEnabled() && window->Configurar1->isEnabled()
+            && !QApplication::overrideCursor() && !window->state().CancelRequested;
+    }
+    bool noPasswordShown() const
+    {
+        const QString shown = window->Memo1->toPlainText() + status() + prompts.messages.join(QLatin1Char('\n'))
+            + log().join(QLatin1Char('\n'));
+        return !shown.contains(kPassword);
+    }
+
+    QString previousFolder;
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<data::TDM1> dm;
+    FakePrompts prompts;
+    std::unique_ptr<TFormMain> window;
+};
+
+} // namespace
+
+void TestSendStep::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    QString error;
+    QVERIFY2(SmtpTestServer::makeCertificate(m_certificates.path(), &m_certificate, &m_key, &error), qPrintable(error));
+}
+
+void TestSendStep::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestSendStep::ownersListAndSelectAll()
+{
+    SendWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    QCOMPARE(w.window->currentStep(), 3);
+    QTableWidget *list = w.window->LV1;
+
+    // The list: four columns, grid lines, whole rows, nothing to edit.
+    QCOMPARE(list->columnCount(), 4);
+    const QStringList headers {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
+                               QStringLiteral("Total")};
+    const int widths[] = {55, 130, 130, 80};
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(list->horizontalHeaderItem(c)->text(), headers[c]);
+        QCOMPARE(list->columnWidth(c), widths[c]);
+    }
+    QVERIFY(list->horizontalHeaderItem(3)->textAlignment() & Qt::AlignRight);
+    QVERIFY(list->showGrid());
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // One row per owner; a valid address starts checked, an empty or an
+    // invalid one unchecked.
+    QCOMPARE(list->rowCount(), 5);
+    QStringList codes, mails;
+    for (int r = 0; r < 5; ++r) {
+        codes.append(list->item(r, 0)->text());
+        mails.append(list->item(r, 2)->text());
+        QVERIFY(list->item(r, 3)->textAlignment() & Qt::AlignRight);
+        QVERIFY(!(list->item(r, 1)->flags() & Qt::ItemIsEditable));
+    }
+    QCOMPARE(codes, QStringList({QStringLiteral("12001"), QStringLiteral("12002"), QStringLiteral("12003"),
+                                 QStringLiteral("12004"), QStringLiteral("12005")}));
+    QCOMPARE(mails, QStringList({QStringLiteral("ana@example.com"), QString(), QStringLiteral("ERROR: rosa@@example.com"),
+                                 QStringLiteral("juan@example.com;jibanez@example.net"),
+                                 QStringLiteral("ERROR: eva@example.com; eacuna@example.net")}));
+    QCOMPARE(w.checks(), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+
+    // The rest of the step at rest.
+    QVERIFY(w.window->CheckBox1->isChecked());
+    QVERIFY(!w.window->BitBtn3->isEnabled());
+    QCOMPARE(w.window->BitBtn3->text(), QStringLiteral("Publicar Informes"));
+    QVERIFY(w.window->btnCancelarEnvio->isHidden());
+    QVERIFY(w.window->ProgressBar1->isHidden());
+    QCOMPARE(w.window->LabelTime->text(), QString());
+
+    // "Seleccionar todos" sets every row, valid or not, to its state.
+    QTest::mouseClick(w.window->CheckBox1, Qt::LeftButton, {}, QPoint(6, w.window->CheckBox1->height() / 2));
+    QVERIFY(!w.window->CheckBox1->isChecked());
+    QCOMPARE(w.checks(), QList<Qt::CheckState>(5, Qt::Unchecked));
+    w.window->CheckBox1->click();
+    QCOMPARE(w.checks(), QList<Qt::CheckState>(5, Qt::Checked));
+
+    // A row's own box, and the states survive going back to step 2.
+    list->item(1, 0)->setCheckState(Qt::Unchecked);
+    w.window->BitBtn5->click();
+    QCOMPARE(w.window->currentStep(), 2);
+    w.window->BtnSiguiente->click();
+    QCOMPARE(w.checks(), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked}));
+    QCOMPARE(w.window->recipientRows().at(2).checked, true);
+}
+
+void TestSendStep::sendsTheCheckedOwners()
+{
+    SendWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    w.writeSettings(server.port(), kPassword, m_certificate);
+    // 12002 has no address: checked, it is still not sent to.
+    w.window->LV1->item(1, 0)->setCheckState(Qt::Checked);
+
+    // The busy state as the run shows it, seen from inside the run.
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!w.window->btnCancelarEnvio->isHidden() && seen.isEmpty()) {
+            seen << QStringLiteral("cancel shown");
+            if (!w.window->ProgressBar1->isHidden() && w.window->ProgressBar1->maximum() == 2)
+                seen << QStringLiteral("progress 0 to 2");
+            if (!w.window->BitBtn1->isEnabled() && !w.window->BitBtn5->isEnabled() && !w.window->CheckBox1->isEnabled()
+                && !w.window->Configurar1->isEnabled())
+                seen << QStringLiteral("controls disabled");
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                seen << QStringLiteral("hourglass");
+            // A second click while busy starts nothing.
+            w.window->BitBtn1Click();
+        }
+    });
+    watch.start(0);
+    w.window->BitBtn1->click();
+    watch.stop();
+
+    QCOMPARE(seen, QStringList({QStringLiteral("cancel shown"), QStringLiteral("progress 0 to 2"),
+                                QStringLiteral("controls disabled"), QStringLiteral("hourglass")}));
+    QCOMPARE(deliveredTo(server),
+             QStringList({QStringLiteral("ana@example.com"), QStringLiteral("juan@example.com, jibanez@example.net")}));
+    QCOMPARE(header(server.messages().at(0), QStringLiteral("Subject")),
+             QStringLiteral("Expensas MAYO 2024 - TORRE PRUEBA 1A"));
+    QCOMPARE(w.status(), QStringLiteral("Terminado."));
+    QVERIFY(w.idle());
+    const QStringList log = w.log();
+    QCOMPARE(log.size(), 2);
+    QVERIFY(log[0].endsWith(QStringLiteral(" ana@example.com: ") + w.folder()
+                            + QStringLiteral("Expensas MAYO 2024-12001.pdf")));
+    QVERIFY(w.prompts.messages.isEmpty());
+    QVERIFY(w.noPasswordShown());
+}
+
+void TestSendStep::cancelWhileAMessageIsBeingSent()
+{
+    // The test server answers nothing to RCPT for a minute for "lento".
+    SendWindow w({{QStringLiteral("juan@example.com;jibanez@example.net"), QStringLiteral("lento@example.com")},
+                  {QStringLiteral("eva@example.com; eacuna@example.net"), QStringLiteral("eva@example.com")}});
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    w.writeSettings(server.port(), kPassword, m_certificate);
+    QCOMPARE(w.checks(), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
+
+    // "Cancelar envío" is clicked once the second session has logged in:
+    // the message to "lento" is then on its way and the run is waiting on
+    // the network, with the window's events still running.
+    bool clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!clicked && server.authAttempts().size() == 2
+            && w.status() == QStringLiteral("Enviando a lento@example.com...")) {
+            clicked = true;
+            QTest::mouseClick(w.window->btnCancelarEnvio, Qt::LeftButton);
+        }
+    });
+    watch.start(5);
+    w.window->BitBtn1->click();
+    watch.stop();
+
+    QVERIFY(clicked);
+    // The message in progress was not handed over; eva's never started.
+    QCOMPARE(deliveredTo(server), QStringList({QStringLiteral("ana@example.com")}));
+    QCOMPARE(w.status(), QStringLiteral("Cancelado."));
+    QVERIFY(w.idle());
+    const QStringList log = w.log();
+    QCOMPARE(log.size(), 1);
+    QVERIFY(log[0].contains(QStringLiteral(" ana@example.com: ")));
+}
+
+void TestSendStep::testAddress()
+{
+    SendWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    w.writeSettings(server.port(), kPassword, m_certificate);
+    w.window->CBPruebaMail->setChecked(true);
+
+    // An address that does not pass: "Mail no válido", nothing else.
+    const QString statusBefore = w.status();
+    w.prompts.typedText = QStringLiteral("prueba@");
+    w.window->BitBtn1->click();
+    QCOMPARE(w.prompts.textPrompts,
+             QList<QStringList>({{QStringLiteral("Enviar mail de prueba"), QStringLiteral("Mail:"),
+                                  QStringLiteral("Administración Prueba <envios@oficina.com.ar>")}}));
+    QCOMPARE(w.prompts.messages, QStringList({QStringLiteral("Mail no válido")}));
+    QVERIFY(!QFileInfo::exists(w.folder() + QStringLiteral("Log.txt")));
+    QCOMPARE(w.status(), statusBefore);
+    QVERIFY(server.messages().isEmpty());
+
+    // A cancelled prompt sends nothing either.
+    w.prompts.typedText.reset();
+    w.window->BitBtn1->click();
+    QCOMPARE(w.prompts.textPrompts.size(), 2);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QVERIFY(!QFileInfo::exists(w.folder() + QStringLiteral("Log.txt")));
+
+    // A good one: the first owner's document goes there, whatever the boxes say.
+    for (int r = 0; r < w.window->LV1->rowCount(); ++r)
+        w.window->LV1->item(r, 0)->setCheckState(Qt::Unchecked);
+    w.prompts.typedText = QStringLiteral("prueba@oficina.com.ar");
+    w.window->BitBtn1->click();
+    QCOMPARE(deliveredTo(server), QStringList({QStringLiteral("prueba@oficina.com.ar")}));
+    QCOMPARE(header(server.messages().at(0), QStringLiteral("Subject")),
+             QStringLiteral("Expensas MAYO 2024 - TORRE PRUEBA 1A"));
+    QCOMPARE(w.status(), QStringLiteral("Terminado."));
+    QCOMPARE(w.log().size(), 1);
+    QVERIFY(w.idle());
+}
+
+void TestSendStep::refusedLogin()
+{
+    SendWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    const QString wrong = QStringLiteral("Otra-Clave-9999");
+    w.writeSettings(server.port(), wrong, m_certificate);
+    const QString before = w.window->Memo1->toPlainText();
+    w.window->BitBtn1->click();
+
+    QVERIFY(server.messages().isEmpty());
+    QStringList added = w.window->Memo1->toPlainText().mid(before.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(added.size(), 2);
+    QCOMPARE(added[0], QStringLiteral("Error en envío de mail."));
+    QVERIFY2(added[1].startsWith(QStringLiteral("El servidor rechazó el usuario o la contraseña")), qPrintable(added[1]));
+    QCOMPARE(w.status(), QStringLiteral("Envío detenido por un error."));
+    QCOMPARE(w.log(), QStringList());
+    QVERIFY(w.idle());
+    QVERIFY(!w.window->Memo1->toPlainText().contains(wrong));
+}

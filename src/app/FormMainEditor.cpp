@@ -63,7 +63,9 @@ void TFormMain::Button2Click()
         Button2->setEnabled(true);
         return;
     }
-    connect(editor, &QObject::destroyed, this, [this] {
+    // On closing, not on destruction: the editor also goes with this window,
+    // whose members are gone by then.
+    connect(editor, &TemplateEditor::closed, this, [this] {
         m_state.TemplateSettlementDataset = nullptr;
         Button2->setEnabled(!m_documentRunning);
     });

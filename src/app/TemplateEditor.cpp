@@ -167,6 +167,8 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     updateTitle();
     updateActions();
     Canvas->setFocus();
+    if (parent)
+        parent->window()->installEventFilter(this);
 }
 
 TemplateEditor::~TemplateEditor() = default;
@@ -185,7 +187,13 @@ void TemplateEditor::buildActions()
     ActionPreview = action(QStringLiteral("ActionPreview"), QStringLiteral("&Vista previa"), QKeySequence(Qt::Key_F5));
     ActionClose = action(QStringLiteral("ActionClose"), QStringLiteral("C&errar"), QKeySequence::Close);
     ActionUndo = action(QStringLiteral("ActionUndo"), QStringLiteral("&Deshacer"), QKeySequence::Undo);
-    ActionRedo = action(QStringLiteral("ActionRedo"), QStringLiteral("&Rehacer"), QKeySequence::Redo);
+    ActionRedo = action(QStringLiteral("ActionRedo"), QStringLiteral("&Rehacer"));
+    // Ctrl+Y as on the office's machines, and the platform's own redo key.
+    QList<QKeySequence> redoKeys {QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(key)) // a key bound twice would be ambiguous and do nothing
+            redoKeys.append(key);
+    ActionRedo->setShortcuts(redoKeys);
     ActionDelete = action(QStringLiteral("ActionDelete"), QStringLiteral("&Eliminar"), QKeySequence::Delete);
     ActionInsertLabel = action(QStringLiteral("ActionInsertLabel"), QStringLiteral("&Etiqueta"));
     ActionInsertMemo = action(QStringLiteral("ActionInsertMemo"), QStringLiteral("&Memo"));
@@ -499,6 +507,19 @@ void TemplateEditor::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+    emit closed();
+}
+
+bool TemplateEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing the program's window closes the editor first, so that unsaved
+    // changes are asked about; "Cancelar" keeps both open.
+    if (event->type() == QEvent::Close && parentWidget() && watched == parentWidget()->window() && isVisible()
+        && !close()) {
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TemplateEditorPrompts &dialogTemplateEditorPrompts()

@@ -116,9 +116,14 @@ public:
 
 signals:
     void saved(const QString &path);
+    // The user closed the window (after any question about unsaved changes);
+    // not sent when the window goes with its parent.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The window that opened the editor asks it first when it closes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildActions();

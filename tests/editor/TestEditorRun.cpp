@@ -11,9 +11,11 @@
 #include "app/TemplateEditorPanels.h"
 #include "data/DataModule.h"
 #include "data/Table.h"
+#include "slip/SlipTemplateFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -36,13 +38,14 @@ public:
     Unsaved askUnsaved(QWidget *, const QString &question) override
     {
         questions.append(question);
-        return Unsaved::Cancel;
+        return unsaved;
     }
     QString chooseSavePath(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     QString chooseImage(QWidget *, const QString &) override { return {}; }
     std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return std::nullopt; }
     QStringList messages;
     QStringList questions;
+    Unsaved unsaved = Unsaved::Cancel;
 };
 
 QString makedbValue(QString text)
@@ -225,8 +228,21 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     QVERIFY(texts.contains(QStringLiteral("Nº 0012-00005401")));
     QCOMPARE(office.window->state().TemplateSettlementDataset, nullptr);
     QVERIFY(office.dm->Liquidacion.filter().isEmpty());
+    // A picture for the documentation (IRVALTA_SCREENSHOT_DIR, else the build folder).
+    QString folder = qEnvironmentVariable("IRVALTA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral(IRVALTA_BINARY_DIR "/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    preview->showNormal();
+    preview->resize(900, 1000);
+    QCoreApplication::processEvents();
+    preview->fitWidth();
+    QCoreApplication::processEvents();
+    QVERIFY(preview->grab().save(folder + QStringLiteral("/editor-preview.png")));
     preview->close();
 
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
     QTest::keySequence(editor, QKeySequence::Save);
     QVERIFY(!editor->model().isModified());
     QVERIFY(editor->close());
@@ -292,6 +308,48 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     QVERIFY2(std::abs(added->mm.left() - (10 + 105)) < 0.5, qPrintable(QString::number(added->mm.left())));
     QVERIFY(std::abs(added->mm.top() - estado->mm.top()) < 1.0);
     QCOMPARE(after.texts(added->page).join(u' ').count(QStringLiteral("Conserve este comprobante")), 1);
+}
+
+void TestEditorRun::mainWindowGoesWithTheEditorOpen()
+{
+    QTemporaryDir files;
+    const QString templatePath = files.filePath(QStringLiteral("Boleta.QR2"));
+    QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), templatePath));
+    QFile::setPermissions(templatePath, QFile::ReadOwner | QFile::WriteOwner);
+    QString error;
+    const std::optional<slip::SlipTemplate> demo = slip::loadTemplate(templatePath, error);
+    QVERIFY2(demo, qPrintable(error));
+    {
+        DemoOffice office(templatePath);
+        QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+        office.window->Button2->click();
+        QVERIFY(office.editor());
+        // Pressed again while it is open: the same window.
+        office.window->Button2->setEnabled(true);
+        office.window->Button2->click();
+        QCOMPARE(office.window->findChildren<TemplateEditor *>().size(), 1);
+        QVERIFY(office.editor()->model().selectName(u"LabelUF"));
+        QCOMPARE(office.editor()->model().nudgeSelected(1, 0), QString());
+
+        // Closing the main window asks about the editor's changes first;
+        // "Cancelar" keeps both open.
+        QVERIFY(!office.window->close());
+        QCOMPARE(office.editorPrompts.questions.size(), 1);
+        QVERIFY(office.window->isVisible());
+        QVERIFY(office.editor() && office.editor()->isVisible());
+        // "No guardar" closes both.
+        office.editorPrompts.unsaved = app::TemplateEditorPrompts::Unsaved::Discard;
+        QVERIFY(office.window->close());
+        QCOMPARE(office.editorPrompts.questions.size(), 2);
+
+        // Opened again and left open, the editor goes with the window.
+        office.window->show();
+        office.window->Button2->click();
+        QVERIFY(office.editor());
+        QVERIFY(office.editor()->model().selectName(u"LabelUF"));
+        QCOMPARE(office.editor()->model().nudgeSelected(1, 0), QString());
+    }
+    QCOMPARE(slip::loadTemplate(templatePath, error), demo);
 }
 
 void TestEditorRun::slipTemplateDialogOpensTheChosenRow()

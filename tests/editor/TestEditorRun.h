@@ -9,5 +9,6 @@ private slots:
     void cleanupTestCase();
     void editarBoletaMessages();
     void editedTemplateChangesTheOwnersPdf();
+    void mainWindowGoesWithTheEditorOpen();
     void slipTemplateDialogOpensTheChosenRow();
 };

@@ -197,6 +197,9 @@ void TestEditorWindow::clickSelectsArrowsMoveUndoRestores()
     QVERIFY(!editor.isWindowModified());
     QVERIFY(!editor.ActionUndo->isEnabled());
     QVERIFY(editor.ActionRedo->isEnabled());
+    QTest::keySequence(&editor, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QCOMPARE(component(editor, u"LabelUF").box.left, start.left + 0.3);
+    editor.model().undo();
 
     // Escape lets go; a click on empty band space chooses the band.
     QTest::keyClick(editor.Canvas, Qt::Key_Escape);

@@ -3,6 +3,8 @@
 #include "slip/SlipContract.h"
 #include "slip/SlipTemplateFile.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -295,4 +297,33 @@ void TestContract::contractIsConsistent()
     QCOMPARE(contractName(u"BarCodePF2")->barcodePointSize, 0.0);
     QVERIFY(contractName(u"BarCodePF2")->barcode);
     QVERIFY(!contractName(u"LabelUF4"));
+}
+
+void TestContract::documentationListsTheSameNames()
+{
+    // docs/slip-template.md tells template designers the names; its table
+    // must be this list.
+    QFile file(QStringLiteral(IRVALTA_SOURCE_DIR "/docs/slip-template.md"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("## Names the slip filling fills"));
+    QVERIFY(start >= 0);
+    const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+    QSet<QString> documented;
+    static const QRegularExpression range(QStringLiteral("`([A-Za-z]+)(\\d+)` to `\\1(\\d+)`"));
+    static const QRegularExpression name(QStringLiteral("`([A-Za-z][A-Za-z0-9]*)`"));
+    for (const QString &line : text.mid(start, end - start).split(u'\n')) {
+        if (!line.startsWith(u'|') || line.startsWith(QStringLiteral("| Use")))
+            continue;
+        for (const QRegularExpressionMatch &m : range.globalMatch(line))
+            for (int n = m.captured(2).toInt(); n <= m.captured(3).toInt(); ++n)
+                documented.insert(m.captured(1) + QString::number(n));
+        for (const QRegularExpressionMatch &m : name.globalMatch(line))
+            documented.insert(m.captured(1));
+    }
+    QSet<QString> contract;
+    for (const ContractName &entry : slipContract())
+        contract.insert(entry.name);
+    QCOMPARE(documented - contract, QSet<QString>());
+    QCOMPARE(contract - documented, QSet<QString>());
 }

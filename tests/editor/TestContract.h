@@ -15,4 +15,5 @@ private slots:
     void demoTemplatesHaveNoRemarks();
     void tellsWhatTheTemplateCarries();
     void contractIsConsistent();
+    void documentationListsTheSameNames();
 };

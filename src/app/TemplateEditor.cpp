@@ -207,6 +207,11 @@ void TemplateEditor::buildActions()
     ActionZoomReset = action(QStringLiteral("ActionZoomReset"), QStringLiteral("&Tamaño real"),
                              QKeySequence(Qt::CTRL | Qt::Key_0));
 
+    // Supr deletes a component only from the sheet: in the property panel it
+    // edits the field it is typed in.
+    ActionDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    CanvasScroll->addAction(ActionDelete);
+
     connect(ActionSave, &QAction::triggered, this, &TemplateEditor::save);
     connect(ActionSaveAs, &QAction::triggered, this, &TemplateEditor::saveAs);
     connect(ActionPreview, &QAction::triggered, this, &TemplateEditor::preview);

@@ -444,6 +444,10 @@ void TestEditorWindow::insertsComponents()
     editor.ActionInsertLabel->trigger();
     QCOMPARE(editor.model().selection()->band, title);
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("Label2"));
+    // Supr deletes only from the sheet, not while the property panel has the focus.
+    editor.Properties->CheckBold->setFocus();
+    QTest::keyClick(editor.Properties->CheckBold, Qt::Key_Delete);
+    QVERIFY(editor.model().slipTemplate().find(u"Label2"));
     editor.Canvas->setFocus();
     QTest::keyClick(editor.Canvas, Qt::Key_Delete);
     QVERIFY(!editor.model().slipTemplate().find(u"Label2"));

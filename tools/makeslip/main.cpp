@@ -425,23 +425,7 @@ Band ownerPart(Layout layout)
         y = 72.5;
     }
 
-    // Totals.
-    p.rect(0, y, 190, 18, kBeige, 0);
-    p.caption(QStringLiteral("LabelSaldoAFavorTit"), 3, y + 1, 27, QStringLiteral("Saldo a favor"));
-    p.amount(QStringLiteral("ReportSaldoAFavor"), 30, y + 0.75, 30, QString());
-    p.caption(QStringLiteral("LabelRedondeoTit"), 64, y + 1, 20, QStringLiteral("Redondeo"));
-    p.amount(QStringLiteral("LabelRedondeo"), 84, y + 0.75, 26);
-    p.caption(QStringLiteral("LabelSaldo1Tit"), 114, y + 1, 44, QStringLiteral("Total al 1er. vencimiento"));
-    p.amount(QStringLiteral("ReportSaldo1"), 158, y + 0.75, 29);
-    p.caption(QStringLiteral("LabelTotal1Tit"), 3, y + 5.5, 27, QStringLiteral("A pagar 1er. vto."));
-    p.amount(QStringLiteral("LabelTotal1"), 30, y + 5.25, 30);
-    p.caption(QStringLiteral("LabelTotal2Tit"), 64, y + 5.5, 20, QStringLiteral("2do. vto."));
-    p.amount(QStringLiteral("LabelTotal2"), 84, y + 5.25, 26);
-    p.caption(QStringLiteral("LabelSaldo2Tit"), 114, y + 5.5, 44, QStringLiteral("Total al 2do. vencimiento"));
-    p.amount(QStringLiteral("ReportSaldo2"), 158, y + 5.25, 29);
-    p.caption(QStringLiteral("LabelSonPesosTit"), 3, y + 10.5, 20, QStringLiteral("Son pesos:"));
-    p.label(QStringLiteral("LabelMontoEnLetras"), 23, y + 10.25, 164, 7, QString(), kBody, true).wordWrap = true;
-    y += 19;
+    y += totals(p, y);
 
     // Payment by bar code.
     if (full) {

@@ -1,7 +1,7 @@
 #include "Formats.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace irvalta::formats {
 namespace {
@@ -78,10 +78,11 @@ Decimal fromDouble(double value)
     if (!std::isfinite(value) || value == 0.0)
         return d;
     // 17 significant digits identify a double; like the old platform's
-    // conversion, rounding happens on this decimal expansion.
+    // conversion, rounding happens on this decimal expansion. to_chars
+    // ignores the C library's locale, which may write a decimal comma.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.16e", value);
-    const QByteArray text(buffer);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
+    const QByteArray text(buffer, written.ptr - buffer);
     const int e = text.indexOf('e');
     const QByteArray mantissa = text.left(e);
     d.negative = mantissa.startsWith('-');

@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include <clocale>
+#include <string>
+
 using irvalta::Money;
 namespace formats = irvalta::formats;
 using formats::Mask;
@@ -14,6 +17,21 @@ Q_DECLARE_METATYPE(formats::Mask)
 namespace {
 const QLocale argentina(QLocale::Spanish, QLocale::Argentina);
 const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+
+// Switches the C library's numeric locale for one test and puts it back.
+class CNumericLocale {
+public:
+    explicit CNumericLocale(const char *name) : m_previous(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        m_ok = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~CNumericLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_previous;
+    bool m_ok = false;
+};
 } // namespace
 
 void TestFormats::cleanup()
@@ -159,4 +177,18 @@ void TestFormats::zeroSuppression()
         QVERIFY(formats::isZeroText(formats::mask(0.0, Mask::DollarGrouped, locale)));
         QVERIFY(formats::isZeroText(formats::slipMoney(Money(), 2, locale)));
     }
+}
+
+void TestFormats::masksUnderArgentineCLocale()
+{
+    const CNumericLocale argentine("es_AR.UTF-8");
+    QVERIFY2(argentine.ok(), "the es_AR.UTF-8 locale is not installed (scripts/setup-debian makes it)");
+    masks();
+}
+
+void TestFormats::groupedUnderArgentineCLocale()
+{
+    const CNumericLocale argentine("es_AR.UTF-8");
+    QVERIFY2(argentine.ok(), "the es_AR.UTF-8 locale is not installed (scripts/setup-debian makes it)");
+    groupedSignificantDigits();
 }

@@ -15,4 +15,10 @@ private slots:
     void slipCurrency();
     void zeroSuppression_data();
     void zeroSuppression();
+    // The same conversions while the C library formats numbers as an
+    // Argentine machine does (decimal comma).
+    void masksUnderArgentineCLocale_data() { masks_data(); }
+    void masksUnderArgentineCLocale();
+    void groupedUnderArgentineCLocale_data() { groupedSignificantDigits_data(); }
+    void groupedUnderArgentineCLocale();
 };

@@ -1,5 +1,7 @@
 #include "slip/ATexto.h"
 
+#include "util/Money.h"
+
 #include <cmath>
 
 namespace irvalta {
@@ -168,8 +170,11 @@ QString TLetras::EnLetras()
     } else {
         quint64 whole = 0;
         if (m_numero < 1e15L) {
-            // Exact in long double: below 10^17 cents fit its 64-bit mantissa.
-            const quint64 inCents = static_cast<quint64>(std::round(m_numero * 100.0L));
+            // The amount is money: back to its exact units of 1/10000 first,
+            // so that a half cent such as 1234.565, a little below the half
+            // in binary, still rounds up. Below 10^19 the units fit 64 bits.
+            const quint64 units = static_cast<quint64>(std::round(m_numero * Money::kScale));
+            const quint64 inCents = (units + Money::kScale / 200) / (Money::kScale / 100);
             whole = inCents / 100;
             cents = int(inCents % 100);
         } else {

@@ -1,6 +1,7 @@
 #include "TestATexto.h"
 
 #include "slip/ATexto.h"
+#include "util/Money.h"
 
 #include <QTest>
 
@@ -94,4 +95,34 @@ void TestATexto::negativeNumeroKeepsAbsoluteValue()
     letras.setNumero(-1234.56L);
     letras.EnLetras();
     QCOMPARE(double(letras.Numero()), 1234.56);
+}
+
+// The slip writes OwnerTotal, money with 4 decimals, in words under the
+// printed total: an exact half cent rounds up there, so it must here too,
+// although none of these amounts is exact in binary.
+void TestATexto::halfCentsOfMoney_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("words");
+    const auto row = [](const char *name, qint64 units, const char16_t *words) {
+        QTest::newRow(name) << units << QString::fromUtf16(words);
+    };
+    row("1234.565", 12345650, u"mil doscientos treinta y cuatro pesos con cincuenta y siete ctvs.");
+    row("0.265", 2650, u"veintisiete ctvs.");
+    row("1.005", 10050, u"un pesos con un ctvs.");
+    row("2.675", 26750, u"dos pesos con sesenta y ocho ctvs.");
+    row("8.345", 83450, u"ocho pesos con treinta y cinco ctvs.");
+    row("1000.015", 10000150, u"mil pesos con dos ctvs.");
+    row("99999.995", 999999950, u"cien mil pesos");
+    row("1234.5649 stays below", 12345649, u"mil doscientos treinta y cuatro pesos con cincuenta y seis ctvs.");
+    row("-0.265", -2650, u"veintisiete ctvs.");
+}
+
+void TestATexto::halfCentsOfMoney()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, words);
+    TLetras letras = slipLetras(true);
+    letras.setNumero(irvalta::Money::fromUnits(units).toLongDouble());
+    QCOMPARE(letras.EnLetras(), words);
 }

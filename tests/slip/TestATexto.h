@@ -8,4 +8,6 @@ private slots:
     void enLetras_data();
     void enLetras();
     void negativeNumeroKeepsAbsoluteValue();
+    void halfCentsOfMoney_data();
+    void halfCentsOfMoney();
 };

@@ -656,3 +656,37 @@ void TestSlipFilling::demoSlipBarcodesDecode()
           s("NOVENTA MIL CUATROCIENTOS CINCUENTA PESOS CON UN CTVS.")})
         QVERIFY2(page.contains(expectedText), qPrintable(expectedText + s(" not in: ") + page));
 }
+
+// The demo's slips are the demo office's own: their fixed office texts are
+// those of its Admin.DB, not another administration's.
+void TestSlipFilling::demoSlipsNameTheDemoOffice()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString tables = dir.filePath(s("Tablas"));
+    const QString error = makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    data::TDM1::Options options;
+    options.databaseDir = tables;
+    data::TDM1 dm(options);
+    dm.DataModuleCreate();
+    QVERIFY(dm.DatabaseOK());
+    dm.Admin.first();
+    const QString name = dm.Admin.asText(s("NOMBRE"));
+    const QString cuit = dm.Admin.asText(s("CUIT"));
+    QVERIFY(!name.isEmpty() && !cuit.isEmpty());
+
+    for (const char *file : {"/demo/Boleta.QR2", "/demo/BoletaRV.QR2"}) {
+        QString loadError;
+        const std::optional<slip::SlipTemplate> slip =
+            slip::loadTemplate(s(IRVALTA_SOURCE_DIR) + s(file), loadError);
+        QVERIFY2(slip, qPrintable(loadError));
+        const auto caption = [&](const char *component) {
+            const slip::Component *c = slip->find(s(component));
+            const auto *label = c ? std::get_if<slip::Label>(&c->content) : nullptr;
+            return label ? label->caption : QString();
+        };
+        QCOMPARE(caption("LabelAdmNombre"), name);
+        QVERIFY2(caption("LabelAdmCuit").contains(cuit), qPrintable(caption("LabelAdmCuit")));
+    }
+}

@@ -32,4 +32,5 @@ private slots:
     void followsTheContractList();
     void fillsBeforeEveryBand();
     void demoSlipBarcodesDecode();
+    void demoSlipsNameTheDemoOffice();
 };

@@ -143,13 +143,13 @@ Band header()
         .font.color = kWhite;
 
     p.heading(QStringLiteral("LabelAdministracion"), 3, 8, 89, QStringLiteral("ADMINISTRACIÓN"));
-    p.label(QStringLiteral("LabelAdmNombre"), 3, 12, 89, 4.5, QStringLiteral("Administración Irvalta Demo"), 9, true);
+    p.label(QStringLiteral("LabelAdmNombre"), 3, 12, 89, 4.5, QStringLiteral("Estudio Ferreyra Administraciones"), 9, true);
     p.label(QStringLiteral("LabelAdmDireccion"), 3, 16.5, 89, 3.5,
-            QStringLiteral("Av. Rivadavia 4321, 2º B - (1205) C.A.B.A."));
+            QStringLiteral("Av. Cabildo 2040, 3° B - C.A.B.A."));
     p.label(QStringLiteral("LabelAdmTelefono"), 3, 20, 89, 3.5,
-            QStringLiteral("Tel.: (011) 4321-0000 - administracion@example.com"));
+            QStringLiteral("Tel.: (011) 4781-2233 - Lunes a viernes de 10 a 17 hs."));
     p.label(QStringLiteral("LabelAdmCuit"), 3, 23.5, 89, 3.5,
-            QStringLiteral("CUIT: 30-00000000-0 - Inscripción R.P.A.: 0000"));
+            QStringLiteral("CUIT: 20-17654321-9 - Inscripción R.P.A.: 4512"));
     p.vline(95, 8, 20);
 
     p.heading(QStringLiteral("LabelConsorcio"), 98, 8, 89, QStringLiteral("CONSORCIO"));

@@ -366,87 +366,44 @@ Band fullSummary()
 // list (whose rounding may carry the unit number in the cents).
 enum class Layout { Full, Summary };
 
-Band ownerPart(Layout layout)
+// The summary slip: the header, the owner and his summary list (the title
+// band, growing with the list), the totals and the Pago Fácil code (the
+// detail band), then the two tear-off copies (the summary band). Growing
+// with the list instead of keeping room for its longest, a typical owner's
+// slip stays on the page of the cover and the closing footer.
+Band summaryTitle()
 {
-    const bool full = layout == Layout::Full;
-    Band band {BandKind::Detail, full ? 123.0 : 102.0, QColor(), {}};
+    Band band = header();
+    band.height = 55;
     Place p(band);
-    // Owner and unit.
-    p.rect(0, 0, 190, 10, kBeige, 0);
-    p.caption(QStringLiteral("LabelPropietarioTit"), 3, 1, 20, QStringLiteral("Propietario"));
-    p.field(QStringLiteral("DataNombrePro"), 23, 0.75, 80, QStringLiteral("NOMBREPRO"), 8, true);
-    p.caption(QStringLiteral("LabelCodigoTit"), 3, 5.5, 20, QStringLiteral("Código"));
-    p.field(QStringLiteral("DataPropietario"), 23, 5.25, 30, QStringLiteral("PROPIETARI"));
-    p.caption(QStringLiteral("LabelUnidadTit"), 108, 1, 16, QStringLiteral("Unidad"));
-    p.field(QStringLiteral("DataUnidad"), 124, 0.75, 30, QStringLiteral("UNIDAD"), 8, true);
-    p.label(QStringLiteral("LabelUF"), 157, 0.75, 30, 4, QStringLiteral("U.F."), 9, true, Alignment::Right);
-    p.caption(QStringLiteral("LabelReciboNroTit"), 108, 5.5, 16, QStringLiteral("Recibo"));
-    p.label(QStringLiteral("LabelReciboNro"), 124, 5.25, 40, 4, QStringLiteral("0000-00000000"));
+    ownerStrip(p, 31);
+    p.heading(QStringLiteral("LabelResumen"), 3, 42, 100, QStringLiteral("RESUMEN DE CUENTA"));
+    p.caption(QStringLiteral("LabelConceptoTit"), 3, 46, 140, QStringLiteral("Concepto"));
+    p.caption(QStringLiteral("LabelImporteTit"), 147, 46, 40, QStringLiteral("Importe"), Alignment::Right);
+    p.hline(3, 49.75, 184);
+    p.memo(QStringLiteral("MemoDetalleRV"), 3, 50.5, 140, 3.5, Alignment::Left, kBody, true);
+    p.memo(QStringLiteral("MemoMontosRV"), 147, 50.5, 40, 3.5, Alignment::Right, kBody, true);
+    return band;
+}
 
-    double y = 11;
-    if (full) {
-        // Statement of account: debits and credits.
-        p.heading(QStringLiteral("LabelEstadoCuenta"), 3, 11, 100, QStringLiteral("ESTADO DE CUENTA"));
-        p.caption(QStringLiteral("LabelConceptoTit"), 3, 15, 110, QStringLiteral("Concepto"));
-        p.caption(QStringLiteral("LabelDebitosTit"), 115, 15, 35, QStringLiteral("Débitos"), Alignment::Right);
-        p.caption(QStringLiteral("LabelCreditosTit"), 152, 15, 35, QStringLiteral("Créditos"), Alignment::Right);
-        p.hline(3, 18.75, 184);
-        p.memo(QStringLiteral("MemoDetalles"), 3, 19.5, 110, 17);
-        p.memo(QStringLiteral("MemoDebitos"), 115, 19.5, 35, 17, Alignment::Right);
-        p.memo(QStringLiteral("MemoCreditos"), 152, 19.5, 35, 17, Alignment::Right);
-
-        // Unpaid charges with their interest.
-        p.heading(QStringLiteral("LabelDeudaDetallada"), 3, 37.5, 100, QStringLiteral("DEUDA DETALLADA"));
-        p.hline(3, 41.75, 184);
-        p.memo(QStringLiteral("MemoDeudaDetallada"), 3, 42.5, 140, 14);
-        p.memo(QStringLiteral("MontosDeudaDetallada"), 147, 42.5, 40, 14, Alignment::Right);
-
-        // By expense column (the ROELA code pays its total) beside the summary list.
-        p.heading(QStringLiteral("LabelDetalleRubros"), 3, 57.5, 90, QStringLiteral("DETALLE POR RUBRO"));
-        p.heading(QStringLiteral("LabelResumen"), 98, 57.5, 89, QStringLiteral("RESUMEN"));
-        p.hline(3, 61.75, 184);
-        p.memo(QStringLiteral("MemoDetalle1"), 3, 62.5, 60, 14);
-        p.memo(QStringLiteral("MemoMontos1"), 64, 62.5, 29, 14, Alignment::Right);
-        p.vline(95.5, 62.5, 18);
-        p.memo(QStringLiteral("MemoDetalleRV"), 98, 62.5, 58, 18);
-        p.memo(QStringLiteral("MemoMontosRV"), 158, 62.5, 29, 18, Alignment::Right);
-        p.caption(QStringLiteral("LabelRoelaVto1Tit"), 3, 77, 14, QStringLiteral("1er. vto."));
-        p.amount(QStringLiteral("RoelaTotal1"), 17, 76.75, 29);
-        p.caption(QStringLiteral("LabelRoelaVto2Tit"), 48, 77, 14, QStringLiteral("2do. vto."));
-        p.amount(QStringLiteral("RoelaTotal2"), 62, 76.75, 31);
-        y = 81.5;
-    } else {
-        p.heading(QStringLiteral("LabelResumen"), 3, 11, 100, QStringLiteral("RESUMEN DE CUENTA"));
-        p.caption(QStringLiteral("LabelConceptoTit"), 3, 15, 140, QStringLiteral("Concepto"));
-        p.caption(QStringLiteral("LabelImporteTit"), 147, 15, 40, QStringLiteral("Importe"), Alignment::Right);
-        p.hline(3, 18.75, 184);
-        p.memo(QStringLiteral("MemoDetalleRV"), 3, 19.5, 140, 52);
-        p.memo(QStringLiteral("MemoMontosRV"), 147, 19.5, 40, 52, Alignment::Right);
-        y = 72.5;
-    }
-
-    y += totals(p, y);
-
-    // Payment by bar code.
-    if (full) {
-        p.caption(QStringLiteral("LabelRoelaTit"), 3, y, 184,
-                  QStringLiteral("Pago en bancos con código de barras (importe del detalle por rubro)"));
-        p.barcode(QStringLiteral("BarCodeROELA"), 3, y + 3.5, 184, 17, kRoelaPairs);
-        y += 12.5;
-    }
+Band summaryTotals()
+{
+    Band band {BandKind::Detail, 0, QColor(), {}};
+    Place p(band);
+    const double y = 1 + totals(p, 1);
     p.barcode(QStringLiteral("BarCodePF3"), 3, y, 124, 15, kPfPairs);
     p.caption(QStringLiteral("LabelPF3Tit"), 130, y + 1.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
+    band.height = y + 9;
     return band;
 }
 
 // The two tear-off copies: one kept by the administration, one by whoever
 // collects the payment.
-Band copies(Layout layout)
+Band summaryCopies()
 {
-    const bool full = layout == Layout::Full;
-    Band band {BandKind::Summary, full ? 124.0 : 94.0, QColor(), {}};
+    Band band {BandKind::Summary, 94, QColor(), {}};
     Place p(band);
-    const double admHeight = full ? 56 : 26;
+    const double admHeight = 26;
     p.cut(QStringLiteral("LabelCorte1"), 0, QStringLiteral("talón para la administración"));
     p.rect(0, 4, 190, admHeight, QColor());
     p.rect(0, 4, 190, 5.5, kTeal, 0);
@@ -459,15 +416,6 @@ Band copies(Layout layout)
     p.label(QStringLiteral("ReciboNro2"), 140, 10.25, 47, 4, QStringLiteral("Nº 0000-00000000"), kBody, true,
             Alignment::Right);
     double y = 15;
-    if (full) {
-        p.memo(QStringLiteral("MemoDeudaDetallada2"), 3, 15, 62, 15);
-        p.memo(QStringLiteral("MontosDeudaDetallada2"), 66, 15, 27, 15, Alignment::Right);
-        p.vline(95.5, 15, 15);
-        p.memo(QStringLiteral("MemoDetalle2"), 98, 15, 60, 15);
-        p.memo(QStringLiteral("MemoMontos2"), 160, 15, 27, 15, Alignment::Right);
-        p.hline(3, 30.5, 184);
-        y = 31.5;
-    }
     p.caption(QStringLiteral("LabelSaldo3Tit"), 3, y, 25, QStringLiteral("Total 1er. vto."));
     p.amount(QStringLiteral("ReportSaldo3"), 28, y - 0.25, 30);
     p.caption(QStringLiteral("LabelSaldo4Tit"), 62, y, 25, QStringLiteral("Total 2do. vto."));
@@ -476,14 +424,6 @@ Band copies(Layout layout)
     p.amount(QStringLiteral("LabelTotal3"), 135, y - 0.25, 25);
     p.amount(QStringLiteral("LabelTotal4"), 162, y - 0.25, 25);
     y += 4.5;
-    if (full) {
-        p.caption(QStringLiteral("LabelRoela3Tit"), 3, y, 25, QStringLiteral("Por rubro 1er. vto."));
-        p.amount(QStringLiteral("RoelaTotal3"), 28, y - 0.25, 30);
-        p.caption(QStringLiteral("LabelRoela4Tit"), 62, y, 25, QStringLiteral("2do. vto."));
-        p.amount(QStringLiteral("RoelaTotal4"), 87, y - 0.25, 30);
-        p.barcode(QStringLiteral("BarCodeROELACopia"), 3, y + 4.5, 184, 17, kRoelaPairs);
-        y += 14;
-    }
     p.barcode(QStringLiteral("BarCodePF2"), 3, y, 124, 15, kPfPairs);
     p.caption(QStringLiteral("LabelPF2Tit"), 130, y + 1.5, 57, QStringLiteral("Pago Fácil"), Alignment::Right);
 
@@ -508,14 +448,6 @@ Band copies(Layout layout)
     p.amount(QStringLiteral("ReportSaldo5"), 126, y, 29);
     p.caption(QStringLiteral("LabelSaldo6Tit"), 98, y + 4.25, 28, QStringLiteral("Total 2do. vto."));
     p.amount(QStringLiteral("ReportSaldo6"), 126, y + 4, 29);
-    if (full) {
-        p.caption(QStringLiteral("LabelRoela5Tit"), 158, y - 3.75, 29, QStringLiteral("Por rubro"), Alignment::Right);
-        p.amount(QStringLiteral("RoelaTotal5"), 158, y, 29);
-        p.amount(QStringLiteral("RoelaTotal6"), 158, y + 4, 29);
-        p.caption(QStringLiteral("LabelRoela7Tit"), 98, y + 8.25, 28, QStringLiteral("Por rubro"));
-        p.amount(QStringLiteral("RoelaTotal7"), 126, y + 8, 29);
-        p.amount(QStringLiteral("RoelaTotal8"), 158, y + 8, 29);
-    }
     p.caption(QStringLiteral("LabelRedondeo2Tit"), 98, y + 12.25, 28, QStringLiteral("Redondeo"));
     p.amount(QStringLiteral("LabelRedondeo2"), 126, y + 12, 29);
     y += 17;
@@ -537,7 +469,7 @@ SlipTemplate slip(Layout layout)
     if (layout == Layout::Full)
         t.bands = {fullTitle(), fullDetail(), fullSummary()};
     else
-        t.bands = {header(), ownerPart(layout), copies(layout)};
+        t.bands = {summaryTitle(), summaryTotals(), summaryCopies()};
     return t;
 }
 

@@ -1,0 +1,145 @@
+// The demo office's owner documents, made by irvalta-cli run as a process
+// the way an office runs it.
+#include "MakeDb.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Runs irvalta-cli generate for `building` with the environment changed by
+// `env`; gives its output when it fails.
+QString generate(const QString &tables, const QString &building, const QString &out, const QStringList &env = {})
+{
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &pair : env)
+        environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    cli.setProcessEnvironment(environment);
+    cli.setWorkingDirectory(QFileInfo(out).path());
+    cli.start(s(IRVALTA_CLI), {s("--db"), tables, s("generate"), building, s("--out"), out});
+    if (!cli.waitForFinished(300000))
+        return s("irvalta-cli did not finish");
+    if (cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0)
+        return QString();
+    return QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+}
+
+// The text of a PDF, or of its pages from `first` on.
+QString pdfText(const QString &pdf, int first = 1)
+{
+    QProcess pdftotext;
+    pdftotext.start(s("pdftotext"), {s("-layout"), s("-f"), QString::number(first), pdf, s("-")});
+    pdftotext.waitForFinished(60000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+bool argentineLocaleInstalled()
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool installed = std::setlocale(LC_NUMERIC, "es_AR.UTF-8") != nullptr;
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    return installed;
+}
+
+} // namespace
+
+class TestDemoOffice : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(s("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is needed");
+        QVERIFY(m_dir.isValid());
+        const QString error = irvalta::makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The slip templates, where the demo's IrvaMailer.db names them from
+        // the working folder.
+        QVERIFY(QDir(m_dir.path()).mkdir(s("demo")));
+        for (const char *slip : {"Boleta.QR2", "BoletaRV.QR2"})
+            QVERIFY(QFile::copy(s(IRVALTA_SOURCE_DIR "/demo/") + s(slip), m_dir.filePath(s("demo/") + s(slip))));
+    }
+
+    // On an Argentine machine the C library writes numbers with a decimal
+    // comma (LC_ALL=es_AR.UTF-8 with the locale installed). The documents
+    // must be those made with the same regional settings while the C library
+    // stays in its own locale (its locale files hidden with LOCPATH): no
+    // number text of the program may go through the C library's locale.
+    void argentineMachineWritesTheSameNumbers()
+    {
+        QVERIFY2(argentineLocaleInstalled(), "the es_AR.UTF-8 locale is not installed (scripts/setup-debian makes it)");
+        const QStringList argentine {s("LC_ALL=es_AR.UTF-8"), s("LANG=es_AR.UTF-8")};
+        const QString office = m_dir.filePath(s("oficina"));
+        const QString reference = m_dir.filePath(s("referencia"));
+        QString failure = generate(tables(), s("12"), office, argentine);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        failure = generate(tables(), s("12"), reference, argentine + QStringList {s("LOCPATH=") + m_dir.filePath(s("nada"))});
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        const QString settlement = s("/12/ABRIL 2024/");
+        const QStringList pdfs = QDir(office + settlement).entryList({s("*.pdf")}, QDir::Files, QDir::Name);
+        QCOMPARE(pdfs.size(), 10);
+        static const QRegularExpression doubledSeparator(s("\\d[.,]{2}\\d"));
+        static const QRegularExpression percentage(s("\\d+,\\d{4}%"));
+        for (const QString &pdf : pdfs) {
+            const QString text = pdfText(office + settlement + pdf);
+            QVERIFY2(percentage.match(text).hasMatch(), qPrintable(pdf));
+            QVERIFY2(!doubledSeparator.match(text).hasMatch(),
+                     qPrintable(pdf + s(": ") + doubledSeparator.match(text).captured()));
+            QCOMPARE(text, pdfText(reference + settlement + pdf));
+        }
+    }
+
+    // Every owner's last page holds his slip, or its last part, above the
+    // closing footer: never the footer alone. The summary slip of building
+    // 27 stays on the cover's page.
+    void slipsEndOnTheFootersPage()
+    {
+        const QString out = m_dir.filePath(s("paginas"));
+        for (const char *code : {"12", "27"}) {
+            const QString building = s(code);
+            const QString failure = generate(tables(), building, out);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            const QDir folder(out + u'/' + building + s("/ABRIL 2024"));
+            const QStringList pdfs = folder.entryList({s("*.pdf")}, QDir::Files, QDir::Name);
+            QVERIFY(!pdfs.isEmpty());
+            for (const QString &pdf : pdfs) {
+                const QString path = folder.filePath(pdf);
+                const int pages = pageCount(path);
+                if (building == s("27"))
+                    QCOMPARE(pages, 1);
+                QVERIFY2(pdfText(path, pages).contains(s("TALÓN PARA EL BANCO")), qPrintable(pdf));
+            }
+        }
+    }
+
+private:
+    QString tables() const { return m_dir.filePath(s("Tablas")); }
+
+    static int pageCount(const QString &pdf)
+    {
+        QProcess pdfinfo;
+        pdfinfo.start(s("pdfinfo"), {pdf});
+        pdfinfo.waitForFinished(60000);
+        static const QRegularExpression pages(s("Pages:\\s+(\\d+)"));
+        return pages.match(QString::fromUtf8(pdfinfo.readAllStandardOutput())).captured(1).toInt();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestDemoOffice)
+#include "TestDemoOffice.moc"

@@ -17,8 +17,10 @@ class Section;
 // - A section starts right below the point where the previous one ended.
 // - A band that does not fit above the bottom margin moves whole to a new
 //   page; the running section's column headers are repeated at the top of
-//   every page it runs onto after printing them. A band taller than a whole
-//   page starts on a new page and is cut between text lines.
+//   every page it runs onto after printing them. A band that would not fit
+//   on a new page either is not moved: it starts right where the previous
+//   band ended and is cut between its text lines (an atomic item, such as a
+//   bar code, is never cut) onto as many pages as it needs.
 // - Text elements that grow make their band taller (Element::grows).
 // - A band hook may ask for a new page (BandPrint::newPage).
 // - A band with alignToBottom sits against the bottom margin; what follows

@@ -45,8 +45,8 @@ enum class PageClass {
 
 inline constexpr int kPageClassCount = int(PageClass::FormasdePago) + 1;
 
-// The class name of the description ("TFormReportPortada"), for messages
-// and tests.
+// The page's class name as the office's documents know it
+// ("TFormReportPortada"), for messages and tests.
 QString pageClassName(PageClass page);
 
 // The member of a column-count family (SueldosYAportes, GastosPagados,

@@ -9,8 +9,8 @@ class Table;
 namespace irvalta::report {
 
 // A table cursor walked by a section: first(), next() and eof() move the
-// cursor itself, so a section leaves the table where its walk ended, as the
-// pages of the description expect. Values of fields the table lacks, and
+// cursor itself, so a section leaves the table where its walk ended (the
+// pages that follow read the row it stands on). Values of fields the table lacks, and
 // empty fields, read as invalid (printed empty).
 class TableRows : public RowSource {
 public:

@@ -30,9 +30,9 @@ public:
 
     // The words for Numero, lower case (ASCII letters only are lowered, so
     // the currency word keeps its accents). Numero is replaced by its
-    // absolute value first and keeps it. Below 10^15 the amount is rounded to
-    // whole cents, halves away from zero; from there on the cents are
-    // dropped. Zero gives an empty text, cents alone give no currency word.
+    // absolute value first and keeps it. Below 10^15 the amount is taken to
+    // money's 4 decimals, then rounded to whole cents, halves away from zero;
+    // from there on the cents are dropped. Zero gives an empty text, cents alone give no currency word.
     QString EnLetras();
 
 private:

@@ -103,8 +103,7 @@ void TDM1::DataModuleCreate()
         // engine failure, and nothing is opened.
         QString location;
         if (!readIrvaLocation(settingsFilePath(), &location)) {
-            if (m_report)
-                m_report(engineFailureMessage());
+            report(engineFailureMessage());
             return;
         }
         if (location.isEmpty()) {

@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -42,6 +43,10 @@ namespace irvalta::app {
 namespace {
 
 const QString kNoData = QStringLiteral("No hay datos");
+
+// Where Irvalta.ini keeps the building chosen last, shown first at start-up.
+constexpr const char *kWindowSection = "Ventana";
+constexpr const char *kLastBuildingKey = "UltimoConsorcio";
 
 constexpr int kWidth = 708;
 constexpr int kHeight = 499;
@@ -71,6 +76,19 @@ QLabel *makePicture(QWidget *parent, QStyle::StandardPixmap which, QPoint at)
     picture->setPixmap(parent->style()->standardIcon(which).pixmap(32, 32));
     picture->setGeometry(at.x(), at.y(), 32, 32);
     return picture;
+}
+
+// The folder itself when it exists, else its closest existing parent: where
+// a folder dialog starts.
+QString nearestExistingFolder(QString folder)
+{
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
+    return folder;
 }
 
 } // namespace
@@ -188,7 +206,10 @@ void TFormMain::buildStep1()
     CBConsorcios->setEditable(false);
     CBConsorcios->setFont(calibri(11));
     CBConsorcios->setGeometry(28, 80, 300, 28);
-    connect(CBConsorcios, &QComboBox::currentIndexChanged, this, [this] { CBConsorciosChange(); });
+    connect(CBConsorcios, &QComboBox::currentIndexChanged, this, [this] {
+        CBConsorciosChange();
+        rememberBuilding();
+    });
 
     makeLabel(Panel1, QStringLiteral("Consorcio seleccionado:"), font())->setGeometry(372, 60, 308, 18);
     auto *box = new QWidget(Panel1);
@@ -380,7 +401,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFormMain::FormShow()
 {
-    if (!m_dm || !m_dm->DatabaseOK()) {
+    if (!m_dm || !openDatabase()) {
         m_prompts.message(this, QStringLiteral("El programa se cerrará."));
         // Closed once the show has finished; closing the last window ends the program.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -396,9 +417,52 @@ void TFormMain::FormShow()
         m_state.BuildingIndex = -1;
         guarded([&] { data::ListBuildingsInto(m_dm->Edificios, m_state); });
         CBConsorcios->addItems(m_state.BuildingNames);
+        if (const int remembered = m_state.BuildingCodes.indexOf(lastBuildingCode()); remembered >= 0)
+            m_state.BuildingIndex = remembered;
         CBConsorcios->setCurrentIndex(m_state.BuildingIndex);
     }
     CBConsorciosChange();
+}
+
+bool TFormMain::openDatabase()
+{
+    // The data module has already said what failed; the office may have
+    // moved the tables, so it is offered to choose their folder.
+    while (!m_dm->DatabaseOK()) {
+        if (!m_prompts.askYesNo(this, QStringLiteral("¿Desea elegir la carpeta de las tablas de la base de datos?")))
+            return false;
+        const QString folder = m_prompts.chooseFolder(this, QStringLiteral("Carpeta de las tablas de la base de datos"),
+                                                      nearestExistingFolder(m_dm->DatabaseDir()));
+        if (folder.isEmpty())
+            return false;
+        useDatabaseFolder(folder);
+    }
+    return true;
+}
+
+void TFormMain::useDatabaseFolder(const QString &folder)
+{
+    QString error;
+    if (!data::writeProgramSetting(m_dm->settingsFilePath(), QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
+                                   folder, &error))
+        m_prompts.message(this, error + QStringLiteral("\r\rLa carpeta elegida se usará hasta cerrar el programa."));
+    m_dm->OpenDatabaseDir(folder);
+}
+
+QString TFormMain::lastBuildingCode() const
+{
+    const std::optional<QString> code =
+        data::readProgramSetting(m_dm->settingsFilePath(), QLatin1String(kWindowSection), QLatin1String(kLastBuildingKey));
+    return code.value_or(QString());
+}
+
+void TFormMain::rememberBuilding()
+{
+    // A convenience only: a settings file that cannot be written has been
+    // reported at start-up already, so a failure here says nothing.
+    if (m_dm)
+        data::writeProgramSetting(m_dm->settingsFilePath(), QLatin1String(kWindowSection),
+                                  QLatin1String(kLastBuildingKey), m_state.selectedBuildingCode());
 }
 
 void TFormMain::LoadSettings()

@@ -160,6 +160,14 @@ private:
     void buildStep3();
     void showStep(Step step);
     void lookUpSlipTemplate();
+    // Until every table has opened, offers to choose the tables' folder;
+    // false when the user declines.
+    bool openDatabase();
+    // Opens the tables from `folder` and keeps it in Irvalta.ini as "Irva".
+    void useDatabaseFolder(const QString &folder);
+    // The building chosen last, as Irvalta.ini keeps it; empty when none.
+    QString lastBuildingCode() const;
+    void rememberBuilding();
     // Runs a handler's table work; a failure of the table layer is shown as
     // its message instead of escaping the event loop.
     template <typename Work>

@@ -38,6 +38,11 @@ QString DialogPrompts::chooseFileToOpen(QWidget *parent, const QString &startFol
     return dialog.selectedFiles().constFirst();
 }
 
+QString DialogPrompts::chooseFolder(QWidget *parent, const QString &title, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(parent, title, startFolder);
+}
+
 std::optional<QString> DialogPrompts::askText(QWidget *parent, const QString &title, const QString &label,
                                               const QString &initial)
 {

@@ -21,6 +21,9 @@ public:
     // The chosen file's full path; empty when the user cancels.
     virtual QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
                                      const QString &defaultSuffix) = 0;
+    // An existing folder, chosen in a dialog titled `title` that starts at
+    // `startFolder`; empty when the user cancels.
+    virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &startFolder) = 0;
     // A line of text under `label` in a box titled `title`, starting as
     // `initial`; nothing when the user cancels.
     virtual std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
@@ -35,6 +38,7 @@ public:
     bool askOkCancel(QWidget *parent, const QString &question) override;
     QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
                              const QString &defaultSuffix) override;
+    QString chooseFolder(QWidget *parent, const QString &title, const QString &startFolder) override;
     std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
                                    const QString &initial) override;
 };

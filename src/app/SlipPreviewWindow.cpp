@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +23,11 @@ constexpr double kScreenDpi = 96;
 constexpr int kMinZoom = 25;
 constexpr int kMaxZoom = 400;
 constexpr std::array kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
+// Zoom box entries that fit the page to the window rather than a percent.
+constexpr int kFitWidth = 0;
+constexpr int kFitPage = -1;
+// One notch of a mouse wheel, in eighths of a degree.
+constexpr int kWheelNotch = 120;
 
 QPushButton *toolButton(QWidget *parent, const QString &name, const QString &caption, const QString &tip)
 {
@@ -54,7 +61,8 @@ SlipPreviewWindow::SlipPreviewWindow(report::Document document, QWidget *parent)
     ZoomBox->setObjectName(QStringLiteral("ZoomBox"));
     for (int step : kZoomSteps)
         ZoomBox->addItem(QString::number(step) + QLatin1Char('%'), step);
-    ZoomBox->addItem(QStringLiteral("Ancho de página"), 0);
+    ZoomBox->addItem(QStringLiteral("Ancho de página"), kFitWidth);
+    ZoomBox->addItem(QStringLiteral("Página entera"), kFitPage);
     for (QWidget *widget : std::initializer_list<QWidget *>{FirstPage, PreviousPage, PageLabel, NextPage, LastPage})
         bar->addWidget(widget);
     bar->addSpacing(24);
@@ -78,24 +86,72 @@ SlipPreviewWindow::SlipPreviewWindow(report::Document document, QWidget *parent)
     connect(PreviousPage, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(NextPage, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(LastPage, &QPushButton::clicked, this, [this] { showPage(int(m_document.pages.size()) - 1); });
-    connect(ZoomIn, &QPushButton::clicked, this, [this] {
-        const auto next = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom);
-        setZoom(next == kZoomSteps.end() ? kMaxZoom : *next);
-    });
-    connect(ZoomOut, &QPushButton::clicked, this, [this] {
-        const auto below = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom);
-        setZoom(below == kZoomSteps.begin() ? kMinZoom : *(below - 1));
-    });
+    connect(ZoomIn, &QPushButton::clicked, this, &SlipPreviewWindow::zoomIn);
+    connect(ZoomOut, &QPushButton::clicked, this, &SlipPreviewWindow::zoomOut);
     connect(ZoomBox, &QComboBox::activated, this, [this](int index) {
         const int percent = ZoomBox->itemData(index).toInt();
-        if (percent == 0)
+        if (percent == kFitWidth)
             fitWidth();
+        else if (percent == kFitPage)
+            fitPage();
         else
             setZoom(percent);
     });
+    addShortcuts();
+    // Ctrl and the wheel zoom, as in other viewers; the wheel alone scrolls.
+    Scroll->viewport()->installEventFilter(this);
 
     resize(900, 700);
     render();
+}
+
+void SlipPreviewWindow::addShortcuts()
+{
+    const auto add = [this](const QKeySequence &keys, void (SlipPreviewWindow::*action)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    add(QKeySequence(Qt::Key_Escape), &SlipPreviewWindow::closeWindow);
+    add(QKeySequence(Qt::CTRL | Qt::Key_W), &SlipPreviewWindow::closeWindow);
+    add(QKeySequence::ZoomIn, &SlipPreviewWindow::zoomIn);
+    // Ctrl and the key that bears "+" without Shift on US keyboards.
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &SlipPreviewWindow::zoomIn);
+    add(QKeySequence::ZoomOut, &SlipPreviewWindow::zoomOut);
+}
+
+void SlipPreviewWindow::closeWindow()
+{
+    close();
+}
+
+bool SlipPreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Scroll->viewport() || event->type() != QEvent::Wheel)
+        return QWidget::eventFilter(watched, event);
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) {
+        m_wheelDelta = 0;
+        return false;
+    }
+    // Touchpads send fractions of a notch: a step is made once they add up
+    // to a whole one.
+    m_wheelDelta += wheel->angleDelta().y();
+    for (; m_wheelDelta >= kWheelNotch; m_wheelDelta -= kWheelNotch)
+        zoomIn();
+    for (; m_wheelDelta <= -kWheelNotch; m_wheelDelta += kWheelNotch)
+        zoomOut();
+    return true;
+}
+
+void SlipPreviewWindow::zoomIn()
+{
+    const auto next = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom);
+    setZoom(next == kZoomSteps.end() ? kMaxZoom : *next);
+}
+
+void SlipPreviewWindow::zoomOut()
+{
+    const auto below = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom);
+    setZoom(below == kZoomSteps.begin() ? kMinZoom : *(below - 1));
 }
 
 void SlipPreviewWindow::showPage(int index)
@@ -114,11 +170,20 @@ void SlipPreviewWindow::setZoom(int percent)
 
 void SlipPreviewWindow::fitWidth()
 {
-    const double pageWidthInches = m_document.setup.width / 25.4;
-    const int room = Scroll->viewport()->width() - 2;
-    if (pageWidthInches <= 0 || room <= 0)
+    const QSize room = Scroll->viewport()->size() - QSize(2, 2);
+    if (m_document.setup.width <= 0 || room.width() <= 0)
         return;
-    setZoom(int(room / (pageWidthInches * kScreenDpi) * 100));
+    setZoom(int(room.width() / (m_document.setup.width / 25.4 * kScreenDpi) * 100));
+}
+
+void SlipPreviewWindow::fitPage()
+{
+    const QSize room = Scroll->viewport()->size() - QSize(2, 2);
+    if (m_document.setup.width <= 0 || m_document.setup.height <= 0 || room.width() <= 0 || room.height() <= 0)
+        return;
+    const double widthZoom = room.width() / (m_document.setup.width / 25.4 * kScreenDpi);
+    const double heightZoom = room.height() / (m_document.setup.height / 25.4 * kScreenDpi);
+    setZoom(int(std::min(widthZoom, heightZoom) * 100));
 }
 
 void SlipPreviewWindow::render()

@@ -14,7 +14,8 @@ namespace irvalta::app {
 
 // The preview of a filled slip: the laid-out pages of the report engine,
 // drawn one at a time by renderPage(), with page navigation and zoom. Not
-// modal; it deletes itself when closed.
+// modal; it deletes itself when closed. Keys: Esc and Ctrl+W close it,
+// Ctrl+plus and Ctrl+minus zoom, as does Ctrl with the mouse wheel.
 class SlipPreviewWindow : public QWidget {
     Q_OBJECT
 public:
@@ -27,8 +28,13 @@ public:
 
     void showPage(int index);
     void setZoom(int percent);
+    // The next and the previous step of the zoom box's percentages.
+    void zoomIn();
+    void zoomOut();
     // The zoom at which a whole page's width fits the window.
     void fitWidth();
+    // The zoom at which the whole page fits the window.
+    void fitPage();
 
     QPushButton *FirstPage = nullptr;
     QPushButton *PreviousPage = nullptr;
@@ -41,13 +47,19 @@ public:
     QScrollArea *Scroll = nullptr;
     QLabel *PageImage = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void addShortcuts();
+    void closeWindow();
     void render();
     void updateControls();
 
     report::Document m_document;
     int m_page = 0;
     int m_zoom = 100;
+    int m_wheelDelta = 0;  // wheel turn not yet made into a zoom step
 };
 
 } // namespace irvalta::app

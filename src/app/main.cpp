@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "app/FormSetup.h"
 #include "app/Prompts.h"
+#include "app/QtTranslations.h"
 #include "data/DataModule.h"
 #include "data/ProgramSettings.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Irvalta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Irvalta"));
+    const std::unique_ptr<QTranslator> qtTexts = app::qtTranslator(QLocale::system());
+    if (qtTexts)
+        QApplication::installTranslator(qtTexts.get());
 
     app::DialogPrompts prompts;
     QString keyProblem;

@@ -5,13 +5,35 @@
 
 #include <cstdio>
 
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// When the application starts, Qt looks for a Flatpak sandbox's marker in
+// the session's runtime folder. Where no desktop session runs (cron, ssh, a
+// service) XDG_RUNTIME_DIR is not set and Qt warns about the folder, though
+// irvalta-cli uses none. Only that warning is dropped, and only while the
+// application starts; everything else goes to Qt's handler.
+void dropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_qtHandler)
+        g_qtHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // Documents are laid out with the fonts' metrics, which need a GUI
     // application; irvalta-cli shows no window, so it never needs a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_qtHandler = qInstallMessageHandler(dropRuntimeFolderWarning);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
+
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace irvalta::data {
 
 bool readIrvaLocation(const QString &iniPath, QString *location, QString *error)
@@ -70,6 +72,24 @@ QString TDM1::openFailureMessage(const QString &lines)
     return QStringLiteral("Los siguientes archivos no pudieron ser abiertos:\r\r") + lines;
 }
 
+QString TDM1::missingFolderMessage(const QString &folder)
+{
+    return QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\r\r")
+           + QDir::toNativeSeparators(folder);
+}
+
+QString TDM1::folderWithoutTablesMessage(const QString &folder)
+{
+    return QStringLiteral("La carpeta %1 no tiene las tablas de la base de datos.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString TDM1::settingsFilePath() const
+{
+    const QString workingDir = m_options.workingDir.isEmpty() ? QDir::currentPath() : m_options.workingDir;
+    return QDir(workingDir).filePath(QLatin1String(kDatabaseSettingsFile));
+}
+
 void TDM1::DataModuleCreate()
 {
     m_databaseOK = false;
@@ -81,11 +101,9 @@ void TDM1::DataModuleCreate()
         // The location settings are this program's database engine
         // configuration: a file that is there but cannot be read is an
         // engine failure, and nothing is opened.
-        const QString workingDir = m_options.workingDir.isEmpty() ? QDir::currentPath() : m_options.workingDir;
         QString location;
-        if (!readIrvaLocation(QDir(workingDir).filePath(QLatin1String(kDatabaseSettingsFile)), &location)) {
-            if (m_report)
-                m_report(engineFailureMessage());
+        if (!readIrvaLocation(settingsFilePath(), &location)) {
+            report(engineFailureMessage());
             return;
         }
         if (location.isEmpty()) {
@@ -100,21 +118,45 @@ void TDM1::DataModuleCreate()
     OpenTables();
 }
 
+void TDM1::OpenDatabaseDir(const QString &folder)
+{
+    m_databaseDir = QDir::cleanPath(QDir(folder).absolutePath());
+    OpenTables();
+}
+
 void TDM1::OpenTables()
 {
-    Liquidacion2.close();
+    CloseTables();
     Liquidacion2.setPath(tablePath(Liquidacion2.name()));
     Contratos.setPath(tablePath(Contratos.name()));
+    // A folder that is not there, or holds none of the tables, is one fault
+    // (a moved or mistyped location), not a list of every table.
+    if (!QFileInfo(m_databaseDir).isDir()) {
+        report(missingFolderMessage(m_databaseDir));
+        return;
+    }
+    const QList<Table *> tables = startupTables();
+    if (std::none_of(tables.begin(), tables.end(),
+                     [&](Table *t) { return QFileInfo(tablePath(t->name())).isFile(); })) {
+        report(folderWithoutTablesMessage(m_databaseDir));
+        return;
+    }
     QString lines;
     bool anyFailed = false;
-    for (Table *table : startupTables()) {
+    for (Table *table : tables) {
         bool failed = false;
         lines += OpenTable(*table, &failed);
         anyFailed = anyFailed || failed;
     }
     m_databaseOK = !anyFailed;
-    if (!lines.isEmpty() && m_report)
-        m_report(openFailureMessage(lines));
+    if (!lines.isEmpty())
+        report(openFailureMessage(lines));
+}
+
+void TDM1::report(const QString &message) const
+{
+    if (m_report)
+        m_report(message);
 }
 
 QString TDM1::tablePath(const QString &fileName) const
@@ -146,14 +188,22 @@ QString TDM1::OpenTable(Table &table, bool *failed)
         // table without one of its fields is not the table it expects.
         for (const QString &field : declaredFields(table.name()))
             if (!table.hasField(field))
-                throw DataError(QStringLiteral("La tabla %1 no tiene el campo \"%2\"").arg(table.name(), field));
-    } catch (const std::exception &) {
-        // The error itself is not shown, only the file name.
+                throw DataError(QStringLiteral("le falta el campo \"%1\"").arg(field));
+    } catch (const std::exception &error) {
         table.close();
         *failed = true;
-        return table.name() + QLatin1Char('\r');
+        return damagedTableLine(path, error) + QLatin1Char('\r');
     }
     return {};
+}
+
+QString TDM1::damagedTableLine(const QString &path, const std::exception &error)
+{
+    const auto *dataError = dynamic_cast<const DataError *>(&error);
+    const QString reason = dataError ? dataError->message() : QString::fromUtf8(error.what());
+    // The file reader's errors already start with the path.
+    const QString nativePath = QDir::toNativeSeparators(path);
+    return reason.startsWith(nativePath) ? reason : nativePath + QStringLiteral(": ") + reason;
 }
 
 void TDM1::CloseTables()

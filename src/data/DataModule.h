@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 
 namespace irvalta::data {
@@ -43,16 +44,24 @@ public:
 
     // Reads the location settings, sets DatabaseDir() and runs OpenTables().
     void DataModuleCreate();
+    // Opens the tables from `folder` instead (a folder the user chose).
+    void OpenDatabaseDir(const QString &folder);
     // Opens every start-up table in order; DatabaseOK() tells whether all did.
+    // A missing folder, or one without any of the tables, is reported as such
+    // in one message; otherwise each table that failed has its line.
     void OpenTables();
     // Checks the table's file and opens it. Returns the failure line (ending
     // in a carriage return), empty when it opened; *failed tells the same.
+    // A missing file is named by its path; a damaged one by its path and
+    // what is wrong with it.
     QString OpenTable(Table &table, bool *failed);
     // Closes every table; DatabaseOK() becomes false.
     void CloseTables();
     void DataModuleDestroy() { CloseTables(); }
 
     const QString &DatabaseDir() const { return m_databaseDir; }
+    // The Irvalta.ini that names the location "Irva": in the working folder.
+    QString settingsFilePath() const;
     bool DatabaseOK() const { return m_databaseOK; }
 
     // SaldosTotal of the Saldos row the cursor stands on:
@@ -67,6 +76,8 @@ public:
     // Start-up messages.
     static QString engineFailureMessage();
     static QString openFailureMessage(const QString &lines);
+    static QString missingFolderMessage(const QString &folder);
+    static QString folderWithoutTablesMessage(const QString &folder);
 
     Table Admin{QStringLiteral("Admin.DB")};
     Table Edificios{QStringLiteral("Edificio.DB")};
@@ -105,6 +116,9 @@ public:
     static QStringList declaredFields(const QString &fileName);
 
 private:
+    void report(const QString &message) const;
+    static QString damagedTableLine(const QString &path, const std::exception &error);
+
     Options m_options;
     Report m_report;
     TableCache m_cache;

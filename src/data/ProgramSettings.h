@@ -26,6 +26,16 @@ namespace irvalta::data {
 std::optional<QString> readProgramSetting(const QString &iniPath, const QString &section, const QString &key,
                                           QString *error = nullptr);
 
+// Sets `key` in `[section]` of the settings file to `value`, replacing the
+// file whole: every other line, comment and blank stays as it was, the line
+// that sets the key (the last one, the one that counts) gets the new value,
+// a key not there yet goes under the section's heading, and a section not
+// there yet is added at the end. The file keeps its code page and line ends;
+// a new file is Windows-1252 with CR LF. Returns false with *error set when
+// the file exists but cannot be read, or cannot be written.
+bool writeProgramSetting(const QString &iniPath, const QString &section, const QString &key, const QString &value,
+                         QString *error = nullptr);
+
 // The password key from the settings file at `iniPath`, the default when it
 // is not set. A key that the cipher cannot use (more than 16 characters) or a
 // file that cannot be read gives the default and sets *error to a message

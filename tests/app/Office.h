@@ -28,6 +28,11 @@ public:
         fileDialogs.append({startFolder, filter, defaultSuffix});
         return chosenFile;
     }
+    QString chooseFolder(QWidget *, const QString &title, const QString &startFolder) override
+    {
+        folderDialogs.append({title, startFolder});
+        return chosenFolders.isEmpty() ? QString() : chosenFolders.takeFirst();
+    }
     std::optional<QString> askText(QWidget *, const QString &title, const QString &label,
                                    const QString &initial) override
     {
@@ -40,6 +45,8 @@ public:
     bool answer = true;
     QString chosenFile;                 // empty: the user cancels
     QList<QStringList> fileDialogs;     // start folder, filter, default suffix
+    QStringList chosenFolders;          // chosen in turn; none left: the user cancels
+    QList<QStringList> folderDialogs;   // title, start folder
     std::optional<QString> typedText;   // nothing: the user cancels
     QList<QStringList> textPrompts;     // title, label, initial text
 };

@@ -4,6 +4,8 @@
 #include "TestMainWindow.h"
 #include "TestSendStep.h"
 #include "TestSettings.h"
+#include "TestSlipPreviewKeys.h"
+#include "TestStartUp.h"
 #include "TestVerBoleta.h"
 
 #include <QApplication>
@@ -21,5 +23,7 @@ int main(int argc, char **argv)
     run(TestCrearInforme());
     run(TestVerBoleta());
     run(TestSendStep());
+    run(TestStartUp());
+    run(TestSlipPreviewKeys());
     return failures == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,10 +57,43 @@ private slots:
         const Result r = runCli({QStringLiteral("--db"), missing, QStringLiteral("buildings")});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
-        QVERIFY(r.err.startsWith(QStringLiteral("Los siguientes archivos no pudieron ser abiertos:\n\n"
-                                                "No se encuentró el archivo ")
-                                 + missing + QStringLiteral("/Admin.DB\n")));
-        QVERIFY(r.err.endsWith(QStringLiteral("El programa se cerrará.\n")));
+        QCOMPARE(r.err, QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n") + missing
+                            + QStringLiteral("\nEl programa se cerrará.\n"));
+    }
+
+    // The program as the office runs it: standard error holds the program's
+    // own messages and nothing of Qt's (a machine without a desktop session
+    // has no XDG_RUNTIME_DIR, as under cron).
+    void processPrintsOnlyItsOwnMessages_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("buildings listed") << QStringLiteral("tablas") << 0 << QString();
+        QTest::newRow("database not opened") << QStringLiteral("nada") << 1
+                                             << QStringLiteral("No se encontró la carpeta de las tablas de la base de "
+                                                               "datos:\n\n%1\nEl programa se cerrará.\n");
+    }
+
+    void processPrintsOnlyItsOwnMessages()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, code);
+        QFETCH(QString, err);
+        const QString db = m_dir.filePath(folder);
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QLatin1String(name));
+        cli.setProcessEnvironment(environment);
+        cli.setWorkingDirectory(m_dir.path());
+        cli.start(QStringLiteral(IRVALTA_CLI), {QStringLiteral("--db"), db, QStringLiteral("buildings")});
+        QVERIFY(cli.waitForFinished(-1));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), code);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), err.contains(u'%') ? err.arg(db) : err);
+        if (code == 0)
+            QVERIFY(QString::fromUtf8(cli.readAllStandardOutput()).startsWith(QStringLiteral("1\tTorre Norte\t")));
     }
 
     void usage_data()

@@ -106,21 +106,26 @@ void TestDataModule::missingTableIsListedWithItsPath()
     QVERIFY(!dm->Juicios.isOpen());
 }
 
-void TestDataModule::damagedTablesAreListedByName_data()
+void TestDataModule::damagedTablesNameTheirPathAndFault_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("damage");
-    QTest::newRow("not a Paradox file") << "Saldos.db" << "text";
-    QTest::newRow("empty file") << "CtaCte.DB" << "empty";
-    QTest::newRow("truncated") << "Liquidacion.DB" << "half";
-    QTest::newRow("header garbled") << "Edificio.DB" << "header";
-    QTest::newRow("declared field missing") << "Juicios.db" << "field";
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("not a Paradox file")
+        << "Saldos.db" << "text" << "no es una tabla Paradox (39 bytes, menos que un encabezado de tabla)";
+    QTest::newRow("empty file")
+        << "CtaCte.DB" << "empty" << "no es una tabla Paradox (0 bytes, menos que un encabezado de tabla)";
+    QTest::newRow("truncated")
+        << "Liquidacion.DB" << "half" << "archivo cortado: el encabezado indica 1 bloques y el archivo tiene 0";
+    QTest::newRow("header garbled") << "Edificio.DB" << "header" << "no es una tabla Paradox";
+    QTest::newRow("declared field missing") << "Juicios.db" << "field" << "le falta el campo \"UNIDAD\"";
 }
 
-void TestDataModule::damagedTablesAreListedByName()
+void TestDataModule::damagedTablesNameTheirPathAndFault()
 {
     QFETCH(QString, file);
     QFETCH(QString, damage);
+    QFETCH(QString, fault);
     const QString dir = office();
     const QString path = QDir(dir).filePath(file);
     QFile f(path);
@@ -147,7 +152,8 @@ void TestDataModule::damagedTablesAreListedByName()
     QStringList messages;
     auto dm = openOn(dir, &messages);
     QVERIFY(!dm->DatabaseOK());
-    QCOMPARE(messages, QStringList({failureMessage(file + QLatin1Char('\r'))}));
+    QCOMPARE(messages, QStringList({failureMessage(QDir::toNativeSeparators(path) + QStringLiteral(": ") + fault
+                                                   + QLatin1Char('\r'))}));
     dm->CloseTables();
     // Reading modified no table file.
     QCOMPARE(digestOf(dir), before);
@@ -162,7 +168,8 @@ void TestDataModule::failuresAreListedInTableOrder()
     QStringList messages;
     auto dm = openOn(dir, &messages);
     QCOMPARE(messages, QStringList({failureMessage(
-                           QStringLiteral("Propieta.DB\r") + QStringLiteral("No se encuentró el archivo ") + dir
+                           dir + QStringLiteral("/Propieta.DB: no es una tabla Paradox (2 bytes, menos que un "
+                                                "encabezado de tabla)\r") + QStringLiteral("No se encuentró el archivo ") + dir
                            + QStringLiteral("/Juicios.db\r") + QStringLiteral("No se encuentró el archivo ") + dir
                            + QStringLiteral("/IrvaMailer.db\r"))}));
 }
@@ -181,14 +188,44 @@ void TestDataModule::tablasBesideTheProgram()
     QVERIFY(dm.DatabaseOK());
     QVERIFY(messages.isEmpty());
 
-    // Without the folder: every table is missing under that path.
+    // Without the folder: one message that names it, not one per table.
     TDM1 empty({working, m_dir.filePath(QStringLiteral("otro")), {}}, [&](const QString &m) { messages.append(m); });
     empty.DataModuleCreate();
     QVERIFY(!empty.DatabaseOK());
+    QCOMPARE(messages, QStringList({QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\r\r")
+                                    + m_dir.filePath(QStringLiteral("otro/Tablas"))}));
+    QVERIFY(!empty.Admin.isOpen());
+}
+
+void TestDataModule::folderWithoutAnyTable()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("carpeta-equivocada"));
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/Notas.txt"), "otra cosa");
+    QStringList messages;
+    auto dm = openOn(folder, &messages);
+    QVERIFY(!dm->DatabaseOK());
+    QCOMPARE(messages, QStringList({QStringLiteral("La carpeta ") + folder
+                                    + QStringLiteral(" no tiene las tablas de la base de datos.")}));
+}
+
+void TestDataModule::openingAnotherFolder()
+{
+    // The tables of a chosen folder replace what was open before.
+    QStringList messages;
+    auto dm = openOn(m_dir.filePath(QStringLiteral("no-esta")), &messages);
+    QVERIFY(!dm->DatabaseOK());
+    const QString dir = office();
+    dm->OpenDatabaseDir(dir);
+    QVERIFY(dm->DatabaseOK());
+    QCOMPARE(dm->DatabaseDir(), dir);
+    QCOMPARE(dm->Admin.asText(QStringLiteral("NOMBRE")), QStringLiteral("Administración Irvalta"));
     QCOMPARE(messages.size(), 1);
-    QVERIFY(messages[0].startsWith(failureMessage(QStringLiteral("No se encuentró el archivo ")
-                                                  + m_dir.filePath(QStringLiteral("otro/Tablas/Admin.DB\r")))));
-    QCOMPARE(messages[0].count(QLatin1Char('\r')), 2 + 21);
+
+    QVERIFY(QFile::remove(QDir(dir).filePath(QStringLiteral("Juicios.db"))));
+    dm->OpenDatabaseDir(dir);
+    QVERIFY(!dm->DatabaseOK());
+    QCOMPARE(messages.size(), 2);
 }
 
 void TestDataModule::irvaFromTheSettingsFile()

@@ -10,10 +10,12 @@ private slots:
     void init();
     void opensEveryTable();
     void missingTableIsListedWithItsPath();
-    void damagedTablesAreListedByName_data();
-    void damagedTablesAreListedByName();
+    void damagedTablesNameTheirPathAndFault_data();
+    void damagedTablesNameTheirPathAndFault();
     void failuresAreListedInTableOrder();
     void tablasBesideTheProgram();
+    void folderWithoutAnyTable();
+    void openingAnotherFolder();
     void irvaFromTheSettingsFile();
     void commandLineFolderComesFirst();
     void unreadableSettingsAreAnEngineFailure();

@@ -2,6 +2,7 @@
 #include "TestFilter.h"
 #include "TestMakeDb.h"
 #include "TestParadox.h"
+#include "TestProgramSettings.h"
 #include "TestTable.h"
 
 #include <QCoreApplication>
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     run(TestFilter());
     run(TestTable());
     run(TestDataModule());
+    run(TestProgramSettings());
     return failures == 0 ? 0 : 1;
 }

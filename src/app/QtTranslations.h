@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+
+namespace irvalta::app {
+
+// Qt's own texts (standard buttons, file dialogs, context menus of text
+// fields) in the language of `locale`, from the translations installed with
+// Qt; in Spanish when Qt has none for that language (a machine left in the
+// "C" locale), since every text of the program itself is Spanish. Null when
+// not even the Spanish ones are installed.
+std::unique_ptr<QTranslator> qtTranslator(const QLocale &locale);
+
+} // namespace irvalta::app

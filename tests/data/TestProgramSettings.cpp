@@ -1,0 +1,135 @@
+#include "TestProgramSettings.h"
+
+#include "data/ProgramSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using irvalta::data::readProgramSetting;
+using irvalta::data::writeProgramSetting;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+void TestProgramSettings::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestProgramSettings::writeKeepsTheRestOfTheFile_data()
+{
+    QTest::addColumn<QByteArray>("before");  // empty: no file
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("value replaced, comments and other sections kept")
+        << QByteArray("; ubicaci\xf3n de las tablas\r\n[Correo]\r\nClaveCifrado=ABC\r\n\r\n"
+                      "[basededatos]\r\n  irva = /viejo  \r\n# fin\r\n")
+        << QStringLiteral("/srv/tablas")
+        << QByteArray("; ubicaci\xf3n de las tablas\r\n[Correo]\r\nClaveCifrado=ABC\r\n\r\n"
+                      "[basededatos]\r\n  irva =/srv/tablas\r\n# fin\r\n");
+    QTest::newRow("the last of two lines is the one that counts")
+        << QByteArray("[BaseDeDatos]\r\nIrva=/uno\r\nIrva=/dos\r\n")
+        << QStringLiteral("/tres")
+        << QByteArray("[BaseDeDatos]\r\nIrva=/uno\r\nIrva=/tres\r\n");
+    QTest::newRow("a commented-out key is left alone")
+        << QByteArray("[BaseDeDatos]\r\n;Irva=/comentada\r\n")
+        << QStringLiteral("/nueva")
+        << QByteArray("[BaseDeDatos]\r\nIrva=/nueva\r\n;Irva=/comentada\r\n");
+    QTest::newRow("key added under its section")
+        << QByteArray("[BaseDeDatos]\r\nOtra=1\r\n[Correo]\r\nPuertoTLS=587\r\n")
+        << QStringLiteral("/srv/tablas")
+        << QByteArray("[BaseDeDatos]\r\nIrva=/srv/tablas\r\nOtra=1\r\n[Correo]\r\nPuertoTLS=587\r\n");
+    QTest::newRow("section added at the end of a file without a last line end")
+        << QByteArray("[Correo]\r\nPuertoTLS=587")
+        << QStringLiteral("/srv/tablas")
+        << QByteArray("[Correo]\r\nPuertoTLS=587\r\n\r\n[BaseDeDatos]\r\nIrva=/srv/tablas\r\n");
+    QTest::newRow("LF line ends kept")
+        << QByteArray("[Correo]\nPuertoTLS=587\n")
+        << QStringLiteral("/srv/tablas")
+        << QByteArray("[Correo]\nPuertoTLS=587\n\n[BaseDeDatos]\nIrva=/srv/tablas\n");
+    QTest::newRow("no file: a new Windows-1252 one")
+        << QByteArray()
+        << QStringLiteral("C:/Administración/Tablas")
+        << QByteArray("[BaseDeDatos]\r\nIrva=C:/Administraci\xf3n/Tablas\r\n");
+    QTest::newRow("UTF-8 with its mark stays UTF-8")
+        << QByteArray("\xEF\xBB\xBF; administraci\xC3\xB3n\n[BaseDeDatos]\nIrva=/a\n")
+        << QStringLiteral("/año")
+        << QByteArray("\xEF\xBB\xBF; administraci\xC3\xB3n\n[BaseDeDatos]\nIrva=/a\xC3\xB1o\n");
+    QTest::newRow("a value outside the code page turns the file into UTF-8")
+        << QByteArray("; administraci\xf3n\r\n[BaseDeDatos]\r\nIrva=/a\r\n")
+        << QStringLiteral("/tablas/Łódź")
+        << QByteArray("; administraci\xC3\xB3n\r\n[BaseDeDatos]\r\nIrva=/tablas/\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n");
+}
+
+void TestProgramSettings::writeKeepsTheRestOfTheFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    const QString path = m_dir.filePath(QStringLiteral("Irvalta.ini"));
+    QFile::remove(path);
+    if (!before.isEmpty())
+        writeAll(path, before);
+    QString error;
+    QVERIFY2(writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), value, &error),
+             qPrintable(error));
+    QCOMPARE(readAll(path), after);
+    QCOMPARE(readProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva")).value_or(QStringLiteral("(none)")), value);
+}
+
+void TestProgramSettings::writtenValueReadsBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("blank") << QString();
+    QTest::newRow("with an equals sign") << QStringLiteral("a=b");
+    QTest::newRow("Windows folder") << QStringLiteral("C:\\Administración\\Tablas");
+    QTest::newRow("number") << QStringLiteral("12");
+}
+
+void TestProgramSettings::writtenValueReadsBack()
+{
+    QFETCH(QString, value);
+    const QString path = m_dir.filePath(QStringLiteral("Irvalta.ini"));
+    writeAll(path, "[Ventana]\r\nUltimoConsorcio=3\r\n[Correo]\r\nUltimoConsorcio=9\r\n");
+    QVERIFY(writeProgramSetting(path, QStringLiteral("ventana"), QStringLiteral("ultimoconsorcio"), value));
+    QCOMPARE(readProgramSetting(path, QStringLiteral("Ventana"), QStringLiteral("UltimoConsorcio")).value_or(QStringLiteral("(none)")), value);
+    // The same key in another section is another setting.
+    QCOMPARE(readProgramSetting(path, QStringLiteral("Correo"), QStringLiteral("UltimoConsorcio")).value_or(QString()),
+             QStringLiteral("9"));
+}
+
+void TestProgramSettings::unreadableFileIsNotOverwritten()
+{
+    // A folder where the file should be: it cannot be read, so it is not
+    // replaced by a file holding only the new key.
+    const QString path = m_dir.filePath(QStringLiteral("carpeta.ini"));
+    QVERIFY(QDir().mkpath(path));
+    QString error;
+    QVERIFY(!writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
+                                 QStringLiteral("/srv"), &error));
+    QCOMPARE(error, QStringLiteral("No se pudo leer el archivo %1.").arg(path));
+    QVERIFY(QFileInfo(path).isDir());
+
+    // A file in a folder that does not exist cannot be written.
+    const QString nowhere = m_dir.filePath(QStringLiteral("no/existe/Irvalta.ini"));
+    QVERIFY(!writeProgramSetting(nowhere, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
+                                 QStringLiteral("/srv"), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("No se pudo guardar el archivo ") + nowhere), qPrintable(error));
+}

@@ -15,4 +15,6 @@ private slots:
     void slipCurrency();
     void zeroSuppression_data();
     void zeroSuppression();
+    void timeEstimate_data();
+    void timeEstimate();
 };

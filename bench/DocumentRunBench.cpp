@@ -97,8 +97,8 @@ public:
     void clearRecipients() override {}
     void addRecipient(const RecipientRow &) override {}
     void processEvents() override {}
-    void openFolder(const QString &) override {}
-    void openFile(const QString &) override {}
+    bool openFolder(const QString &) override { return true; }
+    bool openFile(const QString &) override { return true; }
 };
 
 void run(benchmark::State &state, bool withSlip)

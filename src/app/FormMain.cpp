@@ -282,12 +282,18 @@ void TFormMain::buildStep2()
     Memo1->setGeometry(260, 124, 420, 160);
     ProgressBar2 = new QProgressBar(Panel2);
     ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
-    ProgressBar2->setGeometry(260, 290, 420, 16);
+    ProgressBar2->setGeometry(260, 290, 310, 16);
     ProgressBar2->setTextVisible(false);
     ProgressBar2->hide();
+    // The run is cancelled from here, where the user waits for it; shown
+    // while it works.
+    BtnCancelarInforme = makeButton(Panel2, QStringLiteral("BtnCancelarInforme"), QStringLiteral("Cancelar"),
+                                    QRect(580, 285, 100, 26));
+    BtnCancelarInforme->hide();
+    connect(BtnCancelarInforme, &QPushButton::clicked, this, &TFormMain::btnCancelarEnvioClick);
     LabelTimePDF = makeLabel(Panel2, QString(), font());
     LabelTimePDF->setObjectName(QStringLiteral("LabelTimePDF"));
-    LabelTimePDF->setGeometry(260, 310, 420, 18);
+    LabelTimePDF->setGeometry(260, 313, 420, 18);
 
     BitBtn4 = makeButton(Panel2, QStringLiteral("BitBtn4"), QStringLiteral("<< Anterior"),
                          QRect(472, kButtonRowY, 100, 28));
@@ -314,7 +320,7 @@ void TFormMain::buildStep3()
     CheckBox1->setChecked(true);
     LV1 = new QTableWidget(0, 4, Panel3);
     LV1->setObjectName(QStringLiteral("LV1"));
-    LV1->setGeometry(28, 74, 430, 254);
+    LV1->setGeometry(28, 74, 430, 206);
     LV1->setFont(QFont(QStringLiteral("Arial"), 9));
     LV1->setHorizontalHeaderLabels(
         {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"), QStringLiteral("Total")});
@@ -339,16 +345,18 @@ void TFormMain::buildStep3()
     BitBtn3->setEnabled(false);  // publishing does not exist
     CBPruebaMail = makeCheckBox(Panel3, QStringLiteral("CBPruebaMail"), QStringLiteral("Enviarme una prueba"),
                                 QRect(476, 152, 204, 20));
+    // The progress and the estimate under the list, as wide as it: the
+    // column beside it is too narrow for the estimate's text.
     ProgressBar1 = new QProgressBar(Panel3);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(476, 186, 204, 16);
+    ProgressBar1->setGeometry(28, 290, 430, 16);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();  // shown while a sending run is busy
     LabelTime = makeLabel(Panel3, QString(), font());
     LabelTime->setObjectName(QStringLiteral("LabelTime"));
-    LabelTime->setGeometry(476, 206, 204, 18);
+    LabelTime->setGeometry(28, 313, 430, 18);
     btnCancelarEnvio = makeButton(Panel3, QStringLiteral("btnCancelarEnvio"), QStringLiteral("Cancelar envío"),
-                                  QRect(516, 232, 164, 28));
+                                  QRect(516, 186, 164, 28));
     btnCancelarEnvio->hide();
     connect(btnCancelarEnvio, &QPushButton::clicked, this, &TFormMain::btnCancelarEnvioClick);
     connect(CheckBox1, &QCheckBox::toggled, this, &TFormMain::CheckBox1Click);
@@ -632,14 +640,18 @@ void TFormMain::BtnCrearInformeClick()
             else
                 QApplication::restoreOverrideCursor();
             // Pending events run between owners: going back to step 1 (and
-            // choosing another building) or opening the slip template in
-            // the middle of a run would change what the run is reading.
+            // choosing another building), the slip template and the dialogs
+            // (the slip-template dialog walks Edificio.DB and changes the
+            // assignments) would change what the run is reading.
             for (QPushButton *button : {m_w.BitBtn4, m_w.Button1, m_w.Button2})
                 button->setEnabled(!busy);
+            m_w.Configurar1->setEnabled(!busy);
+            m_w.Boletas1->setEnabled(!busy);
+            m_w.Image3->setEnabled(!busy);
         }
         void setCreateEnabled(bool enabled) override { m_w.BtnCrearInforme->setEnabled(enabled); }
         void setNextEnabled(bool enabled) override { m_w.BtnSiguiente->setEnabled(enabled); }
-        void setCancelVisible(bool visible) override { m_w.btnCancelarEnvio->setVisible(visible); }
+        void setCancelVisible(bool visible) override { m_w.BtnCancelarInforme->setVisible(visible); }
         void setProgressVisible(bool visible) override
         {
             if (visible)
@@ -655,8 +667,15 @@ void TFormMain::BtnCrearInformeClick()
         void clearRecipients() override { m_w.LV1->setRowCount(0); }
         void addRecipient(const RecipientRow &row) override { m_w.addRecipientRow(row); }
         void processEvents() override { QCoreApplication::processEvents(); }
-        void openFolder(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
-        void openFile(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+        report::DocumentRunChoices choices() override
+        {
+            return {.testMode = m_w.CBGenerarPrueba->isChecked(),
+                    .openPdf = m_w.CheckBoxVerPDF->isChecked(),
+                    .openFolder = m_w.CheckBoxAbrirCarpeta->isChecked(),
+                    .selectAll = m_w.CheckBox1->isChecked()};
+        }
+        bool openFolder(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+        bool openFile(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
     private:
         TFormMain &m_w;
@@ -678,14 +697,8 @@ void TFormMain::BtnCrearInformeClick()
     // owner's slip and leaves OwnerTotal for the owners list.
     slip::SlipFilling filling(*m_dm, m_state, [&caller](const QString &line) { caller.appendLog(line); });
     run.setSlipBandHook(filling.slipFormHook());
-    report::DocumentRunOptions options;
-    options.workFolder = documentsFolder();
-    options.testMode = CBGenerarPrueba->isChecked();
-    options.openPdf = CheckBoxVerPDF->isChecked();
-    options.openFolder = CheckBoxAbrirCarpeta->isChecked();
-    options.selectAll = CheckBox1->isChecked();
     m_documentRunning = true;
-    run.run(options);
+    run.run({documentsFolder()});
     m_documentRunning = false;
 }
 

@@ -83,7 +83,8 @@ public:
     void Button2Click();
     // The editor's questions and dialogs (the real ones unless set: tests).
     void setTemplateEditorPrompts(TemplateEditorPrompts *prompts) { m_editorPrompts = prompts; }
-    // "Cancelar envío": both runs stop before their next owner.
+    // "Cancelar envío", and "Cancelar" of step 2: both runs stop before
+    // their next owner.
     void btnCancelarEnvioClick();
     // "Seleccionar todos": every row of the owners list takes the box's state.
     void CheckBox1Click();
@@ -129,6 +130,7 @@ public:
     QCheckBox *CheckBoxAbrirCarpeta = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QProgressBar *ProgressBar2 = nullptr;
+    QPushButton *BtnCancelarInforme = nullptr;  // stops the document run before its next owner
     QLabel *LabelTimePDF = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;

@@ -81,10 +81,14 @@ int buildings(Context &context, const QStringList &arguments)
 
 // The document run's caller on a terminal: the log on the standard output,
 // messages on the error output. Nobody answers questions: a read-only PDF
-// is left as it is. The owners list is kept for the sending run.
+// is left as it is. The owners list is kept for the sending run. Nothing is
+// opened: the folder and the PDF are written out instead.
 class TerminalCaller : public report::DocumentRunCaller {
 public:
-    TerminalCaller(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+    TerminalCaller(QTextStream &out, QTextStream &err, bool testMode = false)
+        : m_out(out), m_err(err), m_testMode(testMode)
+    {
+    }
 
     void clearLog() override {}
     void appendLog(const QString &line) override { m_out << line << Qt::endl; }
@@ -106,14 +110,24 @@ public:
     void clearRecipients() override { rows.clear(); }
     void addRecipient(const RecipientRow &row) override { rows.append(row); }
     void processEvents() override {}
-    void openFolder(const QString &path) override { m_out << QStringLiteral("Carpeta: ") << path << Qt::endl; }
-    void openFile(const QString &path) override { m_out << QStringLiteral("PDF: ") << path << Qt::endl; }
+    report::DocumentRunChoices choices() override { return {.testMode = m_testMode}; }
+    bool openFolder(const QString &path) override
+    {
+        m_out << QStringLiteral("Carpeta: ") << path << Qt::endl;
+        return true;
+    }
+    bool openFile(const QString &path) override
+    {
+        m_out << QStringLiteral("PDF: ") << path << Qt::endl;
+        return true;
+    }
 
     QList<RecipientRow> rows;
 
 private:
     QTextStream &m_out;
     QTextStream &m_err;
+    bool m_testMode;
 };
 
 // The value of an option written "--name VALUE" or "--name=VALUE" at
@@ -161,7 +175,7 @@ bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, co
 // The document run of the settlement shown in the state, as "Crear informe"
 // does it, into `workFolder`.
 report::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
-                                        TerminalCaller &caller, const QString &workFolder, bool testMode)
+                                        TerminalCaller &caller, const QString &workFolder)
 {
     QString settingsError;
     const data::ConsumerNotice notice =
@@ -176,10 +190,7 @@ report::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::
     slip::SlipFilling filling(dm, state, [&caller](const QString &line) { caller.appendLog(line); });
     run.setSlipBandHook(filling.slipFormHook());
 
-    report::DocumentRunOptions options;
-    options.workFolder = QDir(workFolder).absolutePath();
-    options.testMode = testMode;
-    return run.run(options);
+    return run.run({QDir(workFolder).absolutePath()});
 }
 
 // The document run for the latest settlement of a building, as "Crear
@@ -220,8 +231,8 @@ int generate(Context &context, const QStringList &arguments)
     data::MainState state;
     if (!selectBuilding(context, *dm, state, building))
         return 1;
-    TerminalCaller caller(context.out, context.err);
-    const report::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder, testMode);
+    TerminalCaller caller(context.out, context.err, testMode);
+    const report::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder);
     if (result.documents == 0)
         return 1;
     context.out << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(QDir::toNativeSeparators(result.settlementFolder))
@@ -328,8 +339,8 @@ int send(Context &context, const QStringList &arguments)
         return 1;
     if (!selectBuilding(context, *dm, state, building))
         return 1;
-    TerminalCaller documents(context.out, context.err);
-    const report::DocumentRunResult made = makeDocuments(context, *dm, state, documents, outFolder, testMode);
+    TerminalCaller documents(context.out, context.err, testMode);
+    const report::DocumentRunResult made = makeDocuments(context, *dm, state, documents, outFolder);
     if (made.outcome != report::DocumentRunOutcome::Finished || documents.rows.isEmpty())
         return 1;
 

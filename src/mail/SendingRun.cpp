@@ -4,6 +4,7 @@
 #include "util/Date.h"
 #include "util/OutputFiles.h"
 #include "util/TextFile.h"
+#include "util/TimeEstimate.h"
 #include "util/Utilidades.h"
 
 #include <QDir>
@@ -160,10 +161,7 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         }
 
         const QDateTime finished = now();
-        const qint64 elapsed = qMax<qint64>(0, started.msecsTo(finished) / 1000);
-        const qint64 seconds = elapsed * qMax(0, total - handled);
-        m_caller.setTimeEstimate(QStringLiteral("Tiempo estimado para terminar: ") + QString::number(seconds)
-                                 + QStringLiteral(" segundos..."));
+        m_caller.setTimeEstimate(timeEstimateText(started.msecsTo(finished), total - handled));
         // The log names the address the message really went to, and says so
         // when there was no document to send.
         QString line = logTimestamp(finished) + QLatin1Char(' ') + destination + QStringLiteral(": ") + document;

@@ -6,18 +6,16 @@
 #include "report/Composition.h"
 #include "report/ReportError.h"
 #include "util/Date.h"
-#include "util/Formats.h"
 #include "util/OutputFiles.h"
+#include "util/TimeEstimate.h"
 #include "util/Utilidades.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <cmath>
 #include <exception>
 
 namespace irvalta::report {
 namespace {
-
 
 struct RunningMark {
     explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
@@ -48,26 +46,44 @@ DocumentRun::DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainSt
 {
 }
 
-QString DocumentRun::estimateText(double seconds, const QLocale &locale)
+QDateTime DocumentRun::currentTime() const
 {
-    double rounded = 0;
-    if (seconds > 0 && std::isfinite(seconds)) {
-        const double scale = std::pow(10.0, std::floor(std::log10(seconds)) - 2);
-        rounded = std::round(seconds / scale) * scale;
-    }
-    return QStringLiteral("Tiempo estimado para terminar: ") + formats::grouped(rounded, 15, 0, locale)
-        + QStringLiteral(" segundos...");
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
 QString DocumentRun::now() const
 {
-    const QDateTime moment = m_clock ? m_clock() : QDateTime::currentDateTime();
-    return dates::timeOfDay(moment.time(), m_locale);
+    return dates::timeOfDay(currentTime().time(), m_locale);
 }
 
 void DocumentRun::logWithTime(const QString &text)
 {
     m_caller.appendLog(now() + text);
+}
+
+void DocumentRun::logFolder(const QString &folder)
+{
+    m_caller.appendLog(QStringLiteral("Carpeta de los PDF: ") + QDir::toNativeSeparators(folder));
+}
+
+void DocumentRun::positionBuilding(qint32 building)
+{
+    // Pending events run between owners, and a dialog may walk Edificio.DB
+    // meanwhile; the cover, the apportionment variant and the slip read the
+    // building's row, so each export starts from it again.
+    if (!m_dm.Edificios.findKey({building}))
+        throw data::DataError(QStringLiteral("No se encontró el consorcio ") + number(building)
+                              + QStringLiteral(" en Edificio.DB."));
+}
+
+void DocumentRun::openAtTheEnd(const DocumentRunResult &result)
+{
+    const DocumentRunChoices choices = m_caller.choices();
+    if (choices.openFolder && !m_caller.openFolder(result.settlementFolder))
+        logWithTime(QStringLiteral(": No se pudo abrir un administrador de archivos."));
+    // A test document is opened all the same: it is there to be looked at.
+    if ((choices.openPdf || choices.testMode) && !m_caller.openFile(result.lastDocument))
+        logWithTime(QStringLiteral(": No se pudo abrir un visor de PDF."));
 }
 
 void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &result)
@@ -88,6 +104,8 @@ void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &resul
     logWithTime(QStringLiteral(": Error al crear PDF (") + cause + QStringLiteral(")"));
     m_caller.setNextEnabled(false);
     m_caller.setCreateEnabled(true);
+    if (!result.settlementFolder.isEmpty())
+        logFolder(result.settlementFolder);
     m_caller.showStatus(QStringLiteral("Error al crear los informes."));
     m_caller.showMessage(cause);
 }
@@ -99,7 +117,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
         return result;
     RunningMark running(m_running);
 
-    // 1. The slip template: an assigned file must be there and be a template.
+    // The slip template: an assigned file must be there and be a template.
     const QString assigned = m_state.SlipTemplatePath;
     if (!assigned.isEmpty()) {
         if (!QFileInfo(assigned).isFile()) {
@@ -117,8 +135,10 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
         }
     }
 
-    // 2, 3. Folders and the start of the log.
+    // Folders and the start of the log. The owners list is made
+    // again: the send step waits for the end of the run.
     m_caller.setCreateEnabled(false);
+    m_caller.setNextEnabled(false);
     m_caller.clearLog();
     logWithTime(QStringLiteral(": Creando informes..."));
     m_caller.setBusy(true);
@@ -150,15 +170,15 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
 
     data::Table &owners = m_dm.Liquidacion;
     try {
-        // 4, 5. The building and the owners' rows of the settlement.
-        m_dm.Edificios.findKey({building});
+        // The owners' rows of the settlement; the building row is
+        // positioned before each owner's export.
         const qint32 account = m_dm.CtaEdificio.asInteger(QStringLiteral("CUENTA"));
         owners.setFilter(QStringLiteral("(Edificio = ") + number(building) + QStringLiteral(") and ")
                          + QStringLiteral("(TIPOCUENTA = 0) and (NUMERO = ") + number(sheet) + QLatin1Char(')'));
         owners.setFiltered(true);
         owners.first();
 
-        // 6, 7.
+        // Cancel, progress and the count of the rows.
         m_state.CancelRequested = false;
         m_caller.setCancelVisible(true);
         int found = 0;
@@ -169,6 +189,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
             // "Crear informe" stays disabled until another building is chosen.
             m_caller.setNextEnabled(false);
             logWithTime(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"));
+            logFolder(folder);
             owners.setFiltered(false);
             m_caller.setCancelVisible(false);
             m_caller.setBusy(false);
@@ -179,20 +200,21 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
 
         const QString buildingTitle = m_state.BuildingNames.value(m_state.BuildingIndex);
         int rows = 0;
-        // 8. The owner loop.
+        // The owner loop.
         while (!owners.eof() && !m_state.CancelRequested) {
             const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
             m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
             if (m_dm.Propietarios.findKey({code})) {
+                // Read before pending events run, while the table stands on him.
+                const qint32 ownerCode = m_dm.Propietarios.asInteger(QStringLiteral("COD"));
+                const QString ownerName = m_dm.Propietarios.asText(QStringLiteral("NOMBRE"));
+                const QString mail = m_dm.Propietarios.asText(QStringLiteral("MAIL"));
                 ++found;
                 m_caller.setProgress(found, count);
                 m_caller.showStatus(QStringLiteral("Creando informe ") + number(code) + QStringLiteral("..."));
                 m_caller.processEvents();
-                const QDateTime t0 = m_clock ? m_clock() : QDateTime::currentDateTime();
+                const QDateTime t0 = currentTime();
                 const data::Bookmark ownerRow = owners.bookmark();
-                const qint32 ownerCode = m_dm.Propietarios.asInteger(QStringLiteral("COD"));
-                const QString ownerName = m_dm.Propietarios.asText(QStringLiteral("NOMBRE"));
-                const QString mail = m_dm.Propietarios.asText(QStringLiteral("MAIL"));
 
                 const QString name = output::documentName(settlementName, code);
                 const QString path = folder + name;
@@ -210,6 +232,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                 m_state.OwnerTotal = Money();
                 m_state.OwnerTotalSecondDue = Money();
 
+                positionBuilding(building);
                 QString error;
                 bool written = false;
                 {
@@ -255,15 +278,13 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                 result.lastDocument = path;
                 owners.gotoBookmark(ownerRow);
 
-                const QDateTime t1 = m_clock ? m_clock() : QDateTime::currentDateTime();
-                const double perOwner = std::max<qint64>(0, t0.msecsTo(t1)) / 1000.0;
-                m_caller.setTimeEstimate(estimateText(perOwner * (count - found), m_locale));
+                m_caller.setTimeEstimate(timeEstimateText(t0.msecsTo(currentTime()), count - found, m_locale));
                 m_caller.processEvents();
 
                 if (!mail.isEmpty() && !ValidMailList(mail))
                     m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + number(ownerCode));
-                m_caller.addRecipient(
-                    makeRecipientRow(ownerCode, ownerName, mail, m_state.OwnerTotal, options.selectAll, m_locale));
+                m_caller.addRecipient(makeRecipientRow(ownerCode, ownerName, mail, m_state.OwnerTotal,
+                                                       m_caller.choices().selectAll, m_locale));
                 ++rows;
             } else {
                 // The owner table would still stand on the previous owner:
@@ -271,13 +292,13 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                 m_caller.appendLog(QStringLiteral("Error: No se encontró el propietario ") + number(code)
                                    + QStringLiteral(" en Propieta.DB."));
             }
-            if (options.testMode)
+            if (m_caller.choices().testMode)
                 break;
             owners.next();
         }
         result.cancelled = m_state.CancelRequested;
 
-        // 9. The end of the run.
+        // The end of the run.
         m_caller.setCancelVisible(false);
         m_caller.setTimeEstimate(QString());
         m_caller.setProgressVisible(false);
@@ -289,14 +310,11 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
         m_caller.showStatus(QStringLiteral("Terminado."));
         result.outcome = DocumentRunOutcome::Finished;
 
-        // 10, 11.
+        // The send step opens when the last document is there.
         if (rows > 0) {
             if (QFileInfo(result.lastDocument).isFile()) {
                 m_caller.setNextEnabled(true);
-                if (options.openFolder)
-                    m_caller.openFolder(folder);
-                if (options.openPdf || options.testMode)
-                    m_caller.openFile(result.lastDocument);
+                openAtTheEnd(result);
             } else {
                 m_caller.setNextEnabled(false);
                 logWithTime(QStringLiteral(": Error al crear PDF (") + result.lastDocument + QStringLiteral(")."));
@@ -305,6 +323,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
             m_caller.setNextEnabled(false);
             logWithTime(QStringLiteral(": Error al crear archivo PDF."));
         }
+        logFolder(folder);
     } catch (const data::DataError &e) {
         finishWithError(e.message(), result);
     }

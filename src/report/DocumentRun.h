@@ -16,6 +16,14 @@ struct MainState;
 
 namespace irvalta::report {
 
+// The check boxes a run depends on.
+struct DocumentRunChoices {
+    bool testMode = false;     // "Generar una prueba": only the first owner
+    bool openPdf = false;      // "Ver el último PDF al terminar"
+    bool openFolder = false;   // "Abrir carpeta contenedora al terminar"
+    bool selectAll = true;     // "Seleccionar todos" of the send step
+};
+
 // What the document run needs from whoever starts it: the main window with
 // its step-2 controls, irvalta-cli on a terminal, or a test that records.
 // Everything is called on the caller's thread, in the order of the run.
@@ -32,9 +40,10 @@ public:
     virtual void showMessage(const QString &text) = 0;
     // A question with the buttons Yes and No; true is Yes.
     virtual bool askYesNo(const QString &question) = 0;
-    // Hourglass cursor on or off.
+    // Hourglass cursor on or off; while it is on, whatever could move the
+    // tables or change the state the run reads waits.
     virtual void setBusy(bool busy) = 0;
-    // "Crear informe", step 2's "Siguiente >>" and the "Cancelar envío" button.
+    // "Crear informe", step 2's "Siguiente >>" and the cancel button.
     virtual void setCreateEnabled(bool enabled) = 0;
     virtual void setNextEnabled(bool enabled) = 0;
     virtual void setCancelVisible(bool visible) = 0;
@@ -47,20 +56,21 @@ public:
     // The owners list of the send step (LV1).
     virtual void clearRecipients() = 0;
     virtual void addRecipient(const RecipientRow &row) = 0;
-    // Let pending events run (repaint, the "Cancelar envío" click).
+    // Let pending events run (repaint, the cancel click, a check box).
     virtual void processEvents() = 0;
-    // The folder in the file manager, the PDF in the default viewer.
-    virtual void openFolder(const QString &path) = 0;
-    virtual void openFile(const QString &path) = 0;
+    // The check boxes as they stand now. The run asks each time it reaches
+    // the step that uses one, so a box changed while it works counts from
+    // then on. None checked but "Seleccionar todos" by default.
+    virtual DocumentRunChoices choices() { return {}; }
+    // The folder in the file manager, the PDF in the default viewer; false
+    // when no program could be started for it.
+    virtual bool openFolder(const QString &path) = 0;
+    virtual bool openFile(const QString &path) = 0;
 };
 
-// The check boxes and places a run depends on.
+// Where a run puts its documents.
 struct DocumentRunOptions {
     QString workFolder{};      // the building folders are made here: the program's folder
-    bool testMode = false;     // "Generar una prueba": only the first owner
-    bool openPdf = false;      // "Ver el último PDF al terminar"
-    bool openFolder = false;   // "Abrir carpeta contenedora al terminar"
-    bool selectAll = true;     // "Seleccionar todos" of the send step
 };
 
 enum class DocumentRunOutcome {
@@ -91,6 +101,9 @@ struct DocumentRunResult {
 // settlement, Edificio.DB on its building). CancelRequested is cleared at
 // the start and tested before each owner. Each PDF is written to a
 // temporary file and renamed over the owner's file only when complete.
+// Edificio.DB is positioned on the building again before each owner's
+// export: pending events run between owners. The log of a run that made its
+// folders ends with the folder's line.
 class DocumentRun {
 public:
     using Clock = std::function<QDateTime()>;
@@ -109,13 +122,13 @@ public:
     DocumentRunResult run(const DocumentRunOptions &options);
     bool isRunning() const { return m_running; }
 
-    // "Tiempo estimado para terminar: N segundos...": N rounded to three
-    // significant digits, grouped by thousands, no decimals.
-    static QString estimateText(double seconds, const QLocale &locale = QLocale());
-
 private:
+    QDateTime currentTime() const;
     QString now() const;
     void logWithTime(const QString &text);
+    void logFolder(const QString &folder);
+    void positionBuilding(qint32 building);
+    void openAtTheEnd(const DocumentRunResult &result);
     void finishWithError(const QString &cause, DocumentRunResult &result);
 
     DocumentRunCaller &m_caller;

@@ -2,11 +2,16 @@
 
 #include "MakeDb.h"
 #include "Office.h"
+#include "PdfProbe.h"
 #include "app/FormMain.h"
 #include "data/DataModule.h"
+#include "util/TimeEstimate.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,9 +22,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QApplication>
 
 using irvalta::app::TFormMain;
+
+OpenedUrls::OpenedUrls()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+}
+
+OpenedUrls::~OpenedUrls()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
 
 namespace {
 
@@ -50,13 +64,26 @@ struct RunWindow {
 
     QStringList memo() const { return window->Memo1->toPlainText().split(QLatin1Char('\n')); }
     QString folder() const { return dir.filePath(QStringLiteral("out/27/ABRIL 2024/")); }
+    QString document(int owner) const
+    {
+        return folder() + QStringLiteral("Expensas ABRIL 2024-") + QString::number(owner) + QStringLiteral(".pdf");
+    }
+    QStringList documents() const { return QDir(folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+    QString folderLine() const { return QStringLiteral("Carpeta de los PDF: ") + QDir::toNativeSeparators(folder()); }
 
     QTemporaryDir dir;
     QString error;
     std::unique_ptr<irvalta::data::TDM1> dm;
     FakePrompts prompts;
+    OpenedUrls opened;
     std::unique_ptr<TFormMain> window;
 };
+
+// A click on a check box's indicator, where a user clicks it.
+void clickCheckBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
 
 } // namespace
 
@@ -81,10 +108,11 @@ void TestCrearInforme::makesTheDocumentsAndTheOwnersList()
     w.window->BtnCrearInforme->click();
 
     const QStringList memo = w.memo();
-    QCOMPARE(memo.size(), 4);
+    QCOMPARE(memo.size(), 5);
     QVERIFY(memo[0].endsWith(QStringLiteral(": Creando informes...")));
     QCOMPARE(memo.mid(1, 2), QStringList({QStringLiteral("Propietario: 27001"), QStringLiteral("Propietario: 27002")}));
     QVERIFY(memo[3].endsWith(QStringLiteral(": Informes terminados.")));
+    QCOMPARE(memo[4], w.folderLine());
     QCOMPARE(QDir(w.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
              QStringList({QStringLiteral("Expensas ABRIL 2024-27001.pdf"), QStringLiteral("Expensas ABRIL 2024-27002.pdf")}));
 
@@ -122,26 +150,148 @@ void TestCrearInforme::testModeAndCancel()
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     w.window->CBGenerarPrueba->setChecked(true);
     w.window->BtnCrearInforme->click();
-    QCOMPARE(QDir(w.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
+    QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
     QCOMPARE(w.window->LV1->rowCount(), 1);
+    // The test document is opened without "Ver el último PDF al terminar".
+    QCOMPARE(w.opened.urls, QList<QUrl>({QUrl::fromLocalFile(w.document(27001))}));
 
-    // "Cancelar envío" stops the run before its next owner.
+    // "Cancelar envío" of step 3 stops the run too.
     w.window->CBGenerarPrueba->setChecked(false);
     QDir(w.folder()).removeRecursively();
-    bool backEnabledDuringTheRun = true;
-    bool cancelShown = false;
+    QTimer::singleShot(0, w.window.get(), [&] { w.window->btnCancelarEnvio->click(); });
+    w.window->BtnCrearInforme->click();
+    QCOMPARE(w.documents().size(), 1);
+    QCOMPARE(w.window->LV1->rowCount(), 1);
+}
+
+void TestCrearInforme::cancelFromStep2()
+{
+    RunWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    QVERIFY(w.window->BtnCancelarInforme->isHidden());
+    bool shownOnStep2 = false;
     QTimer::singleShot(0, w.window.get(), [&] {
-        backEnabledDuringTheRun = w.window->BitBtn4->isEnabled() || w.window->Button1->isEnabled();
-        cancelShown = !w.window->btnCancelarEnvio->isHidden();
-        w.window->btnCancelarEnvio->click();
+        shownOnStep2 = w.window->currentStep() == 2 && w.window->BtnCancelarInforme->isVisible()
+            && w.window->BtnCancelarInforme->isEnabled();
+        QTest::mouseClick(w.window->BtnCancelarInforme, Qt::LeftButton);
     });
     w.window->BtnCrearInforme->click();
-    // Step 1 and the slip template could not be reached while it ran.
-    QVERIFY(!backEnabledDuringTheRun);
-    QVERIFY(cancelShown);
-    QVERIFY(w.window->BitBtn4->isEnabled());
-    QVERIFY(w.window->Button1->isEnabled());
-    QCOMPARE(QDir(w.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
+
+    QVERIFY(shownOnStep2);
+    // The owner being made when the click came is finished; the next is not.
+    QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
     QCOMPARE(w.window->LV1->rowCount(), 1);
-    QVERIFY(w.window->btnCancelarEnvio->isHidden());
+    const QStringList memo = w.memo();
+    QVERIFY(memo.contains(QStringLiteral("Propietario: 27001")));
+    QVERIFY(!memo.contains(QStringLiteral("Propietario: 27002")));
+    QCOMPARE(memo.last(), w.folderLine());
+    QVERIFY(w.window->BtnCancelarInforme->isHidden());
+    QVERIFY(w.window->BtnCrearInforme->isEnabled());
+    QVERIFY(w.window->BtnSiguiente->isEnabled());
+}
+
+void TestCrearInforme::checkBoxesChangedDuringTheRun()
+{
+    RunWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    // While the first owner is made, the user checks "Generar una prueba" and
+    // "Abrir carpeta contenedora al terminar", and unchecks "Seleccionar todos".
+    QTimer::singleShot(0, w.window.get(), [&] {
+        clickCheckBox(w.window->CBGenerarPrueba);
+        clickCheckBox(w.window->CheckBoxAbrirCarpeta);
+        w.window->CheckBox1->setChecked(false);
+    });
+    w.window->BtnCrearInforme->click();
+    QVERIFY(w.window->CBGenerarPrueba->isChecked());
+    QVERIFY(w.window->CheckBoxAbrirCarpeta->isChecked());
+
+    QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
+    QCOMPARE(w.window->LV1->rowCount(), 1);
+    QCOMPARE(w.window->LV1->item(0, 0)->checkState(), Qt::Unchecked);
+    QCOMPARE(w.opened.urls,
+             QList<QUrl>({QUrl::fromLocalFile(w.folder()), QUrl::fromLocalFile(w.document(27001))}));
+}
+
+void TestCrearInforme::whatCouldMoveTheTablesWaits()
+{
+    RunWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    w.window->BtnCrearInforme->click();
+    QVERIFY(w.window->BtnSiguiente->isEnabled());
+
+    const auto waiting = [&] {
+        QStringList enabled;
+        for (QWidget *control : std::initializer_list<QWidget *>{w.window->BitBtn4, w.window->Button1,
+                                                                w.window->Button2, w.window->BtnSiguiente,
+                                                                w.window->Image3}) {
+            if (control->isEnabled())
+                enabled.append(control->objectName());
+        }
+        for (QAction *action : {w.window->Configurar1, w.window->Boletas1}) {
+            if (action->isEnabled())
+                enabled.append(action->text());
+        }
+        return enabled;
+    };
+    QStringList enabledDuringTheRun{QStringLiteral("not asked")};
+    bool boxesUsable = false;
+    QTimer::singleShot(0, w.window.get(), [&] {
+        enabledDuringTheRun = waiting();
+        boxesUsable = w.window->CBGenerarPrueba->isEnabled() && w.window->CheckBoxVerPDF->isEnabled()
+            && w.window->CheckBoxAbrirCarpeta->isEnabled();
+    });
+    w.window->BtnCrearInforme->click();
+    // Step 1, the slip template, the settings, the slip-template dialog and
+    // the send step wait for the run; the step-2 check boxes do not.
+    QCOMPARE(enabledDuringTheRun, QStringList());
+    QVERIFY(boxesUsable);
+    QCOMPARE(waiting().size(), 7);
+}
+
+void TestCrearInforme::tableWalkDuringTheRun()
+{
+    RunWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    // Whenever pending events run, something walks Edificio.DB to its last
+    // row (30, "Vacío"), as the slip-template dialog does; noted with the
+    // number of documents already made.
+    QList<int> walkedAfter;
+    QTimer walker;
+    walker.setInterval(0);
+    connect(&walker, &QTimer::timeout, [&] {
+        irvalta::data::Table &buildings = w.dm->Edificios;
+        for (buildings.first(); !buildings.eof(); buildings.next()) {
+        }
+        walkedAfter.append(int(w.documents().size()));
+    });
+    walker.start();
+    w.window->BtnCrearInforme->click();
+    walker.stop();
+
+    QVERIFY(walkedAfter.contains(0));
+    QVERIFY(walkedAfter.contains(1));
+    QCOMPARE(w.dm->Edificios.asInteger(QStringLiteral("COD")), 30);
+    for (int owner : {27001, 27002}) {
+        const QStringList texts = readPdfText(w.document(owner)).texts(1);
+        QVERIFY2(texts.contains(QStringLiteral("Personal")), qPrintable(texts.join(u' ')));
+        QVERIFY(!texts.contains(QStringLiteral("Vacío")));
+    }
+}
+
+void TestCrearInforme::labelsFitTheEstimate()
+{
+    RunWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    // More than a day still to go.
+    const QString widest = irvalta::timeEstimateText(98765, 1000);
+    for (QLabel *label : {w.window->LabelTimePDF, w.window->LabelTime}) {
+        QVERIFY2(label->fontMetrics().horizontalAdvance(widest) <= label->contentsRect().width(),
+                 qPrintable(label->objectName()));
+        // Nothing else of its step is under it.
+        for (QWidget *other : label->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other != label)
+                QVERIFY2(!other->geometry().intersects(label->geometry()),
+                         qPrintable(label->objectName() + QStringLiteral(" / ") + other->objectName()));
+        }
+    }
 }

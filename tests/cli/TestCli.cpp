@@ -132,11 +132,12 @@ private slots:
         QCOMPARE(r.code, 0);
         const QString folder = out + QStringLiteral("/27/ABRIL 2024/");
         QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.size(), 6);
         QVERIFY(lines[0].endsWith(QStringLiteral(": Creando informes...")));
         QCOMPARE(lines.mid(1, 2), QStringList({QStringLiteral("Propietario: 27001"), QStringLiteral("Propietario: 27002")}));
         QVERIFY(lines[3].endsWith(QStringLiteral(": Informes terminados.")));
-        QCOMPARE(lines[4], QStringLiteral("2 PDF en ") + folder);
+        QCOMPARE(lines[4], QStringLiteral("Carpeta de los PDF: ") + folder);
+        QCOMPARE(lines[5], QStringLiteral("2 PDF en ") + folder);
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
                  QStringList({QStringLiteral("Expensas ABRIL 2024-27001.pdf"),
                               QStringLiteral("Expensas ABRIL 2024-27002.pdf")}));
@@ -171,7 +172,9 @@ private slots:
                                  QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         if (message.isEmpty())
-            QVERIFY(r.out.endsWith(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)\n")));
+            QVERIFY(r.out.endsWith(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)\n"
+                                                  "Carpeta de los PDF: ")
+                                   + out + QStringLiteral("/30/ABRIL 2024/\n")));
         else
             QCOMPARE(r.err, message);
     }

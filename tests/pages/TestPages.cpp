@@ -156,8 +156,8 @@ public:
     void clearRecipients() override {}
     void addRecipient(const RecipientRow &) override {}
     void processEvents() override {}
-    void openFolder(const QString &) override {}
-    void openFile(const QString &) override {}
+    bool openFolder(const QString &) override { return true; }
+    bool openFile(const QString &) override { return true; }
     QStringList log, messages;
 };
 

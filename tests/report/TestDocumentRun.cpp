@@ -216,8 +216,17 @@ public:
         if (onEvents)
             onEvents();
     }
-    void openFolder(const QString &path) override { opened.append(QStringLiteral("folder ") + path); }
-    void openFile(const QString &path) override { opened.append(QStringLiteral("file ") + path); }
+    DocumentRunChoices choices() override { return boxes; }
+    bool openFolder(const QString &path) override
+    {
+        opened.append(QStringLiteral("folder ") + path);
+        return canOpen;
+    }
+    bool openFile(const QString &path) override
+    {
+        opened.append(QStringLiteral("file ") + path);
+        return canOpen;
+    }
 
     // The log without the time of day in front of the lines that have one.
     QStringList untimedLog() const
@@ -235,18 +244,21 @@ public:
     QList<int> positions;
     QList<bool> busyChanges;
     int maximum = -1;
+    DocumentRunChoices boxes;   // the check boxes, as the run finds them when it asks
+    bool canOpen = true;        // a file manager and a PDF viewer can be started
     bool answer = false;
     bool busy = false, createEnabled = true, nextEnabled = false, cancelVisible = false, progressVisible = false;
     std::function<void()> onEvents;
 };
 
-// A clock that moves 1.5 s at each reading.
+// A clock that moves 1.5 s (or `step` milliseconds) at each reading.
 struct SteppingClock {
     QDateTime next{QDate(2024, 5, 2), QTime(10, 0, 0)};
+    qint64 step = 1500;
     QDateTime operator()()
     {
         const QDateTime now = next;
-        next = next.addMSecs(1500);
+        next = next.addMSecs(step);
         return now;
     }
 };
@@ -298,11 +310,10 @@ struct Office {
             == data::SelectionResult::Shown;
     }
 
-    DocumentRunResult run(DocumentRunOptions options = {})
+    DocumentRunResult run()
     {
-        options.workFolder = work();
         DocumentRun documentRun(caller, *dm, state, *pages, *slips, [this] { return clock(); });
-        return documentRun.run(options);
+        return documentRun.run({work()});
     }
 
     QStringList composition()
@@ -317,6 +328,8 @@ struct Office {
 
     QString folder() const { return output::settlementFolder(work(), state.SelectedBuilding, state.SettlementName); }
     QString document(int owner) const { return output::documentPath(folder(), state.SettlementName, owner); }
+    // The line every run that made its folders ends its log with.
+    QString folderLine() const { return QStringLiteral("Carpeta de los PDF: ") + QDir::toNativeSeparators(folder()); }
 };
 
 QStringList accounts(const data::MainState &state)
@@ -336,6 +349,12 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// "a b c" as {"a", "b", "c"}.
+QStringList words(const char *spaced)
+{
+    return QString::fromLatin1(spaced).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -503,7 +522,7 @@ void TestDocumentRun::writesOneDocumentPerOwner()
                           QStringLiteral("Error: No se encontró el propietario 12099 en Propieta.DB."),
                           QStringLiteral("Propietario: 12005"),
                           QStringLiteral("Error: Mail inválido de unidad 12005"),
-                          QStringLiteral(": Informes terminados.")}));
+                          QStringLiteral(": Informes terminados."), office.folderLine()}));
 
     // Folders and files.
     const QString folder = office.work() + QStringLiteral("/12/MAYO 2024/");
@@ -581,7 +600,8 @@ void TestDocumentRun::foldersAndFileNamesFromTheSettlementName()
     Office office;
     QVERIFY(office.build(settlement));
     QVERIFY(office.select(12));
-    const DocumentRunResult result = office.run({.testMode = true});
+    office.caller.boxes.testMode = true;
+    const DocumentRunResult result = office.run();
     QCOMPARE(result.documents, 1);
     const QString folder = office.work() + QStringLiteral("/12/") + cleaned + QLatin1Char('/');
     QCOMPARE(result.settlementFolder, folder);
@@ -643,13 +663,14 @@ void TestDocumentRun::testModeMakesExactlyOneDocument()
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(12));
-    const DocumentRunResult result = office.run({.testMode = true});
+    office.caller.boxes.testMode = true;
+    const DocumentRunResult result = office.run();
     QCOMPARE(result.documents, 1);
     QCOMPARE(pdfFiles(office.folder()), QStringList(QStringLiteral("Expensas MAYO 2024-12001.pdf")));
     QCOMPARE(office.caller.rows.size(), 1);
     QCOMPARE(office.caller.untimedLog(),
              QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
-                          QStringLiteral(": Informes terminados.")}));
+                          QStringLiteral(": Informes terminados."), office.folderLine()}));
     // The test document is opened even without "Ver el último PDF al terminar".
     QCOMPARE(office.caller.opened, QStringList(QStringLiteral("file ") + office.document(12001)));
 }
@@ -659,7 +680,8 @@ void TestDocumentRun::opensTheFolderAndTheDocument()
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(27));
-    office.run({.openPdf = true, .openFolder = true});
+    office.caller.boxes = {.openPdf = true, .openFolder = true};
+    office.run();
     QCOMPARE(office.caller.opened, QStringList({QStringLiteral("folder ") + office.folder(),
                                                 QStringLiteral("file ") + office.document(27002)}));
 }
@@ -678,7 +700,7 @@ void TestDocumentRun::cancelStopsBeforeTheNextOwner()
     QCOMPARE(pdfFiles(office.folder()), QStringList(QStringLiteral("Expensas MAYO 2024-12001.pdf")));
     QCOMPARE(office.caller.untimedLog(),
              QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
-                          QStringLiteral(": Informes terminados.")}));
+                          QStringLiteral(": Informes terminados."), office.folderLine()}));
     QCOMPARE(office.caller.rows.size(), 1);
     QVERIFY(office.caller.nextEnabled);
     QVERIFY(!office.caller.cancelVisible);
@@ -695,7 +717,7 @@ void TestDocumentRun::settlementWithoutOwnersRows()
     QCOMPARE(result.documents, 0);
     QCOMPARE(office.caller.untimedLog(),
              QStringList({QStringLiteral(": Creando informes..."),
-                          QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)")}));
+                          QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"), office.folderLine()}));
     // "Crear informe" stays disabled until another building is chosen.
     QVERIFY(!office.caller.createEnabled);
     QVERIFY(!office.caller.nextEnabled);
@@ -725,7 +747,7 @@ void TestDocumentRun::readOnlyDocumentAnsweredNo()
              QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
                           QStringLiteral("Propietario: 12002"),
                           QStringLiteral("ERROR: No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso."),
-                          QStringLiteral(": Informes terminados.")}));
+                          QStringLiteral(": Informes terminados."), office.folderLine()}));
     QCOMPARE(office.caller.messages,
              QStringList(QStringLiteral("No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso.")));
     QCOMPARE(readAll(second), QByteArray("viejo"));
@@ -770,7 +792,8 @@ void TestDocumentRun::documentHeldByAnotherProgram()
     QCOMPARE(office.caller.untimedLog(),
              QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 27001"),
                           QStringLiteral("ERROR: No se puede crear \"Expensas ABRIL 2024-27001.pdf\". El archivo está en uso."),
-                          QStringLiteral(": Informes terminados."), QStringLiteral(": Error al crear archivo PDF.")}));
+                          QStringLiteral(": Informes terminados."), QStringLiteral(": Error al crear archivo PDF."),
+                          office.folderLine()}));
     QCOMPARE(readAll(first), QByteArray("abierto"));
     QVERIFY(!office.caller.nextEnabled);
 }
@@ -787,41 +810,137 @@ void TestDocumentRun::runningTwiceOverwrites()
     QVERIFY(readAll(office.document(27001)).startsWith("%PDF"));
 }
 
+void TestDocumentRun::estimate_data()
+{
+    QTest::addColumn<qint64>("msecsPerOwner");
+    QTest::addColumn<QStringList>("seconds");
+    // The time per owner times the owners' rows still to come of six (the
+    // clock moves one step between the start and the end of an owner).
+    QTest::newRow("1,5 s") << qint64(1500) << words("8 6 5 3 2");
+    QTest::newRow("under a second") << qint64(300) << words("2 1 1 1 0");
+}
+
 void TestDocumentRun::estimate()
+{
+    QFETCH(qint64, msecsPerOwner);
+    QFETCH(QStringList, seconds);
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    office.clock.step = msecsPerOwner;
+    office.run();
+    QStringList expected;
+    for (const QString &n : seconds)
+        expected.append(QStringLiteral("Tiempo estimado para terminar: ") + n + QStringLiteral(" segundos..."));
+    QCOMPARE(office.caller.estimates, expected);
+}
+
+void TestDocumentRun::tableWalkBetweenOwnersLeavesTheDocumentsUnchanged()
 {
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(12));
-    office.run();
-    // 1.5 s per owner (the clock moves 1.5 s at each reading), times the
-    // owners' rows still to come of six.
-    QCOMPARE(office.caller.estimates,
-             QStringList({QStringLiteral("Tiempo estimado para terminar: 8 segundos..."),
-                          QStringLiteral("Tiempo estimado para terminar: 6 segundos..."),
-                          QStringLiteral("Tiempo estimado para terminar: 5 segundos..."),
-                          QStringLiteral("Tiempo estimado para terminar: 3 segundos..."),
-                          QStringLiteral("Tiempo estimado para terminar: 2 segundos...")}));
+    // The cover shows the building's row, as the real one does.
+    office.pages->probe(PageClass::Portada).onBand = [&](Band &band, BandPrint &) {
+        band.elements.front().text = office.dm->Edificios.asText(QStringLiteral("NOMBRE"));
+    };
+    const auto documentTexts = [&] {
+        QList<QStringList> texts;
+        for (int owner : {12001, 12002, 12003, 12004, 12005})
+            texts.append(readPdfText(office.document(owner)).texts());
+        return texts;
+    };
+    QCOMPARE(office.run().documents, 5);
+    const QList<QStringList> undisturbed = documentTexts();
+    QCOMPARE(undisturbed.first().mid(0, 3),
+             QStringList({QStringLiteral("Torre"), QStringLiteral("Prueba"), QStringLiteral("TFormReportRemuneraciones")}));
+    QVERIFY(undisturbed.first().contains(QStringLiteral("TFormReportProrrateosR3")));
+
+    // Whenever pending events run, a dialog walks Edificio.DB to its last
+    // row (building 30, without rounding), as the slip-template dialog does.
+    int walks = 0;
+    office.caller.onEvents = [&] {
+        data::Table &buildings = office.dm->Edificios;
+        for (buildings.first(); !buildings.eof(); buildings.next()) {
+        }
+        ++walks;
+    };
+    QCOMPARE(office.run().documents, 5);
+    QCOMPARE(walks, 10);
+    QCOMPARE(office.dm->Edificios.asInteger(QStringLiteral("COD")), 30);
+    QCOMPARE(documentTexts(), undisturbed);
 }
 
-void TestDocumentRun::estimateText_data()
+void TestDocumentRun::checkBoxesAreReadWhenTheRunUsesThem_data()
 {
-    QTest::addColumn<double>("seconds");
-    QTest::addColumn<QString>("number");
-    QTest::newRow("zero") << 0.0 << QStringLiteral("0");
-    QTest::newRow("under one") << 0.4 << QStringLiteral("0");
-    QTest::newRow("units") << 7.5 << QStringLiteral("8");
-    QTest::newRow("tens") << 12.34 << QStringLiteral("12");
-    QTest::newRow("hundreds") << 123.6 << QStringLiteral("124");
-    QTest::newRow("thousands") << 1234.5 << QStringLiteral("1.230");
-    QTest::newRow("tens of thousands") << 98765.0 << QStringLiteral("98.800");
+    // The boxes before the run and as the user leaves them once the first
+    // owner's events have run: t "Generar una prueba", p "Ver el último PDF
+    // al terminar", f "Abrir carpeta contenedora al terminar", s
+    // "Seleccionar todos".
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<QStringList>("opened"); // the folder, or the owner whose PDF
+    QTest::addColumn<bool>("checked");
+    const auto row = [](const char *name, const char *before, const char *during, int documents,
+                        const char *opened, bool checked) {
+        QTest::newRow(name) << QString::fromLatin1(before) << QString::fromLatin1(during) << documents
+                            << words(opened) << checked;
+    };
+    row("test checked", "s", "ts", 1, "27001", true);
+    row("test unchecked", "ts", "s", 2, "", true);
+    row("view and folder checked", "s", "pfs", 2, "folder 27002", true);
+    row("view and folder unchecked", "pfs", "s", 2, "", true);
+    row("select all unchecked", "s", "", 2, "", false);
+    row("select all checked", "", "s", 2, "", true);
 }
 
-void TestDocumentRun::estimateText()
+void TestDocumentRun::checkBoxesAreReadWhenTheRunUsesThem()
 {
-    QFETCH(double, seconds);
-    QFETCH(QString, number);
-    QCOMPARE(DocumentRun::estimateText(seconds, QLocale(QLocale::Spanish, QLocale::Argentina)),
-             QStringLiteral("Tiempo estimado para terminar: ") + number + QStringLiteral(" segundos..."));
+    QFETCH(QString, before);
+    QFETCH(QString, during);
+    QFETCH(int, documents);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, checked);
+    const auto boxes = [](const QString &letters) {
+        return DocumentRunChoices{.testMode = letters.contains(u't'),
+                                  .openPdf = letters.contains(u'p'),
+                                  .openFolder = letters.contains(u'f'),
+                                  .selectAll = letters.contains(u's')};
+    };
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    office.caller.boxes = boxes(before);
+    office.caller.onEvents = [&] { office.caller.boxes = boxes(during); };
+
+    QCOMPARE(office.run().documents, documents);
+    QStringList expected;
+    for (const QString &what : opened)
+        expected.append(what == QLatin1String("folder") ? QStringLiteral("folder ") + office.folder()
+                                                        : QStringLiteral("file ") + office.document(what.toInt()));
+    QCOMPARE(office.caller.opened, expected);
+    QCOMPARE(office.caller.rows.size(), documents);
+    for (const RecipientRow &row : office.caller.rows)
+        QCOMPARE(row.checked, checked);
+}
+
+void TestDocumentRun::noViewerNorFileManager()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    office.caller.boxes = {.openPdf = true, .openFolder = true};
+    office.caller.canOpen = false;
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.documents, 2);
+    QCOMPARE(office.caller.opened.size(), 2);
+    // The log says so, and ends with where the documents are.
+    QCOMPARE(office.caller.untimedLog().mid(3),
+             QStringList({QStringLiteral(": Informes terminados."),
+                          QStringLiteral(": No se pudo abrir un administrador de archivos."),
+                          QStringLiteral(": No se pudo abrir un visor de PDF."), office.folderLine()}));
+    QVERIFY(office.caller.nextEnabled);
 }
 
 void TestDocumentRun::failingExportLeavesNoTemporaryFile()
@@ -852,7 +971,8 @@ void TestDocumentRun::failingExportLeavesNoTemporaryFile()
     QCOMPARE(office.caller.messages.size(), 1);
     const QString cause = office.caller.messages.first();
     QVERIFY2(cause.contains(office.document(27002)), qPrintable(cause));
-    QCOMPARE(office.caller.untimedLog().last(), QStringLiteral(": Error al crear PDF (") + cause + QLatin1Char(')'));
+    QCOMPARE(office.caller.untimedLog().mid(office.caller.log.size() - 2),
+             QStringList({QStringLiteral(": Error al crear PDF (") + cause + QLatin1Char(')'), office.folderLine()}));
     QVERIFY(!office.caller.untimedLog().contains(QStringLiteral(": Informes terminados.")));
     // Nothing half-written: the first owner's PDF and the attachments
     // folder, no PDF under the second owner's name, no temporary file.

@@ -29,9 +29,12 @@ private slots:
     void readOnlyDocumentAnsweredYes();
     void documentHeldByAnotherProgram();
     void runningTwiceOverwrites();
+    void estimate_data();
     void estimate();
-    void estimateText_data();
-    void estimateText();
+    void tableWalkBetweenOwnersLeavesTheDocumentsUnchanged();
+    void checkBoxesAreReadWhenTheRunUsesThem_data();
+    void checkBoxesAreReadWhenTheRunUsesThem();
+    void noViewerNorFileManager();
     void failingExportLeavesNoTemporaryFile();
     void documentNameTakenByAFolder();
     void tableErrorEndsTheRun();

@@ -1,6 +1,7 @@
 #include "TestFormats.h"
 
 #include "util/Formats.h"
+#include "util/TimeEstimate.h"
 
 #include <QLocale>
 #include <QTest>
@@ -191,4 +192,39 @@ void TestFormats::groupedUnderArgentineCLocale()
     const CNumericLocale argentine("es_AR.UTF-8");
     QVERIFY2(argentine.ok(), "the es_AR.UTF-8 locale is not installed (scripts/setup-debian makes it)");
     groupedSignificantDigits();
+}
+
+void TestFormats::timeEstimate_data()
+{
+    QTest::addColumn<qint64>("msecs");
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<QString>("argentine");
+    QTest::addColumn<QString>("american");
+    // Owners that take less than a second each still add up.
+    QTest::newRow("184 left at 0,3 s") << qint64(300) << qint64(184) << QStringLiteral("55") << QStringLiteral("55");
+    QTest::newRow("0,999 s, one left") << qint64(999) << qint64(1) << QStringLiteral("1") << QStringLiteral("1");
+    QTest::newRow("0,4 s in all") << qint64(400) << qint64(1) << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("milliseconds of a whole second") << qint64(1500) << qint64(4) << QStringLiteral("6")
+                                                    << QStringLiteral("6");
+    QTest::newRow("none left") << qint64(2500) << qint64(0) << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("clock set back") << qint64(-2000) << qint64(3) << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("three significant digits") << qint64(1234) << qint64(100) << QStringLiteral("123")
+                                              << QStringLiteral("123");
+    QTest::newRow("thousands grouped") << qint64(1234) << qint64(1000) << QStringLiteral("1.230")
+                                       << QStringLiteral("1,230");
+    QTest::newRow("tens of thousands") << qint64(98765) << qint64(1000) << QStringLiteral("98.800")
+                                       << QStringLiteral("98,800");
+}
+
+void TestFormats::timeEstimate()
+{
+    QFETCH(qint64, msecs);
+    QFETCH(qint64, left);
+    QFETCH(QString, argentine);
+    QFETCH(QString, american);
+    const auto text = [](const QString &seconds) {
+        return QStringLiteral("Tiempo estimado para terminar: ") + seconds + QStringLiteral(" segundos...");
+    };
+    QCOMPARE(irvalta::timeEstimateText(msecs, left, argentina), text(argentine));
+    QCOMPARE(irvalta::timeEstimateText(msecs, left, unitedStates), text(american));
 }

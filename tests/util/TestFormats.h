@@ -21,4 +21,6 @@ private slots:
     void masksUnderArgentineCLocale();
     void groupedUnderArgentineCLocale_data() { groupedSignificantDigits_data(); }
     void groupedUnderArgentineCLocale();
+    void timeEstimate_data();
+    void timeEstimate();
 };

@@ -161,7 +161,8 @@ struct Conversation {
 int watchConversation(CURL *, curl_infotype type, char *data, size_t size, void *userData)
 {
     auto *conversation = static_cast<Conversation *>(userData);
-    if (conversation->quitting)
+    // The message itself and the TLS records come as other types.
+    if (conversation->quitting || (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT))
         return 0;
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {

@@ -253,7 +253,10 @@ void TFormSetup::BtnProbarConexionClick()
     QString report = check.ok ? check.report : QStringLiteral("La prueba de conexión falló.\n") + check.report;
     if (!problems.isEmpty())
         report += QStringLiteral("\n\n") + problems;
-    m_prompts.message(this, report);
+    if (check.ok)
+        m_prompts.message(this, report);
+    else
+        m_prompts.warning(this, report);
 }
 
 void TFormSetup::reject()

@@ -19,6 +19,11 @@ void DialogPrompts::message(QWidget *parent, const QString &text)
     QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
 }
 
+void DialogPrompts::warning(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+}
+
 bool DialogPrompts::askYesNo(QWidget *parent, const QString &question)
 {
     return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,

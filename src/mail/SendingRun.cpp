@@ -101,8 +101,8 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     // A name of dots would read the documents from, and write Log.txt into,
     // the building folder or the folder above it.
     if (!output::isUsableSettlementName(input.settlementName)) {
-        m_caller.showMessage(QStringLiteral("No se puede enviar: el nombre de la liquidación \"") + input.settlementName
-                             + QStringLiteral("\" no sirve como nombre de carpeta."));
+        m_caller.showError(QStringLiteral("No se puede enviar: el nombre de la liquidación \"") + input.settlementName
+                           + QStringLiteral("\" no sirve como nombre de carpeta."));
         return RunOutcome::NotStarted;
     }
 
@@ -212,7 +212,7 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         // "Terminado." here would report a failure as success; the cause is
         // shown where the user is, not only in the generation step's log.
         m_caller.showStatus(QStringLiteral("Envío detenido por un error: ") + failure);
-        m_caller.showMessage(stopMessage(failedDestination, failure, m_sentCount, input.testMode ? 1 : total));
+        m_caller.showError(stopMessage(failedDestination, failure, m_sentCount, input.testMode ? 1 : total));
         outcome = RunOutcome::Failed;
     } else if (m_cancelRequested) {
         m_caller.showStatus(QStringLiteral("Cancelado."));

@@ -147,7 +147,7 @@ struct SendWindow {
     bool noPasswordShown() const
     {
         const QString shown = window->Memo1->toPlainText() + status() + prompts.messages.join(QLatin1Char('\n'))
-            + log().join(QLatin1Char('\n'));
+            + prompts.warnings.join(QLatin1Char('\n')) + log().join(QLatin1Char('\n'));
         return !shown.contains(kPassword);
     }
 
@@ -439,11 +439,12 @@ void TestSendStep::mailErrorShownOnStep3()
     QCOMPARE(added, QStringList({QStringLiteral("Error en envío de mail."), cause}));
     // Step 3, where the user is, shows it in a message box and the status line.
     QCOMPARE(w.window->currentStep(), 3);
-    QCOMPARE(w.prompts.messages,
+    QCOMPARE(w.prompts.warnings,
              QStringList({QStringLiteral("Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes enviados "
                                          "antes del error: %3 de 2.")
                               .arg(failedAddress, cause)
                               .arg(sent)}));
+    QVERIFY(w.prompts.messages.isEmpty());
     QCOMPARE(w.status(), QStringLiteral("Envío detenido por un error: ") + cause);
     QCOMPARE(w.window->StatusPanel1->toolTip(), w.status());
     QCOMPARE(w.log().size(), sent);

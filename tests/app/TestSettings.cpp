@@ -344,13 +344,14 @@ void typeAccount(TFormSetup &setup, int port, const QString &password, const QSt
 void TestSettings::connectionCheck_data()
 {
     QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("report");
-    QTest::newRow("works") << QStringLiteral("Clave-Secreta-4711")
+    QTest::newRow("works") << QStringLiteral("Clave-Secreta-4711") << true
                            << QStringLiteral("La conexión con el servidor 127.0.0.1:%1 funciona.\n"
                                              "La conexión es cifrada (STARTTLS).\n"
                                              "El servidor aceptó el usuario y la contraseña.\n"
                                              "No se envió ningún mensaje.");
-    QTest::newRow("login refused") << QStringLiteral("Otra-Clave-0815")
+    QTest::newRow("login refused") << QStringLiteral("Otra-Clave-0815") << false
                                    << QStringLiteral("La prueba de conexión falló.\n"
                                                      "El servidor rechazó el usuario o la contraseña (respuesta del "
                                                      "servidor: 535 5.7.8 Authentication credentials invalid).");
@@ -359,6 +360,7 @@ void TestSettings::connectionCheck_data()
 void TestSettings::connectionCheck()
 {
     QFETCH(QString, password);
+    QFETCH(bool, ok);
     QFETCH(QString, report);
     Folder folder;
     SmtpTestServer server;
@@ -394,8 +396,11 @@ void TestSettings::connectionCheck()
 
     QCOMPARE(seen, QStringList({QStringLiteral("busy"), QStringLiteral("hourglass"), QStringLiteral("disabled"),
                                 QStringLiteral("still open")}));
-    QCOMPARE(prompts.messages, QStringList{report.replace(QStringLiteral("%1"), QString::number(server.port()))});
-    QVERIFY(!prompts.messages.join(QString()).contains(password));
+    // A failure comes as a warning.
+    report.replace(QStringLiteral("%1"), QString::number(server.port()));
+    QCOMPARE(ok ? prompts.messages : prompts.warnings, QStringList{report});
+    QCOMPARE(ok ? prompts.warnings : prompts.messages, QStringList());
+    QVERIFY(!report.contains(password));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(setup.BtnAceptar->isEnabled() && setup.EditSMTP->isEnabled() && setup.isVisible());
     // Nothing was sent, and nothing was written: the typed account is only tried.

@@ -30,6 +30,7 @@ public:
     void appendLog(const QString &line) override { record(QStringLiteral("log: ") + line); }
     void showStatus(const QString &text) override { record(QStringLiteral("status: ") + text); }
     void showMessage(const QString &text) override { record(QStringLiteral("message: ") + text); }
+    void showError(const QString &text) override { record(QStringLiteral("error: ") + text); }
     std::optional<QString> promptText(const QString &title, const QString &label, const QString &initial) override
     {
         record(QStringLiteral("prompt: ") + title + QStringLiteral(" | ") + label + QStringLiteral(" | ") + initial);
@@ -481,7 +482,7 @@ void TestSendingRun::failures()
     const QString failedAddress = delivered == 1 ? input.rows.at(1).mail : QStringLiteral("ana@correo.com.ar");
     QCOMPARE(caller.events.mid(error + 2),
              (QStringList {QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error: ") + shown,
-                           QStringLiteral("message: Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes "
+                           QStringLiteral("error: Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes "
                                           "enviados antes del error: %3 de %4.")
                                .arg(failedAddress, shown)
                                .arg(delivered)
@@ -522,7 +523,7 @@ void TestSendingRun::settlementNameOfDots()
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::NotStarted);
-    QCOMPARE(caller.events, QStringList {QStringLiteral("message: No se puede enviar: el nombre de la liquidación \"")
+    QCOMPARE(caller.events, QStringList {QStringLiteral("error: No se puede enviar: el nombre de la liquidación \"")
                                          + name + QStringLiteral("\" no sirve como nombre de carpeta.")});
     QCOMPARE(server.messages().size(), 0);
     QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("Log.txt"))));

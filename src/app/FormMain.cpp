@@ -564,6 +564,9 @@ void TFormMain::Acercade1Click()
 void TFormMain::ShowStatus(const QString &text)
 {
     StatusPanel1->setText(text);
+    // A long text (a mail error's cause) is cut by the panel; the whole of it
+    // shows when the mouse rests there.
+    StatusPanel1->setToolTip(text);
     statusBar()->repaint();
 }
 

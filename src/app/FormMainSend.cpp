@@ -48,6 +48,7 @@ void TFormMain::BitBtn1Click()
         void appendLog(const QString &line) override { m_w.Memo1->appendPlainText(line); }
         void showStatus(const QString &text) override { m_w.ShowStatus(text); }
         void showMessage(const QString &text) override { m_w.m_prompts.message(&m_w, text); }
+        void showError(const QString &text) override { m_w.m_prompts.warning(&m_w, text); }
         std::optional<QString> promptText(const QString &title, const QString &label,
                                           const QString &initial) override
         {

@@ -2,9 +2,14 @@
 
 #include "app/Look.h"
 #include "app/Prompts.h"
+#include "data/DataModule.h"
 #include "data/MainState.h"
+#include "mail/MailAccount.h"
+#include "mail/SmtpSession.h"
 #include "util/MailSettings.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +30,10 @@ constexpr int kColumnWidth = 185;
 constexpr int kStripHeight = 36;
 constexpr int kStripTop = 64;
 constexpr int kButtonStripHeight = 50;
+// The message page's template and the placeholders' text under it share this box.
+constexpr int kMemoTop = 50;
+constexpr int kMemoWidth = 353;
+constexpr int kMemoHeight = 312;
 
 } // namespace
 
@@ -98,7 +107,7 @@ TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray pass
     // others grey.
     for (int i = 0; i < MenuStrips.size(); ++i)
         setStripColor(i, i == m_selected ? colors::kBanner : colors::kGreyBox);
-    MenuEntryClick(Correo);
+    selectSection(Correo);
 }
 
 void TFormSetup::buildCorreo(QWidget *page)
@@ -132,6 +141,11 @@ void TFormSetup::buildCorreo(QWidget *page)
     EditCC = field(QStringLiteral("CC:"), QStringLiteral("EditCC"), 236, 230);
     caption(QStringLiteral("Configuración de respuesta:"), 276);
     EditMailReply = field(QStringLiteral("Mail (Reply to):"), QStringLiteral("EditMailReply"), 304, 230);
+
+    BtnProbarConexion = new QPushButton(QStringLiteral("Probar conexión"), page);
+    BtnProbarConexion->setObjectName(QStringLiteral("BtnProbarConexion"));
+    BtnProbarConexion->setGeometry(134, 338, 120, 27);
+    connect(BtnProbarConexion, &QPushButton::clicked, this, &TFormSetup::BtnProbarConexionClick);
 }
 
 void TFormSetup::buildMensajes(QWidget *page)
@@ -139,8 +153,22 @@ void TFormSetup::buildMensajes(QWidget *page)
     addHeading(page, QStringLiteral("MENSAJES"), 16, 12, kWidth - kColumnWidth - 32);
     MemoBody = new QPlainTextEdit(page);
     MemoBody->setObjectName(QStringLiteral("MemoBody"));
-    MemoBody->setGeometry(16, 50, 353, 289);
     MemoBody->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    // Under the template, the placeholders it may use; the template gives up
+    // the height the text needs in the page's font.
+    QLabel *placeholders = makeLabel(page,
+                                     QStringLiteral("En cada mensaje se reemplazan [PERIODO] por el período, "
+                                                    "[VENCIMIENTO] por la fecha de vencimiento y [TOTAL] por el "
+                                                    "total del propietario."),
+                                     calibri(10));
+    placeholders->setObjectName(QStringLiteral("LabelMarcadores"));
+    placeholders->setWordWrap(true);
+    placeholders->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int hintHeight = placeholders->heightForWidth(kMemoWidth);
+    const int hintTop = kMemoTop + kMemoHeight - hintHeight;
+    MemoBody->setGeometry(16, kMemoTop, kMemoWidth, hintTop - kMemoTop - 6);
+    placeholders->setGeometry(16, hintTop, kMemoWidth, hintHeight);
 }
 
 void TFormSetup::showEvent(QShowEvent *event)
@@ -171,7 +199,7 @@ QStringList TFormSetup::memoLines() const
     return text.split(u'\n');
 }
 
-void TFormSetup::BitBtn3Click()
+mailsettings::MailSettings TFormSetup::typedSettings() const
 {
     mailsettings::MailSettings typed;
     typed.SMTP = EditSMTP->text();
@@ -180,6 +208,12 @@ void TFormSetup::BitBtn3Click()
     typed.PASS = EditMailPass->text();
     typed.CC = EditCC->text();
     typed.MAIL = EditMailReply->text();
+    return typed;
+}
+
+void TFormSetup::BitBtn3Click()
+{
+    const mailsettings::MailSettings typed = typedSettings();
 
     // Each step only after the one before it succeeded: a settings file that
     // could not be written leaves Body.dat and the stored values as they were.
@@ -190,6 +224,45 @@ void TFormSetup::BitBtn3Click()
     else
         m_state.Mail = typed;
     accept();
+}
+
+void TFormSetup::BtnProbarConexionClick()
+{
+    if (m_checking)
+        return;
+    // The account as typed, with the rest of Irvalta.ini, exactly as a
+    // sending run would take it.
+    QString problems;
+    const SmtpSettings settings = mailaccount::smtpSettings(
+        typedSettings(), QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), QString(), &problems);
+
+    // The window stays painted while the server is waited for; nothing in it
+    // can be changed or closed until the check ends.
+    m_checking = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Sections->setEnabled(false);
+    BtnAceptar->setEnabled(false);
+    BtnCancelar->setEnabled(false);
+    const ConnectionCheck check = checkSmtpConnection(settings, {[] { QCoreApplication::processEvents(); }, {}});
+    BtnCancelar->setEnabled(true);
+    BtnAceptar->setEnabled(true);
+    Sections->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    m_checking = false;
+
+    QString report = check.ok ? check.report : QStringLiteral("La prueba de conexión falló.\n") + check.report;
+    if (!problems.isEmpty())
+        report += QStringLiteral("\n\n") + problems;
+    if (check.ok)
+        m_prompts.message(this, report);
+    else
+        m_prompts.warning(this, report);
+}
+
+void TFormSetup::reject()
+{
+    if (!m_checking)
+        QDialog::reject();
 }
 
 int TFormSetup::labelColor(int section) const
@@ -204,6 +277,15 @@ void TFormSetup::setStripColor(int section, int color)
 }
 
 void TFormSetup::MenuEntryClick(int section)
+{
+    selectSection(section);
+    // The click comes with the mouse over the entry: the strips take the
+    // colours of that entry under the mouse, now as the selected one, so the
+    // highlight follows the section shown.
+    MenuEntryMouseMove(section);
+}
+
+void TFormSetup::selectSection(int section)
 {
     m_selected = section;
     for (int i = 0; i < MenuLabels.size(); ++i) {

@@ -14,6 +14,9 @@ class QStackedWidget;
 namespace irvalta::data {
 struct MainState;
 }
+namespace irvalta::mailsettings {
+struct MailSettings;
+}
 
 namespace irvalta::app {
 
@@ -33,6 +36,10 @@ public:
     // "Aceptar": writes both files, then takes the fields into the stored
     // values; closes with OK in every case.
     void BitBtn3Click();
+    // "Probar conexión": a session with the typed account and Irvalta.ini's
+    // mail options, as the sending run makes it, up to the login and QUIT;
+    // nothing is sent. The result is shown in a message.
+    void BtnProbarConexionClick();
     // Section menu: a click on an entry, the mouse over an entry, the mouse
     // over the left column's background or over a section.
     void MenuEntryClick(int section);
@@ -53,9 +60,14 @@ public:
     QPlainTextEdit *MemoBody = nullptr;
     QPushButton *BtnAceptar = nullptr;
     QPushButton *BtnCancelar = nullptr;
+    QPushButton *BtnProbarConexion = nullptr;
     QList<QFrame *> MenuStrips;
     QList<QLabel *> MenuLabels;
     QStackedWidget *Sections = nullptr;
+
+public slots:
+    // Escape, "Cancelar" and the close box; ignored while a connection check runs.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,8 +77,10 @@ private:
     void FormShow();
     void buildCorreo(QWidget *page);
     void buildMensajes(QWidget *page);
+    void selectSection(int section);
     void setStripColor(int section, int color);
     QStringList memoLines() const;
+    mailsettings::MailSettings typedSettings() const;
 
     data::MainState &m_state;
     Prompts &m_prompts;
@@ -74,6 +88,7 @@ private:
     int m_selected = Correo;
     QList<int> m_stripColors;
     QWidget *m_menuColumn = nullptr;
+    bool m_checking = false;
 };
 
 } // namespace irvalta::app

@@ -2,14 +2,26 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace irvalta::app {
 
+namespace {
+constexpr int kMinimumTextPromptWidth = 360;
+constexpr int kTitleBarButtonsWidth = 160;  // icon, minimise, maximise, close and margins
+} // namespace
+
 void DialogPrompts::message(QWidget *parent, const QString &text)
 {
     QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+void DialogPrompts::warning(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
 }
 
 bool DialogPrompts::askYesNo(QWidget *parent, const QString &question)
@@ -46,9 +58,20 @@ QString DialogPrompts::chooseFolder(QWidget *parent, const QString &title, const
 std::optional<QString> DialogPrompts::askText(QWidget *parent, const QString &title, const QString &label,
                                               const QString &initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    // Qt sizes the box by its contents alone (the short label), and the
+    // window frame then cuts the title short. The box's layout fixes its size
+    // to its contents, so the label is made as wide as the title beside the
+    // frame's buttons needs, and wide enough for a long address.
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+    if (auto *labelWidget = dialog.findChild<QLabel *>())
+        labelWidget->setMinimumWidth(qMax(kMinimumTextPromptWidth, titleWidth + kTitleBarButtonsWidth));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 } // namespace irvalta::app

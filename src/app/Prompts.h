@@ -14,6 +14,8 @@ public:
     virtual ~Prompts() = default;
     // An information message with an OK button.
     virtual void message(QWidget *parent, const QString &text) = 0;
+    // The same for an error; a plain message unless marked as an error.
+    virtual void warning(QWidget *parent, const QString &text) { message(parent, text); }
     // True on Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
     // True on OK.
@@ -34,6 +36,7 @@ public:
 class DialogPrompts : public Prompts {
 public:
     void message(QWidget *parent, const QString &text) override;
+    void warning(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
     bool askOkCancel(QWidget *parent, const QString &question) override;
     QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,

@@ -1,6 +1,7 @@
 #include "mail/SendingRun.h"
 
 #include "mail/MailMessage.h"
+#include "mail/Mime.h"
 #include "util/Date.h"
 #include "util/OutputFiles.h"
 #include "util/TextFile.h"
@@ -21,6 +22,14 @@ struct RunningMark {
     ~RunningMark() { m_flag = false; }
     bool &m_flag;
 };
+
+// The message box of a run stopped by an error.
+QString stopMessage(const QString &destination, const QString &cause, int sent, int planned)
+{
+    return QStringLiteral("Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes enviados antes del error: "
+                          "%3 de %4.")
+        .arg(destination, cause, QString::number(sent), QString::number(planned));
+}
 
 } // namespace
 
@@ -90,12 +99,22 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     m_input = &input;
     m_sentCount = 0;
 
+    // A name of dots would read the documents from, and write Log.txt into,
+    // the building folder or the folder above it.
+    if (!output::isUsableSettlementName(input.settlementName)) {
+        m_caller.showError(QStringLiteral("No se puede enviar: el nombre de la liquidación \"") + input.settlementName
+                           + QStringLiteral("\" no sirve como nombre de carpeta."));
+        return RunOutcome::NotStarted;
+    }
+
     // Test prompt. A cancelled prompt ends the run: going on would mail every
-    // owner of the list, checked or not.
+    // owner of the list, checked or not. The proposal is the sender's bare
+    // address, which the check below accepts ("Name <address>" it refuses).
     QString testAddress;
     if (input.testMode) {
         const std::optional<QString> answer = m_caller.promptText(
-            QStringLiteral("Enviar mail de prueba"), QStringLiteral("Mail:"), input.settings.mail);
+            QStringLiteral("Enviar mail de prueba"), QStringLiteral("Mail:"),
+            mime::parseMailbox(input.settings.mail).address);
         if (!answer)
             return RunOutcome::NotStarted;
         testAddress = *answer;
@@ -116,7 +135,9 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     m_caller.enterBusy(total);
 
     int handled = 0;
-    bool failed = false;
+    QString failure;            // the cause of a stop on an error
+    QString failedDestination;  // the address the failed message was for
+    QString testReport;         // what became of the test message
     for (const RecipientRow &row : input.rows) {
         if (!row.isRecipient() && !input.testMode)
             continue;
@@ -152,7 +173,8 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
             if (result.outcome == SendOutcome::Failed) {
                 m_caller.appendLog(QStringLiteral("Error en envío de mail."));
                 m_caller.appendLog(result.cause);
-                failed = true;
+                failure = result.cause;
+                failedDestination = destination;
                 break;
             }
             if (result.outcome == SendOutcome::Cancelled)
@@ -169,8 +191,12 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
             line += QStringLiteral(" (no enviado: no existe el archivo)");
         logLines.append(line);
 
-        if (input.testMode)
+        if (input.testMode) {
+            testReport = exists ? QStringLiteral("Mail de prueba enviado a %1 a las %2.")
+                                      .arg(destination, dates::timeOfDay(finished.time()))
+                                : QStringLiteral("No se envió el mail de prueba: no existe el archivo %1.").arg(document);
             break;
+        }
     }
 
     const QString logPath = folder + QStringLiteral("Log.txt");
@@ -180,15 +206,19 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
 
     m_caller.leaveBusy();
     RunOutcome outcome = RunOutcome::Finished;
-    if (failed) {
-        // "Terminado." here would report a failure as success.
-        m_caller.showStatus(QStringLiteral("Envío detenido por un error."));
+    if (!failure.isEmpty()) {
+        // "Terminado." here would report a failure as success; the cause is
+        // shown where the user is, not only in the generation step's log.
+        m_caller.showStatus(QStringLiteral("Envío detenido por un error: ") + failure);
+        m_caller.showError(stopMessage(failedDestination, failure, m_sentCount, input.testMode ? 1 : total));
         outcome = RunOutcome::Failed;
     } else if (m_cancelRequested) {
         m_caller.showStatus(QStringLiteral("Cancelado."));
         outcome = RunOutcome::Cancelled;
     } else {
         m_caller.showStatus(QStringLiteral("Terminado."));
+        if (!testReport.isEmpty())
+            m_caller.showMessage(testReport);
     }
     m_cancelRequested = false;
     m_input = nullptr;

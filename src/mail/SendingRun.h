@@ -25,8 +25,11 @@ public:
     virtual void appendLog(const QString &line) = 0;
     // The status line.
     virtual void showStatus(const QString &text) = 0;
-    // A message box ("Mail no válido").
+    // A message box: "Mail no válido", what became of the test message.
     virtual void showMessage(const QString &text) = 0;
+    // A message box for an error: the cause of a stop, an unusable
+    // settlement name. A plain message unless the caller marks errors.
+    virtual void showError(const QString &text) { showMessage(text); }
     // The test prompt: the text the user confirmed, or nothing when cancelled.
     virtual std::optional<QString> promptText(const QString &title, const QString &label,
                                               const QString &initial) = 0;

@@ -1,10 +1,16 @@
 #include "mail/SmtpSession.h"
 
+#include "mail/MailAccount.h"
+
 #include <QFile>
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <sys/socket.h>
@@ -109,35 +115,6 @@ int closeSocket(void *userData, curl_socket_t socket)
     return ::close(socket);
 }
 
-QString causeOf(CURLcode code, const char *errorBuffer, const SmtpEndpoint &endpoint)
-{
-    const QString detail = QString::fromUtf8(*errorBuffer ? errorBuffer : curl_easy_strerror(code));
-    const QString server = endpoint.host + QLatin1Char(':') + QString::number(endpoint.port);
-    QString what;
-    if (code == CURLE_COULDNT_RESOLVE_HOST)
-        what = QStringLiteral("No se encontró el servidor %1").arg(endpoint.host);
-    else if (code == CURLE_COULDNT_CONNECT)
-        what = QStringLiteral("No se pudo conectar con el servidor %1").arg(server);
-    else if (code == CURLE_OPERATION_TIMEDOUT)
-        what = QStringLiteral("El servidor %1 no respondió a tiempo").arg(server);
-    else if (code == CURLE_LOGIN_DENIED)
-        what = QStringLiteral("El servidor rechazó el usuario o la contraseña");
-    else if (code == CURLE_USE_SSL_FAILED)
-        what = QStringLiteral("El servidor %1 no ofrece conexión cifrada (STARTTLS) y la contraseña no se "
-                              "envía sin cifrar").arg(server);
-    else if (code == CURLE_PEER_FAILED_VERIFICATION)
-        what = QStringLiteral("No se pudo verificar el certificado del servidor %1").arg(server);
-    else if (code == CURLE_SSL_CONNECT_ERROR || code == CURLE_SSL_CERTPROBLEM || code == CURLE_SSL_CIPHER
-             || code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_ENGINE_INITFAILED)
-        what = QStringLiteral("Falló la conexión cifrada (TLS) con el servidor %1").arg(server);
-    else if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING
-             || code == CURLE_PARTIAL_FILE || code == CURLE_WEIRD_SERVER_REPLY)
-        what = QStringLiteral("Falló el envío al servidor %1 o se cortó la conexión").arg(server);
-    else
-        what = QStringLiteral("Error de correo con el servidor %1").arg(server);
-    return what + QStringLiteral(" (") + detail.trimmed() + QStringLiteral(").");
-}
-
 // The system's trusted certificates followed by the office's own.
 QByteArray trustedCertificates(const QString &caFile, QString *error)
 {
@@ -168,6 +145,228 @@ SendResult failed(const QString &cause)
     return {SendOutcome::Failed, cause};
 }
 
+// What went over the wire, as far as a report to the user needs it: whether
+// the session switched to TLS and logged in, the last command before QUIT
+// and the server's reply to it. Only known command verbs are kept, with the
+// address of MAIL and RCPT; the login's lines, which carry the credentials,
+// never.
+struct Conversation {
+    bool startTls = false;
+    bool login = false;
+    bool quitting = false;
+    QByteArray command;
+    QByteArray reply;
+};
+
+int watchConversation(CURL *, curl_infotype type, char *data, size_t size, void *userData)
+{
+    auto *conversation = static_cast<Conversation *>(userData);
+    // The message itself and the TLS records come as other types.
+    if (conversation->quitting || (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT))
+        return 0;
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
+        conversation->reply = line;
+    } else if (type == CURLINFO_HEADER_OUT) {
+        static const QByteArrayList verbs {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT",
+                                           "DATA", "NOOP", "RSET", "QUIT"};
+        const QByteArray verb = line.split(' ').constFirst().toUpper();
+        if (!verbs.contains(verb))
+            return 0;
+        conversation->quitting = verb == "QUIT";
+        if (conversation->quitting)
+            return 0;
+        conversation->command = verb == "MAIL" || verb == "RCPT" ? line : verb;
+        conversation->startTls = conversation->startTls || verb == "STARTTLS";
+        conversation->login = conversation->login || verb == "AUTH";
+    }
+    return 0;
+}
+
+// The address of "MAIL FROM:<a>" or "RCPT TO:<a>".
+QString commandAddress(const QByteArray &command)
+{
+    const qsizetype open = command.indexOf('<');
+    const qsizetype close = command.lastIndexOf('>');
+    return open >= 0 && close > open ? QString::fromUtf8(command.mid(open + 1, close - open - 1)) : QString();
+}
+
+// One connection's transfer with the account's address, TLS and login rules;
+// what goes over it is set by the caller through `easy()`. The session ends
+// with QUIT when the object goes.
+class Session {
+public:
+    Session(const SmtpSettings &settings, const SmtpEndpoint &endpoint) : m_settings(settings), m_endpoint(endpoint) {}
+
+    // Empty when the transfer is ready for the caller's options; otherwise why not.
+    QString setUp();
+    CURL *easy() const { return m_transfer.easy(); }
+    const Conversation &conversation() const { return m_conversation; }
+    QString server() const { return m_endpoint.host + QLatin1Char(':') + QString::number(m_endpoint.port); }
+
+    // Runs the transfer in steps of at most 50 ms, letting the caller's
+    // events run between them. A cancel is obeyed while `mayCancel` says so.
+    SendResult perform(const SmtpHooks &hooks, const std::function<bool()> &mayCancel);
+
+private:
+    QString causeOf(CURLcode code) const;
+    QString refusal() const;
+
+    const SmtpSettings &m_settings;
+    SmtpEndpoint m_endpoint;
+    QByteArray m_url;
+    QByteArray m_user;
+    QByteArray m_password;
+    QByteArray m_caBundle;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    Sockets m_sockets;
+    Conversation m_conversation;
+    // Declared after everything curl points to, so that it goes first.
+    Transfer m_transfer;
+};
+
+QString Session::setUp()
+{
+    if (!curlReady() || !m_transfer.valid())
+        return QStringLiteral("No se pudo iniciar la biblioteca de correo.");
+    if (!m_settings.caFile.isEmpty()) {
+        QString error;
+        m_caBundle = trustedCertificates(m_settings.caFile, &error);
+        if (!error.isEmpty())
+            return error;
+    }
+    const QString host = m_endpoint.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + m_endpoint.host + QLatin1Char(']')
+                                                                    : m_endpoint.host;
+    m_url = (m_endpoint.implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) + host.toUtf8()
+        + ':' + QByteArray::number(m_endpoint.port);
+    m_user = m_settings.user.toUtf8();
+    m_password = m_settings.password.toUtf8();
+
+    CURL *easy = m_transfer.easy();
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_URL, m_url.constData());
+    curl_easy_setopt(easy, CURLOPT_USE_SSL, long(m_endpoint.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    if (!m_caBundle.isEmpty()) {
+        curl_blob blob {m_caBundle.data(), size_t(m_caBundle.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    if (!m_user.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, m_user.constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, m_password.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(m_settings.connectTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_settings.responseTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(m_settings.responseTimeoutSeconds));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &m_sockets);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &m_sockets);
+    // The debug hook sees the commands and replies; nothing is printed.
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, watchConversation);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &m_conversation);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    return {};
+}
+
+SendResult Session::perform(const SmtpHooks &hooks, const std::function<bool()> &mayCancel)
+{
+    if (!m_transfer.start())
+        return failed(QStringLiteral("No se pudo iniciar la biblioteca de correo."));
+    for (;;) {
+        int running = 0;
+        const CURLMcode step = curl_multi_perform(m_transfer.multi(), &running);
+        if (step != CURLM_OK)
+            return failed(withoutSecret(QString::fromUtf8(curl_multi_strerror(step)), m_settings.password));
+        if (running == 0)
+            break;
+        if (hooks.processEvents)
+            hooks.processEvents();
+        if (hooks.cancelRequested && hooks.cancelRequested() && mayCancel()) {
+            m_sockets.shutDown();
+            return {SendOutcome::Cancelled, QString()};
+        }
+        curl_multi_poll(m_transfer.multi(), nullptr, 0, kPollMilliseconds, nullptr);
+    }
+
+    int pending = 0;
+    std::optional<CURLcode> code;
+    while (const CURLMsg *info = curl_multi_info_read(m_transfer.multi(), &pending)) {
+        if (info->msg == CURLMSG_DONE && info->easy_handle == m_transfer.easy())
+            code = info->data.result;
+    }
+    if (!code)
+        return failed(QStringLiteral("La sesión de correo terminó sin resultado."));
+    if (*code != CURLE_OK)
+        return failed(withoutSecret(causeOf(*code), m_settings.password));
+    return {SendOutcome::Sent, QString()};
+}
+
+// The server's own refusal of the last command, when its reply was one.
+QString Session::refusal() const
+{
+    const QByteArray &reply = m_conversation.reply;
+    if (reply.isEmpty() || (reply.at(0) != '4' && reply.at(0) != '5'))
+        return {};
+    const QByteArray &command = m_conversation.command;
+    QString what;
+    if (command.startsWith("RCPT"))
+        what = QStringLiteral("el destinatario ") + commandAddress(command);
+    else if (command.startsWith("MAIL"))
+        what = QStringLiteral("el remitente ") + commandAddress(command);
+    else
+        what = QStringLiteral("el mensaje");
+    return QStringLiteral("El servidor %1 rechazó %2 (respuesta del servidor: %3).")
+        .arg(server(), what, QString::fromUtf8(reply));
+}
+
+QString Session::causeOf(CURLcode code) const
+{
+    const auto oneOf = [code](std::initializer_list<CURLcode> codes) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    const QString detail = QString::fromUtf8(*m_errorBuffer ? m_errorBuffer : curl_easy_strerror(code)).trimmed();
+    const QString withDetail = QStringLiteral(" (detalle técnico: ") + detail + QStringLiteral(").");
+    if (code == CURLE_COULDNT_RESOLVE_HOST)
+        return QStringLiteral("No se encontró el servidor %1.").arg(m_endpoint.host);
+    if (code == CURLE_COULDNT_CONNECT)
+        return QStringLiteral("No se pudo conectar con el servidor %1.").arg(server());
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return QStringLiteral("El servidor %1 no respondió a tiempo.").arg(server());
+    if (code == CURLE_LOGIN_DENIED) {
+        const QByteArray &reply = m_conversation.reply;
+        return QStringLiteral("El servidor rechazó el usuario o la contraseña")
+            + (reply.isEmpty() ? QStringLiteral(".")
+                               : QStringLiteral(" (respuesta del servidor: ") + QString::fromUtf8(reply)
+                                     + QStringLiteral(")."));
+    }
+    if (code == CURLE_USE_SSL_FAILED) {
+        if (m_settings.host == m_settings.tlsHost)
+            return QStringLiteral("El servidor %1 no ofrece conexión cifrada (STARTTLS), que con este servidor es "
+                                  "obligatoria.").arg(server());
+        return QStringLiteral("El servidor %1 no ofrece conexión cifrada (STARTTLS) y la contraseña no se envía sin "
+                              "cifrar. Si la red es de confianza, puede permitirse con %2=si en la sección [%3] de "
+                              "Irvalta.ini.")
+            .arg(server(), QLatin1String(mailaccount::kAllowPlainLogin), QLatin1String(mailaccount::kSection));
+    }
+    if (code == CURLE_PEER_FAILED_VERIFICATION)
+        return QStringLiteral("No se pudo verificar el certificado del servidor %1").arg(server()) + withDetail;
+    if (oneOf({CURLE_SSL_CONNECT_ERROR, CURLE_SSL_CERTPROBLEM, CURLE_SSL_CIPHER, CURLE_SSL_CACERT_BADFILE,
+               CURLE_SSL_ENGINE_INITFAILED}))
+        return QStringLiteral("Falló la conexión cifrada (TLS) con el servidor %1").arg(server()) + withDetail;
+    if (oneOf({CURLE_SEND_ERROR, CURLE_RECV_ERROR, CURLE_GOT_NOTHING, CURLE_PARTIAL_FILE, CURLE_WEIRD_SERVER_REPLY})) {
+        const QString refused = refusal();
+        return refused.isEmpty()
+            ? QStringLiteral("Falló el envío al servidor %1 o se cortó la conexión.").arg(server())
+            : refused;
+    }
+    return QStringLiteral("Error de correo con el servidor %1").arg(server()) + withDetail;
+}
+
 } // namespace
 
 SmtpEndpoint smtpEndpoint(const SmtpSettings &settings)
@@ -194,26 +393,13 @@ SmtpEndpoint smtpEndpoint(const SmtpSettings &settings)
     return endpoint;
 }
 
+
 SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message, const SmtpHooks &hooks)
 {
     const SmtpEndpoint endpoint = smtpEndpoint(settings);
     if (!endpoint.error.isEmpty())
         return failed(endpoint.error);
-    if (!curlReady())
-        return failed(QStringLiteral("No se pudo iniciar la biblioteca de correo."));
 
-    QByteArray caBundle;
-    if (!settings.caFile.isEmpty()) {
-        QString error;
-        caBundle = trustedCertificates(settings.caFile, &error);
-        if (!error.isEmpty())
-            return failed(error);
-    }
-
-    const QString host = endpoint.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + endpoint.host + QLatin1Char(']')
-                                                                  : endpoint.host;
-    const QByteArray url = (endpoint.implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://"))
-        + host.toUtf8() + ':' + QByteArray::number(endpoint.port);
     const QByteArray from = '<' + message.envelopeFrom + '>';
     Slist recipients;
     for (const QByteArray &address : message.envelopeRecipients) {
@@ -223,81 +409,56 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
         (void)recipients.release();
         recipients.reset(grown);
     }
-    const QByteArray user = settings.user.toUtf8();
-    const QByteArray password = settings.password.toUtf8();
     Upload upload {&message.bytes};
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    Sockets sockets;
 
-    // Declared after everything curl points to, so that it goes first.
-    Transfer transfer;
-    if (!transfer.valid())
-        return failed(QStringLiteral("No se pudo iniciar la biblioteca de correo."));
-    CURL *easy = transfer.easy();
-
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_USE_SSL,
-                     long(endpoint.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    if (!caBundle.isEmpty()) {
-        curl_blob blob {caBundle.data(), size_t(caBundle.size()), CURL_BLOB_COPY};
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-    }
-    if (!user.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
-    }
+    // After everything curl points to, so that it goes first.
+    Session session(settings, endpoint);
+    if (const QString error = session.setUp(); !error.isEmpty())
+        return failed(error);
+    CURL *easy = session.easy();
     curl_easy_setopt(easy, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, readMessage);
     curl_easy_setopt(easy, CURLOPT_READDATA, &upload);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.bytes.size()));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, long(settings.connectTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(settings.responseTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(settings.responseTimeoutSeconds));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &sockets);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
-    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &sockets);
+    return session.perform(hooks, [&upload] { return !upload.handedOver; });
+}
 
-    if (!transfer.start())
-        return failed(QStringLiteral("No se pudo iniciar la biblioteca de correo."));
-    for (;;) {
-        int running = 0;
-        const CURLMcode step = curl_multi_perform(transfer.multi(), &running);
-        if (step != CURLM_OK)
-            return failed(withoutSecret(QString::fromUtf8(curl_multi_strerror(step)), settings.password));
-        if (running == 0)
-            break;
-        if (hooks.processEvents)
-            hooks.processEvents();
-        if (hooks.cancelRequested && hooks.cancelRequested() && !upload.handedOver) {
-            sockets.shutDown();
-            return {SendOutcome::Cancelled, QString()};
-        }
-        curl_multi_poll(transfer.multi(), nullptr, 0, kPollMilliseconds, nullptr);
-    }
+ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHooks &hooks)
+{
+    const SmtpEndpoint endpoint = smtpEndpoint(settings);
+    if (!endpoint.error.isEmpty())
+        return {false, endpoint.error};
+    Session session(settings, endpoint);
+    if (const QString error = session.setUp(); !error.isEmpty())
+        return {false, error};
+    // After the greeting, TLS and the login, a NOOP: the session is made as
+    // for a message, and nothing is sent.
+    curl_easy_setopt(session.easy(), CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(session.easy(), CURLOPT_NOBODY, 1L);
+    const SendResult result = session.perform(hooks, [] { return true; });
+    if (result.outcome == SendOutcome::Cancelled)
+        return {false, QStringLiteral("Prueba de conexión cancelada.")};
+    if (result.outcome == SendOutcome::Failed)
+        return {false, result.cause};
 
-    int pending = 0;
-    CURLcode code = CURLE_OK;
-    bool done = false;
-    while (const CURLMsg *info = curl_multi_info_read(transfer.multi(), &pending)) {
-        if (info->msg == CURLMSG_DONE && info->easy_handle == easy) {
-            code = info->data.result;
-            done = true;
-        }
-    }
-    if (!done)
-        return failed(QStringLiteral("La sesión de correo terminó sin resultado."));
-    if (code != CURLE_OK)
-        return failed(withoutSecret(causeOf(code, errorBuffer, endpoint), settings.password));
-    return {SendOutcome::Sent, QString()};
+    const Conversation &conversation = session.conversation();
+    QStringList lines {QStringLiteral("La conexión con el servidor %1 funciona.").arg(session.server())};
+    if (endpoint.implicitTls)
+        lines << QStringLiteral("La conexión es cifrada (TLS).");
+    else if (conversation.startTls)
+        lines << QStringLiteral("La conexión es cifrada (STARTTLS).");
+    else
+        lines << QStringLiteral("La conexión no es cifrada: el servidor no ofrece STARTTLS.");
+    if (settings.user.isEmpty())
+        lines << QStringLiteral("No hay usuario: no se inició sesión.");
+    else if (conversation.login)
+        lines << QStringLiteral("El servidor aceptó el usuario y la contraseña.");
+    else
+        lines << QStringLiteral("El servidor no ofrece inicio de sesión (AUTH): no se usaron el usuario ni la contraseña.");
+    lines << QStringLiteral("No se envió ningún mensaje.");
+    return {true, lines.join(QLatin1Char('\n'))};
 }
 
 } // namespace irvalta

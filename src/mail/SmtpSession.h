@@ -49,4 +49,16 @@ struct SmtpHooks {
 // delivered message is never reported as not sent because of the cancel.
 SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message, const SmtpHooks &hooks);
 
+struct ConnectionCheck {
+    bool ok = false;
+    QString report;  // lines for the user, in Spanish; never holds the password
+};
+
+// "Probar conexión": the session of a message (the same endpoint, TLS and
+// login rules, the same waiting with `processEvents`) up to the login, then a
+// NOOP and QUIT; nothing is sent. The report says whether the connection was
+// encrypted and whether the server took the user and password, or why the
+// session failed. A cancel ends the check at once.
+ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHooks &hooks);
+
 } // namespace irvalta

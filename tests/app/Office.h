@@ -12,6 +12,7 @@
 class FakePrompts : public irvalta::app::Prompts {
 public:
     void message(QWidget *, const QString &text) override { messages.append(text); }
+    void warning(QWidget *, const QString &text) override { warnings.append(text); }
     bool askYesNo(QWidget *, const QString &question) override
     {
         questions.append(question);
@@ -41,6 +42,7 @@ public:
     }
 
     QStringList messages;
+    QStringList warnings;
     QStringList questions;
     bool answer = true;
     QString chosenFile;                 // empty: the user cancels

@@ -124,7 +124,9 @@ void TestLook::settingsDialog()
     setup.MemoBody->setPlainText(QStringLiteral("Estimado propietario:\nLe enviamos las expensas de [PERIODO],\n"
                                                 "con vencimiento el [VENCIMIENTO], por un total de [TOTAL]."));
     grabbed(&setup, QStringLiteral("settings-mensajes"));
-    QCOMPARE(setup.MemoBody->size(), QSize(353, 289));
+    // The template and the placeholders' text under it.
+    QCOMPARE(setup.MemoBody->width(), 353);
+    QVERIFY(setup.MemoBody->height() >= 240);
 }
 
 void TestLook::slipTemplateDialog()

@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -144,7 +147,7 @@ struct SendWindow {
     bool noPasswordShown() const
     {
         const QString shown = window->Memo1->toPlainText() + status() + prompts.messages.join(QLatin1Char('\n'))
-            + log().join(QLatin1Char('\n'));
+            + prompts.warnings.join(QLatin1Char('\n')) + log().join(QLatin1Char('\n'));
         return !shown.contains(kPassword);
     }
 
@@ -331,7 +334,7 @@ void TestSendStep::testAddress()
     w.window->BitBtn1->click();
     QCOMPARE(w.prompts.textPrompts,
              QList<QStringList>({{QStringLiteral("Enviar mail de prueba"), QStringLiteral("Mail:"),
-                                  QStringLiteral("Administración Prueba <envios@oficina.com.ar>")}}));
+                                  QStringLiteral("envios@oficina.com.ar")}}));
     QCOMPARE(w.prompts.messages, QStringList({QStringLiteral("Mail no válido")}));
     QVERIFY(!QFileInfo::exists(w.folder() + QStringLiteral("Log.txt")));
     QCOMPARE(w.status(), statusBefore);
@@ -344,37 +347,108 @@ void TestSendStep::testAddress()
     QCOMPARE(w.prompts.messages.size(), 1);
     QVERIFY(!QFileInfo::exists(w.folder() + QStringLiteral("Log.txt")));
 
-    // A good one: the first owner's document goes there, whatever the boxes say.
+    // The proposal taken as it is: the sender's address passes the check,
+    // and the first owner's document goes there, whatever the boxes say.
     for (int r = 0; r < w.window->LV1->rowCount(); ++r)
         w.window->LV1->item(r, 0)->setCheckState(Qt::Unchecked);
-    w.prompts.typedText = QStringLiteral("prueba@oficina.com.ar");
+    w.prompts.typedText = w.prompts.textPrompts.at(0).at(2);
     w.window->BitBtn1->click();
-    QCOMPARE(deliveredTo(server), QStringList({QStringLiteral("prueba@oficina.com.ar")}));
+    QCOMPARE(deliveredTo(server), QStringList({QStringLiteral("envios@oficina.com.ar")}));
     QCOMPARE(header(server.messages().at(0), QStringLiteral("Subject")),
              QStringLiteral("Expensas MAYO 2024 - TORRE PRUEBA 1A"));
     QCOMPARE(w.status(), QStringLiteral("Terminado."));
     QCOMPARE(w.log().size(), 1);
     QVERIFY(w.idle());
+    // Then a message says that it went out, and when.
+    QCOMPARE(w.prompts.messages.size(), 2);
+    const QRegularExpression sent(QStringLiteral("^Mail de prueba enviado a envios@oficina\\.com\\.ar a las "
+                                                 "\\d{1,2}:\\d\\d:\\d\\d\\.$"));
+    QVERIFY2(sent.match(w.prompts.messages.at(1)).hasMatch(), qPrintable(w.prompts.messages.at(1)));
 }
 
-void TestSendStep::refusedLogin()
+void TestSendStep::testPromptIsWideEnoughForItsTitle()
 {
-    SendWindow w;
+    // The real prompt, answered from inside its modal loop.
+    irvalta::app::DialogPrompts prompts;
+    QWidget parent;
+    parent.show();
+    const QString title = QStringLiteral("Enviar mail de prueba");
+    QString seenTitle;
+    int width = 0;
+    int titleWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seenTitle = dialog->windowTitle();
+        width = dialog->width();
+        titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        dialog->findChild<QLineEdit *>()->setText(QStringLiteral("otro@oficina.com.ar"));
+        dialog->accept();
+    });
+    const std::optional<QString> answer = prompts.askText(&parent, title, QStringLiteral("Mail:"),
+                                                          QStringLiteral("envios@oficina.com.ar"));
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(answer, std::optional<QString>(QStringLiteral("otro@oficina.com.ar")));
+    // The title beside the frame's icon and buttons, and room for an address.
+    QVERIFY2(width >= titleWidth + 150 && width >= 360, qPrintable(QString::number(width)));
+}
+
+void TestSendStep::mailErrorShownOnStep3_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("secondAddress");  // 12004's address
+    QTest::addColumn<QString>("failedAddress");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("sent");
+
+    QTest::newRow("login refused") << QStringLiteral("Otra-Clave-9999") << QStringLiteral("juan@example.com")
+                                   << QStringLiteral("ana@example.com")
+                                   << QStringLiteral("El servidor rechazó el usuario o la contraseña (respuesta del "
+                                                     "servidor: 535 5.7.8 Authentication credentials invalid).")
+                                   << 0;
+    QTest::newRow("recipient refused") << kPassword << QStringLiteral("rechazado@example.com")
+                                       << QStringLiteral("rechazado@example.com")
+                                       << QStringLiteral("El servidor 127.0.0.1:%1 rechazó el destinatario "
+                                                         "rechazado@example.com (respuesta del servidor: 550 5.1.1 "
+                                                         "Mailbox unavailable).")
+                                       << 1;
+}
+
+void TestSendStep::mailErrorShownOnStep3()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, secondAddress);
+    QFETCH(QString, failedAddress);
+    QFETCH(QString, cause);
+    QFETCH(int, sent);
+
+    SendWindow w({{QStringLiteral("juan@example.com;jibanez@example.net"), secondAddress}});
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     SmtpTestServer server;
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
-    const QString wrong = QStringLiteral("Otra-Clave-9999");
-    w.writeSettings(server.port(), wrong, m_certificate);
+    w.writeSettings(server.port(), password, m_certificate);
+    cause.replace(QStringLiteral("%1"), QString::number(server.port()));
     const QString before = w.window->Memo1->toPlainText();
     w.window->BitBtn1->click();
 
-    QVERIFY(server.messages().isEmpty());
-    QStringList added = w.window->Memo1->toPlainText().mid(before.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(added.size(), 2);
-    QCOMPARE(added[0], QStringLiteral("Error en envío de mail."));
-    QVERIFY2(added[1].startsWith(QStringLiteral("El servidor rechazó el usuario o la contraseña")), qPrintable(added[1]));
-    QCOMPARE(w.status(), QStringLiteral("Envío detenido por un error."));
-    QCOMPARE(w.log(), QStringList());
+    QCOMPARE(server.messages().size(), sent);
+    // Step 2's log keeps the error, as before.
+    const QStringList added =
+        w.window->Memo1->toPlainText().mid(before.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(added, QStringList({QStringLiteral("Error en envío de mail."), cause}));
+    // Step 3, where the user is, shows it in a message box and the status line.
+    QCOMPARE(w.window->currentStep(), 3);
+    QCOMPARE(w.prompts.warnings,
+             QStringList({QStringLiteral("Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes enviados "
+                                         "antes del error: %3 de 2.")
+                              .arg(failedAddress, cause)
+                              .arg(sent)}));
+    QVERIFY(w.prompts.messages.isEmpty());
+    QCOMPARE(w.status(), QStringLiteral("Envío detenido por un error: ") + cause);
+    QCOMPARE(w.window->StatusPanel1->toolTip(), w.status());
+    QCOMPARE(w.log().size(), sent);
     QVERIFY(w.idle());
-    QVERIFY(!w.window->Memo1->toPlainText().contains(wrong));
+    QVERIFY(!w.window->Memo1->toPlainText().contains(password));
+    QVERIFY(w.noPasswordShown());
 }

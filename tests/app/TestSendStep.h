@@ -15,7 +15,9 @@ private slots:
     void sendsTheCheckedOwners();
     void cancelWhileAMessageIsBeingSent();
     void testAddress();
-    void refusedLogin();
+    void testPromptIsWideEnoughForItsTitle();
+    void mailErrorShownOnStep3_data();
+    void mailErrorShownOnStep3();
 
 private:
     QTemporaryDir m_certificates;

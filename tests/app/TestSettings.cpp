@@ -1,12 +1,14 @@
 #include "TestSettings.h"
 
 #include "Office.h"
+#include "SmtpTestServer.h"
 #include "app/FormMain.h"
 #include "app/FormSetup.h"
 #include "data/ProgramSettings.h"
 #include "util/Cryptico.h"
 #include "util/TextFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -17,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using irvalta::app::TFormMain;
 using irvalta::app::TFormSetup;
@@ -56,6 +59,12 @@ void fill(TFormSetup &setup, const QStringList &values)
 }
 
 } // namespace
+
+void TestSettings::initTestCase()
+{
+    QString error;
+    QVERIFY2(SmtpTestServer::makeCertificate(m_certificates.path(), &m_certificate, &m_key, &error), qPrintable(error));
+}
 
 void TestSettings::startUpReadsTheSettingsFile()
 {
@@ -268,13 +277,21 @@ void TestSettings::sectionMenuColours()
     QCOMPARE(setup.labelColor(Correo), 0xFFFFFF);
     QCOMPARE(setup.labelColor(Mensajes), 0x000000);
 
-    // A click on an entry's label selects it; the strips keep their colours.
+    // A click on an entry's label selects it, and the highlight moves with
+    // it: the clicked strip in the colour of the selected entry under the
+    // mouse, the other one plain.
     QTest::mouseClick(setup.MenuLabels.at(Mensajes), Qt::LeftButton);
     QCOMPARE(setup.selectedSection(), int(Mensajes));
     QCOMPARE(setup.Sections->currentIndex(), int(Mensajes));
     QCOMPARE(setup.labelColor(Mensajes), 0xFFFFFF);
     QCOMPARE(setup.labelColor(Correo), 0x000000);
-    QCOMPARE(strips(), (QList<int>{14066298, 15131611}));
+    QCOMPARE(strips(), (QList<int>{15656925, 13206352}));
+    // Hovered first, as a real click is: the same end.
+    QTest::mouseMove(setup.MenuStrips.at(Correo), QPoint(60, 10));
+    QTest::mouseClick(setup.MenuStrips.at(Correo), Qt::LeftButton, {}, QPoint(60, 10));
+    QCOMPARE(setup.selectedSection(), int(Correo));
+    QCOMPARE(strips(), (QList<int>{13206352, 15656925}));
+    QTest::mouseClick(setup.MenuLabels.at(Mensajes), Qt::LeftButton);
 
     QTest::mouseMove(setup.MenuStrips.at(Correo), QPoint(90, 18));
     QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
@@ -290,6 +307,106 @@ void TestSettings::sectionMenuColours()
     QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
     QTest::mouseMove(setup.Sections->currentWidget(), QPoint(380, 345));
     QCOMPARE(strips(), (QList<int>{15656925, 14066298}));
+}
+
+void TestSettings::messagePageNamesThePlaceholders()
+{
+    Folder folder;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    setup.MenuEntryClick(TFormSetup::Mensajes);
+    const auto *hint = setup.Sections->currentWidget()->findChild<QLabel *>(QStringLiteral("LabelMarcadores"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    for (const char *placeholder : {"[PERIODO]", "[VENCIMIENTO]", "[TOTAL]"})
+        QVERIFY2(hint->text().contains(QLatin1String(placeholder)), placeholder);
+    // Below the template, inside the page, and its whole text fits.
+    QVERIFY(hint->geometry().top() >= setup.MemoBody->geometry().bottom());
+    QVERIFY(setup.Sections->currentWidget()->rect().contains(hint->geometry()));
+    QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+}
+
+namespace {
+
+// The typed account of a test server, and Irvalta.ini trusting its certificate.
+void typeAccount(TFormSetup &setup, int port, const QString &password, const QString &certificate)
+{
+    fill(setup, {QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("administracion"), password,
+                 QString(), QStringLiteral("Oficina <of@ejemplo.com>")});
+    writeAll(QStringLiteral("Irvalta.ini"),
+             "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n");
+}
+
+} // namespace
+
+void TestSettings::connectionCheck_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("works") << QStringLiteral("Clave-Secreta-4711") << true
+                           << QStringLiteral("La conexión con el servidor 127.0.0.1:%1 funciona.\n"
+                                             "La conexión es cifrada (STARTTLS).\n"
+                                             "El servidor aceptó el usuario y la contraseña.\n"
+                                             "No se envió ningún mensaje.");
+    QTest::newRow("login refused") << QStringLiteral("Otra-Clave-0815") << false
+                                   << QStringLiteral("La prueba de conexión falló.\n"
+                                                     "El servidor rechazó el usuario o la contraseña (respuesta del "
+                                                     "servidor: 535 5.7.8 Authentication credentials invalid).");
+}
+
+void TestSettings::connectionCheck()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, ok);
+    QFETCH(QString, report);
+    Folder folder;
+    SmtpTestServer server;
+    QVERIFY2(server.start({QStringLiteral("administracion"), QStringLiteral("Clave-Secreta-4711"), m_certificate,
+                           m_key}),
+             qPrintable(server.error()));
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    typeAccount(setup, server.port(), password, m_certificate);
+
+    // While the server is waited for: hourglass, nothing to change, and the
+    // dialog does not close.
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!seen.isEmpty() || !QApplication::overrideCursor())
+            return;
+        seen << QStringLiteral("busy");
+        if (QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            seen << QStringLiteral("hourglass");
+        if (!setup.BtnAceptar->isEnabled() && !setup.BtnCancelar->isEnabled() && !setup.EditSMTP->isEnabled()
+            && !setup.BtnProbarConexion->isEnabled())
+            seen << QStringLiteral("disabled");
+        setup.reject();
+        if (setup.isVisible())
+            seen << QStringLiteral("still open");
+    });
+    watch.start(0);
+    QTest::mouseClick(setup.BtnProbarConexion, Qt::LeftButton);
+    watch.stop();
+
+    QCOMPARE(seen, QStringList({QStringLiteral("busy"), QStringLiteral("hourglass"), QStringLiteral("disabled"),
+                                QStringLiteral("still open")}));
+    // A failure comes as a warning.
+    report.replace(QStringLiteral("%1"), QString::number(server.port()));
+    QCOMPARE(ok ? prompts.messages : prompts.warnings, QStringList{report});
+    QCOMPARE(ok ? prompts.warnings : prompts.messages, QStringList());
+    QVERIFY(!report.contains(password));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(setup.BtnAceptar->isEnabled() && setup.EditSMTP->isEnabled() && setup.isVisible());
+    // Nothing was sent, and nothing was written: the typed account is only tried.
+    QVERIFY(server.messages().isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("IrvaMailer.dat")));
+    QCOMPARE(state.Mail.SMTP, QString());
 }
 
 void TestSettings::selectedSectionSurvivesReopening()

@@ -1,9 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QString>
+#include <QTemporaryDir>
 
 class TestSettings : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void startUpReadsTheSettingsFile();
     void startUpWithoutFilesShowsNoMessage();
     void unreadableSettingsFileIsReported();
@@ -15,5 +18,13 @@ private slots:
     void passwordKeySetting_data();
     void passwordKeySetting();
     void sectionMenuColours();
+    void messagePageNamesThePlaceholders();
+    void connectionCheck_data();
+    void connectionCheck();
     void selectedSectionSurvivesReopening();
+
+private:
+    QTemporaryDir m_certificates;
+    QString m_certificate;
+    QString m_key;
 };

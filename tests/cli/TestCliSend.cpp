@@ -235,7 +235,8 @@ private slots:
         QCOMPARE(r.code, 1);
         QCOMPARE(server.messages().size(), 0);
         QVERIFY(r.out.contains(QStringLiteral("\nError en envío de mail.\nEl servidor rechazó el usuario o la contraseña")));
-        QVERIFY(r.out.contains(QStringLiteral("\nEnvío detenido por un error.\n")));
+        QVERIFY(r.out.contains(QStringLiteral("\nEnvío detenido por un error: El servidor rechazó el usuario o la contraseña")));
+        QVERIFY(r.err.contains(QStringLiteral("Error en envío de mail a ana@example.com:\nEl servidor rechazó")));
         QVERIFY(!r.out.contains(QStringLiteral("\nTerminado.\n")));
         QVERIFY(r.out.endsWith(QStringLiteral("0 mensajes enviados; registro en ") + out
                                + QStringLiteral("/12/MAYO 2024/Log.txt\n")));

@@ -74,14 +74,28 @@ QList<QJsonObject> SmtpTestServer::messages() const
     return list;
 }
 
-QList<QJsonObject> SmtpTestServer::authAttempts() const
+namespace {
+
+QList<QJsonObject> jsonLines(const QString &path)
 {
     QList<QJsonObject> list;
-    for (const QByteArray &line : readAll(QDir(m_folder.path()).filePath(QStringLiteral("auth.jsonl"))).split('\n')) {
+    for (const QByteArray &line : readAll(path).split('\n')) {
         if (!line.isEmpty())
             list.append(QJsonDocument::fromJson(line).object());
     }
     return list;
+}
+
+} // namespace
+
+QList<QJsonObject> SmtpTestServer::authAttempts() const
+{
+    return jsonLines(QDir(m_folder.path()).filePath(QStringLiteral("auth.jsonl")));
+}
+
+QList<QJsonObject> SmtpTestServer::commands() const
+{
+    return jsonLines(QDir(m_folder.path()).filePath(QStringLiteral("commands.jsonl")));
 }
 
 QByteArray SmtpTestServer::storedBytes() const

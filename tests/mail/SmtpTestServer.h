@@ -33,6 +33,8 @@ public:
     // The messages received so far, in order: envelope and parsed message.
     QList<QJsonObject> messages() const;
     QList<QJsonObject> authAttempts() const;
+    // The MAIL, NOOP and QUIT commands received, in order: command, tls, auth.
+    QList<QJsonObject> commands() const;
     // Every byte the server stored.
     QByteArray storedBytes() const;
 

@@ -30,6 +30,7 @@ public:
     void appendLog(const QString &line) override { record(QStringLiteral("log: ") + line); }
     void showStatus(const QString &text) override { record(QStringLiteral("status: ") + text); }
     void showMessage(const QString &text) override { record(QStringLiteral("message: ") + text); }
+    void showError(const QString &text) override { record(QStringLiteral("error: ") + text); }
     std::optional<QString> promptText(const QString &title, const QString &label, const QString &initial) override
     {
         record(QStringLiteral("prompt: ") + title + QStringLiteral(" | ") + label + QStringLiteral(" | ") + initial);
@@ -300,11 +301,13 @@ void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Finished);
+    // The proposal is the sender's bare address, which the address check takes.
     QCOMPARE(caller.events,
-             (QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | ") + kSender,
+             (QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | envios@oficina.com.ar"),
                            QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
                            QStringLiteral("status: Enviando a prueba@oficina.com.ar..."), estimate(6),
-                           QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+                           QStringLiteral("idle"), QStringLiteral("status: Terminado."),
+                           QStringLiteral("message: Mail de prueba enviado a prueba@oficina.com.ar a las 14:30:06.")}));
     const QList<QJsonObject> messages = server.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(strings(messages.at(0).value(QStringLiteral("rcpt_tos"))),
@@ -344,7 +347,8 @@ void TestSendingRun::refusedTestPrompt()
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::NotStarted);
-    QCOMPARE(caller.events, QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | ") + kSender} + after);
+    QCOMPARE(caller.events,
+             QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | envios@oficina.com.ar")} + after);
     QVERIFY(!QFile::exists(m_folder + QStringLiteral("Log.txt")));
     QCOMPARE(server.messages().size(), 0);
 }
@@ -418,8 +422,18 @@ void TestSendingRun::failures_data()
     QTest::newRow("login refused") << "password" << "El servidor rechazó el usuario o la contraseña" << 0;
     QTest::newRow("certificate not trusted") << "certificate" << "No se pudo verificar el certificado del servidor 127.0.0.1:" << 0;
     QTest::newRow("PORT not a number") << "port" << "El puerto \"25a\" no es un número de puerto válido." << 0;
-    QTest::newRow("no STARTTLS for the password") << "starttls" << "no ofrece conexión cifrada (STARTTLS)" << 0;
+    QTest::newRow("no STARTTLS for the password")
+        << "starttls"
+        << "El servidor 127.0.0.1:%1 no ofrece conexión cifrada (STARTTLS) y la contraseña no se envía sin cifrar. "
+           "Si la red es de confianza, puede permitirse con PermitirClaveSinCifrar=si en la sección [Correo] de "
+           "Irvalta.ini."
+        << 0;
     QTest::newRow("connection cut during the message") << "cut" << "Falló el envío al servidor 127.0.0.1:" << 1;
+    QTest::newRow("recipient refused")
+        << "recipient"
+        << "El servidor 127.0.0.1:%1 rechazó el destinatario rechazado@correo.com.ar (respuesta del servidor: "
+           "550 5.1.1 Mailbox unavailable)."
+        << 1;
 }
 
 void TestSendingRun::failures()
@@ -447,6 +461,9 @@ void TestSendingRun::failures()
         input.settings.port = QStringLiteral("25a");
     else if (failure == QStringLiteral("cut"))
         input.rows.insert(1, row(313, QStringLiteral("corte@correo.com.ar"), true));
+    else if (failure == QStringLiteral("recipient"))
+        input.rows.insert(1, row(313, QStringLiteral("rechazado@correo.com.ar"), true));
+    cause.replace(QStringLiteral("%1"), QString::number(server.port()));
     const QString logPath = m_folder + QStringLiteral("Log.txt");
     QVERIFY(writeFile(logPath, "de la vez anterior\r\n"));
 
@@ -456,11 +473,20 @@ void TestSendingRun::failures()
     QCOMPARE(run.run(input), RunOutcome::Failed);
     QCOMPARE(run.sentCount(), delivered);
 
+    // The cause in step 2's log, then in the status line and a message box
+    // where the user is; the box names the address and what went out before.
     const qsizetype error = caller.events.indexOf(QStringLiteral("log: Error en envío de mail."));
     QVERIFY2(error >= 0, qPrintable(caller.events.join(QLatin1Char('\n'))));
-    QVERIFY2(caller.events.value(error + 1).contains(cause), qPrintable(caller.events.value(error + 1)));
+    const QString shown = caller.events.value(error + 1).mid(5);
+    QVERIFY2(shown.contains(cause), qPrintable(shown));
+    const QString failedAddress = delivered == 1 ? input.rows.at(1).mail : QStringLiteral("ana@correo.com.ar");
     QCOMPARE(caller.events.mid(error + 2),
-             (QStringList {QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error.")}));
+             (QStringList {QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error: ") + shown,
+                           QStringLiteral("error: Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes "
+                                          "enviados antes del error: %3 de %4.")
+                               .arg(failedAddress, shown)
+                               .arg(delivered)
+                               .arg(input.rows.size())}));
     QCOMPARE(server.messages().size(), delivered);
     // The log is rewritten with the rows handled before the failure, and only those.
     const QByteArray log = readAll(logPath);
@@ -472,6 +498,142 @@ void TestSendingRun::failures()
     const QString everything = caller.events.join(QLatin1Char('\n')) + QString::fromLatin1(log)
         + QString::fromUtf8(server.storedBytes());
     QVERIFY(!everything.contains(input.settings.password));
+}
+
+void TestSendingRun::settlementNameOfDots_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one dot") << ".";
+    QTest::newRow("two dots") << "..";
+    QTest::newRow("dots and a cleaned character") << "..?";
+}
+
+void TestSendingRun::settlementNameOfDots()
+{
+    QFETCH(QString, name);
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.settlementName = name;
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true)};
+    // What the run would find one folder up.
+    QVERIFY(writeFile(m_work->filePath(QStringLiteral("Expensas ") + name + QStringLiteral("-305.pdf")), documentBytes(305)));
+
+    RecordingCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::NotStarted);
+    QCOMPARE(caller.events, QStringList {QStringLiteral("error: No se puede enviar: el nombre de la liquidación \"")
+                                         + name + QStringLiteral("\" no sirve como nombre de carpeta.")});
+    QCOMPARE(server.messages().size(), 0);
+    QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("Log.txt"))));
+    QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("12/Log.txt"))));
+}
+
+void TestSendingRun::testModeWithoutTheDocument()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.testMode = true;
+    input.rows = {row(310, QStringLiteral("eva@correo.com.ar"), true), row(305, QStringLiteral("ana@correo.com.ar"), true)};
+    RecordingCaller caller;
+    caller.answer = QStringLiteral("prueba@oficina.com.ar");
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Finished);
+    QCOMPARE(caller.events.last(), QStringLiteral("message: No se envió el mail de prueba: no existe el archivo ")
+                                       + m_folder + QStringLiteral("Expensas ENERO 2015-310.pdf."));
+    QCOMPARE(server.messages().size(), 0);
+}
+
+void TestSendingRun::connectionCheck_data()
+{
+    QTest::addColumn<QString>("server");  // tls: STARTTLS and AUTH after it; plain: AUTH without TLS; down
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("allowPlainLogin");
+    QTest::addColumn<bool>("trusted");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("report");
+
+    const QString works = QStringLiteral("La conexión con el servidor 127.0.0.1:%1 funciona.\n");
+    const QString nothingSent = QStringLiteral("\nNo se envió ningún mensaje.");
+    QTest::newRow("STARTTLS and login")
+        << "tls" << kUser << kPassword << false << true << true
+        << works + QStringLiteral("La conexión es cifrada (STARTTLS).\nEl servidor aceptó el usuario y la contraseña.")
+               + nothingSent;
+    QTest::newRow("STARTTLS without a user")
+        << "tls" << QString() << QString() << false << true << true
+        << works + QStringLiteral("La conexión es cifrada (STARTTLS).\nNo hay usuario: no se inició sesión.") + nothingSent;
+    QTest::newRow("plain login when allowed")
+        << "plain" << kUser << kPassword << true << true << true
+        << works
+               + QStringLiteral("La conexión no es cifrada: el servidor no ofrece STARTTLS.\n"
+                                "El servidor aceptó el usuario y la contraseña.")
+               + nothingSent;
+    QTest::newRow("no STARTTLS for the password")
+        << "plain" << kUser << kPassword << false << true << false
+        << "El servidor 127.0.0.1:%1 no ofrece conexión cifrada (STARTTLS) y la contraseña no se envía sin cifrar. "
+           "Si la red es de confianza, puede permitirse con PermitirClaveSinCifrar=si en la sección [Correo] de "
+           "Irvalta.ini.";
+    QTest::newRow("login refused")
+        << "tls" << kUser << QStringLiteral("Otra-Clave-0815") << false << true << false
+        << "El servidor rechazó el usuario o la contraseña (respuesta del servidor: 535 5.7.8 Authentication "
+           "credentials invalid).";
+    QTest::newRow("certificate not trusted")
+        << "tls" << kUser << kPassword << false << false << false
+        << "No se pudo verificar el certificado del servidor 127.0.0.1:%1 (detalle técnico: ";
+    QTest::newRow("server down")
+        << "down" << kUser << kPassword << false << true << false << "No se pudo conectar con el servidor 127.0.0.1:%1.";
+}
+
+void TestSendingRun::connectionCheck()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, allowPlainLogin);
+    QFETCH(bool, trusted);
+    QFETCH(bool, ok);
+    QFETCH(QString, report);
+
+    SmtpTestServer smtp;
+    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    if (server == QStringLiteral("plain")) {
+        options.certificate.clear();
+        options.plainAuth = true;
+    }
+    QVERIFY2(smtp.start(options), qPrintable(smtp.error()));
+    if (server == QStringLiteral("down"))
+        smtp.stop();
+    SmtpSettings settings = baseInput(m_work->path(), smtp.port(), trusted ? m_certificate : QString()).settings;
+    settings.user = user;
+    settings.password = password;
+    settings.allowPlainLogin = allowPlainLogin;
+    int events = 0;
+    const ConnectionCheck check = checkSmtpConnection(settings, {[&] { ++events; }, {}});
+
+    QCOMPARE(check.ok, ok);
+    report.replace(QStringLiteral("%1"), QString::number(smtp.port()));
+    if (report.endsWith(QLatin1Char('.')))
+        QCOMPARE(check.report, report);
+    else
+        QVERIFY2(check.report.startsWith(report), qPrintable(check.report));
+    QVERIFY(events > 0);
+    QVERIFY(password.isEmpty() || !check.report.contains(password));
+    // Nothing is ever sent; a session that got as far says NOOP and QUIT
+    // after its login, over TLS when there was TLS.
+    QVERIFY(smtp.messages().isEmpty());
+    const QList<QJsonObject> commands = smtp.commands();
+    QStringList said;
+    for (const QJsonObject &command : commands) {
+        said.append(command.value(QStringLiteral("command")).toString());
+        QCOMPARE(command.value(QStringLiteral("tls")).toBool(), check.report.contains(QStringLiteral("(STARTTLS)")));
+        QCOMPARE(command.value(QStringLiteral("auth")).toBool(), check.report.contains(QStringLiteral("aceptó")));
+    }
+    const QStringList expected = ok ? QStringList {QStringLiteral("NOOP"), QStringLiteral("QUIT")} : QStringList();
+    QCOMPARE(said, expected);
 }
 
 void TestSendingRun::tlsAndLogin_data()

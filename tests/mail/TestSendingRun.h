@@ -20,6 +20,11 @@ private slots:
     void cancelAbortsTheMessageInProgress();
     void failures_data();
     void failures();
+    void settlementNameOfDots_data();
+    void settlementNameOfDots();
+    void testModeWithoutTheDocument();
+    void connectionCheck_data();
+    void connectionCheck();
     void tlsAndLogin_data();
     void tlsAndLogin();
 

@@ -3,11 +3,13 @@
 Serves on 127.0.0.1 with a free port and prints "PORT <n>" once it listens.
 Every accepted message is stored in --dir as <n>.eml (the bytes received)
 and <n>.json (the envelope and the message as Python's email package reads
-it). AUTH attempts are appended to auth.jsonl. It ends when its standard
-input closes (the test is gone) or after --lifetime seconds.
+it). AUTH attempts are appended to auth.jsonl, and MAIL, NOOP and QUIT
+commands to commands.jsonl. It ends when its standard input closes (the test
+is gone) or after --lifetime seconds.
 
 Recipients whose local part is "lento" get no answer to RCPT for a minute;
-a message to "corte" has its connection cut after the data, before the reply.
+"rechazado" is refused at RCPT; a message to "corte" has its connection cut
+after the data, before the reply.
 
 With --parse FILE it only prints the description of a stored message.
 """
@@ -66,9 +68,32 @@ class Handler:
         self.folder = folder
         self.count = 0
 
+    def note(self, server, session, command):
+        with open(os.path.join(self.folder, "commands.jsonl"), "a") as f:
+            f.write(json.dumps({"command": command,
+                                "tls": server._tls_protocol is not None,
+                                "auth": bool(session.authenticated)}) + "\n")
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        self.note(server, session, "MAIL")
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
+    async def handle_NOOP(self, server, session, envelope, arg):
+        self.note(server, session, "NOOP")
+        return "250 OK"
+
+    async def handle_QUIT(self, server, session, envelope):
+        self.note(server, session, "QUIT")
+        return "221 Bye"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if address.split("@")[0] == "lento":
+        local = address.split("@")[0]
+        if local == "lento":
             await asyncio.sleep(60)
+        if local == "rechazado":
+            return "550 5.1.1 Mailbox unavailable"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -388,6 +389,28 @@ void TFormMain::showEvent(QShowEvent *event)
     FormShow();
 }
 
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    // The runs let events through between owners: closing now would hide the
+    // window while the run goes on writing PDFs or mailing them.
+    if (m_documentRunning || m_sendingRunning) {
+        m_state.CancelRequested = true;
+        m_closeAfterRun = true;
+        ShowStatus(QStringLiteral("Cancelando... la ventana se cerrará al terminar."));
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFormMain::runEnded()
+{
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
 void TFormMain::changeEvent(QEvent *event)
 {
     // A maximise request is refused like any other resize.
@@ -703,6 +726,7 @@ void TFormMain::BtnCrearInformeClick()
     m_documentRunning = true;
     run.run({documentsFolder()});
     m_documentRunning = false;
+    runEnded();
 }
 
 } // namespace irvalta::app

@@ -151,6 +151,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Closing while a run works stops the run at its next owner and closes
+    // the window when it has ended.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -189,6 +192,9 @@ private:
     std::unique_ptr<slip::SlipTemplateLoader> m_slips;
     bool m_documentRunning = false;
     bool m_sendingRunning = false;
+    bool m_closeAfterRun = false;
+    // What every run does when it has ended: the close asked for meanwhile.
+    void runEnded();
     QString m_documentsFolder;
     TemplateEditorPrompts *m_editorPrompts = nullptr;
 };

@@ -111,6 +111,7 @@ void TFormMain::BitBtn1Click()
         m_prompts.message(this, error.message());
     }
     m_sendingRunning = false;
+    runEnded();
 }
 
 } // namespace irvalta::app

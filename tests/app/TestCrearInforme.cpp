@@ -190,6 +190,25 @@ void TestCrearInforme::cancelFromStep2()
     QVERIFY(w.window->BtnSiguiente->isEnabled());
 }
 
+// Closing the window in the middle of a run stops the run at its next owner
+// and closes the window only when the run is over, not while it goes on
+// writing PDFs behind a hidden window.
+void TestCrearInforme::closingDuringTheRun()
+{
+    RunWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    bool visibleAfterClose = false;
+    QTimer::singleShot(0, w.window.get(), [&] {
+        w.window->close();
+        visibleAfterClose = w.window->isVisible();
+    });
+    w.window->BtnCrearInforme->click();
+
+    QVERIFY(visibleAfterClose);
+    QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
+    QTRY_VERIFY(!w.window->isVisible());
+}
+
 void TestCrearInforme::checkBoxesChangedDuringTheRun()
 {
     RunWindow w;

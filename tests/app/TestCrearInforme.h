@@ -13,6 +13,7 @@ private slots:
     void makesTheDocumentsAndTheOwnersList();
     void testModeAndCancel();
     void cancelFromStep2();
+    void closingDuringTheRun();
     void checkBoxesChangedDuringTheRun();
     void whatCouldMoveTheTablesWaits();
     void tableWalkDuringTheRun();

@@ -37,6 +37,27 @@ Money money(const char *amount)
     return Money::fromDouble(QString::fromLatin1(amount).toDouble());
 }
 
+// The demo office's tables, built and opened.
+struct DemoOffice {
+    DemoOffice()
+    {
+        const QString tables = dir.filePath(s("Tablas"));
+        error = makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables);
+        if (!error.isEmpty())
+            return;
+        data::TDM1::Options options;
+        options.databaseDir = tables;
+        dm = std::make_unique<data::TDM1>(options);
+        dm->DataModuleCreate();
+        if (!dm->DatabaseOK())
+            error = s("the demo office's tables did not open");
+    }
+
+    QTemporaryDir dir;
+    QString error;
+    std::unique_ptr<data::TDM1> dm;
+};
+
 QStringList codeLabels()
 {
     return {s("BarCodeROELA"), s("BarCodeROELACopia"), s("BarCodeTRV"), s("BarCodePF"), s("BarCodePF2"),
@@ -565,16 +586,9 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     if (pdftoppm.isEmpty() || zbarimg.isEmpty())
         QSKIP("pdftoppm and zbarimg (poppler-utils, zbar-tools) are needed");
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString tables = dir.filePath(s("Tablas"));
-    const QString error = makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    data::TDM1::Options options;
-    options.databaseDir = tables;
-    data::TDM1 dm(options);
-    dm.DataModuleCreate();
-    QVERIFY(dm.DatabaseOK());
+    DemoOffice office;
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    data::TDM1 &dm = *office.dm;
 
     // Owner 12001 of the April settlement of building 12: expenses 76950
     // and the fondo de obra 13500 on the slip; the building rounds up to tens
@@ -606,7 +620,7 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     report::CompositeReport composite;
     composite.setPageSetup(slip::SlipSection::pageSetup(form->slipTemplate().page));
     composite.addSection(&form->section());
-    const QString pdf = dir.filePath(s("boleta.pdf"));
+    const QString pdf = office.dir.filePath(s("boleta.pdf"));
     QString exportError;
     QVERIFY2(composite.exportPdf(pdf, &exportError), qPrintable(exportError));
     form->cleanUp();
@@ -629,15 +643,15 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     QVERIFY(!expected.contains(QString()));
 
     QProcess render;
-    render.start(pdftoppm, {s("-r"), s("300"), s("-png"), pdf, dir.filePath(s("page"))});
+    render.start(pdftoppm, {s("-r"), s("300"), s("-png"), pdf, office.dir.filePath(s("page"))});
     QVERIFY(render.waitForFinished(120000));
     QCOMPARE(render.exitCode(), 0);
-    const QStringList pages = QDir(dir.path()).entryList({s("page*.png")}, QDir::Files, QDir::Name);
+    const QStringList pages = QDir(office.dir.path()).entryList({s("page*.png")}, QDir::Files, QDir::Name);
     QVERIFY(!pages.isEmpty());
     std::set<QString> decoded;
     for (const QString &page : pages) {
         QProcess zbar;
-        zbar.start(zbarimg, {s("-q"), s("--raw"), s("-Sdisable"), s("-Si25.enable"), dir.filePath(page)});
+        zbar.start(zbarimg, {s("-q"), s("--raw"), s("-Sdisable"), s("-Si25.enable"), office.dir.filePath(page)});
         QVERIFY(zbar.waitForFinished(120000));
         for (const QString &line : QString::fromLatin1(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
             decoded.insert(line.trimmed());
@@ -661,16 +675,9 @@ void TestSlipFilling::demoSlipBarcodesDecode()
 // those of its Admin.DB, not another administration's.
 void TestSlipFilling::demoSlipsNameTheDemoOffice()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString tables = dir.filePath(s("Tablas"));
-    const QString error = makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    data::TDM1::Options options;
-    options.databaseDir = tables;
-    data::TDM1 dm(options);
-    dm.DataModuleCreate();
-    QVERIFY(dm.DatabaseOK());
+    DemoOffice office;
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    data::TDM1 &dm = *office.dm;
     dm.Admin.first();
     const QString name = dm.Admin.asText(s("NOMBRE"));
     const QString cuit = dm.Admin.asText(s("CUIT"));

@@ -210,6 +210,33 @@ void threeBlocks(Place &p, double top, const std::array<QString, 6> &memos, bool
     p.memo(memos[5], 169, y, 18, 3.5, Alignment::Right, kColumns, true);
 }
 
+// One column of a statement: its caption over its growing memo.
+struct StatementColumn {
+    const char *captionName;
+    const char *caption;
+    const char *memo;
+    double x;
+    double width;
+    Alignment alignment = Alignment::Left;
+};
+
+// The header and the owner, then a statement under its heading: the title
+// band, whose memos at its foot lengthen it with their lines.
+Band statementTitle(const QString &headingName, const QString &heading, std::initializer_list<StatementColumn> columns)
+{
+    Band band = header();
+    band.height = 55;
+    Place p(band);
+    ownerStrip(p, 31);
+    p.heading(headingName, 3, 42, 100, heading);
+    for (const StatementColumn &c : columns)
+        p.caption(QString::fromUtf8(c.captionName), c.x, 46, c.width, QString::fromUtf8(c.caption), c.alignment);
+    p.hline(3, 49.75, 184);
+    for (const StatementColumn &c : columns)
+        p.memo(QString::fromUtf8(c.memo), c.x, 50.5, c.width, 3.5, c.alignment, kBody, true);
+    return band;
+}
+
 // The full slip: the header, the owner and his statement of account (the
 // title band, growing with the statement), the other detail blocks (the
 // detail band, growing with the longest of them), then the totals and the
@@ -218,19 +245,10 @@ void threeBlocks(Place &p, double top, const std::array<QString, 6> &memos, bool
 // so a heavy debtor's slip takes a second page instead of losing lines.
 Band fullTitle()
 {
-    Band band = header();
-    band.height = 55;
-    Place p(band);
-    ownerStrip(p, 31);
-    p.heading(QStringLiteral("LabelEstadoCuenta"), 3, 42, 100, QStringLiteral("ESTADO DE CUENTA"));
-    p.caption(QStringLiteral("LabelConceptoTit"), 3, 46, 110, QStringLiteral("Concepto"));
-    p.caption(QStringLiteral("LabelDebitosTit"), 115, 46, 35, QStringLiteral("Débitos"), Alignment::Right);
-    p.caption(QStringLiteral("LabelCreditosTit"), 152, 46, 35, QStringLiteral("Créditos"), Alignment::Right);
-    p.hline(3, 49.75, 184);
-    p.memo(QStringLiteral("MemoDetalles"), 3, 50.5, 110, 3.5, Alignment::Left, kBody, true);
-    p.memo(QStringLiteral("MemoDebitos"), 115, 50.5, 35, 3.5, Alignment::Right, kBody, true);
-    p.memo(QStringLiteral("MemoCreditos"), 152, 50.5, 35, 3.5, Alignment::Right, kBody, true);
-    return band;
+    return statementTitle(QStringLiteral("LabelEstadoCuenta"), QStringLiteral("ESTADO DE CUENTA"),
+                          {{"LabelConceptoTit", "Concepto", "MemoDetalles", 3, 110},
+                           {"LabelDebitosTit", "Débitos", "MemoDebitos", 115, 35, Alignment::Right},
+                           {"LabelCreditosTit", "Créditos", "MemoCreditos", 152, 35, Alignment::Right}});
 }
 
 Band fullDetail()
@@ -373,17 +391,9 @@ enum class Layout { Full, Summary };
 // slip stays on the page of the cover and the closing footer.
 Band summaryTitle()
 {
-    Band band = header();
-    band.height = 55;
-    Place p(band);
-    ownerStrip(p, 31);
-    p.heading(QStringLiteral("LabelResumen"), 3, 42, 100, QStringLiteral("RESUMEN DE CUENTA"));
-    p.caption(QStringLiteral("LabelConceptoTit"), 3, 46, 140, QStringLiteral("Concepto"));
-    p.caption(QStringLiteral("LabelImporteTit"), 147, 46, 40, QStringLiteral("Importe"), Alignment::Right);
-    p.hline(3, 49.75, 184);
-    p.memo(QStringLiteral("MemoDetalleRV"), 3, 50.5, 140, 3.5, Alignment::Left, kBody, true);
-    p.memo(QStringLiteral("MemoMontosRV"), 147, 50.5, 40, 3.5, Alignment::Right, kBody, true);
-    return band;
+    return statementTitle(QStringLiteral("LabelResumen"), QStringLiteral("RESUMEN DE CUENTA"),
+                          {{"LabelConceptoTit", "Concepto", "MemoDetalleRV", 3, 140},
+                           {"LabelImporteTit", "Importe", "MemoMontosRV", 147, 40, Alignment::Right}});
 }
 
 Band summaryTotals()

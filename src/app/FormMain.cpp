@@ -19,12 +19,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -325,7 +326,15 @@ void TFormMain::buildStep3()
     LV1->setFont(QFont(QStringLiteral("Arial"), 9));
     LV1->setHorizontalHeaderLabels(
         {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"), QStringLiteral("Total")});
-    const int widths[] = {55, 130, 130, 80};
+    // "Código" holds a check box and the owner's code. The office's old
+    // list did it in 55 px; Qt's check box takes more, so the column grows to
+    // what a six-digit code needs and "Nombre" and "Mail" give up the rest.
+    const int margin = LV1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LV1) + 1;
+    const int codeWidth = std::max(55, LV1->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, LV1)
+                                           + QFontMetrics(LV1->font()).horizontalAdvance(QStringLiteral("000000"))
+                                           + 4 * margin);
+    const int shared = 130 - (codeWidth - 55 + 1) / 2;
+    const int widths[] = {codeWidth, shared, 260 - shared - (codeWidth - 55), 80};
     for (int column = 0; column < 4; ++column)
         LV1->setColumnWidth(column, widths[column]);
     LV1->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -184,11 +184,17 @@ void TestSendStep::ownersListAndSelectAll()
     QCOMPARE(list->columnCount(), 4);
     const QStringList headers {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
                                QStringLiteral("Total")};
-    const int widths[] = {55, 130, 130, 80};
+    int width = 0;
     for (int c = 0; c < 4; ++c) {
         QCOMPARE(list->horizontalHeaderItem(c)->text(), headers[c]);
-        QCOMPARE(list->columnWidth(c), widths[c]);
+        width += list->columnWidth(c);
     }
+    // The columns share the list's 395 px; the code is not cut short next
+    // to its check box.
+    QCOMPARE(width, 395);
+    QCOMPARE(list->columnWidth(3), 80);
+    const int codeNeeds = static_cast<QAbstractItemView *>(list)->sizeHintForColumn(0);
+    QVERIFY2(codeNeeds <= list->columnWidth(0), qPrintable(QString::number(codeNeeds)));
     QVERIFY(list->horizontalHeaderItem(3)->textAlignment() & Qt::AlignRight);
     QVERIFY(list->showGrid());
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);

@@ -11,7 +11,7 @@ Recipients whose local part is "lento" get no answer to RCPT for a minute;
 "rechazado" is refused at RCPT; a message to "corte" has its connection cut
 after the data, before the reply.
 
-With --parse FILE it only prints the description of a stored message.
+With --parse FILE it only prints what a stored message is made of.
 """
 
 import argparse

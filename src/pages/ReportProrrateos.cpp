@@ -3,6 +3,7 @@
 #include "data/DataModule.h"
 #include "data/MainState.h"
 #include "pages/Palette.h"
+#include "report/TextMetrics.h"
 #include "report/Units.h"
 #include "util/Utilidades.h"
 
@@ -277,6 +278,19 @@ std::optional<Money> amountOf(const SheetLayout &layout, const SheetColumn &colu
     return std::nullopt;
 }
 
+// Sets a building's column caption: one of several words wider than its
+// columns takes two lines, the second on the captions' line.
+void setCaption(Element &caption, const QString &text, double captionTop)
+{
+    const double line = report::lineMetrics(caption.font).lineSpacing;
+    const bool wraps = text.trimmed().contains(QLatin1Char(' '))
+        && report::textWidth(caption.font, text) > caption.rect.width();
+    caption.text = text;
+    caption.wordWrap = wraps;
+    caption.rect = QRectF(caption.rect.left(), wraps ? captionTop - line : captionTop, caption.rect.width(),
+                          wraps ? 2 * line + 0.01 : lineBox(caption.font.pointSize));
+}
+
 } // namespace
 
 std::span<const SheetLayout> sheetLayouts() { return kLayouts; }
@@ -510,8 +524,20 @@ void ApportionmentSheet::setHeaderTexts(const AccountRow &account)
     const bool hasRate = building.isOpen() && !building.isEmpty() && building.hasField(QStringLiteral("INTXEXP"));
     const double rate = hasRate ? building.asFloat(QStringLiteral("INTXEXP")) : 0.0;
     set(QStringLiteral("LabelInteres"), QStringLiteral("Inter.") + formats::grouped(rate, 2, 1) + QLatin1Char('%'));
-    for (int expense = 1; expense <= 5; ++expense)
-        set(expenseCaptionName(expense), fieldText(building, QStringLiteral("COL%1").arg(expense)));
+    for (int expense = 1; expense <= 5; ++expense) {
+        if (Element *caption = element(expenseCaptionName(expense)))
+            setCaption(*caption, fieldText(building, QStringLiteral("COL%1").arg(expense)), m_layout.type.captionTop);
+    }
+}
+
+void ApportionmentSheet::fieldPrint(Element &element, QString &text)
+{
+    // A unit or a name wider than its column is cut at the column's edge
+    // rather than written over the amounts.
+    if (element.kind != report::ElementKind::DataField)
+        return;
+    while (!text.isEmpty() && report::textWidth(element.font, text) > element.rect.width())
+        text.chop(1);
 }
 
 void ApportionmentSheet::beforeBandPrint(Band &band, report::BandPrint &control)

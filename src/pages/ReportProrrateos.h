@@ -93,7 +93,9 @@ const SheetLayout &sheetLayout(report::PageClass page);
 // on the entry's rows and the header texts are set.
 // Bands: the title of account 0 starts a new page with the dark banner;
 // rows are shaded alternately, the first one too; amounts are summed as
-// money, shares as SUM(COEFn) x 100.
+// money, shares as SUM(COEFn) x 100. Units and names wider than their
+// column are cut at its edge; a building's caption wider than its columns
+// takes two lines.
 // after-print (always): Liquidacion2 closed and unfiltered, the index one on.
 class ApportionmentSheet : public report::Section {
 public:
@@ -107,6 +109,7 @@ public:
 protected:
     void beforePrint(bool &print) override;
     void beforeBandPrint(report::Band &band, report::BandPrint &control) override;
+    void fieldPrint(report::Element &element, QString &text) override;
     void afterPrint() override;
 
 private:

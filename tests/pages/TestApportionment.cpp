@@ -449,6 +449,54 @@ void TestApportionment::roundingAndTotals()
     QCOMPARE(captions.at(captions.size() - 2), QStringLiteral("Redo."));
 }
 
+void TestApportionment::wideNamesAndCaptions()
+{
+    SheetOffice office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(40));
+    const Document document = office.layout();
+    const std::vector<Placed> headers = bandsOf(document, QStringLiteral("TFormReportProrrateosR5"),
+                                                BandKind::ColumnHeader);
+    QVERIFY(!headers.empty());
+    const Page &page = document.pages[std::size_t(headers[0].page)];
+    const double captionTop = headers[0].band.top + 14.0;
+    const auto run = [&](const QString &text, double top) -> const TextRun * {
+        for (const PageItem &item : page.items) {
+            const auto *t = std::get_if<TextRun>(&item.primitive);
+            if (t && t->text == text && qAbs(t->rect.top() - top) < 0.3)
+                return t;
+        }
+        return nullptr;
+    };
+    // "Fondo reserva" over the third expense column (117.8 to 127.6 mm):
+    // two lines, the second on the captions' line, where a caption that
+    // fits stays whole.
+    const TextRun *second = run(QStringLiteral("reserva"), captionTop);
+    QVERIFY(second);
+    const TextRun *first = run(QStringLiteral("Fondo"), captionTop - second->rect.height());
+    QVERIFY(first);
+    QVERIFY(qAbs(first->rect.center().x() - (10 + (117.8 + 127.6) / 2)) < 0.1);
+    QVERIFY(run(QStringLiteral("Expensas A"), captionTop));
+    QVERIFY(run(QStringLiteral("Cocheras"), captionTop));
+
+    // The long name is cut at its column's edge.
+    const PdfText pdf = office.pdf();
+    const QList<PdfWord> unit = pdf.find(QStringLiteral("2A"));
+    QVERIFY(!unit.isEmpty());
+    double nameRight = 0;
+    QString name;
+    for (const PdfWord &w : pdf.words) {
+        if (w.page == unit[0].page && qAbs(w.mm.center().y() - unit[0].mm.center().y()) < 0.8
+            && w.mm.left() > 10 + 12.0 && w.mm.left() < 10 + 29.0) {
+            nameRight = std::max(nameRight, w.mm.right());
+            name += w.text;
+        }
+    }
+    QVERIFY2(name.startsWith(QStringLiteral("CruzVillanueva,")), qPrintable(name));
+    QVERIFY2(!name.endsWith(QStringLiteral("Beatriz")), qPrintable(name));
+    QVERIFY(nameRight <= 10 + 12.1 + 16.8 + 0.1);
+}
+
 void TestApportionment::buildingWithoutColumnCaptions()
 {
     SheetOffice office;

@@ -16,6 +16,7 @@ private slots:
     void twoAccountsOnOneDueDate();
     void twoColumnMembersOmitTheOtherTitle();
     void roundingAndTotals();
+    void wideNamesAndCaptions();
     void buildingWithoutColumnCaptions();
     void percentagesPerMember_data();
     void percentagesPerMember();

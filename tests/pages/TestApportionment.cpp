@@ -67,14 +67,15 @@ struct SheetOffice {
     data::MainState state;
     std::unique_ptr<pages::PageRegistry> registry;
 
-    bool build()
+    // `more` holds further blocks in the fixture's form.
+    bool build(const QString &more = {})
     {
         QString base = readText(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
         base.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
         base.replace(QStringLiteral("{{TEMPLATE}}"), QString());
         const QString extra = readText(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/pages/fixtures/apportionment-office.txt"));
         const QString tables = dir.filePath(QStringLiteral("Tablas"));
-        const QString error = makedb::buildFromText(appendRows(base, extra), tables);
+        const QString error = makedb::buildFromText(appendRows(base, extra + more), tables);
         if (!error.isEmpty()) {
             qWarning("%s", qPrintable(error));
             return false;
@@ -495,6 +496,44 @@ void TestApportionment::wideNamesAndCaptions()
     QVERIFY2(name.startsWith(QStringLiteral("CruzVillanueva,")), qPrintable(name));
     QVERIFY2(!name.endsWith(QStringLiteral("Beatriz")), qPrintable(name));
     QVERIFY(nameRight <= 10 + 12.1 + 16.8 + 0.1);
+}
+
+void TestApportionment::longSheetRepeatsItsColumnHeader()
+{
+    // Building 45: 200 units sharing one column equally.
+    QString more = QStringLiteral(
+        "\ntable Edificio.DB\n| 45 | Torre Grande | Calle 45 | 30-45454545-4 |  | Expensas |  |  |  |  | 3 | false |\n"
+        "table CtaEdificio.DB\n| 45 | 2 | 0 | Junio 2024 | 10/06/2024 | 20/06/2024 |  |\n"
+        "table Liquidacion.DB\ncolumns EDIFICIO NUMERO TIPOCUENTA PROPIETARI UNIDAD COEF1 TOTAL_COL1 TOTAL_EXPE SUBTOTAL\n");
+    for (int unit = 1; unit <= 200; ++unit)
+        more += QStringLiteral("| 45 | 2 | 0 | %1 | U%2 | 0.005 | 10 | 10 | 10 |\n").arg(45000 + unit).arg(unit);
+    SheetOffice office;
+    QVERIFY(office.build(more));
+    QVERIFY(office.select(45));
+    const Document document = office.layout();
+    const QString sheet = QStringLiteral("TFormReportProrrateos");
+    const std::vector<Placed> rows = bandsOf(document, sheet, BandKind::Detail);
+    const std::vector<Placed> headers = bandsOf(document, sheet, BandKind::ColumnHeader);
+    QCOMPARE(int(rows.size()), 200);
+    const int firstPage = rows.front().page;
+    const int lastPage = rows.back().page;
+    QVERIFY(lastPage - firstPage >= 2);
+    // The column header on every page the rows run onto, at its top from
+    // the second page on.
+    QCOMPARE(int(headers.size()), lastPage - firstPage + 1);
+    for (std::size_t i = 1; i < headers.size(); ++i) {
+        QCOMPARE(headers[i].page, firstPage + int(i));
+        QCOMPARE(headers[i].band.top, 10.0);
+    }
+
+    const PdfText pdf = office.pdf();
+    const QList<PdfWord> captions = pdf.find(QStringLiteral("PROPIETARIO"));
+    QCOMPARE(captions.size(), int(headers.size()));
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        QCOMPARE(captions[i].page, firstPage + 1 + int(i));
+    const QStringList totals = firstLineWith(pdf, QStringLiteral("TOTALES"));
+    QVERIFY2(totals.contains(QStringLiteral("100,000%")), qPrintable(totals.join(u'|')));
+    QCOMPARE(totals.last(), QStringLiteral("2000,00"));
 }
 
 void TestApportionment::buildingWithoutColumnCaptions()

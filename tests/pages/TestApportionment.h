@@ -17,6 +17,7 @@ private slots:
     void twoColumnMembersOmitTheOtherTitle();
     void roundingAndTotals();
     void wideNamesAndCaptions();
+    void longSheetRepeatsItsColumnHeader();
     void buildingWithoutColumnCaptions();
     void percentagesPerMember_data();
     void percentagesPerMember();

@@ -2,6 +2,7 @@
 
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
+#include "pages/ReportProrrateos.h"
 
 namespace irvalta::pages {
 namespace {
@@ -26,6 +27,16 @@ struct Entry {
 const Entry kPages[] = {
     {PageClass::Portada, make<TFormReportPortada>},
     {PageClass::PageFooter, make<TFormPageFooter>},
+    {PageClass::Prorrateos, make<TFormReportProrrateos>},
+    {PageClass::Prorrateos2, make<TFormReportProrrateos2>},
+    {PageClass::Prorrateos3, make<TFormReportProrrateos3>},
+    {PageClass::Prorrateos4, make<TFormReportProrrateos4>},
+    {PageClass::Prorrateos5, make<TFormReportProrrateos5>},
+    {PageClass::ProrrateosR, make<TFormReportProrrateosR>},
+    {PageClass::ProrrateosR2, make<TFormReportProrrateosR2>},
+    {PageClass::ProrrateosR3, make<TFormReportProrrateosR3>},
+    {PageClass::ProrrateosR4, make<TFormReportProrrateosR4>},
+    {PageClass::ProrrateosR5, make<TFormReportProrrateosR5>},
 };
 
 } // namespace

@@ -104,8 +104,9 @@ private slots:
     }
 
     // Every owner's last page holds his slip, or its last part, above the
-    // closing footer: never the footer alone. The summary slip of building
-    // 27 stays on the cover's page.
+    // closing footer: never the footer alone. Building 27's documents are
+    // two pages: the cover, then the ordinary account's apportionment sheet,
+    // which always starts a page, with the summary slip below it.
     void slipsEndOnTheFootersPage()
     {
         const QString out = m_dir.filePath(s("paginas"));
@@ -120,7 +121,7 @@ private slots:
                 const QString path = folder.filePath(pdf);
                 const int pages = pageCount(path);
                 if (building == s("27"))
-                    QCOMPARE(pages, 1);
+                    QCOMPARE(pages, 2);
                 QVERIFY2(pdfText(path, pages).contains(s("TALÓN PARA EL BANCO")), qPrintable(pdf));
             }
         }

@@ -499,13 +499,15 @@ void TestPages::ownerDocumentsReadBack()
         QVERIFY(!pdf.find(QStringLiteral("ADMINISTRACIÓN")).isEmpty());
         QVERIFY(!pdf.find(QStringLiteral("Personal")).isEmpty()); // the building, "Sin Personal"
 
-        // The slip, with the owner's own row of its dataset.
+        // The slip, with the owner's own row of its dataset: the other
+        // owners' names show once, on their row of the apportionment sheet.
         QVERIFY(!pdf.find(QStringLiteral("BOLETA")).isEmpty());
-        QVERIFY(!pdf.find(QString::fromUtf8(owner.name)).isEmpty());
+        QVERIFY(pdf.find(QString::fromUtf8(owner.name)).size() > 1);
         for (const auto &other : owners) {
             if (other.code != owner.code)
-                QVERIFY(pdf.find(QString::fromUtf8(other.name)).isEmpty());
+                QCOMPARE(pdf.find(QString::fromUtf8(other.name)).size(), 1);
         }
+        QVERIFY(!pdf.find(QStringLiteral("PRORRATEO")).isEmpty());
 
         // The closing footer once, at the bottom of the last page.
         const QList<PdfWord> credit = pdf.find(QStringLiteral("Generado"));

@@ -1,3 +1,4 @@
+#include "TestApportionment.h"
 #include "TestPages.h"
 
 #include <QGuiApplication>
@@ -7,6 +8,9 @@ int main(int argc, char **argv)
 {
     // Pages are laid out with real font metrics (offscreen under ctest).
     QGuiApplication app(argc, argv);
-    TestPages test;
-    return QTest::qExec(&test, argc, argv);
+    int failures = 0;
+    const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
+    run(TestPages());
+    run(TestApportionment());
+    return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,25 @@
+#pragma once
+#include <QObject>
+
+// The apportionment sheets: every member's layout checked against its
+// design, and owners' documents composed on an office whose buildings cover
+// the members, read back from their PDFs and their laid-out pages.
+class TestApportionment : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void membersKeepTheirDesign_data();
+    void membersKeepTheirDesign();
+    void rowsFilterText();
+    void twoAccountsOnOneDueDate();
+    void twoColumnMembersOmitTheOtherTitle();
+    void roundingAndTotals();
+    void wideNamesAndCaptions();
+    void longSheetRepeatsItsColumnHeader();
+    void buildingWithoutColumnCaptions();
+    void percentagesPerMember_data();
+    void percentagesPerMember();
+    void sheetWithoutItsAccountPrintsNothing();
+};

@@ -103,6 +103,21 @@ private slots:
         }
     }
 
+    // Every building the program lists makes its owners' documents: each
+    // column count and rounding, so each member of the apportionment sheet.
+    void everyBuildingMakesItsDocuments()
+    {
+        const QString out = m_dir.filePath(s("consorcios"));
+        const QStringList buildings = listedBuildings();
+        QCOMPARE(buildings, s("12 27 31 34 38 41 45 52 58 63 70").split(u' '));
+        for (const QString &building : buildings) {
+            const QString failure = generate(tables(), building, out);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            const QDir folder(out + u'/' + building + s("/ABRIL 2024"));
+            QVERIFY2(!folder.entryList({s("*.pdf")}, QDir::Files).isEmpty(), qPrintable(building));
+        }
+    }
+
     // Every owner's last page holds his slip, or its last part, above the
     // closing footer: never the footer alone. Building 27's documents are
     // two pages: the cover, then the ordinary account's apportionment sheet,
@@ -129,6 +144,18 @@ private slots:
 
 private:
     QString tables() const { return m_dir.filePath(s("Tablas")); }
+
+    // The codes of the buildings irvalta-cli lists, in its order.
+    QStringList listedBuildings() const
+    {
+        QProcess cli;
+        cli.start(s(IRVALTA_CLI), {s("--db"), tables(), s("buildings")});
+        cli.waitForFinished(60000);
+        QStringList codes;
+        for (const QString &line : QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            codes.append(line.section(u'\t', 0, 0));
+        return codes;
+    }
 
     static int pageCount(const QString &pdf)
     {

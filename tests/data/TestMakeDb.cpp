@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 using namespace irvalta;
 using data::FieldKind;
 
@@ -150,6 +152,33 @@ private:
     data::TableData m_table;
 };
 
+// Builds the demo office into `dir` and reads back the tables named (a blank
+// separates the names); the error of the first that fails goes to `error`.
+QMap<QString, Rows> readDemoOffice(const QString &dir, const QString &names, QString *error)
+{
+    QMap<QString, Rows> tables;
+    *error = makedb::buildFromFile(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"), dir);
+    for (const QString &name : names.split(QLatin1Char(' '))) {
+        if (!error->isEmpty())
+            break;
+        if (auto table = data::readParadoxTable(QDir(dir).filePath(name), error))
+            tables.insert(name, Rows(std::move(*table)));
+    }
+    return tables;
+}
+
+// The buildings the program lists: COD > 0, a name not blank and not starting with "@".
+QList<QList<QVariant>> listedBuildings(const Rows &buildings)
+{
+    QList<QList<QVariant>> listed;
+    for (const auto &row : buildings.rows()) {
+        const QString name = buildings.at(row, "NOMBRE").toString();
+        if (buildings.at(row, "COD").toInt() > 0 && !name.trimmed().isEmpty() && !name.startsWith(QLatin1Char('@')))
+            listed.append(row);
+    }
+    return listed;
+}
+
 } // namespace
 
 // The demo office builds, every table the data module opens reads back, and
@@ -157,28 +186,18 @@ private:
 void TestMakeDb::demoOffice()
 {
     QTemporaryDir dir;
-    QCOMPARE(makedb::buildFromFile(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"), dir.path()), QString());
-    const QStringList names = QStringLiteral(
+    QString error;
+    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral(
         "Admin.DB Edificio.DB Propieta.DB CtaEdificio.DB Liquidacion.DB Planillas.DB CtaCte.DB Encargados.DB "
         "Tareas.DB Sueldos.DB SueldosD.DB Caja_Ed.DB Juicios.db Consejo.db Accounts.DB Resumen.DB Rubros.DB "
-        "Bancos.DB PERIODOS.DB Saldos.db IrvaMailer.db Contratos.db").split(QLatin1Char(' '));
-    QMap<QString, Rows> t;
-    for (const QString &name : names) {
-        QString error;
-        auto table = data::readParadoxTable(QDir(dir.path()).filePath(name), &error);
-        QVERIFY2(table, qPrintable(error));
-        t.insert(name, Rows(std::move(*table)));
-    }
+        "Bancos.DB PERIODOS.DB Saldos.db IrvaMailer.db Contratos.db"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    // Buildings listed (COD > 0, a name not blank and not starting with "@").
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];
     QList<int> listed;
-    for (const auto &row : buildings.rows()) {
-        const QString name = buildings.at(row, "NOMBRE").toString();
-        if (buildings.at(row, "COD").toInt() > 0 && !name.trimmed().isEmpty() && !name.startsWith(QLatin1Char('@')))
-            listed.append(buildings.at(row, "COD").toInt());
-    }
-    QCOMPARE(listed, (QList<int>{12, 27}));
+    for (const auto &row : listedBuildings(buildings))
+        listed.append(buildings.at(row, "COD").toInt());
+    QCOMPARE(listed, (QList<int>{12, 27, 31, 34, 38, 41, 45, 52, 58, 63, 70}));
     QCOMPARE(buildings.at(buildings.rows()[0], "COL5").toString(), QStringLiteral("Extraordinarias"));
     QCOMPARE(buildings.at(buildings.rows()[0], "REDONDEO"), QVariant(true));
     QCOMPARE(buildings.at(buildings.rows()[1], "COL2"), QVariant());
@@ -280,7 +299,93 @@ void TestMakeDb::demoOffice()
 
     // Slip templates named by IrvaMailer.db exist in the source tree.
     const Rows &slips = t[QStringLiteral("IrvaMailer.db")];
-    QCOMPARE(slips.rows().size(), 2);
+    QCOMPARE(slips.rows().size(), listed.size());
     for (const auto &row : slips.rows())
         QVERIFY(QFile::exists(QStringLiteral(IRVALTA_SOURCE_DIR "/") + slips.at(row, "BOLETA").toString()));
+}
+
+// Every member of the apportionment sheet prints for some demo building: each
+// column count (0 or 1 to 5) with rounding and without, no caption at all, and
+// a settlement whose due date three accounts share. The owner rows of each
+// latest settlement hold together as the sheets show them: each column the
+// owner's share of the account's column total, shares that add up to 1, and a
+// total rounded as the building rounds.
+void TestMakeDb::demoOfficeApportionment()
+{
+    QTemporaryDir dir;
+    QString error;
+    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral("Edificio.DB CtaEdificio.DB Liquidacion.DB"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Rows &buildings = t[QStringLiteral("Edificio.DB")];
+    const Rows &settlements = t[QStringLiteral("CtaEdificio.DB")];
+    const Rows &settled = t[QStringLiteral("Liquidacion.DB")];
+    // A numbered field's name: field("COL", 2) is "COL2".
+    auto field = [](const char *name, int n) { return QByteArray(name) + QByteArray::number(n); };
+
+    QSet<QPair<int, bool>> members;
+    QMap<int, bool> rounds;
+    int uncaptioned = 0;
+    for (const auto &row : listedBuildings(buildings)) {
+        int columns = 0;
+        for (int n = 1; n <= 5; ++n)
+            if (!buildings.at(row, field("COL", n).constData()).toString().isEmpty())
+                columns = n;
+        uncaptioned += columns == 0;
+        const bool rounding = buildings.at(row, "REDONDEO").toBool();
+        rounds.insert(buildings.at(row, "COD").toInt(), rounding);
+        members.insert({qMax(columns, 1), rounding});
+    }
+    QCOMPARE(members.size(), 10);
+    QVERIFY(uncaptioned >= 1);
+
+    // The accounts due with each building's latest settlement, by (building, sheet, account).
+    QMap<int, QVariant> latestDue;
+    for (const auto &row : settlements.rows())
+        if (settlements.at(row, "CUENTA").toInt() == 0)
+            latestDue[settlements.at(row, "EDIFICIO").toInt()] = settlements.at(row, "VENCE"); // key order
+    QMap<std::tuple<int, int, int>, QList<QVariant>> accounts;
+    QMap<int, QList<int>> accountsDue;
+    for (const auto &row : settlements.rows()) {
+        const int building = settlements.at(row, "EDIFICIO").toInt();
+        if (!rounds.contains(building) || settlements.at(row, "VENCE") != latestDue.value(building))
+            continue;
+        accounts.insert({building, settlements.at(row, "PLANILLA").toInt(), settlements.at(row, "CUENTA").toInt()}, row);
+        accountsDue[building].append(settlements.at(row, "CUENTA").toInt());
+    }
+    QVERIFY(accountsDue.values().contains(QList<int>{0, 1, 10}));
+
+    QMap<std::tuple<int, int, int>, QList<double>> shares;
+    for (const auto &row : settled.rows()) {
+        const int building = settled.at(row, "EDIFICIO").toInt();
+        const std::tuple key{building, settled.at(row, "NUMERO").toInt(), settled.at(row, "TIPOCUENTA").toInt()};
+        QVERIFY(accounts.contains(key));
+        const QByteArray owner = QByteArray::number(settled.at(row, "PROPIETARI").toInt());
+        QList<double> &sums = shares[key];
+        sums.resize(5);
+        Money expenses;
+        for (int n = 1; n <= 5; ++n) {
+            const QByteArray columnField = field("TOTAL_COL", n);
+            const double share = settled.at(row, field("COEF", n).constData()).toDouble();
+            const Money column = settled.money(row, columnField.constData());
+            const Money expected = settlements.money(accounts[key], columnField.constData()) * static_cast<long double>(share);
+            QVERIFY2(qAbs((column - expected).units()) <= Money::kScale / 200, (owner + ' ' + columnField).constData());
+            sums[n - 1] += share;
+            expenses += column;
+        }
+        QCOMPARE(settled.money(row, "TOTAL_EXPE"), expenses);
+        const Money subtotal = settled.money(row, "SUBTOTAL");
+        const Money rounded = settled.money(row, "REDONDEO");
+        if (!rounds[building]) {
+            QCOMPARE(rounded, subtotal);
+            continue;
+        }
+        QVERIFY2(rounded.units() % Money::kScale == 0, owner.constData());
+        QVERIFY2(qAbs((rounded - subtotal).units()) < 10 * Money::kScale, owner.constData());
+    }
+    QCOMPARE(shares.size(), accounts.size());
+    for (auto it = shares.cbegin(); it != shares.cend(); ++it)
+        for (int n = 1; n <= 5; ++n)
+            if (!settlements.money(accounts[it.key()], field("TOTAL_COL", n).constData()).isZero())
+                QVERIFY2(qAbs(it.value()[n - 1] - 1.0) < 1e-5, qPrintable(QStringLiteral("building %1 column %2")
+                                                                             .arg(std::get<0>(it.key())).arg(n)));
 }

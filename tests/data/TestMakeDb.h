@@ -10,4 +10,5 @@ private slots:
     void parseErrors_data();
     void parseErrors();
     void demoOffice();
+    void demoOfficeApportionment();
 };

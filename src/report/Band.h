@@ -13,14 +13,14 @@ class RowSource;
 
 // Band kinds, in the order they print within one section (see Section.h).
 enum class BandKind {
-    Title,           // once, at the start of the section
+    Title,           // once, at the start of the section, reading the first row
     ColumnHeader,    // after the title, and again at the top of every further page the section runs onto
     GroupHeader,     // before each run of rows sharing the value of `groupField`
     Detail,          // once per row of the section's rows
     SubDetailHeader, // per master row, before the child rows of the sub-detail on `rows`
     SubDetail,       // once per row of `rows`, a child row source that follows the master row
     SubDetailFooter, // per master row, after the child rows of the sub-detail on `rows`
-    Summary,         // once, after the last row
+    Summary,         // once, after the last row, still reading it
     PageFooter,      // at the bottom of the pages the section ends; only the document's last section ends pages
 };
 

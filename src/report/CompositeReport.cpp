@@ -183,16 +183,18 @@ private:
             m_footerReserve = reserve;
         }
 
+        // The rows stand on their first row while the titles print and, once
+        // walked, on their last row while the summaries print (RowSource.h).
+        RowSource *rows = section.rows();
+        if (rows)
+            rows->first();
         printPhase(section, Phase::Title);
         printPhase(section, Phase::ColumnHeader);
         m_headerPrinted = true;
 
-        if (RowSource *rows = section.rows()) {
-            bool firstRow = true;
-            for (rows->first(); !rows->eof(); rows->next()) {
+        if (rows) {
+            for (bool firstRow = true; !rows->eof(); rows->next(), firstRow = false)
                 printRow(section, firstRow);
-                firstRow = false;
-            }
         } else {
             printRow(section, true);
         }

@@ -32,20 +32,23 @@ void MemoryRowSource::first()
         if (!m_master || (key >= 0 && wanted.isValid() && m_rows[i][key] == wanted))
             m_visible.push_back(i);
     }
+    m_eof = m_visible.empty();
 }
 
 void MemoryRowSource::next()
 {
-    if (!eof())
+    if (m_position + 1 < int(m_visible.size()))
         ++m_position;
+    else
+        m_eof = true;
 }
 
-bool MemoryRowSource::eof() const { return m_position >= int(m_visible.size()); }
+bool MemoryRowSource::eof() const { return m_eof; }
 
 QVariant MemoryRowSource::value(const QString &field) const
 {
     const int c = column(field);
-    if (c < 0 || eof())
+    if (c < 0 || m_visible.empty())
         return {};
     return m_rows[m_visible[std::size_t(m_position)]][c];
 }

@@ -12,6 +12,7 @@ namespace irvalta::report {
 // A source linked to a master walks only the rows whose child field equals
 // the master's current value of the master field, as the data layer's
 // master/detail tables do; the selection is made again at each first().
+// Before the first first() it has no row.
 class MemoryRowSource : public RowSource {
 public:
     MemoryRowSource() = default;
@@ -19,7 +20,13 @@ public:
 
     // Precondition: row.size() == fields().size().
     void addRow(const QVariantList &row);
-    void clear() { m_rows.clear(); m_visible.clear(); m_position = 0; }
+    void clear()
+    {
+        m_rows.clear();
+        m_visible.clear();
+        m_position = 0;
+        m_eof = true;
+    }
     const QStringList &fields() const { return m_fields; }
     int rowCount() const { return int(m_rows.size()); }
 
@@ -37,7 +44,8 @@ private:
     QStringList m_fields;
     QList<QVariantList> m_rows;
     std::vector<int> m_visible; // indexes into m_rows of the rows walked
-    int m_position = 0;         // index into m_visible
+    int m_position = 0;         // index into m_visible; stays on the last row at eof
+    bool m_eof = true;
     const RowSource *m_master = nullptr;
     QString m_masterField;
     QString m_childField;

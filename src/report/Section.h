@@ -43,6 +43,15 @@ struct BandPrint {
 // the page breaks: after the hooks of the band that moved to the new page.
 // BandPrint::newPage means nothing to a page footer.
 //
+// The row the bands read. Right after beforePrint the engine moves rows() to
+// their first row, so titles and column headers show the first row's
+// values; each pass of the walk shows its row (a column header repeated on a
+// new page shows the row whose band moved there); after the walk rows()
+// stand on their last row (RowSource.h), so summaries, and the page footers
+// drawn when the section ends, show the last row's values. With no rows at
+// all data fields print empty. Aggregates (SUM, COUNT) count the rows whose
+// detail band printed, whichever band shows them.
+//
 // Changes made by hooks stay in the section (as on the old platform): a hook
 // that colours one row sets the colour of the others too. Hooks must not add
 // or remove bands or elements while the section prints.

@@ -25,7 +25,7 @@ bool TableRows::eof() const
 
 QVariant TableRows::value(const QString &field) const
 {
-    if (eof() || !m_table.hasField(field) || m_table.isNull(field))
+    if (!m_table.isOpen() || !m_table.hasField(field) || m_table.isNull(field))
         return {};
     // The tables keep dates as day counts; the engine prints a QDate or a
     // QDateTime in the regional short format.

@@ -9,9 +9,10 @@ class Table;
 namespace irvalta::report {
 
 // A table cursor walked by a section: first(), next() and eof() move the
-// cursor itself, so a section leaves the table where its walk ended (the
-// pages that follow read the row it stands on). Values of fields the table lacks, and
-// empty fields, read as invalid (printed empty).
+// cursor itself, so a section leaves the table where its walk ended: on its
+// last row with eof() set, the row the section's summary and the pages that
+// follow read. Values of fields the table lacks, empty fields and every
+// field of a closed or empty table read as invalid (printed empty).
 class TableRows : public RowSource {
 public:
     // `table` must outlive this source.

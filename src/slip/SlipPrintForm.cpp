@@ -30,7 +30,7 @@ std::unique_ptr<SlipPrintForm> SlipPrintForm::load(const QString &path, data::TD
         }
         form->m_dataset = std::move(table);
         form->m_rows = std::make_unique<report::TableRows>(*form->m_dataset);
-        form->m_section.setDatasetRows(form->m_rows.get());
+        form->m_section.setRows(form->m_rows.get());
     }
     return form;
 }

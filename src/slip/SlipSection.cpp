@@ -146,8 +146,6 @@ SlipSection::SlipSection(const SlipTemplate &slipTemplate, const QString &name)
         band.background = templateBand.background; // invalid: no fill
         band.elements.reserve(templateBand.components.size());
         for (const Component &c : templateBand.components) {
-            if (const auto *field = std::get_if<DataField>(&c.content))
-                m_rows.fields.append(field->field);
             if (!c.name.isEmpty())
                 m_index.insert(c.name.toCaseFolded(), {int(bands().size()), int(band.elements.size())});
             band.elements.push_back(toElement(c));
@@ -162,51 +160,6 @@ report::Element *SlipSection::component(QStringView name)
     if (it == m_index.constEnd())
         return nullptr;
     return &bands()[it->first].elements[it->second];
-}
-
-void SlipSection::setDatasetRows(report::RowSource *rows)
-{
-    m_rows.rows = rows;
-    m_rows.held.clear();
-    setRows(rows ? &m_rows : nullptr);
-}
-
-void SlipSection::beforePrint(bool &)
-{
-    // The title bands print before the walk starts: stand on the first row.
-    if (m_rows.rows)
-        m_rows.first();
-}
-
-void SlipSection::HeldRows::first()
-{
-    rows->first();
-    hold();
-}
-
-void SlipSection::HeldRows::next()
-{
-    rows->next();
-    hold();
-}
-
-bool SlipSection::HeldRows::eof() const
-{
-    return rows->eof();
-}
-
-QVariant SlipSection::HeldRows::value(const QString &field) const
-{
-    return rows->eof() ? held.value(field.toCaseFolded()) : rows->value(field);
-}
-
-void SlipSection::HeldRows::hold()
-{
-    if (rows->eof())
-        return;
-    held.clear();
-    for (const QString &field : fields)
-        held.insert(field.toCaseFolded(), rows->value(field));
 }
 
 void SlipSection::beforeBandPrint(report::Band &band, report::BandPrint &control)

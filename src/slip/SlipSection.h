@@ -1,7 +1,6 @@
 #pragma once
 
 #include "report/Document.h"
-#include "report/RowSource.h"
 #include "report/Section.h"
 #include "slip/SlipTemplate.h"
 
@@ -24,11 +23,11 @@ namespace irvalta::slip {
 // fresh section is made for each owner from the loaded template.
 //
 // Data fields read the template's own dataset, which the caller opens on
-// Liquidacion.DB, filters to the owner and hands over with setDatasetRows().
-// As on the old designer, a data field shows the dataset's current row in
-// every band: the title the first row, the detail each row in turn, and the
-// bands after the walk the last row (the engine's rows read empty past
-// their end). Without rows the bands print once and data fields are empty.
+// Liquidacion.DB, filters to the owner and hands over with setRows(). As on
+// the old designer, a data field shows the dataset's current row in every
+// band: the title the first row, the detail each row in turn, and the bands
+// after the walk the last row (the engine's row contract, Section.h).
+// Without rows the bands print once and data fields are empty.
 class SlipSection : public report::Section {
 public:
     using BandHook = std::function<void(SlipSection &section, report::Band &band, report::BandPrint &control)>;
@@ -45,36 +44,15 @@ public:
 
     void setBandHook(BandHook hook) { m_bandHook = std::move(hook); }
 
-    // The rows of the template's dataset; the caller keeps them alive. Use
-    // this rather than Section::setRows().
-    void setDatasetRows(report::RowSource *rows);
-
     // The page of the template for printing it on its own (the preview);
     // inside an owner's document the document's page applies.
     static report::PageSetup pageSetup(const Page &page);
 
 protected:
-    void beforePrint(bool &print) override;
     void beforeBandPrint(report::Band &band, report::BandPrint &control) override;
 
 private:
-    // Walks the dataset and keeps the values of the template's fields from
-    // the last row it stood on.
-    class HeldRows : public report::RowSource {
-    public:
-        void first() override;
-        void next() override;
-        bool eof() const override;
-        QVariant value(const QString &field) const override;
-        void hold();
-
-        report::RowSource *rows = nullptr;
-        QStringList fields;
-        QHash<QString, QVariant> held; // case-folded field name -> value
-    };
-
     std::optional<Dataset> m_dataset;
-    HeldRows m_rows;
     BandHook m_bandHook;
     // Case-folded name -> band index and element index; the section's bands
     // and elements are never added or removed after construction.

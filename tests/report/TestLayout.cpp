@@ -1,19 +1,23 @@
 #include "TestLayout.h"
 
 #include "Fixtures.h"
+#include "MakeDb.h"
 
+#include "data/Table.h"
 #include "report/Barcode.h"
 #include "report/CompositeReport.h"
 #include "report/Expression.h"
 #include "report/MemoryRowSource.h"
 #include "report/Painter.h"
 #include "report/ReportError.h"
+#include "report/TableRows.h"
 #include "report/TextMetrics.h"
 #include "report/ValueText.h"
 #include "util/Money.h"
 #include "util/TextFile.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace irvalta;
@@ -22,6 +26,11 @@ using namespace irvalta::report;
 namespace {
 
 constexpr double kBottom = 287.0; // A4 height less the 10 mm margin
+
+QStringList words(const char *text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 MemoryRowSource numberedRows(int count, const QString &prefix = QStringLiteral("R"))
 {
@@ -85,28 +94,70 @@ QString longText()
 
 void TestLayout::initTestCase() { QLocale::setDefault(QLocale::c()); }
 
+void TestLayout::columnHeaderRepeatedOnEveryPage_data()
+{
+    QTest::addColumn<double>("titleHeight");
+    QTest::addColumn<double>("headerHeight");
+    QTest::addColumn<double>("rowHeight");
+    QTest::addColumn<double>("summaryHeight"); // 0: no summary
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QList<int>>("rowsPerPage");
+    // Page 1: title 10-30, header 30-38, 24 rows 38-278; then 26 rows a page below a header.
+    QTest::newRow("10 mm rows") << 20.0 << 8.0 << 10.0 << 0.0 << 60 << QList<int>{24, 26, 10};
+    // An apportionment sheet of 200 units: 48 rows below its title and
+    // header (55-285.4), then 53 a page below the header (28.3-282.7).
+    QTest::newRow("200 units") << 26.7 << 18.3 << 4.8 << 4.8 << 200 << QList<int>{48, 53, 53, 46};
+    // The rows fill page 2 exactly: the totals go below a header on page 3.
+    QTest::newRow("totals alone on the last page") << 26.7 << 18.3 << 4.8 << 4.8 << 101 << QList<int>{48, 53, 0};
+}
+
 void TestLayout::columnHeaderRepeatedOnEveryPage()
 {
-    MemoryRowSource rows = numberedRows(60);
+    QFETCH(double, titleHeight);
+    QFETCH(double, headerHeight);
+    QFETCH(double, rowHeight);
+    QFETCH(double, summaryHeight);
+    QFETCH(int, rowCount);
+    QFETCH(QList<int>, rowsPerPage);
+    MemoryRowSource rows = numberedRows(rowCount);
     Section s(QStringLiteral("S"));
-    addLabelBand(s, BandKind::Title, 20, QStringLiteral("T"), QStringLiteral("Title"));
-    addLabelBand(s, BandKind::ColumnHeader, 8, QStringLiteral("H"), QStringLiteral("Header"));
-    addCodeDetail(s, 10);
     s.setRows(&rows);
+    addLabelBand(s, BandKind::Title, titleHeight, QStringLiteral("T"), QStringLiteral("Title"));
+    addLabelBand(s, BandKind::ColumnHeader, headerHeight, QStringLiteral("H"), QStringLiteral("Header"));
+    addCodeDetail(s, rowHeight);
+    if (summaryHeight > 0)
+        addLabelBand(s, BandKind::Summary, summaryHeight, QStringLiteral("Su"), QStringLiteral("Totals"));
 
     const Document doc = layoutOf({&s});
-    // Page 1: title 10-30, header 30-38, 24 rows 38-278; then 26 rows a page below a header.
-    QCOMPARE(doc.pages.size(), std::size_t(3));
-    const QStringList expectedStarts = {QStringLiteral("1:S/T@10.0"), QStringLiteral("2:S/H@10.0"),
-                                        QStringLiteral("3:S/H@10.0")};
-    const QStringList all = placements(doc);
-    for (const QString &start : expectedStarts)
-        QVERIFY2(all.contains(start), qPrintable(start));
-    QCOMPARE(doc.pages[1].bands.size(), std::size_t(1 + 26));
-    QCOMPARE(doc.pages[2].bands.size(), std::size_t(1 + 10));
-    QCOMPARE(doc.pages[1].texts().mid(0, 2), QStringList({QStringLiteral("Header"), QStringLiteral("R25")}));
-    QCOMPARE(doc.pages[2].texts().mid(0, 2), QStringList({QStringLiteral("Header"), QStringLiteral("R51")}));
-    QCOMPARE(pageTexts(doc).filter(QStringLiteral("Title")).size(), 1);
+    QCOMPARE(int(doc.pages.size()), int(rowsPerPage.size()));
+    int nextRow = 1;
+    for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+        const std::vector<PlacedBand> &bands = doc.pages[p].bands;
+        // The header right below the title on page 1, at the top margin on every further page.
+        const std::size_t header = p == 0 ? 1 : 0;
+        QCOMPARE(bands.at(header).band, QStringLiteral("H"));
+        QCOMPARE(bands.at(header).top, p == 0 ? 10 + titleHeight : 10.0);
+        double expectedTop = 10;
+        int headers = 0;
+        int details = 0;
+        for (const PlacedBand &b : bands) {
+            QCOMPARE(b.top, expectedTop);
+            QVERIFY(b.top + b.height <= kBottom + 1e-9);
+            expectedTop += b.height;
+            headers += b.kind == BandKind::ColumnHeader;
+            details += b.kind == BandKind::Detail;
+        }
+        QCOMPARE(headers, 1);
+        QCOMPARE(details, rowsPerPage.at(int(p)));
+        if (details > 0)
+            QCOMPARE(doc.pages[p].texts().at(qsizetype(header) + 1),
+                     QStringLiteral("R%1").arg(nextRow, 2, 10, QLatin1Char('0')));
+        nextRow += details;
+    }
+    QCOMPARE(nextRow - 1, rowCount);
+    QCOMPARE(pageTexts(doc).filter(QStringLiteral("Title")), QStringList({QStringLiteral("1:Title")}));
+    if (summaryHeight > 0)
+        QCOMPARE(doc.pages.back().bands.back().band, QStringLiteral("Su"));
 }
 
 void TestLayout::bandMovesWholeToNextPage_data()
@@ -254,6 +305,94 @@ void TestLayout::emptyRowsPrintTitleHeaderAndSummary()
     addLabelBand(s, BandKind::Summary, 5, QStringLiteral("Su"), QStringLiteral("Summary"));
     QCOMPARE(placements(layoutOf({&s})), QStringList({QStringLiteral("1:S/T@10.0"), QStringLiteral("1:S/H@20.0"),
                                                       QStringLiteral("1:S/Su@28.0")}));
+}
+
+void TestLayout::titleReadsFirstRowSummaryLastRow_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("hiddenRow"); // the row whose detail band a hook hides; 0: none
+    QTest::addColumn<QStringList>("texts");
+    // Title and column header show CODE of the first row, the summary CODE of
+    // the last row, then SUM(V) and COUNT() over the printed rows.
+    QTest::newRow("three rows") << 3 << 0
+                                << words("title R01 header R01 R01 R02 R03 summary R03 6.00 3");
+    QTest::newRow("one row") << 1 << 0 << words("title R01 header R01 R01 summary R01 1.00 1");
+    QTest::newRow("last row hidden") << 3 << 3 << words("title R01 header R01 R01 R02 summary R03 3.00 2");
+    QTest::newRow("no rows") << 0 << 0 << words("title header summary 0.00 0");
+}
+
+void TestLayout::titleReadsFirstRowSummaryLastRow()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, hiddenRow);
+    QFETCH(QStringList, texts);
+    MemoryRowSource rows = numberedRows(rowCount);
+    ScriptedSection s(QStringLiteral("S"));
+    s.setRows(&rows);
+    const QRectF codeBox(50, 0, 40, 4);
+    addLabelBand(s, BandKind::Title, 5, QStringLiteral("T"), QStringLiteral("title"))
+        .add(Element::field(codeBox, QStringLiteral("CODE")));
+    addLabelBand(s, BandKind::ColumnHeader, 5, QStringLiteral("H"), QStringLiteral("header"))
+        .add(Element::field(codeBox, QStringLiteral("CODE")));
+    addCodeDetail(s, 5);
+    Band &summary = addLabelBand(s, BandKind::Summary, 5, QStringLiteral("Su"), QStringLiteral("summary"));
+    summary.add(Element::field(codeBox, QStringLiteral("CODE")));
+    summary.add(Element::expression(QRectF(100, 0, 40, 4), QStringLiteral("SUM(V)"), {}, formats::Mask::Plain));
+    summary.add(Element::expression(QRectF(150, 0, 40, 4), QStringLiteral("COUNT()")));
+    s.onBand = [&](Band &band, BandPrint &control) {
+        control.print = band.kind != BandKind::Detail || rows.value(QStringLiteral("V")).toInt() != hiddenRow;
+    };
+
+    const Document doc = layoutOf({&s});
+    QCOMPARE(doc.pages.size(), std::size_t(1));
+    QCOMPARE(doc.pages[0].texts(), texts);
+    // The rows stay on their last row after the section.
+    QVERIFY(rows.eof());
+    QCOMPARE(rows.value(QStringLiteral("V")), rowCount > 0 ? QVariant(rowCount) : QVariant());
+}
+
+void TestLayout::tableRowsReadAsTheSectionWalksThem_data()
+{
+    QTest::addColumn<int>("building");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("two rows") << 12 << words("1A 1A 1B 1B 3000.50");
+    QTest::newRow("one row") << 27 << words("PB PB PB 700.00");
+    QTest::newRow("no rows") << 30 << words("0.00");
+}
+
+void TestLayout::tableRowsReadAsTheSectionWalksThem()
+{
+    QFETCH(int, building);
+    QFETCH(QStringList, texts);
+    QTemporaryDir dir;
+    QCOMPARE(makedb::buildFromText(QStringLiteral("table Liquidacion.DB\n"
+                                                  "field EDIFICIO S\n"
+                                                  "field UNIDAD A15\n"
+                                                  "field REDONDEO N\n"
+                                                  "| 12 | 1A | 1000 |\n"
+                                                  "| 27 | PB | 700 |\n"
+                                                  "| 12 | 1B | 2000.5 |\n"),
+                                   dir.path()),
+             QString());
+    data::Table table(QStringLiteral("Liquidacion.DB"));
+    table.setPath(dir.filePath(QStringLiteral("Liquidacion.DB")));
+    table.open();
+    table.setFilter(QStringLiteral("EDIFICIO = %1").arg(building));
+    table.setFiltered(true);
+    TableRows rows(table);
+    Section s(QStringLiteral("Prorrateo"));
+    s.setRows(&rows);
+    const auto unit = [](Band &band) { band.add(Element::field(QRectF(0, 0, 40, 4), QStringLiteral("UNIDAD"))); };
+    unit(s.addBand(BandKind::Title, 5, QStringLiteral("T")));
+    unit(s.addBand(BandKind::Detail, 5, QStringLiteral("D")));
+    Band &totals = s.addBand(BandKind::Summary, 5, QStringLiteral("Su"));
+    unit(totals);
+    totals.add(Element::expression(QRectF(50, 0, 40, 4), QStringLiteral("SUM(REDONDEO)"), {}, formats::Mask::Plain));
+
+    QCOMPARE(layoutOf({&s}).pages[0].texts(), texts);
+    // The walk leaves the table on its last row, as the pages after it read it.
+    QVERIFY(table.eof());
+    QCOMPARE(table.asText(QStringLiteral("UNIDAD")), texts.size() > 1 ? texts.at(texts.size() - 2) : QString());
 }
 
 void TestLayout::dataFieldReadsItsOwnSource()

@@ -6,6 +6,7 @@ class TestLayout : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void columnHeaderRepeatedOnEveryPage_data();
     void columnHeaderRepeatedOnEveryPage();
     void bandMovesWholeToNextPage_data();
     void bandMovesWholeToNextPage();
@@ -13,6 +14,10 @@ private slots:
     void nonGrowingTextKeepsItsBand();
     void bandTallerThanPageIsCutBetweenLines();
     void emptyRowsPrintTitleHeaderAndSummary();
+    void titleReadsFirstRowSummaryLastRow_data();
+    void titleReadsFirstRowSummaryLastRow();
+    void tableRowsReadAsTheSectionWalksThem_data();
+    void tableRowsReadAsTheSectionWalksThem();
     void dataFieldReadsItsOwnSource();
     void sectionFromLayoutTable();
     void groupHeadersOnChange();

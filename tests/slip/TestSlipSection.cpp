@@ -205,8 +205,8 @@ void TestSlipSection::dataFieldsShowEachOwnersRow()
     report::MemoryRowSource first(fields, {{12001, QStringLiteral("GARCÍA, ANA"), 1234.5}});
     report::MemoryRowSource second(fields, {{12002, QStringLiteral("PÉREZ, LUIS"), 98765.4}});
     SlipSection slipA(t), slipB(t);
-    slipA.setDatasetRows(&first);
-    slipB.setDatasetRows(&second);
+    slipA.setRows(&first);
+    slipB.setRows(&second);
     const QStringList a = allTexts(layout(slipA, t));
     const QStringList b = allTexts(layout(slipB, t));
     QLocale::setDefault(saved);
@@ -222,7 +222,7 @@ void TestSlipSection::dataFieldsShowEachOwnersRow()
     // No row for the owner: the detail band does not print, the rest does.
     report::MemoryRowSource none(fields);
     SlipSection empty(t);
-    empty.setDatasetRows(&none);
+    empty.setRows(&none);
     const QStringList texts = allTexts(layout(empty, t));
     QVERIFY(texts.contains(QStringLiteral("U.F.")));
     QVERIFY(!texts.contains(QStringLiteral("GARCÍA, ANA")));
@@ -238,7 +238,7 @@ void TestSlipSection::demoSlipPrintsOnOnePage()
         report::MemoryRowSource row({QStringLiteral("NOMBREPRO"), QStringLiteral("UNIDAD")},
                                     {{QStringLiteral("GARCÍA, ANA"), QStringLiteral("3º B")}});
         SlipSection section(*t);
-        section.setDatasetRows(&row);
+        section.setRows(&row);
         const report::Document document = layout(section, *t);
         QCOMPARE(document.pages.size(), size_t(1));
         // The designed bar codes are drawn as symbols, the copies included.

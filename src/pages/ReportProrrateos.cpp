@@ -188,6 +188,9 @@ Element text(const QString &name, double x, double top, double width, double poi
     e.name = name;
     e.align = align;
     e.color = color;
+    // The design's boxes are narrow for amounts in the millions and for long
+    // captions: such a text is written smaller rather than over its neighbour.
+    e.shrinkToFit = true;
     return e;
 }
 
@@ -278,18 +281,6 @@ std::optional<Money> amountOf(const SheetLayout &layout, const SheetColumn &colu
     return std::nullopt;
 }
 
-// Sets a building's column caption: one of several words wider than its
-// columns takes two lines, the second on the captions' line.
-void setCaption(Element &caption, const QString &text, double captionTop)
-{
-    const double line = report::lineMetrics(caption.font).lineSpacing;
-    const bool wraps = text.trimmed().contains(QLatin1Char(' '))
-        && report::textWidth(caption.font, text) > caption.rect.width();
-    caption.text = text;
-    caption.wordWrap = wraps;
-    caption.rect = QRectF(caption.rect.left(), wraps ? captionTop - line : captionTop, caption.rect.width(),
-                          wraps ? 2 * line + 0.01 : lineBox(caption.font.pointSize));
-}
 
 } // namespace
 
@@ -526,7 +517,7 @@ void ApportionmentSheet::setHeaderTexts(const AccountRow &account)
     set(QStringLiteral("LabelInteres"), QStringLiteral("Inter.") + formats::grouped(rate, 2, 1) + QLatin1Char('%'));
     for (int expense = 1; expense <= 5; ++expense) {
         if (Element *caption = element(expenseCaptionName(expense)))
-            setCaption(*caption, fieldText(building, QStringLiteral("COL%1").arg(expense)), m_layout.type.captionTop);
+            caption->text = fieldText(building, QStringLiteral("COL%1").arg(expense));
     }
 }
 

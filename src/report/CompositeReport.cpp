@@ -10,6 +10,7 @@
 #include "report/ValueText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace irvalta::report {
@@ -465,6 +466,19 @@ private:
         return laid;
     }
 
+    // The font, in tenths of a point smaller, in which `line` fits `width`:
+    // an amount in a narrow column stays whole and clear of its neighbours.
+    static FontSpec fittingFont(FontSpec font, const QString &line, double width)
+    {
+        const double natural = textWidth(font, line);
+        if (natural <= width + kEps || width <= 0)
+            return font;
+        font.pointSize = std::floor(font.pointSize * width / natural * 10) / 10;
+        while (font.pointSize > 0.1 && textWidth(font, line) > width + kEps)
+            font.pointSize -= 0.1;
+        return font;
+    }
+
     // Lays out one text element; returns by how much it makes its band grow.
     static double layoutText(const Element &element, const QString &text, double bandWidth,
                              std::vector<Primitive> &out, std::vector<bool> &atomic)
@@ -537,10 +551,11 @@ private:
             if (lines[i].isEmpty())
                 continue;
             const double top = box.top() + i * metrics.lineSpacing;
-            const double width = textWidth(element.font, lines[i]);
+            const FontSpec font = element.shrinkToFit ? fittingFont(element.font, lines[i], box.width()) : element.font;
+            const double width = textWidth(font, lines[i]);
             const double x = alignedX(width);
             out.push_back(TextRun{QPointF(x, top + metrics.ascent), QRectF(x, top, width, metrics.lineSpacing),
-                                  lines[i], element.font, element.color});
+                                  lines[i], font, element.color});
             atomic.push_back(true);
         }
         return growth;

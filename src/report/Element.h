@@ -59,6 +59,7 @@ struct Element {
     bool alignToBand = false;   // the box spans the band's whole width
     bool wordWrap = false;      // wrap lines at the box width
     bool grows = false;         // the band stretches to hold all lines; otherwise lines below the box are dropped
+    bool shrinkToFit = false;   // a line wider than the box is drawn in a smaller size that fits it, never cut
     bool transparent = true;    // false: the box is first filled with `background`
     QColor background = Qt::white;
     std::optional<formats::Mask> mask{}; // DataField and Expression values

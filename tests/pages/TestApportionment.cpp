@@ -470,14 +470,15 @@ void TestApportionment::wideNamesAndCaptions()
         return nullptr;
     };
     // "Fondo reserva" over the third expense column (117.8 to 127.6 mm):
-    // two lines, the second on the captions' line, where a caption that
-    // fits stays whole.
-    const TextRun *second = run(QStringLiteral("reserva"), captionTop);
-    QVERIFY(second);
-    const TextRun *first = run(QStringLiteral("Fondo"), captionTop - second->rect.height());
-    QVERIFY(first);
-    QVERIFY(qAbs(first->rect.center().x() - (10 + (117.8 + 127.6) / 2)) < 0.1);
-    QVERIFY(run(QStringLiteral("Expensas A"), captionTop));
+    // whole on the captions' line, written smaller to fit the column, where
+    // a caption that fits keeps the header's size.
+    const TextRun *wide = run(QStringLiteral("Fondo reserva"), captionTop);
+    QVERIFY(wide);
+    QVERIFY(qAbs(wide->rect.center().x() - (10 + (117.8 + 127.6) / 2)) < 0.1);
+    QVERIFY(wide->rect.width() <= 127.6 - 117.8 + 0.01);
+    const TextRun *fitting = run(QStringLiteral("Expensas A"), captionTop);
+    QVERIFY(fitting);
+    QVERIFY(wide->font.pointSize < fitting->font.pointSize);
     QVERIFY(run(QStringLiteral("Cocheras"), captionTop));
 
     // The long name is cut at its column's edge.
@@ -606,4 +607,39 @@ void TestApportionment::sheetWithoutItsAccountPrintsNothing()
     QCOMPARE(office.state.SettlementAccountIndex, 4);
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("PLANILLA")), 7);
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("CUENTA")), 0);
+}
+
+// Amounts in the millions and a caption of one long word, at the fullest
+// member's narrow boxes: every text whole, none written over another.
+void TestApportionment::largeAmountsStayInTheirColumns()
+{
+    SheetOffice office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(46));
+    const Document document = office.layout();
+    QStringList texts;
+    int bands = 0;
+    for (const BandKind kind : {BandKind::ColumnHeader, BandKind::Detail, BandKind::Summary}) {
+        for (const Placed &placed : bandsOf(document, QStringLiteral("TFormReportProrrateosR5"), kind)) {
+            ++bands;
+            std::vector<const TextRun *> runs;
+            for (const PageItem &item : document.pages[std::size_t(placed.page)].items) {
+                const auto *t = std::get_if<TextRun>(&item.primitive);
+                if (t && t->rect.center().y() > placed.band.top && t->rect.center().y() < placed.band.top + placed.band.height)
+                    runs.push_back(t);
+            }
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                texts.append(runs[i]->text);
+                for (std::size_t j = i + 1; j < runs.size(); ++j) {
+                    const QRectF overlap = runs[i]->rect.intersected(runs[j]->rect);
+                    QVERIFY2(overlap.width() < 0.05 || overlap.height() < 0.05,
+                             qPrintable(runs[i]->text + QStringLiteral(" / ") + runs[j]->text));
+                }
+            }
+        }
+    }
+    QCOMPARE(bands, 4);
+    for (const char *whole : {"12345678,90", "14691357,80", "1234567,89", "7283950,46", "8783950,50", "16067901,00",
+                              "Extraordinarias", "Fondo reserva"})
+        QVERIFY2(texts.contains(QString::fromUtf8(whole)), whole);
 }

@@ -17,6 +17,7 @@ private slots:
     void twoColumnMembersOmitTheOtherTitle();
     void roundingAndTotals();
     void wideNamesAndCaptions();
+    void largeAmountsStayInTheirColumns();
     void longSheetRepeatsItsColumnHeader();
     void buildingWithoutColumnCaptions();
     void percentagesPerMember_data();

@@ -803,6 +803,33 @@ void TestLayout::alignmentAndAlignToBand()
     QCOMPARE(runs[2].baseline.y(), 10 + 10 + lineMetrics(font).ascent);
 }
 
+// A text wider than its box is written smaller, whole and inside the box,
+// at its alignment; one that fits keeps its size.
+void TestLayout::shrinkToFitKeepsTheTextWhole()
+{
+    const FontSpec font{QStringLiteral("Arial"), 6};
+    const QString wide = QStringLiteral("12345678,90");
+    const QString fits = QStringLiteral("1,00");
+    Section s(QStringLiteral("S"));
+    Band &band = s.addBand(BandKind::Title, 30, QStringLiteral("T"));
+    for (const QString &text : {wide, fits}) {
+        Element e = Element::label(QRectF(20, text == wide ? 0 : 5, 9.5, 3), text, font);
+        e.align = Align::Right;
+        e.shrinkToFit = true;
+        band.add(e);
+    }
+
+    const QList<TextRun> runs = textRuns(layoutOf({&s}).pages[0]);
+    QCOMPARE(runs.size(), 2);
+    QVERIFY(textWidth(font, wide) > 9.5);
+    QCOMPARE(runs[0].text, wide);
+    QVERIFY(runs[0].font.pointSize < font.pointSize);
+    QVERIFY(runs[0].rect.width() <= 9.5 + 1e-6);
+    QVERIFY(runs[0].rect.width() > 9.5 - 0.5);
+    QVERIFY(qAbs(runs[0].rect.right() - (10 + 29.5)) < 1e-6);
+    QCOMPARE(runs[1].font.pointSize, font.pointSize);
+}
+
 void TestLayout::expressions_data()
 {
     QTest::addColumn<QString>("source");

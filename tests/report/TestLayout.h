@@ -36,6 +36,7 @@ private slots:
     void sameSectionTwice();
     void collectorFillsSectionsAtEachLayout();
     void alignmentAndAlignToBand();
+    void shrinkToFitKeepsTheTextWhole();
     void expressions_data();
     void expressions();
     void expressionSyntaxErrors_data();

@@ -62,6 +62,37 @@ QList<Table *> TDM1::startupTables()
             &Accounts, &Resumen,   &Rubros,       &Bancos,      &Periodos,    &Saldos,    &IrvaMailer};
 }
 
+QList<int> TDM1::salaryRubroCodes()
+{
+    QList<int> codes;
+    if (!Rubros.isOpen())
+        return codes;
+    const Bookmark where = Rubros.bookmark();
+    for (Rubros.first(); !Rubros.eof(); Rubros.next()) {
+        const QString description = Rubros.asText(QStringLiteral("DESCRIPCION"));
+        if (description.contains(QLatin1String("SUELDOS")) || description.contains(QLatin1String("APORTES")))
+            codes.append(Rubros.asInteger(QStringLiteral("CODIGO")));
+    }
+    Rubros.gotoBookmark(where);
+    return codes;
+}
+
+QString TDM1::SalaryRubroExclusionFilter()
+{
+    QString clause;
+    for (int code : salaryRubroCodes())
+        clause += QStringLiteral(" and (RUBRO <> ") + QString::number(code) + QLatin1Char(')');
+    return clause;
+}
+
+QString TDM1::SalaryRubroInclusionFilter()
+{
+    QStringList clauses;
+    for (int code : salaryRubroCodes())
+        clauses.append(QStringLiteral("(RUBRO = ") + QString::number(code) + QLatin1Char(')'));
+    return clauses.join(QLatin1String(" or "));
+}
+
 QString TDM1::engineFailureMessage()
 {
     return QStringLiteral("Hay un problema con el motor de base de datos.\rPóngase en contacto con el proveedor del programa.");

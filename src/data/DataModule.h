@@ -68,6 +68,15 @@ public:
     // SALDO_E + SALDO_I + SALDO_G added as money.
     static double SaldosCalcFields(const Table &saldos);
 
+    // Filter clauses over the salary rubros: the rows of Rubros.DB whose
+    // DESCRIPCION holds "SUELDOS" or "APORTES" (case-sensitive), in table
+    // order. Exclusion: " and (RUBRO <> c)" per rubro; inclusion:
+    // "(RUBRO = c)" joined by " or ". Empty when there is none. The codes
+    // are written as numbers, so no database text reaches the filter.
+    // The Rubros cursor is left where it stood.
+    QString SalaryRubroExclusionFilter();
+    QString SalaryRubroInclusionFilter();
+
     // The path a table file has in DatabaseDir(). Table files made on Windows
     // may differ in case from the names the program uses; an existing file
     // whose name differs only in case is found.
@@ -116,6 +125,7 @@ public:
     static QStringList declaredFields(const QString &fileName);
 
 private:
+    QList<int> salaryRubroCodes();
     void report(const QString &message) const;
     static QString damagedTableLine(const QString &path, const std::exception &error);
 

@@ -1,5 +1,6 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/ReportGastosPagados.h"
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
 #include "pages/ReportProrrateos.h"
@@ -37,6 +38,11 @@ const Entry kPages[] = {
     {PageClass::ProrrateosR3, make<TFormReportProrrateosR3>},
     {PageClass::ProrrateosR4, make<TFormReportProrrateosR4>},
     {PageClass::ProrrateosR5, make<TFormReportProrrateosR5>},
+    {PageClass::GastosPagados, make<TFormReportGastosPagados>},
+    {PageClass::GastosPagados2, make<TFormReportGastosPagados2>},
+    {PageClass::GastosPagados3, make<TFormReportGastosPagados3>},
+    {PageClass::GastosPagados4, make<TFormReportGastosPagados4>},
+    {PageClass::GastosPagados5, make<TFormReportGastosPagados5>},
 };
 
 } // namespace

@@ -1,0 +1,259 @@
+#include "pages/ReportGastosPagados.h"
+
+#include "data/DataModule.h"
+#include "pages/Palette.h"
+#include "report/Units.h"
+#include "util/Formats.h"
+#include "util/Utilidades.h"
+
+namespace irvalta::pages {
+namespace {
+
+using report::Align;
+using report::Band;
+using report::BandKind;
+using report::Element;
+using report::PageClass;
+using rubrosheet::LineKind;
+
+// Columns: count, text width, amount x and width, caption x and width, row
+// total, percentage, rubro total label, shaded box (mm).
+const PaidExpensesLayout kLayouts[] = {
+    {PageClass::GastosPagados,
+     {1, 159.3, {169.3}, 19.6, {169.3}, 19.3, 0, 0, 154.8, 127.0, 127.0, 62.7},
+     168.8, 19.8, 150.5, 5.3, 0xEAE1D8},
+    {PageClass::GastosPagados2,
+     {2, 116.9, {135.7, 154.5}, 16.4, {135.7, 155.6}, 16.4, 172.5, 16.4, 156.9, 129.1, 127.0, 62.7},
+     172.5, 16.7, 108.0, 5.3, 0xEAE1D8},
+    {PageClass::GastosPagados3,
+     {3, 114.3, {123.0, 139.7, 156.4}, 15.9, {123.0, 139.7, 156.4}, 15.9, 173.0, 15.9, 125.1, 97.4, 95.2, 94.5},
+     173.0, 15.9, 97.4, 5.8, 0xFFFFFF},
+    {PageClass::GastosPagados4,
+     {4, 99.0, {108.0, 124.4, 141.0, 157.7}, 15.9, {107.7, 124.4, 141.0, 157.7}, 15.9, 174.1, 14.8, 111.1, 82.6, 80.4,
+      109.3},
+     173.8, 15.6, 82.6, 5.3, 0xEAE1D8},
+    {PageClass::GastosPagados5,
+     {5, 83.1, {91.0, 107.4, 124.1, 140.8, 157.7}, 15.9, {91.3, 108.0, 124.6, 141.3, 158.2}, 15.9, 174.4, 14.8, 94.2,
+      63.5, 61.4, 128.3},
+     173.6, 15.6, 65.6, 5.3, 0xEAE1D8},
+};
+
+constexpr double kValueTop = 0.8;
+
+double lineBox(double points) { return report::units::pointsToMm(points) * 1.3; }
+
+Element text(const QString &name, double x, double top, double width, double points, bool bold,
+             const QString &caption = {}, Align align = Align::Left, const QColor &color = Qt::black)
+{
+    report::FontSpec font;
+    font.pointSize = points;
+    font.bold = bold;
+    Element e = Element::label(QRectF(x, top, width, lineBox(points)), caption, font);
+    e.name = name;
+    e.align = align;
+    e.color = color;
+    // Amounts in the millions and long captions are written smaller rather
+    // than over their neighbours.
+    e.shrinkToFit = true;
+    return e;
+}
+
+QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(column); }
+QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
+QString columnTotalName(int column) { return QStringLiteral("QRLabelTotalCol%1").arg(column); }
+
+Money settlementMoney(const data::Table &settlement, const QString &field)
+{
+    if (!settlement.isOpen() || settlement.isEmpty() || !settlement.hasField(field))
+        return {};
+    return settlement.asMoney(field);
+}
+
+} // namespace
+
+std::span<const PaidExpensesLayout> paidExpensesLayouts() { return kLayouts; }
+
+const PaidExpensesLayout &paidExpensesLayout(PageClass page)
+{
+    return kLayouts[int(page) - int(PageClass::GastosPagados)];
+}
+
+PaidExpensesPage::PaidExpensesPage(const PageContext &context, const PaidExpensesLayout &layout)
+    : report::Section(report::pageClassName(layout.page)), m_context(context), m_layout(layout),
+      m_rows(context.dm.Planillas)
+{
+    setRows(&m_rows);
+    addTitle();
+    addDetail();
+    addSummary();
+}
+
+void PaidExpensesPage::addTitle()
+{
+    Band &band = addBand(BandKind::Title, 18.8, QStringLiteral("TitleBand1"));
+    band.background = palette::beige();
+    band.add(Element::rectangle(QRectF(0, 0.3, 190, 6.3), palette::teal()));
+    band.add(text(QStringLiteral("QRLabelTitulo"), 2.1, 1.3, 184.4, 10, true,
+                  QStringLiteral("PAGOS DEL PERIODO POR SUMINISTROS, SERVICIOS, ABONOS Y SEGUROS"), Align::Center,
+                  Qt::white));
+    band.add(text({}, 0, 8.2, 90, 9, false, QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)")));
+    const rubrosheet::Columns &columns = m_layout.columns;
+    band.add(text({}, 0, 13.8, columns.captionX[0] - 0.5, 9, true,
+                  QStringLiteral("RUBROS - CONCEPTOS - DETALLE DE PROVEEDORES")));
+    for (int n = 1; n <= columns.count; ++n) {
+        Element caption = text(captionName(n), columns.captionX[n - 1], 13.8, columns.captionWidth, 9, true, {},
+                               Align::Center);
+        caption.wordWrap = true;
+        caption.rect.setBottom(18.8);
+        band.add(caption);
+    }
+    if (!singleColumn())
+        band.add(text({}, 178.6, 13.5, 190 - 178.6, 9, true, QStringLiteral("TOTAL")));
+}
+
+void PaidExpensesPage::addDetail()
+{
+    const rubrosheet::Columns &columns = m_layout.columns;
+    Band &band = addBand(BandKind::Detail, m_layout.detailHeight, QStringLiteral("DetailBand1"));
+    band.rules.color = palette::ruleGrey();
+    Element box = Element::rectangle(QRectF(columns.boxX, 0.3, columns.boxWidth, 4.8), Qt::white);
+    box.name = QStringLiteral("QRShapeFondo");
+    band.add(box);
+    band.add(text(QStringLiteral("QRLabelRubroCnt"), 0.8, kValueTop, 6.3, 8, true, {}, Align::Center));
+    Element detail = text(QStringLiteral("QRDBTextDetalle"), rubrosheet::kTextX, kValueTop, columns.textWidth, 8,
+                          false);
+    // A long text wraps within its column and makes the row taller.
+    detail.shrinkToFit = false;
+    detail.wordWrap = true;
+    detail.grows = true;
+    band.add(detail);
+    band.add(text(QStringLiteral("QRLabelPorcentual"), columns.percentX, kValueTop, rubrosheet::kPercentWidth, 8,
+                  false, {}, Align::Right));
+    band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth,
+                  8, true));
+    for (int n = 1; n <= columns.count; ++n)
+        band.add(text(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, 8, false, {},
+                      Align::Right));
+    if (!singleColumn())
+        band.add(text(QStringLiteral("QRExprSuma"), columns.rowTotalX, kValueTop, columns.rowTotalWidth, 8, false, {},
+                      Align::Right));
+}
+
+void PaidExpensesPage::addSummary()
+{
+    const rubrosheet::Columns &columns = m_layout.columns;
+    Band &band = addBand(BandKind::Summary, 8.2, QStringLiteral("SummaryBand1"));
+    band.background = QColor(m_layout.summaryBackground);
+    band.add(Element::rectangle(QRectF(0, 1.6, 190, 6.3), palette::teal()));
+    band.add(text({}, 2.1, 2.6, 60, 10, true, QStringLiteral("TOTAL DE GASTOS"), Align::Left, Qt::white));
+    band.add(text({}, m_layout.hundredX, 2.6, 16.4, 8, true, QStringLiteral("100.00 %"), Align::Right, Qt::white));
+    if (!singleColumn()) {
+        for (int n = 1; n <= columns.count; ++n)
+            band.add(text(columnTotalName(n), columns.amountX[n - 1], 2.6, columns.amountWidth, 8, true, {},
+                          Align::Right, Qt::white));
+    }
+    band.add(text(QStringLiteral("QRLabelTotal"), m_layout.grandTotalX, 2.6, m_layout.grandTotalWidth, 8, true, {},
+                  Align::Right, Qt::white));
+}
+
+void PaidExpensesPage::beforePrint(bool &)
+{
+    data::TDM1 &dm = m_context.dm;
+    for (int n = 1; n <= m_layout.columns.count; ++n)
+        element(captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
+    data::Table &lines = dm.Planillas;
+    if (!lines.isOpen())
+        lines.open();
+    lines.setFilter(rubrosheet::settlementLinesFilter(dm.CtaEdificio) + dm.SalaryRubroExclusionFilter());
+    lines.setFiltered(true);
+    lines.first();
+    m_numbering.start();
+}
+
+void PaidExpensesPage::beforeBandPrint(Band &band, report::BandPrint &)
+{
+    if (band.kind == BandKind::Detail)
+        fillLine(band);
+    else if (band.kind == BandKind::Summary)
+        fillSummary();
+}
+
+void PaidExpensesPage::fillLine(Band &detail)
+{
+    const data::Table &line = m_context.dm.Planillas;
+    const rubrosheet::Columns &columns = m_layout.columns;
+    const LineKind kind = rubrosheet::lineKind(line);
+    const Money sum = rubrosheet::lineSum(line, columns.count);
+    const bool numbered = m_numbering.count(kind, sum);
+
+    const rubrosheet::LineStyle style = rubrosheet::lineStyle(kind);
+    detail.background = style.band;
+    detail.element(QStringLiteral("QRShapeFondo"))->fill = style.box;
+    if (style.underline)
+        detail.rules.bottom = *style.underline;
+
+    const bool title = kind == LineKind::Title;
+    // A line marked both title and subtotal is counted and styled as a title,
+    // but its fields follow the subtotal: rubro label, no text.
+    const bool subtotal = rubrosheet::isSubtotal(line);
+    const QString detailText = fieldText(line, QStringLiteral("DETALLE"));
+    Element *text = detail.element(QStringLiteral("QRDBTextDetalle"));
+    text->font.bold = style.boldText;
+    if (subtotal)
+        text->text.clear();
+    else if (title)
+        text->text = UpperCaseEs(detailText);
+    else
+        text->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText : detailText;
+
+    detail.element(QStringLiteral("QRLabelRubroCnt"))->text = title ? QString::number(m_numbering.rubro()) : QString();
+    detail.element(QStringLiteral("QRLabelTotalRubro"))->text =
+        subtotal ? QStringLiteral("TOTAL RUBRO ") + QString::number(m_numbering.rubro()) : QString();
+    Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
+    percent->font.bold = style.boldAmounts;
+    percent->text = subtotal && !title
+        ? rubrosheet::subtotalShare(line, settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
+        : QString();
+
+    for (int n = 1; n <= columns.count; ++n) {
+        Element *amount = detail.element(amountName(n));
+        const QString field = QStringLiteral("COL%1").arg(n);
+        const Money value = line.hasField(field) ? line.asMoney(field) : Money();
+        amount->text = kind == LineKind::Item ? rubrosheet::amountText(value) : QString();
+    }
+    const QString total = title ? QString() : rubrosheet::amountText(sum);
+    if (singleColumn()) {
+        // The single amount is the row's total: on a subtotal it shows the
+        // sum, styled as a row total.
+        Element *amount = detail.element(amountName(1));
+        amount->font.bold = style.boldAmounts;
+        amount->text = total;
+    } else {
+        Element *rowTotal = detail.element(QStringLiteral("QRExprSuma"));
+        rowTotal->font.bold = style.boldAmounts;
+        rowTotal->text = total;
+    }
+}
+
+void PaidExpensesPage::fillSummary()
+{
+    const data::Table &settlement = m_context.dm.CtaEdificio;
+    const auto grouped = [](Money m) { return formats::mask(m, formats::Mask::Grouped); };
+    if (!singleColumn()) {
+        for (int n = 1; n <= m_layout.columns.count; ++n)
+            element(columnTotalName(n))->text =
+                grouped(settlementMoney(settlement, QStringLiteral("TOTAL_COL%1").arg(n)));
+    }
+    element(QStringLiteral("QRLabelTotal"))->text = grouped(settlementMoney(settlement, QStringLiteral("TOTAL")));
+}
+
+void PaidExpensesPage::afterPrint()
+{
+    data::Table &lines = m_context.dm.Planillas;
+    if (lines.isOpen()) {
+        lines.setFiltered(false);
+        lines.setFilter(QString());
+    }
+}
+
+} // namespace irvalta::pages

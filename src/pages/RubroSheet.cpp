@@ -1,0 +1,100 @@
+#include "pages/RubroSheet.h"
+
+#include "data/Table.h"
+#include "pages/Palette.h"
+#include "util/Formats.h"
+
+namespace irvalta::pages::rubrosheet {
+
+namespace {
+
+bool flag(const data::Table &line, const QString &field)
+{
+    return line.hasField(field) && line.asLogical(field);
+}
+
+} // namespace
+
+bool isSubtotal(const data::Table &line) { return flag(line, QStringLiteral("SUBTOTAL")); }
+
+LineKind lineKind(const data::Table &line)
+{
+    if (flag(line, QStringLiteral("TITULO")))
+        return LineKind::Title;
+    return isSubtotal(line) ? LineKind::Subtotal : LineKind::Item;
+}
+
+LineStyle lineStyle(LineKind kind)
+{
+    switch (kind) {
+    case LineKind::Title: return {palette::beige(), palette::beige(), false, true, false};
+    case LineKind::Subtotal: return {Qt::white, palette::summaryGrey(), true, false, true};
+    case LineKind::Item: break;
+    }
+    return {Qt::white, Qt::white, std::nullopt, false, false};
+}
+
+void Numbering::start()
+{
+    m_rubro = m_firstRubro - 1;
+    m_item = 0;
+}
+
+bool Numbering::count(LineKind kind, Money itemSum)
+{
+    switch (kind) {
+    case LineKind::Title: ++m_rubro; return false;
+    case LineKind::Subtotal: m_item = 0; return false;
+    case LineKind::Item: break;
+    }
+    const bool numbered = m_countsZeroItems || !itemSum.isZero();
+    if (numbered)
+        ++m_item;
+    return numbered;
+}
+
+Money lineSum(const data::Table &line, int columns)
+{
+    Money sum;
+    for (int n = 1; n <= columns; ++n) {
+        const QString field = QStringLiteral("COL%1").arg(n);
+        if (line.hasField(field))
+            sum += line.asMoney(field);
+    }
+    return sum;
+}
+
+QString amountText(Money amount)
+{
+    const QString text = formats::mask(amount, formats::Mask::Plain);
+    return formats::isZeroText(text) ? QString() : text;
+}
+
+QString subtotalShare(const data::Table &line, Money settlementTotal)
+{
+    if (settlementTotal.isZero())
+        return {};
+    // The design adds the ten columns as floating point in single precision,
+    // and keeps the share in single precision too.
+    float sum = 0;
+    for (int n = 1; n <= 10; ++n) {
+        const QString field = QStringLiteral("COL%1").arg(n);
+        if (line.hasField(field))
+            sum += float(line.asFloat(field));
+    }
+    const float share = float(double(sum) / settlementTotal.toDouble() * 100);
+    return QLatin1Char('(') + formats::grouped(double(share), 4, 2) + QStringLiteral("%)");
+}
+
+QString settlementLinesFilter(const data::Table &settlement)
+{
+    if (!settlement.isOpen() || settlement.isEmpty())
+        return QStringLiteral("false");
+    const auto number = [&](const char *field) {
+        return QString::number(settlement.asInteger(QLatin1String(field)));
+    };
+    return QStringLiteral("(NUMERO = ") + number("PLANILLA") + QStringLiteral(") and \r(TIPOCUENTA = ")
+        + number("CUENTA") + QStringLiteral(") and \r(EDIFICIO = ") + number("EDIFICIO") + QLatin1Char(')');
+}
+
+} // namespace irvalta::pages::rubrosheet

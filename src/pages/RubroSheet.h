@@ -1,0 +1,89 @@
+#pragma once
+
+#include "util/Money.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace irvalta::data {
+class Table;
+}
+
+// What the two pages listing the settlement's expense sheet rubro by rubro
+// (paid expenses, and salaries and contributions) have in common: the kinds
+// of sheet line, their numbering and styling, the amount texts and the
+// geometry of a column-count variant. The families differ only in their
+// tables and in how they number.
+namespace irvalta::pages::rubrosheet {
+
+// The kind of a Planillas.DB line, decided in this order: TITULO, then
+// SUBTOTAL, else an item. A line marked both is a title.
+enum class LineKind { Title, Subtotal, Item };
+LineKind lineKind(const data::Table &line);
+bool isSubtotal(const data::Table &line); // SUBTOTAL, whatever TITULO says
+
+// How a line of each kind looks. The rule under an item row stays as the
+// row before it left it.
+struct LineStyle {
+    QColor band;
+    QColor box;                    // the shaded box behind the amounts
+    std::optional<bool> underline; // none: unchanged
+    bool boldText;
+    bool boldAmounts;              // percentage and row total
+};
+LineStyle lineStyle(LineKind kind);
+
+// The rubro and item counters of a page. Rubros start after `firstRubro`
+// less one; an item counts when `countsZeroItems` or its amounts in the
+// variant's columns do not add up to zero; a subtotal starts the items again.
+class Numbering {
+public:
+    Numbering(int firstRubro, bool countsZeroItems) : m_firstRubro(firstRubro), m_countsZeroItems(countsZeroItems) {}
+    void start();
+    // Counts the line; for an item, whether it carries a number.
+    bool count(LineKind kind, Money itemSum);
+    int rubro() const { return m_rubro; }
+    int item() const { return m_item; }
+
+private:
+    int m_firstRubro;
+    bool m_countsZeroItems;
+    int m_rubro = 0;
+    int m_item = 0;
+};
+
+// COL1 ... COL`columns` of the line added exactly; absent fields add nothing.
+Money lineSum(const data::Table &line, int columns);
+// The amount in the mask "#0.00", blank when it spells zero.
+QString amountText(Money amount);
+// "(" grouped(4, 2) "%)" of COL1 ... COL10 of the subtotal line, added in
+// single precision, over the settlement total; blank when the total is 0.
+QString subtotalShare(const data::Table &line, Money settlementTotal);
+// The settlement's sheet lines: "(NUMERO = p) and \r(TIPOCUENTA = c) and
+// \r(EDIFICIO = b)" from the settlement row's numbers; "false" without one.
+QString settlementLinesFilter(const data::Table &settlement);
+
+// A column-count variant's boxes (mm from the band's left edge). A row
+// total of width 0 means none: the single amount column is the row's total.
+struct Columns {
+    int count;
+    double textWidth;
+    std::array<double, 5> amountX;
+    double amountWidth;
+    std::array<double, 5> captionX;
+    double captionWidth;
+    double rowTotalX, rowTotalWidth;
+    double percentX;
+    double rubroLabelX;
+    double boxX, boxWidth;
+};
+
+inline constexpr double kPercentWidth = 12.7;
+inline constexpr double kRubroLabelWidth = 23.5;
+inline constexpr double kTextX = 8.2;
+inline constexpr double kValuePoints = 8;
+inline constexpr double kCaptionPoints = 9;
+
+} // namespace irvalta::pages::rubrosheet

@@ -1,0 +1,185 @@
+#include "TestPaidExpenses.h"
+
+#include "PageOffice.h"
+
+#include "pages/ReportGastosPagados.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+using namespace irvalta;
+using namespace irvalta::report;
+
+namespace {
+
+QString paidExpensesOffice()
+{
+    return readText(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/pages/fixtures/paid-expenses-office.txt"));
+}
+
+// The words of every line that holds `text`, one joined line each, from the
+// top of the document down.
+QStringList linesWith(const PdfText &pdf, const QString &text)
+{
+    QList<PdfWord> found = pdf.find(text);
+    std::sort(found.begin(), found.end(), [](const PdfWord &a, const PdfWord &b) {
+        return a.page != b.page ? a.page < b.page : a.mm.top() < b.mm.top();
+    });
+    QStringList out;
+    for (const PdfWord &word : found)
+        out.append(lineOf(pdf, word).join(QLatin1Char(' ')));
+    return out;
+}
+
+} // namespace
+
+void TestPaidExpenses::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+}
+
+void TestPaidExpenses::cleanupTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestPaidExpenses::salaryRubroFilters_data()
+{
+    QTest::addColumn<QString>("rubros");
+    QTest::addColumn<QString>("exclusion");
+    QTest::addColumn<QString>("inclusion");
+    QTest::newRow("none") << QStringLiteral("| 2 | SERVICIOS |\n| 4 | ABONOS |") << QString() << QString();
+    QTest::newRow("lower case only") << QStringLiteral("| 2 | Sueldos y aportes |") << QString() << QString();
+    QTest::newRow("one of each")
+        << QStringLiteral("| 1 | SUELDOS |\n| 2 | SERVICIOS |\n| 30 | APORTES Y CONTRIBUCIONES |")
+        << QStringLiteral(" and (RUBRO <> 1) and (RUBRO <> 30)")
+        << QStringLiteral("(RUBRO = 1) or (RUBRO = 30)");
+    QTest::newRow("both words in one, inside others")
+        << QStringLiteral("| 7 | CARGAS: SUELDOS Y APORTES |\n| 8 | LIMPIEZA |")
+        << QStringLiteral(" and (RUBRO <> 7)") << QStringLiteral("(RUBRO = 7)");
+}
+
+void TestPaidExpenses::salaryRubroFilters()
+{
+    QFETCH(QString, rubros);
+    QFETCH(QString, exclusion);
+    QFETCH(QString, inclusion);
+    SheetOffice office;
+    QVERIFY(office.build(QStringLiteral("table Rubros.DB\n") + rubros + QLatin1Char('\n')));
+    data::Table &table = office.dm->Rubros;
+    table.last();
+    const QVariant standing = table.value(QStringLiteral("CODIGO"));
+    QCOMPARE(office.dm->SalaryRubroExclusionFilter(), exclusion);
+    QCOMPARE(office.dm->SalaryRubroInclusionFilter(), inclusion);
+    // The Rubros cursor stays where it stood.
+    QCOMPARE(table.value(QStringLiteral("CODIGO")), standing);
+}
+
+void TestPaidExpenses::variantsListThePaidRubros_data()
+{
+    QTest::addColumn<int>("building");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("1 column") << 51 << int(PageClass::GastosPagados) << 1;
+    QTest::newRow("2 columns") << 52 << int(PageClass::GastosPagados2) << 2;
+    QTest::newRow("3 columns") << 53 << int(PageClass::GastosPagados3) << 3;
+    QTest::newRow("4 columns") << 54 << int(PageClass::GastosPagados4) << 4;
+    QTest::newRow("5 columns") << 55 << int(PageClass::GastosPagados5) << 5;
+}
+
+void TestPaidExpenses::variantsListThePaidRubros()
+{
+    QFETCH(int, building);
+    QFETCH(int, page);
+    QFETCH(int, columns);
+    SheetOffice office;
+    QVERIFY(office.build(paidExpensesOffice()));
+    QVERIFY(office.select(building));
+    const QString section = pageClassName(PageClass(page));
+    // The three paid rubros' lines, none of the salary rubros'.
+    QCOMPARE(int(bandsOf(office.layout(), section, BandKind::Detail).size()), 11);
+    const PdfText pdf = office.pdf();
+    QVERIFY(pdf.pages > 0);
+
+    const bool single = columns == 1;
+    const auto amounts = [&](const QString &amount) {
+        return single ? QStringList{amount} : QStringList{amount, amount};
+    };
+    const auto line = [](const QStringList &words) { return words.join(QLatin1Char(' ')); };
+
+    // Rubros from 2, items from 1 after each subtotal, the zero-sum item unnumbered.
+    QCOMPARE(linesWith(pdf, QStringLiteral("SERVICIOS")), QStringList{QStringLiteral("2 SERVICIOS PÚBLICOS")});
+    QCOMPARE(linesWith(pdf, QStringLiteral("Luz")),
+             QStringList{line(QStringList{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("Luz")}
+                              + amounts(QStringLiteral("100,00")))});
+    const QString adjustment = single ? QStringLiteral("Ajuste de factura")
+                                      : QStringLiteral("Ajuste de factura 25,00 -25,00");
+    QCOMPARE(linesWith(pdf, QStringLiteral("Ajuste")), QStringList{adjustment});
+    QCOMPARE(linesWith(pdf, QStringLiteral("Agua")),
+             QStringList{line(QStringList{QStringLiteral("2"), QStringLiteral("-"), QStringLiteral("Agua")}
+                              + amounts(QStringLiteral("200,00")))});
+    QCOMPARE(linesWith(pdf, QStringLiteral("REINTEGROS")), QStringList{QStringLiteral("4 REINTEGROS VARIOS")});
+    QCOMPARE(linesWith(pdf, QStringLiteral("Reintegro")),
+             (QStringList{line(QStringList{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("Reintegro")}
+                               + amounts(QStringLiteral("10,00")))}));
+
+    // Subtotals: the rubro's label, its share of TOTAL (COL6 counted) and
+    // its row total; the title-and-subtotal line shows only its number and
+    // label, and does not restart the items.
+    QCOMPARE(linesWith(pdf, QStringLiteral("RUBRO")),
+             (QStringList{QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
+                          QStringLiteral("TOTAL RUBRO 3 (40,00%) 400,00"),
+                          QStringLiteral("TOTAL RUBRO 4 (1,00%) 10,00")}));
+    QVERIFY(pdf.find(QStringLiteral("Cuotas")).isEmpty());
+    QVERIFY(pdf.find(QStringLiteral("CUOTAS")).isEmpty());
+    QCOMPARE(lineOf(pdf, pdf.find(QStringLiteral("Ascensor:")).value(0)).mid(0, 3),
+             (QStringList{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("Ascensor:")}));
+
+    // The salary rubros print elsewhere.
+    for (const char *absent : {"SUELDOS", "Sueldo", "APORTES", "SUTERH"})
+        QVERIFY2(pdf.find(QLatin1String(absent)).isEmpty(), absent);
+
+    // The summary: the fixed share, the settlement's column totals and TOTAL.
+    QStringList summary = {QStringLiteral("TOTAL"), QStringLiteral("DE"), QStringLiteral("GASTOS"),
+                           QStringLiteral("100.00"), QStringLiteral("%")};
+    const QStringList columnTotals = {QStringLiteral("1.234,50"), QStringLiteral("10,00"), QStringLiteral("20,00"),
+                                      QStringLiteral("30,00"), QStringLiteral("40,00")};
+    if (!single)
+        summary += columnTotals.mid(0, columns);
+    summary.append(QStringLiteral("1.000,00"));
+    QCOMPARE(linesWith(pdf, QStringLiteral("GASTOS")), QStringList{line(summary)});
+}
+
+void TestPaidExpenses::zeroSettlementTotalPrintsNoPercentage()
+{
+    SheetOffice office;
+    QVERIFY(office.build(paidExpensesOffice()));
+    QVERIFY(office.select(56));
+    const PdfText pdf = office.pdf();
+    QCOMPARE(linesWith(pdf, QStringLiteral("RUBRO")),
+             (QStringList{QStringLiteral("TOTAL RUBRO 2 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
+                          QStringLiteral("TOTAL RUBRO 3 400,00"), QStringLiteral("TOTAL RUBRO 4 10,00")}));
+    QCOMPARE(linesWith(pdf, QStringLiteral("GASTOS")),
+             QStringList{QStringLiteral("TOTAL DE GASTOS 100.00 % 1.234,50 10,00 20,00 30,00 40,00 0,00")});
+}
+
+// The long detail wraps within its column; the amounts stay on its first
+// line and the subtotal row starts below its last line.
+void TestPaidExpenses::wrappedDetailGrowsItsRow()
+{
+    SheetOffice office;
+    QVERIFY(office.build(paidExpensesOffice()));
+    QVERIFY(office.select(55));
+    const PdfText pdf = office.pdf();
+    const PdfWord first = pdf.find(QStringLiteral("Ascensor:")).value(0);
+    const PdfWord last = pdf.find(QStringLiteral("guardia")).value(0);
+    QVERIFY(!first.text.isEmpty() && !last.text.isEmpty());
+    QVERIFY2(last.mm.top() >= first.mm.bottom() - kMm, "the detail wraps");
+    QVERIFY(last.mm.right() <= 8.2 + 83.1 + 10 + kMm); // within the text column (10 mm page margin)
+    QCOMPARE(lineOf(pdf, first).mid(lineOf(pdf, first).size() - 2), (QStringList{QStringLiteral("400,00"),
+                                                                               QStringLiteral("400,00")}));
+    const QList<PdfWord> subtotals = pdf.find(QStringLiteral("(40,00%)"));
+    QCOMPARE(subtotals.size(), 2);
+    QVERIFY2(subtotals[1].mm.top() >= last.mm.bottom() - kMm, "the next row starts below the wrapped text");
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <QObject>
+
+// The salary rubro filter clauses and the paid-expenses page: owners'
+// documents composed for buildings of one to five expense columns, read
+// back from their PDFs.
+class TestPaidExpenses : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void salaryRubroFilters_data();
+    void salaryRubroFilters();
+    void variantsListThePaidRubros_data();
+    void variantsListThePaidRubros();
+    void zeroSettlementTotalPrintsNoPercentage();
+    void wrappedDetailGrowsItsRow();
+};

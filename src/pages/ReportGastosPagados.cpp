@@ -168,6 +168,8 @@ void PaidExpensesPage::beforePrint(bool &)
     lines.setFiltered(true);
     lines.first();
     m_numbering.start();
+    // Item rows keep the rule the row before them set; the page starts without one.
+    band(QStringLiteral("DetailBand1"))->rules.bottom = false;
 }
 
 void PaidExpensesPage::beforeBandPrint(Band &band, report::BandPrint &)

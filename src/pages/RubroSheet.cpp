@@ -88,10 +88,11 @@ QString subtotalShare(const data::Table &line, Money settlementTotal)
 
 QString settlementLinesFilter(const data::Table &settlement)
 {
-    if (!settlement.isOpen() || settlement.isEmpty())
-        return QStringLiteral("false");
+    // Without a settlement row the numbers read 0, which no building's
+    // sheet carries: nothing is selected.
+    const bool hasRow = settlement.isOpen() && !settlement.isEmpty();
     const auto number = [&](const char *field) {
-        return QString::number(settlement.asInteger(QLatin1String(field)));
+        return QString::number(hasRow ? settlement.asInteger(QLatin1String(field)) : 0);
     };
     return QStringLiteral("(NUMERO = ") + number("PLANILLA") + QStringLiteral(") and \r(TIPOCUENTA = ")
         + number("CUENTA") + QStringLiteral(") and \r(EDIFICIO = ") + number("EDIFICIO") + QLatin1Char(')');

@@ -62,7 +62,7 @@ QString amountText(Money amount);
 // single precision, over the settlement total; blank when the total is 0.
 QString subtotalShare(const data::Table &line, Money settlementTotal);
 // The settlement's sheet lines: "(NUMERO = p) and \r(TIPOCUENTA = c) and
-// \r(EDIFICIO = b)" from the settlement row's numbers; "false" without one.
+// \r(EDIFICIO = b)" from the settlement row's numbers (0 without one).
 QString settlementLinesFilter(const data::Table &settlement);
 
 // A column-count variant's boxes (mm from the band's left edge). A row

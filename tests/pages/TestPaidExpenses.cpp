@@ -151,6 +151,37 @@ void TestPaidExpenses::variantsListThePaidRubros()
     QCOMPARE(linesWith(pdf, QStringLiteral("GASTOS")), QStringList{line(summary)});
 }
 
+// Titles beige with no rule under them; subtotals white with the shaded box
+// in light grey and a grey rule; items white.
+void TestPaidExpenses::rowsStyledByKind()
+{
+    SheetOffice office;
+    QVERIFY(office.build(paidExpensesOffice()));
+    QVERIFY(office.select(55));
+    const Document document = office.layout();
+    const std::vector<Placed> rows = bandsOf(document, pageClassName(PageClass::GastosPagados5), BandKind::Detail);
+    enum Kind { T, I, S };
+    const std::vector<Kind> kinds = {T, I, I, I, S, T, I, S, T, I, S}; // the title-and-subtotal line is a title
+    QCOMPARE(rows.size(), kinds.size());
+    const QColor beige(0xEA, 0xE1, 0xD8);
+    const QColor lightGrey(0xB7, 0xBF, 0xBF);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Page &page = document.pages[rows[i].page];
+        const PlacedBand &band = rows[i].band;
+        const QColor box = kinds[i] == T ? beige : kinds[i] == S ? lightGrey : QColor(Qt::white);
+        const QString row = QString::number(i);
+        QVERIFY2(hasBox(page, QRectF(10, band.top, 190, band.height), kinds[i] == T ? beige : QColor(Qt::white)),
+                 qPrintable(row));
+        QVERIFY2(hasBox(page, QRectF(10 + 61.4, band.top + 0.3, 128.3, 4.8), box), qPrintable(row));
+        const bool ruled = std::any_of(page.items.begin(), page.items.end(), [&](const PageItem &item) {
+            const auto *rule = std::get_if<BoxRun>(&item.primitive);
+            return rule && rule->fill == QColor(0x80, 0x80, 0x80) && rule->rect.width() > 189
+                && qAbs(rule->rect.bottom() - (band.top + band.height)) < kMm;
+        });
+        QCOMPARE(ruled, kinds[i] == S);
+    }
+}
+
 void TestPaidExpenses::zeroSettlementTotalPrintsNoPercentage()
 {
     SheetOffice office;

@@ -14,6 +14,7 @@ private slots:
     void salaryRubroFilters();
     void variantsListThePaidRubros_data();
     void variantsListThePaidRubros();
+    void rowsStyledByKind();
     void zeroSettlementTotalPrintsNoPercentage();
     void wrappedDetailGrowsItsRow();
 };

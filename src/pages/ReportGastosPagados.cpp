@@ -1,8 +1,8 @@
 #include "pages/ReportGastosPagados.h"
 
 #include "data/DataModule.h"
+#include "pages/PageText.h"
 #include "pages/Palette.h"
-#include "report/Units.h"
 #include "util/Formats.h"
 #include "util/Utilidades.h"
 
@@ -39,24 +39,6 @@ const PaidExpensesLayout kLayouts[] = {
 };
 
 constexpr double kValueTop = 0.8;
-
-double lineBox(double points) { return report::units::pointsToMm(points) * 1.3; }
-
-Element text(const QString &name, double x, double top, double width, double points, bool bold,
-             const QString &caption = {}, Align align = Align::Left, const QColor &color = Qt::black)
-{
-    report::FontSpec font;
-    font.pointSize = points;
-    font.bold = bold;
-    Element e = Element::label(QRectF(x, top, width, lineBox(points)), caption, font);
-    e.name = name;
-    e.align = align;
-    e.color = color;
-    // Amounts in the millions and long captions are written smaller rather
-    // than over their neighbours.
-    e.shrinkToFit = true;
-    return e;
-}
 
 QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(column); }
 QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
@@ -199,14 +181,14 @@ void PaidExpensesPage::fillLine(Band &detail)
     // but its fields follow the subtotal: rubro label, no text.
     const bool subtotal = rubrosheet::isSubtotal(line);
     const QString detailText = fieldText(line, QStringLiteral("DETALLE"));
-    Element *text = detail.element(QStringLiteral("QRDBTextDetalle"));
-    text->font.bold = style.boldText;
+    Element *textBox = detail.element(QStringLiteral("QRDBTextDetalle"));
+    textBox->font.bold = style.boldText;
     if (subtotal)
-        text->text.clear();
+        textBox->text.clear();
     else if (title)
-        text->text = UpperCaseEs(detailText);
+        textBox->text = UpperCaseEs(detailText);
     else
-        text->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText : detailText;
+        textBox->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText : detailText;
 
     detail.element(QStringLiteral("QRLabelRubroCnt"))->text = title ? QString::number(m_numbering.rubro()) : QString();
     detail.element(QStringLiteral("QRLabelTotalRubro"))->text =

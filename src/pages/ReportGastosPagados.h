@@ -6,6 +6,7 @@
 #include "report/Section.h"
 #include "report/TableRows.h"
 
+#include <QRgb>
 #include <span>
 
 namespace irvalta::pages {

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/MainState.h"
+#include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "report/TextMetrics.h"
 #include "report/Units.h"
@@ -169,30 +170,6 @@ constexpr double kGroupRule = 12.2;       // under "DEUDA" and "EXPENSA"
 constexpr double kGroupRulesTop = 12.7;   // rules between columns under a group caption
 constexpr double kBannerTop = 19.1;
 constexpr double kBannerHeight = 7.9;
-
-// Room for one line of `points`.
-double lineBox(double points) { return report::units::pointsToMm(points) * 1.3; }
-
-FontSpec font(double points, bool bold = false)
-{
-    FontSpec f;
-    f.pointSize = points;
-    f.bold = bold;
-    return f;
-}
-
-Element text(const QString &name, double x, double top, double width, double points, bool bold,
-             const QString &caption = {}, Align align = Align::Left, const QColor &color = Qt::black)
-{
-    Element e = Element::label(QRectF(x, top, width, lineBox(points)), caption, font(points, bold));
-    e.name = name;
-    e.align = align;
-    e.color = color;
-    // The design's boxes are narrow for amounts in the millions and for long
-    // captions: such a text is written smaller rather than over its neighbour.
-    e.shrinkToFit = true;
-    return e;
-}
 
 Element rule(double x, double top, double bottom)
 {

@@ -83,7 +83,5 @@ struct Columns {
 inline constexpr double kPercentWidth = 12.7;
 inline constexpr double kRubroLabelWidth = 23.5;
 inline constexpr double kTextX = 8.2;
-inline constexpr double kValuePoints = 8;
-inline constexpr double kCaptionPoints = 9;
 
 } // namespace irvalta::pages::rubrosheet

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "report/Element.h"
+
+#include <QColor>
+#include <QString>
+
+// The text boxes the report pages place.
+namespace irvalta::pages {
+
+// Room for one line of `points` (mm).
+double lineBox(double points);
+
+report::FontSpec font(double points, bool bold = false);
+
+// A one-line label at (x, top), `width` mm wide. A text wider than its box
+// (amounts in the millions, long captions) is written smaller rather than
+// over its neighbour.
+report::Element text(const QString &name, double x, double top, double width, double points, bool bold,
+                     const QString &caption = {}, report::Align align = report::Align::Left,
+                     const QColor &color = Qt::black);
+
+} // namespace irvalta::pages

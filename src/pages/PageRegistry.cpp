@@ -3,6 +3,7 @@
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
 #include "pages/ReportProrrateos.h"
+#include "pages/ReportRemuneraciones.h"
 
 namespace irvalta::pages {
 namespace {
@@ -37,6 +38,7 @@ const Entry kPages[] = {
     {PageClass::ProrrateosR3, make<TFormReportProrrateosR3>},
     {PageClass::ProrrateosR4, make<TFormReportProrrateosR4>},
     {PageClass::ProrrateosR5, make<TFormReportProrrateosR5>},
+    {PageClass::Remuneraciones, make<TFormReportRemuneraciones>},
 };
 
 } // namespace

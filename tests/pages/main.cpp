@@ -1,5 +1,6 @@
 #include "TestApportionment.h"
 #include "TestPages.h"
+#include "TestReceipts.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
     run(TestPages());
     run(TestApportionment());
+    run(TestReceipts());
     return failures == 0 ? 0 : 1;
 }

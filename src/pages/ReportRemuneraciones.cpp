@@ -95,9 +95,9 @@ void TFormReportRemuneraciones::addTitle()
 {
     Band &band = addBand(BandKind::Title, kTitleHeight, QStringLiteral("TitleBand1"));
     band.add(Element::rectangle(QRectF(0, 0.3, 190, kTitleHeight), palette::teal()));
-    Element title = text("QRLabelTitulo", 0, 0.3, 190, 10, true,
+    // Centred in the bar both ways.
+    Element title = text("QRLabelTitulo", 0, 0.3 + (kTitleHeight - lineBox(10)) / 2, 190, 10, true,
                          QStringLiteral("REMUNERACIONES AL PERSONAL Y CARGAS SOCIALES"), Align::Center);
-    title.rect.setHeight(kTitleHeight);
     title.color = Qt::white;
     band.add(title);
 }

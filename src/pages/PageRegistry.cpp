@@ -4,6 +4,7 @@
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
 #include "pages/ReportProrrateos.h"
+#include "pages/ReportRemuneraciones.h"
 
 namespace irvalta::pages {
 namespace {
@@ -43,6 +44,7 @@ const Entry kPages[] = {
     {PageClass::GastosPagados3, make<TFormReportGastosPagados3>},
     {PageClass::GastosPagados4, make<TFormReportGastosPagados4>},
     {PageClass::GastosPagados5, make<TFormReportGastosPagados5>},
+    {PageClass::Remuneraciones, make<TFormReportRemuneraciones>},
 };
 
 } // namespace

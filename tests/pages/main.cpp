@@ -1,6 +1,7 @@
 #include "TestApportionment.h"
 #include "TestPages.h"
 #include "TestPaidExpenses.h"
+#include "TestReceipts.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -14,5 +15,6 @@ int main(int argc, char **argv)
     run(TestPages());
     run(TestApportionment());
     run(TestPaidExpenses());
+    run(TestReceipts());
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,18 @@
+#pragma once
+#include <QObject>
+
+// The staff's salary receipts: a building's salary records of one period
+// laid out and read back from the exported PDF, one receipt per record with
+// its concept lines, totals and net salary; staff and task codes that are
+// not found print blank.
+class TestReceipts : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void receiptPerRecord_data();
+    void receiptPerRecord();
+    void blocksPerRecord();
+    void lookUpsLeaveTheTablesInPlace();
+};

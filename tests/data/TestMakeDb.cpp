@@ -179,6 +179,22 @@ QList<QList<QVariant>> listedBuildings(const Rows &buildings)
     return listed;
 }
 
+// A numbered field's name: numbered("COL", 2) is "COL2".
+QByteArray numbered(const char *name, int n)
+{
+    return QByteArray(name) + QByteArray::number(n);
+}
+
+// The number of a building's expense columns: its last column caption (0 to 5).
+int columnCount(const Rows &buildings, const QList<QVariant> &building)
+{
+    int columns = 0;
+    for (int n = 1; n <= 5; ++n)
+        if (!buildings.at(building, numbered("COL", n).constData()).toString().isEmpty())
+            columns = n;
+    return columns;
+}
+
 } // namespace
 
 // The demo office builds, every table the data module opens reads back, and
@@ -271,24 +287,6 @@ void TestMakeDb::demoOffice()
     }
     QVERIFY(withInterest >= 3 && withCredit >= 1);
 
-    // The expense sheet adds up to the settlement's column totals.
-    const Rows &lines = t[QStringLiteral("Planillas.DB")];
-    QList<Money> columns(5);
-    for (const auto &row : lines.rows()) {
-        if (lines.at(row, "EDIFICIO").toInt() != 12 || lines.at(row, "NUMERO").toInt() != 204
-            || lines.at(row, "TIPOCUENTA").toInt() != 0 || lines.at(row, "TITULO").toBool()
-            || lines.at(row, "SUBTOTAL").toBool())
-            continue;
-        for (int c = 0; c < 5; ++c)
-            columns[c] += lines.money(row, qPrintable(QStringLiteral("COL%1").arg(c + 1)));
-    }
-    Money total;
-    for (int c = 0; c < 5; ++c) {
-        QCOMPARE(columns[c], settlements.money(latest[12], qPrintable(QStringLiteral("TOTAL_COL%1").arg(c + 1))));
-        total += columns[c];
-    }
-    QCOMPARE(total, settlements.money(latest[12], "TOTAL"));
-
     // Staff and salary sheets only in building 12; other accounts and banks in the summary.
     for (const auto &row : t[QStringLiteral("Encargados.DB")].rows())
         QCOMPARE(t[QStringLiteral("Encargados.DB")].at(row, "EDIFICIO"), QVariant(12));
@@ -319,17 +317,12 @@ void TestMakeDb::demoOfficeApportionment()
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];
     const Rows &settlements = t[QStringLiteral("CtaEdificio.DB")];
     const Rows &settled = t[QStringLiteral("Liquidacion.DB")];
-    // A numbered field's name: field("COL", 2) is "COL2".
-    auto field = [](const char *name, int n) { return QByteArray(name) + QByteArray::number(n); };
 
     QSet<QPair<int, bool>> members;
     QMap<int, bool> rounds;
     int uncaptioned = 0;
     for (const auto &row : listedBuildings(buildings)) {
-        int columns = 0;
-        for (int n = 1; n <= 5; ++n)
-            if (!buildings.at(row, field("COL", n).constData()).toString().isEmpty())
-                columns = n;
+        const int columns = columnCount(buildings, row);
         uncaptioned += columns == 0;
         const bool rounding = buildings.at(row, "REDONDEO").toBool();
         rounds.insert(buildings.at(row, "COD").toInt(), rounding);
@@ -364,8 +357,8 @@ void TestMakeDb::demoOfficeApportionment()
         sums.resize(5);
         Money expenses;
         for (int n = 1; n <= 5; ++n) {
-            const QByteArray columnField = field("TOTAL_COL", n);
-            const double share = settled.at(row, field("COEF", n).constData()).toDouble();
+            const QByteArray columnField = numbered("TOTAL_COL", n);
+            const double share = settled.at(row, numbered("COEF", n).constData()).toDouble();
             const Money column = settled.money(row, columnField.constData());
             const Money expected = settlements.money(accounts[key], columnField.constData()) * static_cast<long double>(share);
             QVERIFY2(qAbs((column - expected).units()) <= Money::kScale / 200, (owner + ' ' + columnField).constData());
@@ -385,7 +378,115 @@ void TestMakeDb::demoOfficeApportionment()
     QCOMPARE(shares.size(), accounts.size());
     for (auto it = shares.cbegin(); it != shares.cend(); ++it)
         for (int n = 1; n <= 5; ++n)
-            if (!settlements.money(accounts[it.key()], field("TOTAL_COL", n).constData()).isZero())
+            if (!settlements.money(accounts[it.key()], numbered("TOTAL_COL", n).constData()).isZero())
                 QVERIFY2(qAbs(it.value()[n - 1] - 1.0) < 1e-5, qPrintable(QStringLiteral("building %1 column %2")
                                                                              .arg(std::get<0>(it.key())).arg(n)));
+}
+
+// The expense sheets hold together as a real office's do, and show every kind
+// of line the paid expenses and salaries pages print: the items of each sheet
+// add up to its settlement's column totals and each subtotal line to its
+// rubro's items; a salary item of zero amounts with every column count; an
+// item whose amounts add up to zero; a line marked both title and subtotal;
+// details long enough to wrap, salary and other. Building 12's latest salary
+// period has two sheets, the second with a task code Tareas.DB lacks.
+void TestMakeDb::demoOfficeExpenseSheets()
+{
+    QTemporaryDir dir;
+    QString error;
+    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral(
+        "Edificio.DB CtaEdificio.DB Planillas.DB Rubros.DB Encargados.DB Tareas.DB Sueldos.DB"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QMap<int, int> pageColumns; // the page variant's columns per building: 0 prints as 1
+    const Rows &buildings = t[QStringLiteral("Edificio.DB")];
+    for (const auto &row : listedBuildings(buildings))
+        pageColumns.insert(buildings.at(row, "COD").toInt(), qMax(columnCount(buildings, row), 1));
+    QSet<int> salaryRubros;
+    const Rows &rubros = t[QStringLiteral("Rubros.DB")];
+    for (const auto &row : rubros.rows()) {
+        const QString description = rubros.at(row, "DESCRIPCION").toString();
+        if (description.contains(QLatin1String("SUELDOS")) || description.contains(QLatin1String("APORTES")))
+            salaryRubros.insert(rubros.at(row, "CODIGO").toInt());
+    }
+
+    using Sheet = std::tuple<int, int, int>; // building, sheet, account
+    const QList<Money> zero(5);
+    QMap<Sheet, QList<Money>> sheetItems;
+    QList<Money> rubroItems = zero; // the items since the last subtotal line
+    Sheet previous;
+    QSet<int> zeroSalaryItemColumns;
+    QSet<bool> longDetails; // whether a detail of over 80 characters is a salary line
+    int zeroSumItems = 0, titleAndSubtotal = 0;
+    const Rows &lines = t[QStringLiteral("Planillas.DB")];
+    for (const auto &row : lines.rows()) {
+        const int building = lines.at(row, "EDIFICIO").toInt();
+        const Sheet sheet{building, lines.at(row, "NUMERO").toInt(), lines.at(row, "TIPOCUENTA").toInt()};
+        const QByteArray where = QByteArray::number(building) + " line " + lines.at(row, "ORDEN").toByteArray();
+        if (sheet != previous)
+            rubroItems = zero; // the sheet of another account may list items without subtotals
+        previous = sheet;
+        QList<Money> amounts;
+        Money sum;
+        for (int n = 1; n <= 5; ++n) {
+            amounts.append(lines.money(row, numbered("COL", n).constData()));
+            sum += amounts.last();
+        }
+        if (lines.at(row, "SUBTOTAL").toBool()) {
+            QVERIFY2(amounts == rubroItems, where.constData());
+            rubroItems = zero;
+            titleAndSubtotal += lines.at(row, "TITULO").toBool();
+            continue;
+        }
+        if (lines.at(row, "TITULO").toBool())
+            continue;
+        QList<Money> &items = sheetItems[sheet];
+        items.resize(5);
+        for (int c = 0; c < 5; ++c) {
+            items[c] += amounts[c];
+            rubroItems[c] += amounts[c];
+        }
+        const bool salary = salaryRubros.contains(lines.at(row, "RUBRO").toInt());
+        zeroSumItems += sum.isZero() && amounts != zero;
+        if (salary && amounts == zero)
+            zeroSalaryItemColumns.insert(pageColumns.value(building));
+        if (lines.at(row, "DETALLE").toString().size() > 80)
+            longDetails.insert(salary);
+    }
+    QVERIFY(zeroSumItems >= 1 && titleAndSubtotal >= 1);
+    QCOMPARE(zeroSalaryItemColumns, (QSet<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(longDetails, (QSet<bool>{false, true}));
+
+    int settled = 0;
+    const Rows &settlements = t[QStringLiteral("CtaEdificio.DB")];
+    for (const auto &row : settlements.rows()) {
+        const Sheet sheet{settlements.at(row, "EDIFICIO").toInt(), settlements.at(row, "PLANILLA").toInt(),
+                          settlements.at(row, "CUENTA").toInt()};
+        if (!sheetItems.contains(sheet))
+            continue;
+        Money total;
+        for (int n = 1; n <= 5; ++n) {
+            QCOMPARE(sheetItems[sheet][n - 1], settlements.money(row, numbered("TOTAL_COL", n).constData()));
+            total += sheetItems[sheet][n - 1];
+        }
+        QCOMPARE(total, settlements.money(row, "TOTAL"));
+        ++settled;
+    }
+    QCOMPARE(settled, sheetItems.size());
+
+    // The receipts print the period of the last salary sheet of the building's first staff member.
+    const Rows &staff = t[QStringLiteral("Encargados.DB")];
+    const Rows &salaries = t[QStringLiteral("Sueldos.DB")];
+    QSet<int> tasks;
+    for (const auto &row : t[QStringLiteral("Tareas.DB")].rows())
+        tasks.insert(t[QStringLiteral("Tareas.DB")].at(row, "CODIGO").toInt());
+    const QVariant firstStaff = staff.at(staff.rows().constFirst(), "CODIGO");
+    QVariant period;
+    for (const auto &row : salaries.rows())
+        if (salaries.at(row, "EDIFICIO").toInt() == 12 && salaries.at(row, "ENCARGADO") == firstStaff)
+            period = salaries.at(row, "PERIODO");
+    QList<bool> taskFound;
+    for (const auto &row : salaries.rows())
+        if (salaries.at(row, "EDIFICIO").toInt() == 12 && salaries.at(row, "PERIODO") == period)
+            taskFound.append(tasks.contains(salaries.at(row, "TAREA").toInt()));
+    QCOMPARE(taskFound, (QList<bool>{true, false}));
 }

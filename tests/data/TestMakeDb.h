@@ -11,4 +11,5 @@ private slots:
     void parseErrors();
     void demoOffice();
     void demoOfficeApportionment();
+    void demoOfficeExpenseSheets();
 };

@@ -40,6 +40,16 @@ const PaidExpensesLayout kLayouts[] = {
 
 constexpr double kValueTop = 0.8;
 
+// A right-aligned amount. Amount boxes sit side by side: the box gives up
+// 1 mm on its left, so that an amount that fills it (shrunk if needed) never
+// runs into the one before.
+Element amountText(const QString &name, double x, double top, double width, bool bold,
+                   const QColor &color = Qt::black)
+{
+    constexpr double kGap = 1.0;
+    return text(name, x + kGap, top, width - kGap, 8, bold, {}, Align::Right, color);
+}
+
 QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(column); }
 QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
 QString columnTotalName(int column) { return QStringLiteral("QRLabelTotalCol%1").arg(column); }
@@ -114,11 +124,9 @@ void PaidExpensesPage::addDetail()
     band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth,
                   8, true));
     for (int n = 1; n <= columns.count; ++n)
-        band.add(text(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, 8, false, {},
-                      Align::Right));
+        band.add(amountText(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, false));
     if (!singleColumn())
-        band.add(text(QStringLiteral("QRExprSuma"), columns.rowTotalX, kValueTop, columns.rowTotalWidth, 8, false, {},
-                      Align::Right));
+        band.add(amountText(QStringLiteral("QRExprSuma"), columns.rowTotalX, kValueTop, columns.rowTotalWidth, false));
 }
 
 void PaidExpensesPage::addSummary()
@@ -131,11 +139,10 @@ void PaidExpensesPage::addSummary()
     band.add(text({}, m_layout.hundredX, 2.6, 16.4, 8, true, QStringLiteral("100.00 %"), Align::Right, Qt::white));
     if (!singleColumn()) {
         for (int n = 1; n <= columns.count; ++n)
-            band.add(text(columnTotalName(n), columns.amountX[n - 1], 2.6, columns.amountWidth, 8, true, {},
-                          Align::Right, Qt::white));
+            band.add(amountText(columnTotalName(n), columns.amountX[n - 1], 2.6, columns.amountWidth, true, Qt::white));
     }
-    band.add(text(QStringLiteral("QRLabelTotal"), m_layout.grandTotalX, 2.6, m_layout.grandTotalWidth, 8, true, {},
-                  Align::Right, Qt::white));
+    band.add(amountText(QStringLiteral("QRLabelTotal"), m_layout.grandTotalX, 2.6, m_layout.grandTotalWidth, true,
+                        Qt::white));
 }
 
 void PaidExpensesPage::beforePrint(bool &)

@@ -195,6 +195,38 @@ void TestPaidExpenses::zeroSettlementTotalPrintsNoPercentage()
              QStringList{QStringLiteral("TOTAL DE GASTOS 100.00 % 1.234,50 10,00 20,00 30,00 40,00 0,00")});
 }
 
+// Amounts in the millions fill their boxes, which sit side by side: each is
+// whole, and none touches the one before.
+void TestPaidExpenses::totalsInTheMillionsStayApart()
+{
+    SheetOffice office;
+    QVERIFY(office.build(paidExpensesOffice()));
+    QVERIFY(office.select(57));
+    const Document document = office.layout();
+    int bands = 0;
+    for (const BandKind kind : {BandKind::Detail, BandKind::Summary}) {
+        for (const Placed &placed : bandsOf(document, QStringLiteral("TFormReportGastosPagados5"), kind)) {
+            ++bands;
+            std::vector<const TextRun *> runs;
+            for (const PageItem &item : document.pages[std::size_t(placed.page)].items) {
+                const auto *t = std::get_if<TextRun>(&item.primitive);
+                if (t && t->rect.center().y() > placed.band.top
+                    && t->rect.center().y() < placed.band.top + placed.band.height)
+                    runs.push_back(t);
+            }
+            std::sort(runs.begin(), runs.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+            for (std::size_t i = 1; i < runs.size(); ++i)
+                QVERIFY2(runs[i]->rect.left() - runs[i - 1]->rect.right() >= 0.5,
+                         qPrintable(runs[i - 1]->text + QStringLiteral(" | ") + runs[i]->text));
+        }
+    }
+    QVERIFY(bands >= 4);
+    const PdfText pdf = office.pdf();
+    QCOMPARE(linesWith(pdf, QStringLiteral("GASTOS")),
+             QStringList{QStringLiteral("TOTAL DE GASTOS 100.00 % 12.345.678,90 2.345.678,90 1.234.567,89 "
+                                        "2.345.678,90 1.604.938,62 19.876.543,21")});
+}
+
 // The long detail wraps within its column; the amounts stay on its first
 // line and the subtotal row starts below its last line.
 void TestPaidExpenses::wrappedDetailGrowsItsRow()

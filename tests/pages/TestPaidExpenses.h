@@ -16,5 +16,6 @@ private slots:
     void variantsListThePaidRubros();
     void rowsStyledByKind();
     void zeroSettlementTotalPrintsNoPercentage();
+    void totalsInTheMillionsStayApart();
     void wrappedDetailGrowsItsRow();
 };

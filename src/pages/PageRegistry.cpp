@@ -5,6 +5,7 @@
 #include "pages/ReportPortada.h"
 #include "pages/ReportProrrateos.h"
 #include "pages/ReportRemuneraciones.h"
+#include "pages/ReportSueldosYAportes.h"
 
 namespace irvalta::pages {
 namespace {
@@ -44,6 +45,11 @@ const Entry kPages[] = {
     {PageClass::GastosPagados3, make<TFormReportGastosPagados3>},
     {PageClass::GastosPagados4, make<TFormReportGastosPagados4>},
     {PageClass::GastosPagados5, make<TFormReportGastosPagados5>},
+    {PageClass::SueldosYAportes, make<TFormReportSueldosYAportes>},
+    {PageClass::SueldosYAportes2, make<TFormReportSueldosYAportes2>},
+    {PageClass::SueldosYAportes3, make<TFormReportSueldosYAportes3>},
+    {PageClass::SueldosYAportes4, make<TFormReportSueldosYAportes4>},
+    {PageClass::SueldosYAportes5, make<TFormReportSueldosYAportes5>},
     {PageClass::Remuneraciones, make<TFormReportRemuneraciones>},
 };
 

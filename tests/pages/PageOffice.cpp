@@ -144,3 +144,15 @@ QStringList firstLineWith(const PdfText &pdf, const QString &text)
     const QList<PdfWord> found = pdf.find(text);
     return found.isEmpty() ? QStringList() : lineOf(pdf, found.first());
 }
+
+QStringList linesWith(const PdfText &pdf, const QString &text)
+{
+    QList<PdfWord> found = pdf.find(text);
+    std::sort(found.begin(), found.end(), [](const PdfWord &a, const PdfWord &b) {
+        return a.page != b.page ? a.page < b.page : a.mm.top() < b.mm.top();
+    });
+    QStringList out;
+    for (const PdfWord &word : found)
+        out.append(lineOf(pdf, word).join(QLatin1Char(' ')));
+    return out;
+}

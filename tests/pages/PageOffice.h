@@ -48,3 +48,6 @@ bool hasBox(const irvalta::report::Page &page, const QRectF &rect, const QColor 
 // The words on the line of `word` (same page, same height), left to right.
 QStringList lineOf(const PdfText &pdf, const PdfWord &word);
 QStringList firstLineWith(const PdfText &pdf, const QString &text);
+// The words of every line that holds `text`, one joined line each, from the
+// top of the document down.
+QStringList linesWith(const PdfText &pdf, const QString &text);

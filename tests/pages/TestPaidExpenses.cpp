@@ -18,20 +18,6 @@ QString paidExpensesOffice()
     return readText(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/pages/fixtures/paid-expenses-office.txt"));
 }
 
-// The words of every line that holds `text`, one joined line each, from the
-// top of the document down.
-QStringList linesWith(const PdfText &pdf, const QString &text)
-{
-    QList<PdfWord> found = pdf.find(text);
-    std::sort(found.begin(), found.end(), [](const PdfWord &a, const PdfWord &b) {
-        return a.page != b.page ? a.page < b.page : a.mm.top() < b.mm.top();
-    });
-    QStringList out;
-    for (const PdfWord &word : found)
-        out.append(lineOf(pdf, word).join(QLatin1Char(' ')));
-    return out;
-}
-
 } // namespace
 
 void TestPaidExpenses::initTestCase()
@@ -126,9 +112,11 @@ void TestPaidExpenses::variantsListThePaidRubros()
 
     // Subtotals: the rubro's label, its share of TOTAL (COL6 counted) and
     // its row total; the title-and-subtotal line shows only its number and
-    // label, and does not restart the items.
+    // label, and does not restart the items. The salaries sheet's rubro 1
+    // comes first.
     QCOMPARE(linesWith(pdf, QStringLiteral("RUBRO")),
-             (QStringList{QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
+             (QStringList{QStringLiteral("TOTAL RUBRO 1 (100,00%) 1000,00"), QStringLiteral("TOTAL RUBRO 1 (3,00%) 30,00"),
+                          QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
                           QStringLiteral("TOTAL RUBRO 3 (40,00%) 400,00"),
                           QStringLiteral("TOTAL RUBRO 4 (1,00%) 10,00")}));
     QVERIFY(pdf.find(QStringLiteral("Cuotas")).isEmpty());
@@ -136,9 +124,16 @@ void TestPaidExpenses::variantsListThePaidRubros()
     QCOMPARE(lineOf(pdf, pdf.find(QStringLiteral("Ascensor:")).value(0)).mid(0, 3),
              (QStringList{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("Ascensor:")}));
 
-    // The salary rubros print elsewhere.
-    for (const char *absent : {"SUELDOS", "Sueldo", "APORTES", "SUTERH"})
-        QVERIFY2(pdf.find(QLatin1String(absent)).isEmpty(), absent);
+    // The salary rubros print on the salaries sheet, before this page.
+    const PdfWord heading = pdf.find(QStringLiteral("PAGOS")).value(0);
+    QVERIFY(!heading.text.isEmpty());
+    for (const char *salary : {"SUELDOS", "Sueldo", "APORTES", "SUTERH"}) {
+        const QList<PdfWord> found = pdf.find(QLatin1String(salary));
+        QVERIFY2(!found.isEmpty(), salary);
+        for (const PdfWord &word : found)
+            QVERIFY2(word.page < heading.page || (word.page == heading.page && word.mm.top() < heading.mm.top()),
+                     salary);
+    }
 
     // The summary: the fixed share, the settlement's column totals and TOTAL.
     QStringList summary = {QStringLiteral("TOTAL"), QStringLiteral("DE"), QStringLiteral("GASTOS"),
@@ -189,7 +184,8 @@ void TestPaidExpenses::zeroSettlementTotalPrintsNoPercentage()
     QVERIFY(office.select(56));
     const PdfText pdf = office.pdf();
     QCOMPARE(linesWith(pdf, QStringLiteral("RUBRO")),
-             (QStringList{QStringLiteral("TOTAL RUBRO 2 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
+             (QStringList{QStringLiteral("TOTAL RUBRO 1 1000,00"), QStringLiteral("TOTAL RUBRO 1 30,00"),
+                          QStringLiteral("TOTAL RUBRO 2 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
                           QStringLiteral("TOTAL RUBRO 3 400,00"), QStringLiteral("TOTAL RUBRO 4 10,00")}));
     QCOMPARE(linesWith(pdf, QStringLiteral("GASTOS")),
              QStringList{QStringLiteral("TOTAL DE GASTOS 100.00 % 1.234,50 10,00 20,00 30,00 40,00 0,00")});

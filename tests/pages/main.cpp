@@ -2,6 +2,7 @@
 #include "TestPages.h"
 #include "TestPaidExpenses.h"
 #include "TestReceipts.h"
+#include "TestSalariesSheet.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -16,5 +17,6 @@ int main(int argc, char **argv)
     run(TestApportionment());
     run(TestPaidExpenses());
     run(TestReceipts());
+    run(TestSalariesSheet());
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,208 @@
+#include "pages/ReportSueldosYAportes.h"
+
+#include "data/DataModule.h"
+#include "pages/PageText.h"
+#include "pages/Palette.h"
+#include "util/Formats.h"
+#include "util/Utilidades.h"
+
+namespace irvalta::pages {
+namespace {
+
+using report::Align;
+using report::Band;
+using report::BandKind;
+using report::Element;
+using report::PageClass;
+using rubrosheet::LineKind;
+
+// Columns: count, text width, amount x and width, caption x and width, row
+// total, percentage, rubro total label, shaded box (mm).
+const SalariesLayout kLayouts[] = {
+    {PageClass::SueldosYAportes,
+     {1, 159.3, {169.3}, 19.6, {169.3}, 19.3, 0, 0, 154.8, 127.0, 127.0, 62.7}, false},
+    {PageClass::SueldosYAportes2,
+     {2, 116.9, {135.7, 154.5}, 16.4, {135.7, 154.8}, 16.4, 172.5, 16.4, 156.9, 129.1, 127.0, 62.7}, false},
+    {PageClass::SueldosYAportes3,
+     {3, 114.3, {123.0, 139.7, 156.4}, 15.9, {123.0, 139.7, 156.4}, 15.9, 173.0, 15.9, 125.1, 97.4, 95.2, 94.5},
+     false},
+    {PageClass::SueldosYAportes4,
+     {4, 99.0, {108.0, 124.4, 141.0, 157.7}, 15.9, {107.7, 124.4, 141.0, 157.7}, 15.9, 174.1, 14.8, 111.1, 82.6, 80.4,
+      109.3},
+     true},
+    {PageClass::SueldosYAportes5,
+     {5, 83.1, {91.8, 108.2, 124.9, 141.6, 158.0}, 15.9, {91.5, 108.2, 124.9, 141.6, 158.0}, 15.9, 174.1, 14.8, 95.0,
+      67.7, 65.6, 124.1},
+     true},
+};
+
+constexpr double kValueTop = 0.8;
+
+QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(column); }
+QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
+
+Money settlementTotal(const data::Table &settlement)
+{
+    const QString field = QStringLiteral("TOTAL");
+    if (!settlement.isOpen() || settlement.isEmpty() || !settlement.hasField(field))
+        return {};
+    return settlement.asMoney(field);
+}
+
+} // namespace
+
+std::span<const SalariesLayout> salariesLayouts() { return kLayouts; }
+
+const SalariesLayout &salariesLayout(PageClass page)
+{
+    return kLayouts[int(page) - int(PageClass::SueldosYAportes)];
+}
+
+SalariesPage::SalariesPage(const PageContext &context, const SalariesLayout &layout)
+    : report::Section(report::pageClassName(layout.page)), m_context(context), m_layout(layout),
+      m_rows(context.dm.Planillas)
+{
+    setRows(&m_rows);
+    addTitle();
+    addDetail();
+    Band &summary = addBand(BandKind::Summary, 2.6, QStringLiteral("SummaryBand1"));
+    summary.background = palette::beige();
+}
+
+void SalariesPage::addTitle()
+{
+    Band &band = addBand(BandKind::Title, 7.9, QStringLiteral("TitleBand1"));
+    band.background = palette::beige();
+    band.add(text({}, 0, 2.1, 60, 9, true, QStringLiteral("REMUNERACIONES")));
+    const rubrosheet::Columns &columns = m_layout.columns;
+    for (int n = 1; n <= columns.count; ++n) {
+        Element caption = text(captionName(n), columns.captionX[n - 1], 2.1, columns.captionWidth, 9, true, {},
+                               Align::Center);
+        caption.wordWrap = true;
+        caption.rect.setBottom(7.9);
+        band.add(caption);
+    }
+    if (!singleColumn())
+        band.add(text({}, 178.6, 2.1, 190 - 178.6, 9, true, QStringLiteral("TOTAL")));
+}
+
+void SalariesPage::addDetail()
+{
+    const rubrosheet::Columns &columns = m_layout.columns;
+    Band &band = addBand(BandKind::Detail, 5.3, QStringLiteral("DetailBand1"));
+    band.rules.color = palette::ruleGrey();
+    Element box = Element::rectangle(QRectF(columns.boxX, 0.3, columns.boxWidth, 4.8), Qt::white);
+    box.name = QStringLiteral("QRShapeFondo");
+    band.add(box);
+    Element detail = text(QStringLiteral("QRDBTextDetalle"), rubrosheet::kTextX, kValueTop, columns.textWidth, 8,
+                          false);
+    // A long text wraps within its column and makes the row taller.
+    detail.shrinkToFit = false;
+    detail.wordWrap = true;
+    detail.grows = true;
+    band.add(detail);
+    band.add(text(QStringLiteral("QRLabelPorcentual"), columns.percentX, kValueTop, rubrosheet::kPercentWidth, 8,
+                  false, {}, Align::Right));
+    band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth,
+                  8, true));
+    for (int n = 1; n <= columns.count; ++n)
+        band.add(text(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, 8, false, {},
+                      Align::Right));
+    if (!singleColumn())
+        band.add(text(QStringLiteral("QRExprSuma"), columns.rowTotalX, kValueTop, columns.rowTotalWidth, 8, false, {},
+                      Align::Right));
+}
+
+void SalariesPage::beforePrint(bool &print)
+{
+    data::TDM1 &dm = m_context.dm;
+    for (int n = 1; n <= m_layout.columns.count; ++n)
+        element(captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
+    // Without salary rubros there is nothing to select.
+    const QString salaryRubros = dm.SalaryRubroInclusionFilter();
+    if (salaryRubros.isEmpty()) {
+        print = false;
+        return;
+    }
+    data::Table &lines = dm.Planillas;
+    if (!lines.isOpen())
+        lines.open();
+    lines.setFilter(rubrosheet::settlementLinesFilter(dm.CtaEdificio) + QStringLiteral(" and (") + salaryRubros
+                    + QLatin1Char(')'));
+    lines.setFiltered(true);
+    lines.first();
+    print = !lines.isEmpty();
+    m_numbering.start();
+    // Item rows keep the rule the row before them set; the page starts without one.
+    band(QStringLiteral("DetailBand1"))->rules.bottom = false;
+}
+
+void SalariesPage::beforeBandPrint(Band &band, report::BandPrint &)
+{
+    if (band.kind == BandKind::Detail)
+        fillLine(band);
+}
+
+QString SalariesPage::rowTotalText(LineKind kind, Money sum) const
+{
+    if (kind == LineKind::Title)
+        return {};
+    return m_layout.rowTotalShowsZero ? formats::mask(sum, formats::Mask::Plain) : rubrosheet::amountText(sum);
+}
+
+void SalariesPage::fillLine(Band &detail)
+{
+    const data::Table &line = m_context.dm.Planillas;
+    const rubrosheet::Columns &columns = m_layout.columns;
+    const LineKind kind = rubrosheet::lineKind(line);
+    const Money sum = rubrosheet::lineSum(line, columns.count);
+    const bool numbered = m_numbering.count(kind, sum);
+
+    const rubrosheet::LineStyle style = rubrosheet::lineStyle(kind);
+    detail.background = style.band;
+    detail.element(QStringLiteral("QRShapeFondo"))->fill = style.box;
+    if (style.underline)
+        detail.rules.bottom = *style.underline;
+
+    const bool title = kind == LineKind::Title;
+    // A line marked both title and subtotal is styled as a title, but its
+    // fields follow the subtotal: rubro label, no text.
+    const bool subtotal = rubrosheet::isSubtotal(line);
+    const QString detailText = fieldText(line, QStringLiteral("DETALLE"));
+    Element *textBox = detail.element(QStringLiteral("QRDBTextDetalle"));
+    textBox->font.bold = style.boldText;
+    if (subtotal)
+        textBox->text.clear();
+    else if (title)
+        textBox->text = UpperCaseEs(detailText);
+    else
+        textBox->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText : detailText;
+
+    // Every salary rubro is rubro 1 of the document.
+    detail.element(QStringLiteral("QRLabelTotalRubro"))->text = subtotal ? QStringLiteral("TOTAL RUBRO 1") : QString();
+    Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
+    percent->font.bold = style.boldAmounts;
+    percent->text = subtotal && !title ? rubrosheet::subtotalShare(line, settlementTotal(m_context.dm.CtaEdificio))
+                                       : QString();
+
+    for (int n = 1; n <= columns.count; ++n) {
+        const QString field = QStringLiteral("COL%1").arg(n);
+        const Money value = line.hasField(field) ? line.asMoney(field) : Money();
+        detail.element(amountName(n))->text = kind == LineKind::Item ? rubrosheet::amountText(value) : QString();
+    }
+    // In the single-column variant the one amount is the row's total.
+    Element *total = detail.element(singleColumn() ? amountName(1) : QStringLiteral("QRExprSuma"));
+    total->font.bold = style.boldAmounts;
+    total->text = rowTotalText(kind, sum);
+}
+
+void SalariesPage::afterPrint()
+{
+    data::Table &lines = m_context.dm.Planillas;
+    if (lines.isOpen()) {
+        lines.setFiltered(false);
+        lines.setFilter(QString());
+    }
+}
+
+} // namespace irvalta::pages

@@ -156,7 +156,7 @@ void SalariesPage::fillLine(Band &detail)
     const rubrosheet::Columns &columns = m_layout.columns;
     const LineKind kind = rubrosheet::lineKind(line);
     const Money sum = rubrosheet::lineSum(line, columns.count);
-    const bool numbered = m_numbering.count(kind, sum);
+    m_numbering.count(kind, sum); // every item counts: the page numbers zero items too
 
     const rubrosheet::LineStyle style = rubrosheet::lineStyle(kind);
     detail.background = style.band;
@@ -176,7 +176,7 @@ void SalariesPage::fillLine(Band &detail)
     else if (title)
         textBox->text = UpperCaseEs(detailText);
     else
-        textBox->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText : detailText;
+        textBox->text = QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText;
 
     // Every salary rubro is rubro 1 of the document.
     detail.element(QStringLiteral("QRLabelTotalRubro"))->text = subtotal ? QStringLiteral("TOTAL RUBRO 1") : QString();

@@ -115,7 +115,8 @@ void TestPaidExpenses::variantsListThePaidRubros()
     // label, and does not restart the items. The salaries sheet's rubro 1
     // comes first.
     QCOMPARE(linesWith(pdf, QStringLiteral("RUBRO")),
-             (QStringList{QStringLiteral("TOTAL RUBRO 1 (100,00%) 1000,00"), QStringLiteral("TOTAL RUBRO 1 (3,00%) 30,00"),
+             (QStringList{QStringLiteral("TOTAL RUBRO 1 (100,00%) 1000,00"),
+                          QStringLiteral("TOTAL RUBRO 1 (3,00%) 30,00"),
                           QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
                           QStringLiteral("TOTAL RUBRO 3 (40,00%) 400,00"),
                           QStringLiteral("TOTAL RUBRO 4 (1,00%) 10,00")}));

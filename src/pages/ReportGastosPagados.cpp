@@ -54,13 +54,6 @@ QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(colu
 QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
 QString columnTotalName(int column) { return QStringLiteral("QRLabelTotalCol%1").arg(column); }
 
-Money settlementMoney(const data::Table &settlement, const QString &field)
-{
-    if (!settlement.isOpen() || settlement.isEmpty() || !settlement.hasField(field))
-        return {};
-    return settlement.asMoney(field);
-}
-
 } // namespace
 
 std::span<const PaidExpensesLayout> paidExpensesLayouts() { return kLayouts; }
@@ -203,7 +196,7 @@ void PaidExpensesPage::fillLine(Band &detail)
     Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
     percent->font.bold = style.boldAmounts;
     percent->text = subtotal && !title
-        ? rubrosheet::subtotalShare(line, settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
+        ? rubrosheet::subtotalShare(line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
         : QString();
 
     for (int n = 1; n <= columns.count; ++n) {
@@ -233,9 +226,9 @@ void PaidExpensesPage::fillSummary()
     if (!singleColumn()) {
         for (int n = 1; n <= m_layout.columns.count; ++n)
             element(columnTotalName(n))->text =
-                grouped(settlementMoney(settlement, QStringLiteral("TOTAL_COL%1").arg(n)));
+                grouped(rubrosheet::settlementMoney(settlement, QStringLiteral("TOTAL_COL%1").arg(n)));
     }
-    element(QStringLiteral("QRLabelTotal"))->text = grouped(settlementMoney(settlement, QStringLiteral("TOTAL")));
+    element(QStringLiteral("QRLabelTotal"))->text = grouped(rubrosheet::settlementMoney(settlement, QStringLiteral("TOTAL")));
 }
 
 void PaidExpensesPage::afterPrint()

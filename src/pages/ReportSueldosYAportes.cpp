@@ -41,14 +41,6 @@ constexpr double kValueTop = 0.8;
 QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(column); }
 QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
 
-Money settlementTotal(const data::Table &settlement)
-{
-    const QString field = QStringLiteral("TOTAL");
-    if (!settlement.isOpen() || settlement.isEmpty() || !settlement.hasField(field))
-        return {};
-    return settlement.asMoney(field);
-}
-
 } // namespace
 
 std::span<const SalariesLayout> salariesLayouts() { return kLayouts; }
@@ -182,7 +174,7 @@ void SalariesPage::fillLine(Band &detail)
     detail.element(QStringLiteral("QRLabelTotalRubro"))->text = subtotal ? QStringLiteral("TOTAL RUBRO 1") : QString();
     Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
     percent->font.bold = style.boldAmounts;
-    percent->text = subtotal && !title ? rubrosheet::subtotalShare(line, settlementTotal(m_context.dm.CtaEdificio))
+    percent->text = subtotal && !title ? rubrosheet::subtotalShare(line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
                                        : QString();
 
     for (int n = 1; n <= columns.count; ++n) {

@@ -86,6 +86,13 @@ QString subtotalShare(const data::Table &line, Money settlementTotal)
     return QLatin1Char('(') + formats::grouped(double(share), 4, 2) + QStringLiteral("%)");
 }
 
+Money settlementMoney(const data::Table &settlement, const QString &field)
+{
+    if (!settlement.isOpen() || settlement.isEmpty() || !settlement.hasField(field))
+        return {};
+    return settlement.asMoney(field);
+}
+
 QString settlementLinesFilter(const data::Table &settlement)
 {
     // Without a settlement row the numbers read 0, which no building's

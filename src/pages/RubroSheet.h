@@ -65,6 +65,10 @@ QString subtotalShare(const data::Table &line, Money settlementTotal);
 // \r(EDIFICIO = b)" from the settlement row's numbers (0 without one).
 QString settlementLinesFilter(const data::Table &settlement);
 
+// A money field of the settlement row (CtaEdificio.DB); zero when the table
+// has no row or no such field.
+Money settlementMoney(const data::Table &settlement, const QString &field);
+
 // A column-count variant's boxes (mm from the band's left edge). A row
 // total of width 0 means none: the single amount column is the row's total.
 struct Columns {

@@ -104,6 +104,9 @@ SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QStrin
     settings.senderName = section.text(kSenderName).value_or(officeName.trimmed());
     section.number(kConnectTimeout, 1, 3600, settings.connectTimeoutSeconds);
     section.number(kResponseTimeout, 1, 3600, settings.responseTimeoutSeconds);
+    int maxMegabytes = 0;
+    section.number(kMaxMessageMegabytes, 1, 100000, maxMegabytes);
+    settings.maxMessageBytes = maxMegabytes * kMegabyte;
     return settings;
 }
 

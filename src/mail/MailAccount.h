@@ -24,6 +24,7 @@ namespace irvalta {
 //   NombreRemitente=Estudio Ferreyra
 //   EsperaConexion=30               seconds
 //   EsperaRespuesta=60              seconds
+//   TamanoMaximoMB=20               the office's cap on a message, in MB of 1 048 576 bytes; none when absent
 //
 // Keys are matched without regard to case; an absent or blank key takes its
 // default. ArchivoCA is taken from the folder of Irvalta.ini when relative.
@@ -38,6 +39,8 @@ inline constexpr const char *kAllowPlainLogin = "PermitirClaveSinCifrar";
 inline constexpr const char *kSenderName = "NombreRemitente";
 inline constexpr const char *kConnectTimeout = "EsperaConexion";
 inline constexpr const char *kResponseTimeout = "EsperaRespuesta";
+inline constexpr const char *kMaxMessageMegabytes = "TamanoMaximoMB";
+inline constexpr qint64 kMegabyte = 1024 * 1024;
 
 // The account for a sending run: the stored values of IrvaMailer.dat as they
 // are (the password already deciphered), the rest from Irvalta.ini at

@@ -167,7 +167,8 @@ Composition composeOwnerMessage(const OwnerMessage &input, const QByteArray &uni
     out += "Reply-To: " + from + kCrLf;
     out += "To: " + toFields.join(",\r\n ") + kCrLf;
     out += mime::unstructuredField("Subject", input.subject);
-    out += "Message-ID: <" + id + '@' + senderDomain(sender.address).toLatin1() + '>' + kCrLf;
+    message.messageId = '<' + id + '@' + senderDomain(sender.address).toLatin1() + '>';
+    out += "Message-ID: " + message.messageId + kCrLf;
     out += "X-Mailer: Irva Mailer\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += body;

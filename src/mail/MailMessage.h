@@ -49,6 +49,7 @@ struct ComposedMessage {
     QByteArray envelopeFrom;               // MAIL FROM address
     QList<QByteArray> envelopeRecipients;  // RCPT TO addresses: To, then the blind copies
     QByteArray bytes;                      // the message, CR LF line ends
+    QByteArray messageId;                  // the Message-ID header's value, with its angle brackets
     QStringList attachmentNames;
 };
 

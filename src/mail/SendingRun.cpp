@@ -1,6 +1,8 @@
 #include "mail/SendingRun.h"
 
+#include "mail/MailAccount.h"
 #include "mail/MailMessage.h"
+#include "mail/SendJournal.h"
 #include "mail/Mime.h"
 #include "util/Date.h"
 #include "util/OutputFiles.h"
@@ -11,6 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 
 namespace irvalta {
 
@@ -69,8 +74,46 @@ QString SendingRun::logTimestamp(const QDateTime &moment, const QLocale &locale)
         + dates::timeOfDay(moment.time(), locale);
 }
 
-SendResult SendingRun::SendOwnerMail(const QString &recipient, const QString &subject, const QString &documentPath,
-                                     const QStringList &extraFiles, const QString &totalText)
+QString SendingRun::sizeText(qint64 bytes, const QLocale &locale)
+{
+    return locale.toString(double(bytes) / double(mailaccount::kMegabyte), 'f', 1) + QStringLiteral(" MB");
+}
+
+QString RunCounts::text() const
+{
+    QString text = QStringLiteral("Enviados %1, rechazados %2, omitidos por ya enviados %3")
+                       .arg(QString::number(sent), QString::number(refused), QString::number(alreadySent));
+    if (tooLarge > 0)
+        text += QStringLiteral(", demasiado grandes %1").arg(tooLarge);
+    if (left > 0)
+        text += QStringLiteral(", sin enviar por la interrupción %1").arg(left);
+    return text;
+}
+
+std::optional<SendingRun::Outgoing> SendingRun::outgoing(const RecipientRow &row, const QString &testAddress,
+                                                         const QString &folder) const
+{
+    const SendingRunInput &input = *m_input;
+    if (!row.isRecipient() && !input.testMode)
+        return std::nullopt;
+    bool isNumber = false;
+    const int code = row.code.toInt(&isNumber);
+    const std::optional<QString> unit = isNumber && input.ownerUnit ? input.ownerUnit(code) : std::nullopt;
+    if (!unit || (row.mail.isEmpty() && !input.testMode))
+        return std::nullopt;
+    Outgoing out;
+    out.code = code;
+    out.unit = *unit;
+    out.destination = input.testMode ? testAddress : row.mail;
+    out.document = documentPath(folder, input.settlementName, code);
+    out.subject = QStringLiteral("Expensas ") + input.settlementName + QStringLiteral(" - ") + input.buildingName
+        + QLatin1Char(' ') + *unit;
+    return out;
+}
+
+OwnerMessage SendingRun::ownerMessage(const QString &recipient, const QString &subject, const QString &documentPath,
+                                      const QStringList &extraFiles, const QString &totalText,
+                                      const QDateTime &date) const
 {
     const SendingRunInput &input = *m_input;
     OwnerMessage message;
@@ -83,13 +126,86 @@ SendResult SendingRun::SendOwnerMail(const QString &recipient, const QString &su
     message.bodyTemplate = input.bodyTemplate;
     message.values = {input.period, QLocale().toString(input.dueDate, QLocale::ShortFormat), totalText};
     message.senderName = input.settings.senderName.isEmpty() ? input.officeName : input.settings.senderName;
-    message.date = now();
-    const Composition composition = composeOwnerMessage(message);
-    if (!composition.error.isEmpty())
-        return {SendOutcome::Failed, composition.error};
-    return sendSmtp(input.settings, composition.message,
-                    {[this] { m_caller.processEvents(); }, [this] { return m_cancelRequested; }});
+    message.date = date;
+    return message;
 }
+
+SendResult SendingRun::SendOwnerMail(const QString &recipient, const QString &subject, const QString &documentPath,
+                                     const QStringList &extraFiles, const QString &totalText,
+                                     const std::function<void(const QByteArray &messageId)> &accepted)
+{
+    const Composition composition =
+        composeOwnerMessage(ownerMessage(recipient, subject, documentPath, extraFiles, totalText, now()));
+    if (!composition.error.isEmpty())
+        return {SendOutcome::Failed, composition.error, {}};
+    const QByteArray messageId = composition.message.messageId;
+    return sendSmtp(m_input->settings, composition.message,
+                    {[this] { m_caller.processEvents(); }, [this] { return m_cancelRequested; },
+                     [&] { accepted(messageId); }});
+}
+
+qint64 SendingRun::messageLimit()
+{
+    const qint64 cap = m_input->settings.maxMessageBytes;
+    // SIZE is in the answer to EHLO, before any login: the question needs none.
+    SmtpSettings anonymous = m_input->settings;
+    anonymous.user.clear();
+    anonymous.password.clear();
+    const qint64 server = queryServerLimits(anonymous, {[this] { m_caller.processEvents(); }, {}, {}}).sizeLimit;
+    if (server > 0 && cap > 0)
+        return qMin(server, cap);
+    return qMax(server, cap);
+}
+
+QHash<int, qint64> SendingRun::oversizedMessages(const QString &testAddress, const QString &folder,
+                                                 const QStringList &extras, qint64 limit) const
+{
+    // Only the length of the date counts here.
+    const QDateTime date = QDateTime::currentDateTime();
+    QHash<int, qint64> oversized;
+    for (const RecipientRow &row : m_input->rows) {
+        const std::optional<Outgoing> out = outgoing(row, testAddress, folder);
+        if (!out || !ValidMailList(out->destination) || !QFileInfo(out->document).isFile())
+            continue;
+        const Composition composition =
+            composeOwnerMessage(ownerMessage(out->destination, out->subject, out->document, extras, row.total, date));
+        if (composition.message.bytes.size() > limit)
+            oversized.insert(out->code, composition.message.bytes.size());
+        if (m_input->testMode)
+            break;
+    }
+    return oversized;
+}
+
+namespace {
+
+// The owners of the list who are not selected because the journal says
+// they already have their documents.
+int alreadySentCount(const QList<RecipientRow> &rows, const QString &folder)
+{
+    QSet<int> journal;
+    for (const sendjournal::Entry &entry : sendjournal::read(folder))
+        journal.insert(entry.ownerCode);
+    int count = 0;
+    for (const RecipientRow &row : rows)
+        count += !row.checked && ValidMailList(row.mail) && journal.contains(row.code.toInt()) ? 1 : 0;
+    return count;
+}
+
+QString oversizedQuestion(const QHash<int, qint64> &oversized, qint64 limit)
+{
+    QList<int> codes = oversized.keys();
+    std::sort(codes.begin(), codes.end());
+    QStringList lines {QStringLiteral("El tamaño máximo de un mensaje es %1. Estos mensajes lo superan y no se "
+                                      "enviarán:")
+                           .arg(SendingRun::sizeText(limit))};
+    for (const int code : codes)
+        lines << QStringLiteral("unidad %1: %2").arg(QString::number(code), SendingRun::sizeText(oversized.value(code)));
+    lines << QString() << QStringLiteral("¿Enviar los demás?");
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 RunOutcome SendingRun::run(const SendingRunInput &input)
 {
@@ -97,7 +213,7 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         return RunOutcome::NotStarted;
     RunningMark running(m_running);
     m_input = &input;
-    m_sentCount = 0;
+    m_counts = {};
 
     // A name of dots would read the documents from, and write Log.txt into,
     // the building folder or the folder above it.
@@ -130,11 +246,26 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     int total = 0;
     for (const RecipientRow &row : input.rows)
         total += row.isRecipient() && ValidMailList(row.mail) ? 1 : 0;
+    if (!input.testMode)
+        m_counts.alreadySent = alreadySentCount(input.rows, folder);
+
+    // Messages the server (or the office) would not take are known before
+    // anything goes: the user may rather make them smaller first.
+    const bool anythingToSend = std::any_of(input.rows.begin(), input.rows.end(), [&](const RecipientRow &row) {
+        const std::optional<Outgoing> out = outgoing(row, testAddress, folder);
+        return out && QFileInfo(out->document).isFile();
+    });
+    const qint64 limit = anythingToSend ? messageLimit() : 0;
+    const QHash<int, qint64> oversized = limit > 0 ? oversizedMessages(testAddress, folder, extras, limit)
+                                                   : QHash<int, qint64>();
+    if (!oversized.isEmpty() && !m_caller.confirm(oversizedQuestion(oversized, limit)))
+        return RunOutcome::NotStarted;
 
     m_cancelRequested = false;
     m_caller.enterBusy(total);
 
     int handled = 0;
+    int missing = 0;            // rows without their document
     QString failure;            // the cause of a stop on an error
     QString failedDestination;  // the address the failed message was for
     QString testReport;         // what became of the test message
@@ -143,58 +274,87 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
             continue;
         if (m_cancelRequested)
             break;
-        bool isNumber = false;
-        const int code = row.code.toInt(&isNumber);
-        const std::optional<QString> unit = isNumber && input.ownerUnit ? input.ownerUnit(code) : std::nullopt;
-        if (!unit)
+        const std::optional<Outgoing> out = outgoing(row, testAddress, folder);
+        if (!out)
             continue;
-        if (row.mail.isEmpty() && !input.testMode)
-            continue;
-        const QString destination = input.testMode ? testAddress : row.mail;
         // A checked row whose address was refused ("ERROR: ...") would stop
         // the whole run at the server; it is left out and said so instead.
-        if (!ValidMailList(destination)) {
-            m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + QString::number(code));
+        if (!ValidMailList(out->destination)) {
+            m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + QString::number(out->code));
             continue;
         }
 
         ++handled;
         m_caller.setProgress(handled);
-        m_caller.showStatus(QStringLiteral("Enviando a ") + destination + QStringLiteral("..."));
+        m_caller.showStatus(QStringLiteral("Enviando a ") + out->destination + QStringLiteral("..."));
         m_caller.processEvents();
         const QDateTime started = now();
 
-        const QString document = documentPath(folder, input.settlementName, code);
-        const bool exists = QFileInfo(document).isFile();
-        if (exists) {
-            const QString subject = QStringLiteral("Expensas ") + input.settlementName + QStringLiteral(" - ")
-                + input.buildingName + QLatin1Char(' ') + *unit;
-            const SendResult result = SendOwnerMail(destination, subject, document, extras, row.total);
+        const bool exists = QFileInfo(out->document).isFile();
+        QDateTime acceptedAt;  // when the server took the message
+        QString notSent;       // why nothing went, for the log line
+        if (exists && oversized.contains(out->code)) {
+            ++m_counts.tooLarge;
+            const QString size = sizeText(oversized.value(out->code));
+            notSent = QStringLiteral("no enviado: el mensaje mide %1 y el máximo es %2").arg(size, sizeText(limit));
+            m_caller.appendLog(QStringLiteral("Error: el mail de la unidad %1 (%2) mide %3 y supera el tamaño máximo "
+                                              "de %4; no se envió.")
+                                   .arg(QString::number(out->code), out->destination, size, sizeText(limit)));
+            m_caller.noteOwner(row.code, QStringLiteral("No enviado: mide %1, el máximo es %2").arg(size, sizeText(limit)));
+        } else if (exists) {
+            const QByteArray hash = input.testMode ? QByteArray() : sendjournal::fileHash(out->document);
+            const auto journal = [&](const QByteArray &messageId) {
+                acceptedAt = now();
+                if (input.testMode)
+                    return;
+                const QString error =
+                    sendjournal::append(folder, {out->code, acceptedAt, hash, messageId, out->destination});
+                if (!error.isEmpty())
+                    m_caller.appendLog(QStringLiteral("No se pudo anotar el envío en ") + sendjournal::path(folder)
+                                       + QStringLiteral(": ") + error);
+            };
+            const SendResult result =
+                SendOwnerMail(out->destination, out->subject, out->document, extras, row.total, journal);
             if (result.outcome == SendOutcome::Failed) {
                 m_caller.appendLog(QStringLiteral("Error en envío de mail."));
                 m_caller.appendLog(result.cause);
                 failure = result.cause;
-                failedDestination = destination;
+                failedDestination = out->destination;
                 break;
             }
             if (result.outcome == SendOutcome::Cancelled)
                 break;
-            ++m_sentCount;
+            if (result.outcome == SendOutcome::Refused) {
+                ++m_counts.refused;
+                notSent = QStringLiteral("rechazado por el servidor: ") + result.serverReply;
+                m_caller.appendLog(QStringLiteral("Error: el servidor rechazó el mail de la unidad %1 (%2): %3")
+                                       .arg(QString::number(out->code), out->destination, result.serverReply));
+                m_caller.noteOwner(row.code, QStringLiteral("Rechazado: ") + result.serverReply);
+            } else {
+                ++m_counts.sent;
+            }
+        } else {
+            ++missing;
+            notSent = QStringLiteral("no enviado: no existe el archivo");
         }
 
-        const QDateTime finished = now();
+        const QDateTime finished = acceptedAt.isValid() ? acceptedAt : now();
         m_caller.setTimeEstimate(timeEstimateText(started.msecsTo(finished), total - handled));
         // The log names the address the message really went to, and says so
-        // when there was no document to send.
-        QString line = logTimestamp(finished) + QLatin1Char(' ') + destination + QStringLiteral(": ") + document;
-        if (!exists)
-            line += QStringLiteral(" (no enviado: no existe el archivo)");
+        // when nothing went.
+        QString line = logTimestamp(finished) + QLatin1Char(' ') + out->destination + QStringLiteral(": ") + out->document;
+        if (!notSent.isEmpty())
+            line += QStringLiteral(" (") + notSent + QLatin1Char(')');
         logLines.append(line);
 
         if (input.testMode) {
-            testReport = exists ? QStringLiteral("Mail de prueba enviado a %1 a las %2.")
-                                      .arg(destination, dates::timeOfDay(finished.time()))
-                                : QStringLiteral("No se envió el mail de prueba: no existe el archivo %1.").arg(document);
+            if (!exists)
+                testReport = QStringLiteral("No se envió el mail de prueba: no existe el archivo %1.").arg(out->document);
+            else if (!notSent.isEmpty())
+                testReport = QStringLiteral("No se envió el mail de prueba a %1 (%2).").arg(out->destination, notSent);
+            else
+                testReport = QStringLiteral("Mail de prueba enviado a %1 a las %2.")
+                                 .arg(out->destination, dates::timeOfDay(finished.time()));
             break;
         }
     }
@@ -204,13 +364,19 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     if (!writeError.isEmpty())
         m_caller.appendLog(QStringLiteral("No se pudo guardar ") + logPath + QStringLiteral(": ") + writeError);
 
+    const bool stopped = !failure.isEmpty() || m_cancelRequested;
+    if (stopped)
+        m_counts.left = qMax(0, total - m_counts.sent - m_counts.refused - m_counts.tooLarge - missing);
+    if (!input.testMode)
+        m_caller.showCounts(m_counts.text());
+
     m_caller.leaveBusy();
     RunOutcome outcome = RunOutcome::Finished;
     if (!failure.isEmpty()) {
         // "Terminado." here would report a failure as success; the cause is
         // shown where the user is, not only in the generation step's log.
         m_caller.showStatus(QStringLiteral("Envío detenido por un error: ") + failure);
-        m_caller.showError(stopMessage(failedDestination, failure, m_sentCount, input.testMode ? 1 : total));
+        m_caller.showError(stopMessage(failedDestination, failure, m_counts.sent, input.testMode ? 1 : total));
         outcome = RunOutcome::Failed;
     } else if (m_cancelRequested) {
         m_caller.showStatus(QStringLiteral("Cancelado."));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "mail/MailMessage.h"
 #include "mail/SmtpSettings.h"
 #include "util/RecipientRow.h"
 #include "mail/SmtpSession.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,21 @@ public:
     virtual void leaveBusy() = 0;
     // Let pending events run (repaint, the "Cancelar envío" click).
     virtual void processEvents() = 0;
+    // A yes/no question before anything is sent (messages over the size
+    // limit); yes unless the caller asks someone.
+    virtual bool confirm(const QString &question)
+    {
+        (void)question;
+        return true;
+    }
+    // Why one owner of the list got nothing: refused by the server, too large.
+    virtual void noteOwner(const QString &code, const QString &note)
+    {
+        (void)code;
+        (void)note;
+    }
+    // The closing count of a run ("Enviados 196, rechazados 1, ...").
+    virtual void showCounts(const QString &text) { appendLog(text); }
 };
 
 // Everything one run sends from. The caller takes it from the main window's
@@ -64,6 +81,19 @@ struct SendingRunInput {
     std::function<std::optional<QString>(int code)> ownerUnit;
 };
 
+// What became of the owners of one run.
+struct RunCounts {
+    int sent = 0;
+    int refused = 0;      // the server refused the recipient for good
+    int alreadySent = 0;  // left unchecked because the send journal has them
+    int tooLarge = 0;     // over the size limit: not sent
+    int left = 0;         // not reached: the run stopped or was cancelled first
+
+    // "Enviados 196, rechazados 1, omitidos por ya enviados 3", then the
+    // too large and the ones left when there are any.
+    QString text() const;
+};
+
 enum class RunOutcome {
     NotStarted,  // invalid or cancelled test prompt, or a run already in progress
     Finished,
@@ -74,6 +104,13 @@ enum class RunOutcome {
 // The send step's run ("Enviar Informes"): one message and one SMTP
 // connection per selected owner, progress and time estimate, cancel through
 // `CancelRequested`, and the send log Log.txt beside the documents.
+//
+// Every message the server accepts is also written at once to the send
+// journal (sendjournal), which a later run reads to leave out the owners who
+// already got theirs; the test message never is. An owner whose recipient the
+// server refuses for good, or whose message is larger than the server takes
+// (SIZE, asked once before the run) or than the office's cap, is skipped and
+// named; the run goes on with the next one.
 class SendingRun {
 public:
     using Clock = std::function<QDateTime()>;
@@ -86,7 +123,8 @@ public:
     RunOutcome run(const SendingRunInput &input);
     bool isRunning() const { return m_running; }
     // Messages the server accepted in the last run.
-    int sentCount() const { return m_sentCount; }
+    int sentCount() const { return m_counts.sent; }
+    const RunCounts &counts() const { return m_counts; }
 
     // folder/EDIFICIO/cleaned settlement name/, with the final separator.
     static QString settlementFolder(const QString &workFolder, int buildingCode, const QString &settlementName);
@@ -97,9 +135,33 @@ public:
     // The send log's time stamp: regional short date and time with seconds.
     static QString logTimestamp(const QDateTime &moment, const QLocale &locale = QLocale());
 
+    // A message size for the user: "12,3 MB".
+    static QString sizeText(qint64 bytes, const QLocale &locale = QLocale());
+
 private:
+    // One row of the list as the run addresses it.
+    struct Outgoing {
+        int code = 0;
+        QString unit;         // Propieta.DB UNIDAD
+        QString destination;  // the row's Mail column or the test address
+        QString document;
+        QString subject;
+    };
+    // The row's message, or nothing when the row is not sent to (not
+    // selected, no such owner, no address).
+    std::optional<Outgoing> outgoing(const RecipientRow &row, const QString &testAddress,
+                                     const QString &folder) const;
+    OwnerMessage ownerMessage(const QString &recipient, const QString &subject, const QString &documentPath,
+                              const QStringList &extraFiles, const QString &totalText, const QDateTime &date) const;
+    // `accepted` gets the Message-ID as soon as the server has taken the message.
     SendResult SendOwnerMail(const QString &recipient, const QString &subject, const QString &documentPath,
-                             const QStringList &extraFiles, const QString &totalText);
+                             const QStringList &extraFiles, const QString &totalText,
+                             const std::function<void(const QByteArray &messageId)> &accepted);
+    // The smaller of the server's SIZE and the office's cap; 0: no limit.
+    qint64 messageLimit();
+    // The owners whose message would be over `limit`, with its size.
+    QHash<int, qint64> oversizedMessages(const QString &testAddress, const QString &folder,
+                                         const QStringList &extras, qint64 limit) const;
     QDateTime now() const;
 
     SendingRunCaller &m_caller;
@@ -107,7 +169,7 @@ private:
     Clock m_clock;
     const SendingRunInput *m_input = nullptr;
     bool m_running = false;
-    int m_sentCount = 0;
+    RunCounts m_counts;
 };
 
 } // namespace irvalta

@@ -142,7 +142,7 @@ QString withoutSecret(QString text, const QString &secret)
 
 SendResult failed(const QString &cause)
 {
-    return {SendOutcome::Failed, cause};
+    return {SendOutcome::Failed, cause, {}};
 }
 
 // What went over the wire, as far as a report to the user needs it: whether
@@ -156,6 +156,25 @@ struct Conversation {
     bool quitting = false;
     QByteArray command;
     QByteArray reply;
+    qint64 sizeLimit = 0;  // SIZE of the latest EHLO answer
+
+    void noteReply(const QByteArray &line)
+    {
+        reply = line;
+        if (command == "EHLO")
+            noteExtension(line);
+    }
+
+private:
+    // "250-SIZE 10240000" or "250 SIZE 10240000"; a bare SIZE or SIZE 0 sets no limit.
+    void noteExtension(const QByteArray &line)
+    {
+        if (line.size() < 4 || !line.startsWith("250"))
+            return;
+        const QList<QByteArray> words = line.mid(4).simplified().split(' ');
+        if (words.constFirst().toUpper() == "SIZE")
+            sizeLimit = words.size() > 1 ? qMax(0LL, words[1].toLongLong()) : 0;
+    }
 };
 
 int watchConversation(CURL *, curl_infotype type, char *data, size_t size, void *userData)
@@ -166,7 +185,7 @@ int watchConversation(CURL *, curl_infotype type, char *data, size_t size, void 
         return 0;
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
     if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
-        conversation->reply = line;
+        conversation->noteReply(line);
     } else if (type == CURLINFO_HEADER_OUT) {
         static const QByteArrayList verbs {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT",
                                            "DATA", "NOOP", "RSET", "QUIT"};
@@ -177,6 +196,8 @@ int watchConversation(CURL *, curl_infotype type, char *data, size_t size, void 
         if (conversation->quitting)
             return 0;
         conversation->command = verb == "MAIL" || verb == "RCPT" ? line : verb;
+        if (verb == "EHLO")
+            conversation->sizeLimit = 0;
         conversation->startTls = conversation->startTls || verb == "STARTTLS";
         conversation->login = conversation->login || verb == "AUTH";
     }
@@ -224,6 +245,16 @@ private:
     // Declared after everything curl points to, so that it goes first.
     Transfer m_transfer;
 };
+
+// Whether a failed message was refused for good for its recipient: a 5xx to
+// RCPT TO, or to the data when the message had one recipient (with several,
+// the refusal may be of the message itself, which would fail for all).
+bool permanentlyRefused(const Conversation &conversation, qsizetype recipientCount)
+{
+    if (!conversation.reply.startsWith('5'))
+        return false;
+    return conversation.command.startsWith("RCPT") || (conversation.command == "DATA" && recipientCount == 1);
+}
 
 QString Session::setUp()
 {
@@ -288,7 +319,7 @@ SendResult Session::perform(const SmtpHooks &hooks, const std::function<bool()> 
             hooks.processEvents();
         if (hooks.cancelRequested && hooks.cancelRequested() && mayCancel()) {
             m_sockets.shutDown();
-            return {SendOutcome::Cancelled, QString()};
+            return {SendOutcome::Cancelled, {}, {}};
         }
         curl_multi_poll(m_transfer.multi(), nullptr, 0, kPollMilliseconds, nullptr);
     }
@@ -303,7 +334,9 @@ SendResult Session::perform(const SmtpHooks &hooks, const std::function<bool()> 
         return failed(QStringLiteral("La sesión de correo terminó sin resultado."));
     if (*code != CURLE_OK)
         return failed(withoutSecret(causeOf(*code), m_settings.password));
-    return {SendOutcome::Sent, QString()};
+    if (hooks.accepted)
+        hooks.accepted();
+    return {SendOutcome::Sent, {}, {}};
 }
 
 // The server's own refusal of the last command, when its reply was one.
@@ -422,7 +455,39 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, readMessage);
     curl_easy_setopt(easy, CURLOPT_READDATA, &upload);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.bytes.size()));
-    return session.perform(hooks, [&upload] { return !upload.handedOver; });
+    SendResult result = session.perform(hooks, [&upload] { return !upload.handedOver; });
+    if (result.outcome == SendOutcome::Failed
+        && permanentlyRefused(session.conversation(), message.envelopeRecipients.size())) {
+        result.outcome = SendOutcome::Refused;
+        result.serverReply = QString::fromUtf8(session.conversation().reply);
+    }
+    return result;
+}
+
+namespace {
+
+// A session made as for a message (greeting, TLS, login), then a NOOP:
+// nothing is sent.
+SendResult performNoop(Session &session, const SmtpHooks &hooks)
+{
+    if (const QString error = session.setUp(); !error.isEmpty())
+        return failed(error);
+    curl_easy_setopt(session.easy(), CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(session.easy(), CURLOPT_NOBODY, 1L);
+    return session.perform({hooks.processEvents, hooks.cancelRequested, {}}, [] { return true; });
+}
+
+} // namespace
+
+ServerLimits queryServerLimits(const SmtpSettings &settings, const SmtpHooks &hooks)
+{
+    const SmtpEndpoint endpoint = smtpEndpoint(settings);
+    if (!endpoint.error.isEmpty())
+        return {};
+    Session session(settings, endpoint);
+    if (performNoop(session, hooks).outcome != SendOutcome::Sent)
+        return {};
+    return {true, session.conversation().sizeLimit};
 }
 
 ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHooks &hooks)
@@ -431,16 +496,10 @@ ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHook
     if (!endpoint.error.isEmpty())
         return {false, endpoint.error};
     Session session(settings, endpoint);
-    if (const QString error = session.setUp(); !error.isEmpty())
-        return {false, error};
-    // After the greeting, TLS and the login, a NOOP: the session is made as
-    // for a message, and nothing is sent.
-    curl_easy_setopt(session.easy(), CURLOPT_CUSTOMREQUEST, "NOOP");
-    curl_easy_setopt(session.easy(), CURLOPT_NOBODY, 1L);
-    const SendResult result = session.perform(hooks, [] { return true; });
+    const SendResult result = performNoop(session, hooks);
     if (result.outcome == SendOutcome::Cancelled)
         return {false, QStringLiteral("Prueba de conexión cancelada.")};
-    if (result.outcome == SendOutcome::Failed)
+    if (result.outcome != SendOutcome::Sent)
         return {false, result.cause};
 
     const Conversation &conversation = session.conversation();

@@ -26,21 +26,28 @@ SmtpEndpoint smtpEndpoint(const SmtpSettings &settings);
 enum class SendOutcome {
     Sent,       // the server accepted the message (it answered the end of data)
     Cancelled,  // cancelled before the whole message was handed over; not delivered
+    Refused,    // the server refused this message's recipient for good; the session itself worked
     Failed,
 };
 
 struct SendResult {
     SendOutcome outcome = SendOutcome::Failed;
-    QString cause;  // one line for the user when Failed; never holds the password
+    QString cause;        // one line for the user when Refused or Failed; never holds the password
+    QString serverReply;  // the server's own answer when it refused
 };
 
-// What the session calls while it waits on the network. Both may be empty.
+// What the session calls while it waits on the network. All may be empty.
 struct SmtpHooks {
     std::function<void()> processEvents;    // let the caller's pending events run
     std::function<bool()> cancelRequested;  // polled with the events
+    // The server has accepted the message (it answered the end of data);
+    // called at once, before the session says QUIT and waits for its answer.
+    std::function<void()> accepted;
 };
 
-// One SMTP session for one message: connect, TLS, login, send, quit. The
+// One SMTP session for one message: connect, TLS, login, send, quit. A
+// permanent refusal (5xx) of a recipient, or of the data of a message with a
+// single recipient, is `Refused`: that message cannot go, the next may. The
 // transfer runs on curl's multi interface in small polling steps (at most
 // 50 ms), calling `processEvents` between them, so the caller stays
 // responsive without a thread. A cancel seen before the message has been
@@ -60,5 +67,14 @@ struct ConnectionCheck {
 // encrypted and whether the server took the user and password, or why the
 // session failed. A cancel ends the check at once.
 ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHooks &hooks);
+
+struct ServerLimits {
+    bool answered = false;  // the session got as far as the login
+    qint64 sizeLimit = 0;   // SIZE of the server's EHLO answer in bytes; 0: none declared
+};
+
+// The largest message the server takes, asked as "Probar conexión" asks:
+// a session up to the login, a NOOP and QUIT; nothing is sent.
+ServerLimits queryServerLimits(const SmtpSettings &settings, const SmtpHooks &hooks);
 
 } // namespace irvalta

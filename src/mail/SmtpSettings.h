@@ -27,6 +27,10 @@ struct SmtpSettings {
     // Name that opens the footer of every message; empty: the office's name.
     QString senderName;
 
+    // The office's own cap on a message's size in bytes, on top of what the
+    // server declares; 0: no cap.
+    qint64 maxMessageBytes = 0;
+
     int connectTimeoutSeconds = 30;
     // Longest wait for one server reply before the session is given up.
     int responseTimeoutSeconds = 60;

@@ -32,6 +32,11 @@ bool SmtpTestServer::start(const Options &options)
         arguments << QStringLiteral("--cert") << options.certificate << QStringLiteral("--key") << options.key;
     if (options.plainAuth)
         arguments << QStringLiteral("--plain-auth");
+    if (options.sizeLimit > 0)
+        arguments << QStringLiteral("--size") << QString::number(options.sizeLimit);
+    arguments << QStringLiteral("--refuse-after") << QString::number(options.refuseAfter)
+              << QStringLiteral("--hold-mail") << QString::number(options.holdMail)
+              << QStringLiteral("--hold-data") << QString::number(options.holdData);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(kPython, arguments);
     if (!m_process.waitForStarted(kStartMilliseconds)) {
@@ -96,6 +101,11 @@ QList<QJsonObject> SmtpTestServer::authAttempts() const
 QList<QJsonObject> SmtpTestServer::commands() const
 {
     return jsonLines(QDir(m_folder.path()).filePath(QStringLiteral("commands.jsonl")));
+}
+
+bool SmtpTestServer::holding() const
+{
+    return QFile::exists(QDir(m_folder.path()).filePath(QStringLiteral("holding")));
 }
 
 QByteArray SmtpTestServer::storedBytes() const

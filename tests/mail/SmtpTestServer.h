@@ -17,6 +17,10 @@ public:
         QString certificate;  // PEM certificate and key: STARTTLS offered
         QString key;
         bool plainAuth = false;  // AUTH offered without TLS
+        qint64 sizeLimit = 0;    // SIZE advertised and enforced; 0: the server's default
+        int refuseAfter = -1;    // MAIL refused once this many messages are stored
+        int holdMail = -1;       // the MAIL after this many is held, once
+        int holdData = -1;       // the data after this many messages is held, once
     };
 
     SmtpTestServer() = default;
@@ -35,6 +39,8 @@ public:
     QList<QJsonObject> authAttempts() const;
     // The MAIL, NOOP and QUIT commands received, in order: command, tls, auth.
     QList<QJsonObject> commands() const;
+    // Whether a held MAIL or data is waiting now.
+    bool holding() const;
     // Every byte the server stored.
     QByteArray storedBytes() const;
 

@@ -1,6 +1,7 @@
 #include "TestSendingRun.h"
 
 #include "SmtpTestServer.h"
+#include "mail/SendJournal.h"
 #include "mail/SendingRun.h"
 
 #include <QCryptographicHash>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace irvalta;
@@ -23,6 +25,7 @@ class RecordingCaller : public SendingRunCaller {
 public:
     QStringList events;
     std::optional<QString> answer;
+    bool confirmAnswer = true;
     std::function<void(const QString &event)> onEvent;
     std::function<void()> onProcessEvents;
     int processEventsCalls = 0;
@@ -40,6 +43,16 @@ public:
     void setProgress(int position) override { record(QStringLiteral("progress: ") + QString::number(position)); }
     void setTimeEstimate(const QString &text) override { record(QStringLiteral("estimate: ") + text); }
     void leaveBusy() override { record(QStringLiteral("idle")); }
+    bool confirm(const QString &question) override
+    {
+        record(QStringLiteral("confirm: ") + question);
+        return confirmAnswer;
+    }
+    void noteOwner(const QString &code, const QString &note) override
+    {
+        record(QStringLiteral("note: ") + code + QStringLiteral(": ") + note);
+    }
+    void showCounts(const QString &text) override { record(QStringLiteral("counts: ") + text); }
     void processEvents() override
     {
         ++processEventsCalls;
@@ -214,6 +227,7 @@ void TestSendingRun::sendsToTheCheckedOwners()
                            QStringLiteral("progress: 3"),
                            QStringLiteral("status: Enviando a beto@correo.com.ar;beto2@correo.com.ar..."),
                            estimate(6),
+                           QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0"),
                            QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
 
     const QString prefix = m_folder + QStringLiteral("Expensas ENERO 2015-");
@@ -285,6 +299,17 @@ void TestSendingRun::sendsToTheCheckedOwners()
     for (const QJsonObject &attempt : server.authAttempts())
         QVERIFY(attempt.value(QStringLiteral("tls")).toBool() && attempt.value(QStringLiteral("ok")).toBool());
     QVERIFY(!cancel);
+
+    // The journal has a line per accepted message: owner, document, Message-ID, addresses.
+    const QList<sendjournal::Entry> journal = sendjournal::read(m_folder);
+    QCOMPARE(journal.size(), 2);
+    const QList<int> codes {305, 306};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(journal[i].ownerCode, codes[i]);
+        QCOMPARE(journal[i].documentHash, sha256(documentBytes(codes[i])).toLatin1());
+        QCOMPARE(QString::fromLatin1(journal[i].messageId), header(messages[i], QStringLiteral("Message-ID")));
+        QCOMPARE(journal[i].addresses, header(messages[i], QStringLiteral("To")).replace(QStringLiteral(", "), QStringLiteral(";")));
+    }
 }
 
 void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
@@ -320,6 +345,8 @@ void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
     QCOMPARE(QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))),
              QStringLiteral("5/3/26 14:30:06 prueba@oficina.com.ar: ") + m_folder
                  + QStringLiteral("Expensas ENERO 2015-307.pdf\r\n"));
+    // A test message is no owner's delivery.
+    QVERIFY(!QFile::exists(sendjournal::path(m_folder)));
 }
 
 void TestSendingRun::refusedTestPrompt_data()
@@ -372,6 +399,8 @@ void TestSendingRun::cancelBetweenMessages()
     QCOMPARE(caller.events,
              (QStringList {QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
                            QStringLiteral("status: Enviando a ana@correo.com.ar..."), estimate(6),
+                           QStringLiteral("counts: Enviados 1, rechazados 0, omitidos por ya enviados 0, sin enviar "
+                                          "por la interrupción 1"),
                            QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
     QVERIFY(!cancel);
     QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("ana@correo.com.ar")});
@@ -403,8 +432,10 @@ void TestSendingRun::cancelAbortsTheMessageInProgress()
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Cancelled);
     QVERIFY(calls >= 20);
-    QCOMPARE(caller.events.mid(caller.events.size() - 4),
+    QCOMPARE(caller.events.mid(caller.events.size() - 5),
              (QStringList {QStringLiteral("progress: 2"), QStringLiteral("status: Enviando a lento@correo.com.ar..."),
+                           QStringLiteral("counts: Enviados 1, rechazados 0, omitidos por ya enviados 0, sin enviar "
+                                          "por la interrupción 2"),
                            QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
     QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("ana@correo.com.ar")});
     const QByteArray log = readAll(m_folder + QStringLiteral("Log.txt"));
@@ -429,10 +460,10 @@ void TestSendingRun::failures_data()
            "Irvalta.ini."
         << 0;
     QTest::newRow("connection cut during the message") << "cut" << "Falló el envío al servidor 127.0.0.1:" << 1;
-    QTest::newRow("recipient refused")
-        << "recipient"
-        << "El servidor 127.0.0.1:%1 rechazó el destinatario rechazado@correo.com.ar (respuesta del servidor: "
-           "550 5.1.1 Mailbox unavailable)."
+    QTest::newRow("message refused with blind copies")
+        << "content"
+        << "El servidor 127.0.0.1:%1 rechazó el mensaje (respuesta del servidor: 554 5.6.0 Message content "
+           "rejected)."
         << 1;
 }
 
@@ -461,8 +492,8 @@ void TestSendingRun::failures()
         input.settings.port = QStringLiteral("25a");
     else if (failure == QStringLiteral("cut"))
         input.rows.insert(1, row(313, QStringLiteral("corte@correo.com.ar"), true));
-    else if (failure == QStringLiteral("recipient"))
-        input.rows.insert(1, row(313, QStringLiteral("rechazado@correo.com.ar"), true));
+    else if (failure == QStringLiteral("content"))
+        input.rows.insert(1, row(313, QStringLiteral("contenido@correo.com.ar"), true));
     cause.replace(QStringLiteral("%1"), QString::number(server.port()));
     const QString logPath = m_folder + QStringLiteral("Log.txt");
     QVERIFY(writeFile(logPath, "de la vez anterior\r\n"));
@@ -480,8 +511,13 @@ void TestSendingRun::failures()
     const QString shown = caller.events.value(error + 1).mid(5);
     QVERIFY2(shown.contains(cause), qPrintable(shown));
     const QString failedAddress = delivered == 1 ? input.rows.at(1).mail : QStringLiteral("ana@correo.com.ar");
+    const int left = int(input.rows.size()) - delivered;
     QCOMPARE(caller.events.mid(error + 2),
-             (QStringList {QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error: ") + shown,
+             (QStringList {QStringLiteral("counts: Enviados %1, rechazados 0, omitidos por ya enviados 0, sin enviar "
+                                          "por la interrupción %2")
+                               .arg(delivered)
+                               .arg(left),
+                           QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error: ") + shown,
                            QStringLiteral("error: Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes "
                                           "enviados antes del error: %3 de %4.")
                                .arg(failedAddress, shown)
@@ -612,7 +648,7 @@ void TestSendingRun::connectionCheck()
     settings.password = password;
     settings.allowPlainLogin = allowPlainLogin;
     int events = 0;
-    const ConnectionCheck check = checkSmtpConnection(settings, {[&] { ++events; }, {}});
+    const ConnectionCheck check = checkSmtpConnection(settings, {[&] { ++events; }, {}, {}});
 
     QCOMPARE(check.ok, ok);
     report.replace(QStringLiteral("%1"), QString::number(smtp.port()));
@@ -677,4 +713,232 @@ void TestSendingRun::tlsAndLogin()
     QCOMPARE(messages.at(0).value(QStringLiteral("tls")).toBool(), sentOverTls);
     QCOMPARE(messages.at(0).value(QStringLiteral("auth_user")).toString(), user);
     QCOMPARE(server.authAttempts().size(), user.isEmpty() ? 0 : 1);
+}
+
+namespace {
+
+sendjournal::Entry journalEntry(int code, const QByteArray &hash = QByteArray(64, 'a'))
+{
+    return {code, QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::OffsetFromUTC, -3 * 3600), hash,
+            "<" + QByteArray::number(code) + "@oficina.com.ar>", QStringLiteral("dueño%1@correo.com.ar").arg(code)};
+}
+
+QList<int> journalCodes(const QString &folder)
+{
+    QList<int> codes;
+    for (const sendjournal::Entry &entry : sendjournal::read(folder))
+        codes.append(entry.ownerCode);
+    return codes;
+}
+
+// Every owner code of the messages delivered by the servers, with how many
+// messages each got (the owner's code is in his document's name).
+QMap<int, int> messagesPerOwner(const QList<const SmtpTestServer *> &servers)
+{
+    QMap<int, int> counts;
+    for (const SmtpTestServer *server : servers) {
+        for (const QJsonObject &message : server->messages()) {
+            const QJsonArray parts = message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray();
+            const QString name = parts.at(1).toObject().value(QStringLiteral("filename")).toString();
+            counts[name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0).toInt()] += 1;
+        }
+    }
+    return counts;
+}
+
+// What the send step does with the journal before a run: owners already sent are not selected.
+void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder)
+{
+    const QHash<int, sendjournal::OwnerSent> sent = sendjournal::sentOwners(
+        folder, [&](int code) { return SendingRun::documentPath(folder, QStringLiteral("ENERO 2015"), code); });
+    for (RecipientRow &r : rows)
+        r.checked = r.checked && !sent.contains(r.code.toInt());
+}
+
+} // namespace
+
+void TestSendingRun::journalKeepsWholeLinesOnly()
+{
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(305)), QString());
+    // A write cut half way through a line, as a kill leaves it.
+    QFile file(sendjournal::path(m_folder));
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write("306\t2026-03-05T14:31:00-03:00\taaaa") > 0);
+    file.close();
+    QCOMPARE(sendjournal::read(m_folder), QList<sendjournal::Entry> {journalEntry(305)});
+
+    // The next line starts on a line of its own; the torn one stays ignored.
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(307)), QString());
+    QCOMPARE(sendjournal::read(m_folder), (QList<sendjournal::Entry> {journalEntry(305), journalEntry(307)}));
+    const QByteArray bytes = readAll(sendjournal::path(m_folder));
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count("\r\n"), 3);
+    QVERIFY(bytes.contains("\t<305@oficina.com.ar>\tdueño305@correo.com.ar\r\n"));
+}
+
+void TestSendingRun::journalComparesTheDocument()
+{
+    const auto document = [&](int code) { return SendingRun::documentPath(m_folder, QStringLiteral("ENERO 2015"), code); };
+    QCOMPARE(sendjournal::fileHash(document(305)), sha256(documentBytes(305)).toLatin1());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(305, sendjournal::fileHash(document(305)))), QString());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(306, sendjournal::fileHash(document(306)))), QString());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(310, QByteArray(64, 'b'))), QString());
+    QVERIFY(writeFile(document(306), documentBytes(306) + "otra liquidación"));
+
+    const QHash<int, sendjournal::OwnerSent> sent = sendjournal::sentOwners(m_folder, document);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent.value(305).state, sendjournal::SentState::Sent);
+    QCOMPARE(sent.value(306).state, sendjournal::SentState::DocumentChanged);
+    QCOMPARE(sent.value(310).state, sendjournal::SentState::DocumentChanged);  // its document is gone
+    QCOMPARE(sent.value(305).last, journalEntry(305, sha256(documentBytes(305)).toLatin1()));
+    QVERIFY(!sent.contains(307));
+}
+
+void TestSendingRun::refusedRecipientIsSkipped_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("blindCopies");
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("refused at RCPT") << "rechazado@correo.com.ar" << "copia1@oficina.com.ar"
+                                     << "550 5.1.1 Mailbox unavailable";
+    QTest::newRow("refused after the data, one recipient") << "contenido@correo.com.ar" << ""
+                                                           << "554 5.6.0 Message content rejected";
+}
+
+void TestSendingRun::refusedRecipientIsSkipped()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, blindCopies);
+    QFETCH(QString, answer);
+
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.settings.cc = blindCopies;
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true),
+                  row(313, address, true), row(307, QStringLiteral("caro@correo.com.ar"), true),
+                  row(308, QStringLiteral("dora@correo.com.ar"), true)};
+    RecordingCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Finished);
+
+    QCOMPARE(deliveredTo(server), (QStringList {QStringLiteral("ana@correo.com.ar"), QStringLiteral("beto@correo.com.ar"),
+                                                QStringLiteral("caro@correo.com.ar"), QStringLiteral("dora@correo.com.ar")}));
+    QVERIFY2(caller.events.contains(QStringLiteral("log: Error: el servidor rechazó el mail de la unidad 313 (")
+                                    + address + QStringLiteral("): ") + answer),
+             qPrintable(caller.events.join(QLatin1Char('\n'))));
+    QVERIFY(caller.events.contains(QStringLiteral("note: 313: Rechazado: ") + answer));
+    QVERIFY(!caller.events.contains(QStringLiteral("log: Error en envío de mail.")));
+    QCOMPARE(caller.events.mid(caller.events.size() - 3),
+             (QStringList {QStringLiteral("counts: Enviados 4, rechazados 1, omitidos por ya enviados 0"),
+                           QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+    QCOMPARE(run.counts().refused, 1);
+
+    // Log.txt has every owner's line; the refused one says why.
+    const QStringList log = QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))).split(QStringLiteral("\r\n"));
+    QCOMPARE(log.size(), 6);
+    QVERIFY(log[2].endsWith(QStringLiteral(" ") + address + QStringLiteral(": ") + m_folder
+                            + QStringLiteral("Expensas ENERO 2015-313.pdf (rechazado por el servidor: ") + answer
+                            + QStringLiteral(")")));
+    QCOMPARE(journalCodes(m_folder), (QList<int> {305, 306, 307, 308}));
+}
+
+void TestSendingRun::secondRunSendsOnlyTheRest()
+{
+    const QList<int> owners {305, 306, 307, 308, 311};
+    QList<RecipientRow> rows;
+    for (const int code : owners)
+        rows.append(row(code, QStringLiteral("propietario%1@correo.com.ar").arg(code), true));
+
+    // The provider's hourly limit stops the first run after two messages.
+    SmtpTestServer limited;
+    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    options.refuseAfter = 2;
+    QVERIFY2(limited.start(options), qPrintable(limited.error()));
+    SendingRunInput input = baseInput(m_work->path(), limited.port(), m_certificate);
+    input.rows = rows;
+    RecordingCaller first;
+    bool cancel = false;
+    SendingRun run(first, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Failed);
+    QVERIFY2(first.events.contains(QStringLiteral("log: Error en envío de mail.")), qPrintable(first.events.join(QLatin1Char('\n'))));
+    QVERIFY(first.events.contains(
+        QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0, sin enviar por la interrupción 3")));
+    QCOMPARE(journalCodes(m_folder), (QList<int> {305, 306}));
+
+    // Later: the send step leaves out who already has his documents.
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.rows = rows;
+    leaveOutAlreadySent(input.rows, m_folder);
+    RecordingCaller second;
+    SendingRun again(second, cancel, steppingClock());
+    QCOMPARE(again.run(input), RunOutcome::Finished);
+    QVERIFY(second.events.contains(QStringLiteral("counts: Enviados 3, rechazados 0, omitidos por ya enviados 2")));
+
+    QCOMPARE(messagesPerOwner({&limited, &server}),
+             (QMap<int, int> {{305, 1}, {306, 1}, {307, 1}, {308, 1}, {311, 1}}));
+    QCOMPARE(journalCodes(m_folder), owners);
+}
+
+void TestSendingRun::messagesOverTheSizeLimit_data()
+{
+    QTest::addColumn<bool>("serverLimit");  // the server's SIZE, or else the office's cap
+    QTest::addColumn<bool>("goOn");
+
+    QTest::newRow("server's SIZE") << true << true;
+    QTest::newRow("office's cap") << false << true;
+    QTest::newRow("user stops before the run") << true << false;
+}
+
+void TestSendingRun::messagesOverTheSizeLimit()
+{
+    QFETCH(bool, serverLimit);
+    QFETCH(bool, goOn);
+
+    // Owner 307's document is much larger than the others' messages.
+    const QString big = SendingRun::documentPath(m_folder, QStringLiteral("ENERO 2015"), 307);
+    QVERIFY(writeFile(big, documentBytes(307).repeated(40)));
+    constexpr qint64 limit = 30000;
+    SmtpTestServer server;
+    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    if (serverLimit)
+        options.sizeLimit = limit;
+    QVERIFY2(server.start(options), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    if (!serverLimit)
+        input.settings.maxMessageBytes = limit;
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(307, QStringLiteral("caro@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), true)};
+    RecordingCaller caller;
+    caller.confirmAnswer = goOn;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), goOn ? RunOutcome::Finished : RunOutcome::NotStarted);
+
+    // The question comes before anything else, with the limit and the message's size.
+    QVERIFY(!caller.events.isEmpty());
+    const QRegularExpression question(QStringLiteral("^confirm: El tamaño máximo de un mensaje es 0,0 MB\\. Estos mensajes "
+                                                     "lo superan y no se enviarán:\nunidad 307: 0,\\d MB\n\n"
+                                                     "¿Enviar los demás\\?$"));
+    QVERIFY2(question.match(caller.events.first()).hasMatch(), qPrintable(caller.events.first()));
+    if (!goOn) {
+        QCOMPARE(caller.events.size(), 1);
+        QCOMPARE(server.messages().size(), 0);
+        return;
+    }
+    QCOMPARE(deliveredTo(server), (QStringList {QStringLiteral("ana@correo.com.ar"), QStringLiteral("beto@correo.com.ar")}));
+    const QString logLine = caller.events.filter(QStringLiteral("log: Error: el mail de la unidad 307")).value(0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^log: Error: el mail de la unidad 307 \\(caro@correo\\.com\\.ar\\) mide "
+                                               "0,\\d MB y supera el tamaño máximo de 0,0 MB; no se envió\\.$"))
+                 .match(logLine).hasMatch(),
+             qPrintable(caller.events.join(QLatin1Char('\n'))));
+    QCOMPARE(caller.events.filter(QStringLiteral("note: 307: No enviado: mide ")).size(), 1);
+    QVERIFY(caller.events.contains(
+        QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0, demasiado grandes 1")));
+    QVERIFY(readAll(m_folder + QStringLiteral("Log.txt")).contains("Expensas ENERO 2015-307.pdf (no enviado: el mensaje mide 0,"));
+    QCOMPARE(journalCodes(m_folder), (QList<int> {305, 306}));
 }

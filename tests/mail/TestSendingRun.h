@@ -27,6 +27,13 @@ private slots:
     void connectionCheck();
     void tlsAndLogin_data();
     void tlsAndLogin();
+    void journalKeepsWholeLinesOnly();
+    void journalComparesTheDocument();
+    void refusedRecipientIsSkipped_data();
+    void refusedRecipientIsSkipped();
+    void secondRunSendsOnlyTheRest();
+    void messagesOverTheSizeLimit_data();
+    void messagesOverTheSizeLimit();
 
 private:
     QTemporaryDir m_certificates;

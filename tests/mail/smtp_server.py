@@ -8,8 +8,16 @@ commands to commands.jsonl. It ends when its standard input closes (the test
 is gone) or after --lifetime seconds.
 
 Recipients whose local part is "lento" get no answer to RCPT for a minute;
-"rechazado" is refused at RCPT; a message to "corte" has its connection cut
-after the data, before the reply.
+"rechazado" is refused at RCPT; a message to "contenido" is refused after its
+data; a message to "corte" has its connection cut after the data, before the
+reply.
+
+--size N advertises SIZE N in the EHLO answer and refuses larger messages.
+--refuse-after N refuses MAIL once N messages are stored (a provider's
+hourly limit). --hold-mail N and --hold-data N keep the (N+1)-th MAIL, or the
+(N+1)-th message's data, waiting without an answer after writing the file
+"holding" (a client can be killed there); only once, so that a later
+session goes through.
 
 With --parse FILE it only prints what a stored message is made of.
 """
@@ -64,9 +72,19 @@ def write_whole(path, data):
 
 
 class Handler:
-    def __init__(self, folder):
+    def __init__(self, folder, args):
         self.folder = folder
+        self.args = args
         self.count = 0
+        self.mails = 0
+        self.datas = 0
+        self.held = False
+
+    async def hold(self):
+        """Waits without answering, once, after saying so in the file "holding"."""
+        self.held = True
+        write_whole(os.path.join(self.folder, "holding"), b"")
+        await asyncio.sleep(120)
 
     def note(self, server, session, command):
         with open(os.path.join(self.folder, "commands.jsonl"), "a") as f:
@@ -76,6 +94,12 @@ class Handler:
 
     async def handle_MAIL(self, server, session, envelope, address, mail_options):
         self.note(server, session, "MAIL")
+        self.mails += 1
+        if self.args.refuse_after >= 0 and self.count >= self.args.refuse_after:
+            return "451 4.7.1 Hourly sending limit reached, try later"
+        if not self.held and self.mails == self.args.hold_mail + 1:
+            await self.hold()
+            return "451 4.3.0 Held"
         envelope.mail_from = address
         envelope.mail_options.extend(mail_options)
         return "250 OK"
@@ -98,6 +122,12 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        self.datas += 1
+        if not self.held and self.datas == self.args.hold_data + 1:
+            await self.hold()
+            return "451 4.3.0 Held"
+        if any(a.split("@")[0] == "contenido" for a in envelope.rcpt_tos):
+            return "554 5.6.0 Message content rejected"
         if any(a.split("@")[0] == "corte" for a in envelope.rcpt_tos):
             server.transport.abort()
             await asyncio.sleep(60)
@@ -125,6 +155,10 @@ def main():
     ap.add_argument("--plain-auth", action="store_true", help="offer AUTH without TLS")
     ap.add_argument("--lifetime", type=float, default=300)
     ap.add_argument("--parse")
+    ap.add_argument("--size", type=int, default=33554432)
+    ap.add_argument("--refuse-after", type=int, default=-1)
+    ap.add_argument("--hold-mail", type=int, default=-1)
+    ap.add_argument("--hold-data", type=int, default=-1)
     args = ap.parse_args()
 
     # aiosmtpd logs a deprecation on every login and a trace for every TLS
@@ -152,13 +186,14 @@ def main():
         return AuthResult(success=ok, handled=False,
                           auth_data=auth_data.login.decode() if ok else None)
 
-    handler = Handler(args.dir)
+    handler = Handler(args.dir, args)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 
     def factory():
         return SMTP(handler, hostname="irvalta-test", tls_context=context,
                     authenticator=authenticator, auth_require_tls=not args.plain_auth,
+                    data_size_limit=args.size,
                     loop=loop)
 
     server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))

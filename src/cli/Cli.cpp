@@ -266,6 +266,12 @@ public:
     }
     void leaveBusy() override {}
     void processEvents() override {}
+    // Nobody answers on a terminal: the warning is shown and the others go.
+    bool confirm(const QString &question) override
+    {
+        m_err << question << QStringLiteral(" Sí") << Qt::endl;
+        return true;
+    }
 
 private:
     QTextStream &m_out;
@@ -273,9 +279,34 @@ private:
     QString m_testAddress;
 };
 
+// Owners whom the send journal says already got their documents are left
+// out, each said so, unless `resend`.
+void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const QString &settlementName,
+                         bool resend, QTextStream &out)
+{
+    const QHash<int, sendjournal::OwnerSent> sent = SendingRun::alreadySent(folder, settlementName);
+    int left = 0;
+    for (RecipientRow &row : rows) {
+        const auto owner = sent.constFind(row.code.toInt());
+        if (!row.checked || owner == sent.cend())
+            continue;
+        const bool changed = owner->state == sendjournal::SentState::DocumentChanged;
+        out << QStringLiteral("Ya enviado a %1 el %2: unidad %3%4")
+                   .arg(owner->last.addresses, SendingRun::logTimestamp(owner->last.time.toLocalTime()), row.code,
+                        changed ? QStringLiteral("; su PDF cambió desde entonces") : QString())
+            << (resend ? QStringLiteral("; se envía de nuevo.") : QStringLiteral("; no se envía de nuevo."))
+            << Qt::endl;
+        row.checked = resend;
+        left += resend ? 0 : 1;
+    }
+    if (left > 0)
+        out << QStringLiteral("Para enviar de nuevo a quienes ya recibieron: --resend") << Qt::endl;
+}
+
 // The document run, then the sending run over the owners the window's list
 // would have checked ("Seleccionar todos" set), or to one test address with
-// the first owner's document only. The mail account is IrvaMailer.dat and
+// the first owner's document only. Owners already sent to are left out (see
+// leaveOutAlreadySent) unless --resend. The mail account is IrvaMailer.dat and
 // Irvalta.ini of the working folder, the message Body.dat beside them.
 // Fails (1) when nothing could be made or the sending stopped on an error.
 int send(Context &context, const QStringList &arguments)
@@ -283,6 +314,7 @@ int send(Context &context, const QStringList &arguments)
     QString building;
     QString outFolder;
     QString testAddress;
+    bool resend = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         QString error;
@@ -292,6 +324,8 @@ int send(Context &context, const QStringList &arguments)
                 context.err << error << Qt::endl;
                 return 2;
             }
+        } else if (a == QLatin1String("--resend")) {
+            resend = true;
         } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
             context.err << QStringLiteral("send: unexpected argument %1").arg(a) << Qt::endl;
             return 2;
@@ -344,9 +378,14 @@ int send(Context &context, const QStringList &arguments)
     if (made.outcome != report::DocumentRunOutcome::Finished || documents.rows.isEmpty())
         return 1;
 
+    const QString workFolder = QDir(outFolder).absolutePath();
+    if (!testMode)
+        leaveOutAlreadySent(documents.rows,
+                            SendingRun::settlementFolder(workFolder, state.SelectedBuilding, state.SettlementName),
+                            state.SettlementName, resend, context.out);
     QStringList problems;
     const SendingRunInput input = sendingRunInput(*dm, state, documents.rows, testMode,
-                                                  {QDir(outFolder).absolutePath(), working.absolutePath()}, &problems);
+                                                  {workFolder, working.absolutePath()}, &problems);
     for (const QString &problem : problems)
         context.err << problem << Qt::endl;
     TerminalSendingCaller caller(context.out, context.err, testAddress);
@@ -369,8 +408,10 @@ const Command kCommands[] = {
     {"buildings", "", "list the buildings and the latest settlement of each", buildings},
     {"generate", "BUILDING [--test] [--out DIR]", "make the owners' PDFs of the building's latest settlement",
      generate},
-    {"send", "BUILDING [--test-address ADDR] [--out DIR]",
-     "make the PDFs, then mail each owner with an address his own (or the first one to ADDR)", send},
+    {"send", "BUILDING [--test-address ADDR] [--resend] [--out DIR]",
+     "make the PDFs, then mail each owner with an address his own (or the first one to ADDR); owners already "
+     "sent to are skipped unless --resend",
+     send},
 };
 
 void usage(QTextStream &s)

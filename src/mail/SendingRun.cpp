@@ -74,6 +74,11 @@ QString SendingRun::logTimestamp(const QDateTime &moment, const QLocale &locale)
         + dates::timeOfDay(moment.time(), locale);
 }
 
+QHash<int, sendjournal::OwnerSent> SendingRun::alreadySent(const QString &folder, const QString &settlementName)
+{
+    return sendjournal::sentOwners(folder, [&](int code) { return documentPath(folder, settlementName, code); });
+}
+
 QString SendingRun::sizeText(qint64 bytes, const QLocale &locale)
 {
     return locale.toString(double(bytes) / double(mailaccount::kMegabyte), 'f', 1) + QStringLiteral(" MB");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailMessage.h"
+#include "mail/SendJournal.h"
 #include "mail/SmtpSettings.h"
 #include "util/RecipientRow.h"
 #include "mail/SmtpSession.h"
@@ -135,6 +136,9 @@ public:
     // The send log's time stamp: regional short date and time with seconds.
     static QString logTimestamp(const QDateTime &moment, const QLocale &locale = QLocale());
 
+    // What the send journal of the settlement folder says of each owner it
+    // names, against his document as it is now.
+    static QHash<int, sendjournal::OwnerSent> alreadySent(const QString &folder, const QString &settlementName);
     // A message size for the user: "12,3 MB".
     static QString sizeText(qint64 bytes, const QLocale &locale = QLocale());
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +105,11 @@ private slots:
         text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
         const QString error = makedb::buildFromText(text, tables());
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The same office with four owners to mail: 12001, 12003, 12004, 12005.
+        text.replace(QStringLiteral("rosa@@example.com"), QStringLiteral("rosa@example.com"));
+        text.replace(QStringLiteral("eva@example.com; eacuna@example.net"), QStringLiteral("eva@example.com"));
+        const QString fourError = makedb::buildFromText(text, fourOwnersTables());
+        QVERIFY2(fourError.isEmpty(), qPrintable(fourError));
         QString problem;
         QVERIFY2(SmtpTestServer::makeCertificate(m_dir.path(), &m_certificate, &m_key, &problem), qPrintable(problem));
     }
@@ -283,11 +290,99 @@ private slots:
     {
         const Result r = runCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.out.contains(QStringLiteral("\n  send BUILDING [--test-address ADDR] [--out DIR]  make the PDFs")));
+        QVERIFY(r.out.contains(QStringLiteral("\n  send BUILDING [--test-address ADDR] [--resend] [--out DIR]  make the PDFs")));
+    }
+
+    void secondSendSkipsTheOwnersAlreadySent()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+        writeSettings(server.port(), kPassword);
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const QStringList arguments {QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                     QStringLiteral("--out"), out};
+        const Result first = runCli(arguments);
+        QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
+        QVERIFY(first.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
+        QCOMPARE(server.messages().size(), 2);
+
+        const Result second = runCli(arguments);
+        QVERIFY2(second.code == 0, qPrintable(second.out + second.err));
+        QCOMPARE(server.messages().size(), 2);
+        const QRegularExpression skipped(QStringLiteral("\\nYa enviado a ana@example\\.com el [^\\n]+: unidad 12001(; su PDF "
+                                                        "cambió desde entonces)?; no se envía de nuevo\\.\\n"));
+        QVERIFY2(skipped.match(second.out).hasMatch(), qPrintable(second.out));
+        QVERIFY(second.out.contains(QStringLiteral("\nPara enviar de nuevo a quienes ya recibieron: --resend\n")));
+        QVERIFY(second.out.contains(QStringLiteral("\nEnviados 0, rechazados 0, omitidos por ya enviados 2\n")));
+
+        const Result again = runCli(arguments + QStringList {QStringLiteral("--resend")});
+        QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
+        QVERIFY(again.out.contains(QStringLiteral("; se envía de nuevo.\n")));
+        QVERIFY(again.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
+        QCOMPARE(server.messages().size(), 4);
+    }
+
+    // irvalta-cli killed (SIGKILL) while the server holds a MAIL (between two
+    // messages) or the end of a message's data (during one), then run again:
+    // every owner gets his message exactly once.
+    void killedAndRunAgain_data()
+    {
+        QTest::addColumn<bool>("duringAMessage");
+        QTest::addColumn<int>("deliveredBeforeTheKill");
+        QTest::newRow("between messages") << false << 2;
+        QTest::newRow("during a message") << true << 1;
+    }
+
+    void killedAndRunAgain()
+    {
+        QFETCH(bool, duringAMessage);
+        QFETCH(int, deliveredBeforeTheKill);
+
+        SmtpTestServer server;
+        SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+        (duringAMessage ? options.holdData : options.holdMail) = deliveredBeforeTheKill;
+        QVERIFY2(server.start(options), qPrintable(server.error()));
+        writeSettings(server.port(), kPassword);
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const QStringList arguments {QStringLiteral("--db"), fourOwnersTables(), QStringLiteral("send"),
+                                     QStringLiteral("12"), QStringLiteral("--out"), out};
+
+        QProcess cli;
+        cli.setWorkingDirectory(m_work->path());
+        cli.setProcessChannelMode(QProcess::MergedChannels);
+        cli.start(QStringLiteral(IRVALTA_CLI), arguments);
+        QVERIFY(cli.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(server.holding() || cli.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(server.holding(), cli.readAll().constData());
+        cli.kill();  // SIGKILL
+        QVERIFY(cli.waitForFinished());
+        QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(server.messages().size(), deliveredBeforeTheKill);
+
+        const Result again = runCli(arguments);
+        QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
+        QVERIFY2(again.out.contains(QStringLiteral("\nEnviados %1, rechazados 0, omitidos por ya enviados %2\n")
+                                        .arg(4 - deliveredBeforeTheKill)
+                                        .arg(deliveredBeforeTheKill)),
+                 qPrintable(again.out));
+
+        QMap<QString, int> perOwner;
+        for (const QJsonObject &message : server.messages()) {
+            for (const QString &attachment : attachments(message))
+                if (attachment.startsWith(QStringLiteral("Expensas ")))
+                    perOwner[attachment.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0)] += 1;
+        }
+        QStringList counts;
+        for (auto it = perOwner.cbegin(); it != perOwner.cend(); ++it)
+            counts << it.key() + QLatin1Char('=') + QString::number(it.value());
+        qInfo("messages per owner: %s", qPrintable(counts.join(QStringLiteral(", "))));
+        QCOMPARE(perOwner, (QMap<QString, int> {{QStringLiteral("12001"), 1}, {QStringLiteral("12003"), 1},
+                                                {QStringLiteral("12004"), 1}, {QStringLiteral("12005"), 1}}));
     }
 
 private:
     QString tables() const { return m_dir.filePath(QStringLiteral("tablas")); }
+    QString fourOwnersTables() const { return m_dir.filePath(QStringLiteral("tablas-cuatro")); }
 
     // IrvaMailer.dat as the settings dialog writes it, and Irvalta.ini
     // trusting the test server's certificate.

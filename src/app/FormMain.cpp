@@ -320,12 +320,13 @@ void TFormMain::buildStep3()
     CheckBox1 = makeCheckBox(Panel3, QStringLiteral("CheckBox1"), QStringLiteral("Seleccionar todos"),
                              QRect(318, 50, 140, 20));
     CheckBox1->setChecked(true);
-    LV1 = new QTableWidget(0, 4, Panel3);
+    LV1 = new QTableWidget(0, 5, Panel3);
     LV1->setObjectName(QStringLiteral("LV1"));
     LV1->setGeometry(28, 74, 430, 206);
     LV1->setFont(QFont(QStringLiteral("Arial"), 9));
     LV1->setHorizontalHeaderLabels(
-        {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"), QStringLiteral("Total")});
+        {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"), QStringLiteral("Total"),
+         QStringLiteral("Envío")});
     // "Código" holds a check box and the owner's code. The office's old
     // list did it in 55 px; Qt's check box takes more, so the column grows to
     // what a six-digit code needs and "Nombre" and "Mail" give up the rest.
@@ -334,8 +335,10 @@ void TFormMain::buildStep3()
                                            + QFontMetrics(LV1->font()).horizontalAdvance(QStringLiteral("000000"))
                                            + 4 * margin);
     const int shared = 130 - (codeWidth - 55 + 1) / 2;
-    const int widths[] = {codeWidth, shared, 260 - shared - (codeWidth - 55), 80};
-    for (int column = 0; column < 4; ++column)
+    // "Envío" (what the send journal says) comes after them, seen by scrolling
+    // sideways; its rows' colour shows it at a glance.
+    const int widths[] = {codeWidth, shared, 260 - shared - (codeWidth - 55), 80, 180};
+    for (int column = 0; column < 5; ++column)
         LV1->setColumnWidth(column, widths[column]);
     LV1->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LV1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -365,6 +368,10 @@ void TFormMain::buildStep3()
     LabelTime = makeLabel(Panel3, QString(), font());
     LabelTime->setObjectName(QStringLiteral("LabelTime"));
     LabelTime->setGeometry(28, 313, 430, 18);
+    // The last run's count, on the button row beside "<< Anterior".
+    LabelResumen = makeLabel(Panel3, QString(), font());
+    LabelResumen->setObjectName(QStringLiteral("LabelResumen"));
+    LabelResumen->setGeometry(28, kButtonRowY + 5, 540, 18);
     btnCancelarEnvio = makeButton(Panel3, QStringLiteral("btnCancelarEnvio"), QStringLiteral("Cancelar envío"),
                                   QRect(516, 186, 164, 28));
     btnCancelarEnvio->hide();
@@ -535,6 +542,7 @@ void TFormMain::CBConsorciosChange()
     BtnSiguiente->setEnabled(false);
     Memo1->clear();
     LV1->setRowCount(0);
+    LabelResumen->clear();
     BtnCrearInforme->setEnabled(true);
 }
 
@@ -563,6 +571,7 @@ void TFormMain::BitBtn4Click()
 void TFormMain::BtnSiguienteClick()
 {
     showStep(Step3);
+    showSentMarks();
 }
 
 void TFormMain::BitBtn5Click()
@@ -629,6 +638,7 @@ void TFormMain::addRecipientRow(const RecipientRow &row)
     cell(1, row.name, Qt::AlignLeft);
     cell(2, row.mail, Qt::AlignLeft);
     cell(3, row.total, Qt::AlignRight);
+    cell(4, QString(), Qt::AlignLeft);
 }
 
 QList<RecipientRow> TFormMain::recipientRows() const
@@ -699,7 +709,11 @@ void TFormMain::BtnCrearInformeClick()
             m_w.ProgressBar2->setValue(position);
         }
         void setTimeEstimate(const QString &text) override { m_w.LabelTimePDF->setText(text); }
-        void clearRecipients() override { m_w.LV1->setRowCount(0); }
+        void clearRecipients() override
+        {
+            m_w.LV1->setRowCount(0);
+            m_w.LabelResumen->clear();
+        }
         void addRecipient(const RecipientRow &row) override { m_w.addRecipientRow(row); }
         void processEvents() override { QCoreApplication::processEvents(); }
         report::DocumentRunChoices choices() override

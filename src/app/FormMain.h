@@ -97,6 +97,13 @@ public:
     // last run made, with its check box.
     void addRecipientRow(const RecipientRow &row);
     QList<RecipientRow> recipientRows() const;
+    // The "Envío" column from the send journal of the settlement: owners
+    // already sent to are marked, and unchecked when first found so, so that
+    // "Enviar Informes" after a stopped run sends only the rest; an owner
+    // whose PDF changed since is marked as such and may be checked again.
+    void showSentMarks();
+    // Why an owner got nothing in the last run (refused, too large), in his row.
+    void noteRecipient(const QString &code, const QString &note);
     // Where the building folders of the documents are made: the program's
     // folder unless another is set (tests).
     QString documentsFolder() const;
@@ -145,6 +152,7 @@ public:
     QCheckBox *CBPruebaMail = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *LabelTime = nullptr;
+    QLabel *LabelResumen = nullptr;  // the last run's count of sent, refused and left out
     QPushButton *btnCancelarEnvio = nullptr;
     QPushButton *BitBtn5 = nullptr;
 

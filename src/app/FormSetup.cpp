@@ -243,7 +243,7 @@ void TFormSetup::BtnProbarConexionClick()
     Sections->setEnabled(false);
     BtnAceptar->setEnabled(false);
     BtnCancelar->setEnabled(false);
-    const ConnectionCheck check = checkSmtpConnection(settings, {[] { QCoreApplication::processEvents(); }, {}});
+    const ConnectionCheck check = checkSmtpConnection(settings, {[] { QCoreApplication::processEvents(); }, {}, {}});
     BtnCancelar->setEnabled(true);
     BtnAceptar->setEnabled(true);
     Sections->setEnabled(true);

@@ -180,8 +180,10 @@ void TestSendStep::ownersListAndSelectAll()
     QCOMPARE(w.window->currentStep(), 3);
     QTableWidget *list = w.window->LV1;
 
-    // The list: four columns, grid lines, whole rows, nothing to edit.
-    QCOMPARE(list->columnCount(), 4);
+    // The list: four columns and what the send journal says, grid lines,
+    // whole rows, nothing to edit.
+    QCOMPARE(list->columnCount(), 5);
+    QCOMPARE(list->horizontalHeaderItem(4)->text(), QStringLiteral("Envío"));
     const QStringList headers {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
                                QStringLiteral("Total")};
     int width = 0;
@@ -413,12 +415,11 @@ void TestSendStep::mailErrorShownOnStep3_data()
                                    << QStringLiteral("El servidor rechazó el usuario o la contraseña (respuesta del "
                                                      "servidor: 535 5.7.8 Authentication credentials invalid).")
                                    << 0;
-    QTest::newRow("recipient refused") << kPassword << QStringLiteral("rechazado@example.com")
-                                       << QStringLiteral("rechazado@example.com")
-                                       << QStringLiteral("El servidor 127.0.0.1:%1 rechazó el destinatario "
-                                                         "rechazado@example.com (respuesta del servidor: 550 5.1.1 "
-                                                         "Mailbox unavailable).")
-                                       << 1;
+    QTest::newRow("message refused") << kPassword << QStringLiteral("contenido@example.com")
+                                     << QStringLiteral("contenido@example.com")
+                                     << QStringLiteral("El servidor 127.0.0.1:%1 rechazó el mensaje (respuesta del "
+                                                       "servidor: 554 5.6.0 Message content rejected).")
+                                     << 1;
 }
 
 void TestSendStep::mailErrorShownOnStep3()
@@ -442,7 +443,11 @@ void TestSendStep::mailErrorShownOnStep3()
     // Step 2's log keeps the error, as before.
     const QStringList added =
         w.window->Memo1->toPlainText().mid(before.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(added, QStringList({QStringLiteral("Error en envío de mail."), cause}));
+    QCOMPARE(added, QStringList({QStringLiteral("Error en envío de mail."), cause,
+                                 QStringLiteral("Enviados %1, rechazados 0, omitidos por ya enviados 0, sin enviar por "
+                                                "la interrupción %2")
+                                     .arg(sent)
+                                     .arg(2 - sent)}));
     // Step 3, where the user is, shows it in a message box and the status line.
     QCOMPARE(w.window->currentStep(), 3);
     QCOMPARE(w.prompts.warnings,
@@ -457,4 +462,132 @@ void TestSendStep::mailErrorShownOnStep3()
     QVERIFY(w.idle());
     QVERIFY(!w.window->Memo1->toPlainText().contains(password));
     QVERIFY(w.noPasswordShown());
+}
+
+namespace {
+
+// The owners of 12 with an address of their own: 12001, 12003, 12004, 12005.
+const QList<std::pair<QString, QString>> kFourOwners {{QStringLiteral("rosa@@example.com"), QStringLiteral("rosa@example.com")},
+                                                      {QStringLiteral("eva@example.com; eacuna@example.net"),
+                                                       QStringLiteral("eva@example.com")}};
+
+QStringList sentColumn(const TFormMain &window)
+{
+    QStringList texts;
+    for (int r = 0; r < window.LV1->rowCount(); ++r)
+        texts.append(window.LV1->item(r, 4)->text());
+    return texts;
+}
+
+// Messages per owner code (the code ends the attached document's name).
+QMap<QString, int> messagesPerOwner(const QList<const SmtpTestServer *> &servers)
+{
+    QMap<QString, int> counts;
+    for (const SmtpTestServer *server : servers) {
+        for (const QJsonObject &message : server->messages()) {
+            const QString name = message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts"))
+                                     .toArray().at(1).toObject().value(QStringLiteral("filename")).toString();
+            counts[name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0)] += 1;
+        }
+    }
+    return counts;
+}
+
+} // namespace
+
+void TestSendStep::secondRunSendsOnlyTheRest()
+{
+    SendWindow w(kFourOwners);
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    QCOMPARE(sentColumn(*w.window), QStringList(5, QString()));
+
+    // The provider's hourly limit stops the run after two messages.
+    SmtpTestServer limited;
+    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    options.refuseAfter = 2;
+    QVERIFY2(limited.start(options), qPrintable(limited.error()));
+    w.writeSettings(limited.port(), kPassword, m_certificate);
+    w.window->BitBtn1->click();
+    QCOMPARE(w.prompts.warnings.size(), 1);
+    QCOMPARE(sentColumn(*w.window), (QStringList {QStringLiteral("Enviado"), QString(), QStringLiteral("Enviado"),
+                                                  QString(), QString()}));
+    QCOMPARE(w.checks(), (QList<Qt::CheckState> {Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
+    QCOMPARE(w.window->LabelResumen->text(),
+             QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 0, sin enviar por la interrupción 2"));
+    QVERIFY(w.window->LV1->item(0, 1)->toolTip().startsWith(QStringLiteral("Enviado el ")));
+
+    // "Seleccionar todos" leaves out who already has his documents.
+    w.window->CheckBox1->setChecked(false);
+    w.window->CheckBox1->setChecked(true);
+    QCOMPARE(w.checks(), (QList<Qt::CheckState> {Qt::Unchecked, Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
+
+    // An hour later "Enviar Informes" again: only the rest.
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    w.writeSettings(server.port(), kPassword, m_certificate);
+    w.window->BitBtn1->click();
+    QCOMPARE(w.status(), QStringLiteral("Terminado."));
+    QCOMPARE(w.window->LabelResumen->text(), QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 2"));
+    QCOMPARE(messagesPerOwner({&limited, &server}),
+             (QMap<QString, int> {{QStringLiteral("12001"), 1}, {QStringLiteral("12003"), 1}, {QStringLiteral("12004"), 1},
+                                  {QStringLiteral("12005"), 1}}));
+    QCOMPARE(sentColumn(*w.window), (QStringList {QStringLiteral("Enviado"), QString(), QStringLiteral("Enviado"),
+                                                  QStringLiteral("Enviado"), QStringLiteral("Enviado")}));
+
+    // A document made again differs from the one sent: shown so, and sent
+    // again only when checked on purpose.
+    QVERIFY(writeFile(w.folder() + QStringLiteral("Expensas MAYO 2024-12004.pdf"), "%PDF-1.4 corregido"));
+    w.window->BitBtn5->click();
+    w.window->BtnSiguiente->click();
+    QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado; el PDF cambió"));
+    QCOMPARE(w.window->LV1->item(3, 0)->checkState(), Qt::Unchecked);
+    w.window->LV1->item(3, 0)->setCheckState(Qt::Checked);
+    w.window->BitBtn1->click();
+    QCOMPARE(deliveredTo(server).size(), 3);
+    QCOMPARE(deliveredTo(server).last(), QStringLiteral("juan@example.com, jibanez@example.net"));
+    QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado"));
+    QCOMPARE(w.window->LV1->item(3, 0)->checkState(), Qt::Unchecked);
+}
+
+void TestSendStep::refusedOwnerNamedInTheList()
+{
+    SendWindow w({{QStringLiteral("ana@example.com"), QStringLiteral("rechazado@example.com")}});
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    w.writeSettings(server.port(), kPassword, m_certificate);
+    w.window->BitBtn1->click();
+
+    QCOMPARE(w.status(), QStringLiteral("Terminado."));
+    QVERIFY(w.prompts.warnings.isEmpty());
+    QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("juan@example.com, jibanez@example.net")});
+    QCOMPARE(sentColumn(*w.window).at(0), QStringLiteral("Rechazado: 550 5.1.1 Mailbox unavailable"));
+    QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado"));
+    QVERIFY(w.window->Memo1->toPlainText().contains(
+        QStringLiteral("Error: el servidor rechazó el mail de la unidad 12001 (rechazado@example.com): 550 5.1.1 "
+                       "Mailbox unavailable")));
+    QCOMPARE(w.window->LabelResumen->text(), QStringLiteral("Enviados 1, rechazados 1, omitidos por ya enviados 0"));
+    QVERIFY(w.log().at(0).endsWith(QStringLiteral("(rechazado por el servidor: 550 5.1.1 Mailbox unavailable)")));
+}
+
+void TestSendStep::oversizedMessagesAskedAboutFirst()
+{
+    SendWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    options.sizeLimit = 1000;  // smaller than any owner's message
+    QVERIFY2(server.start(options), qPrintable(server.error()));
+    w.writeSettings(server.port(), kPassword, m_certificate);
+    w.prompts.answer = false;
+    w.window->BitBtn1->click();
+
+    QCOMPARE(w.prompts.questions.size(), 1);
+    QVERIFY2(w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 0,0 MB. Estos mensajes "
+                                                              "lo superan y no se enviarán:\nunidad 12001: ")),
+             qPrintable(w.prompts.questions[0]));
+    QVERIFY(w.prompts.questions[0].contains(QStringLiteral("\nunidad 12004: ")));
+    QCOMPARE(server.messages().size(), 0);
+    QVERIFY(w.idle());
+    QCOMPARE(w.log(), QStringList {QStringLiteral("<none>")});
 }

@@ -18,6 +18,9 @@ private slots:
     void testPromptIsWideEnoughForItsTitle();
     void mailErrorShownOnStep3_data();
     void mailErrorShownOnStep3();
+    void secondRunSendsOnlyTheRest();
+    void refusedOwnerNamedInTheList();
+    void oversizedMessagesAskedAboutFirst();
 
 private:
     QTemporaryDir m_certificates;

@@ -4,6 +4,7 @@
 #include "app/Prompts.h"
 #include "data/DataModule.h"
 #include "data/MainState.h"
+#include "data/ProgramSettings.h"
 #include "mail/MailAccount.h"
 #include "mail/SmtpSession.h"
 #include "util/MailSettings.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFrame>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -118,14 +120,14 @@ void TFormSetup::buildCorreo(QWidget *page)
     const auto caption = [&](const QString &text, int y) {
         makeLabel(page, text, calibri(11))->setGeometry(16, y, width - 32, 22);
     };
-    const auto field = [&](const QString &labelText, const QString &name, int y, int fieldWidth) {
+    const auto field = [&](const QString &labelText, const QString &name, int y, int fieldWidth, int x = 134) {
         QLabel *label = makeLabel(page, labelText, calibri(10));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(16, y, 112, 24);
+        label->setGeometry(x - 118, y, 112, 24);
         auto *edit = new QLineEdit(page);
         edit->setObjectName(name);
         edit->setFont(calibri(11));
-        edit->setGeometry(134, y, fieldWidth, 24);
+        edit->setGeometry(x, y, fieldWidth, 24);
         label->setBuddy(edit);
         return edit;
     };
@@ -133,6 +135,11 @@ void TFormSetup::buildCorreo(QWidget *page)
     caption(QStringLiteral("Servidor de correo saliente:"), 50);
     EditSMTP = field(QStringLiteral("Servidor SMTP:"), QStringLiteral("EditSMTP"), 78, 230);
     EditPort = field(QStringLiteral("Puerto:"), QStringLiteral("EditPort"), 108, 60);
+    // Beside the port: the office's cap on a message ([Correo] TamanoMaximoMB of Irvalta.ini).
+    EditTamanoMaximo = field(QStringLiteral("Máx. (MB):"), QStringLiteral("EditTamanoMaximo"), 108, 50, 314);
+    EditTamanoMaximo->setValidator(new QIntValidator(1, 100000, EditTamanoMaximo));
+    EditTamanoMaximo->setToolTip(QStringLiteral("Tamaño máximo de un mensaje en MB. Vacío: sin límite propio; el "
+                                                "límite que anuncia el servidor se respeta igual."));
     EditMailUser = field(QStringLiteral("Usuario:"), QStringLiteral("EditMailUser"), 138, 230);
     EditMailPass = field(QStringLiteral("Contraseña:"), QStringLiteral("EditMailPass"), 168, 230);
     EditMailPass->setEchoMode(QLineEdit::Password);
@@ -187,8 +194,27 @@ void TFormSetup::FormShow()
     EditMailPass->setText(stored.PASS);
     EditCC->setText(stored.CC);
     EditMailReply->setText(stored.MAIL);
+    EditTamanoMaximo->setText(data::readProgramSetting(iniPath(), QLatin1String(mailaccount::kSection),
+                                                       QLatin1String(mailaccount::kMaxMessageMegabytes))
+                                  .value_or(QString()));
     if (const auto body = mailsettings::readBody(mailsettings::bodyFileName()))
         MemoBody->setPlainText(body->join(u'\n'));
+}
+
+bool TFormSetup::saveMaxMessageSize() const
+{
+    const QString section = QLatin1String(mailaccount::kSection);
+    const QString key = QLatin1String(mailaccount::kMaxMessageMegabytes);
+    const QString typed = EditTamanoMaximo->text().trimmed();
+    // Irvalta.ini is left alone when nothing changed (it need not even exist).
+    if (typed == data::readProgramSetting(iniPath(), section, key).value_or(QString()).trimmed())
+        return true;
+    return data::writeProgramSetting(iniPath(), section, key, typed);
+}
+
+QString TFormSetup::iniPath()
+{
+    return QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile));
 }
 
 QStringList TFormSetup::memoLines() const
@@ -219,7 +245,8 @@ void TFormSetup::BitBtn3Click()
     // could not be written leaves Body.dat and the stored values as they were.
     m_state.SettingsLines = mailsettings::settingsFileLines(typed, m_passwordKey);
     if (!mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines).isEmpty()
-        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).isEmpty())
+        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).isEmpty()
+        || !saveMaxMessageSize())
         m_prompts.message(this, kFileProblem);
     else
         m_state.Mail = typed;
@@ -233,8 +260,7 @@ void TFormSetup::BtnProbarConexionClick()
     // The account as typed, with the rest of Irvalta.ini, exactly as a
     // sending run would take it.
     QString problems;
-    const SmtpSettings settings = mailaccount::smtpSettings(
-        typedSettings(), QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), QString(), &problems);
+    const SmtpSettings settings = mailaccount::smtpSettings(typedSettings(), iniPath(), QString(), &problems);
 
     // The window stays painted while the server is waited for; nothing in it
     // can be changed or closed until the check ends.

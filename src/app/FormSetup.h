@@ -53,6 +53,7 @@ public:
 
     QLineEdit *EditSMTP = nullptr;
     QLineEdit *EditPort = nullptr;
+    QLineEdit *EditTamanoMaximo = nullptr;  // the office's cap on a message in MB; empty: none
     QLineEdit *EditMailUser = nullptr;
     QLineEdit *EditMailPass = nullptr;
     QLineEdit *EditCC = nullptr;
@@ -80,6 +81,10 @@ private:
     void selectSection(int section);
     void setStripColor(int section, int color);
     QStringList memoLines() const;
+    // Irvalta.ini of the working folder, where the settings beyond IrvaMailer.dat are.
+    static QString iniPath();
+    // TamanoMaximoMB into Irvalta.ini when it was changed; false when it could not be written.
+    bool saveMaxMessageSize() const;
     mailsettings::MailSettings typedSettings() const;
 
     data::MainState &m_state;

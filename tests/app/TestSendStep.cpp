@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -479,6 +480,16 @@ QStringList sentColumn(const TFormMain &window)
     return texts;
 }
 
+// With IRVALTA_SCREENSHOTS set, the window as the user sees it, for the docs.
+void screenshot(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("IRVALTA_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 // Messages per owner code (the code ends the attached document's name).
 QMap<QString, int> messagesPerOwner(const QList<const SmtpTestServer *> &servers)
 {
@@ -515,6 +526,7 @@ void TestSendStep::secondRunSendsOnlyTheRest()
     QCOMPARE(w.window->LabelResumen->text(),
              QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 0, sin enviar por la interrupción 2"));
     QVERIFY(w.window->LV1->item(0, 1)->toolTip().startsWith(QStringLiteral("Enviado el ")));
+    screenshot(w.window.get(), QStringLiteral("send-stopped"));
 
     // "Seleccionar todos" leaves out who already has his documents.
     w.window->CheckBox1->setChecked(false);
@@ -540,6 +552,9 @@ void TestSendStep::secondRunSendsOnlyTheRest()
     w.window->BitBtn5->click();
     w.window->BtnSiguiente->click();
     QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado; el PDF cambió"));
+    w.window->LV1->horizontalScrollBar()->setValue(w.window->LV1->horizontalScrollBar()->maximum());
+    screenshot(w.window.get(), QStringLiteral("send-journal"));
+    w.window->LV1->horizontalScrollBar()->setValue(0);
     QCOMPARE(w.window->LV1->item(3, 0)->checkState(), Qt::Unchecked);
     w.window->LV1->item(3, 0)->setCheckState(Qt::Checked);
     w.window->BitBtn1->click();

@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "app/FormSetup.h"
 #include "data/ProgramSettings.h"
+#include "mail/MailAccount.h"
 #include "util/Cryptico.h"
 #include "util/TextFile.h"
 
@@ -172,6 +173,33 @@ void TestSettings::acceptKeepsThePasswordFromOthers()
     // An empty password is stored as "PASS=" alone.
     QVERIFY(readAll(QStringLiteral("IrvaMailer.dat")).contains("\r\nPASS=\r\n"));
     QCOMPARE(state.Mail.PASS, QString());
+}
+
+void TestSettings::maxMessageSizeInIrvaltaIni()
+{
+    Folder folder;
+    writeAll(QStringLiteral("Irvalta.ini"), "[Correo]\r\nEsperaConexion=10\r\n");
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    setup.show();
+    QCOMPARE(setup.EditTamanoMaximo->text(), QString());
+    QTest::keyClicks(setup.EditTamanoMaximo, QStringLiteral("2x0"));  // digits only
+    QCOMPARE(setup.EditTamanoMaximo->text(), QStringLiteral("20"));
+    setup.BitBtn3Click();
+
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(readAll(QStringLiteral("Irvalta.ini")), QByteArray("[Correo]\r\nTamanoMaximoMB=20\r\nEsperaConexion=10\r\n"));
+    QCOMPARE(irvalta::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+             20 * 1024 * 1024);
+    setup.EditTamanoMaximo->clear();
+    setup.show();  // read back
+    QCOMPARE(setup.EditTamanoMaximo->text(), QStringLiteral("20"));
+
+    // Emptied: no cap of the office.
+    setup.EditTamanoMaximo->clear();
+    setup.BitBtn3Click();
+    QCOMPARE(irvalta::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes, 0);
 }
 
 void TestSettings::cancelWritesNothing()

@@ -12,6 +12,7 @@ private slots:
     void unreadableSettingsFileIsReported();
     void acceptWritesExactlySixLinesAndTheBody();
     void acceptKeepsThePasswordFromOthers();
+    void maxMessageSizeInIrvaltaIni();
     void cancelWritesNothing();
     void failedSettingsWriteLeavesBodyAndValues();
     void passwordRoundTripWithTheConfiguredKey();

@@ -48,6 +48,7 @@ void TestMailAccount::storedValuesAndDefaults()
     QCOMPARE(s.senderName, QStringLiteral("Estudio Ferreyra"));
     QCOMPARE(s.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
     QCOMPARE(s.responseTimeoutSeconds, defaults.responseTimeoutSeconds);
+    QCOMPARE(s.maxMessageBytes, 0);
 }
 
 void TestMailAccount::valuesOfTheSettingsFile()
@@ -60,7 +61,7 @@ void TestMailAccount::valuesOfTheSettingsFile()
                            "servidortls = smtp.proveedor.com.ar \r\nPUERTOTLS=2587\r\n"
                            "ArchivoCA=certificados/oficina.pem\r\nPermitirClaveSinCifrar=S\xed\r\n"
                            "NombreRemitente=Administraci\xf3n Pe\xf1\x61\r\nEsperaConexion=5\r\n"
-                           "EsperaRespuesta=120\r\n"));
+                           "EsperaRespuesta=120\r\nTamanoMaximoMB=25\r\n"));
     QString problems;
     const SmtpSettings s = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Estudio Ferreyra"), &problems);
     QCOMPARE(problems, QString());
@@ -71,6 +72,7 @@ void TestMailAccount::valuesOfTheSettingsFile()
     QCOMPARE(s.senderName, QStringLiteral("Administración Peña"));
     QCOMPARE(s.connectTimeoutSeconds, 5);
     QCOMPARE(s.responseTimeoutSeconds, 120);
+    QCOMPARE(s.maxMessageBytes, 25 * 1024 * 1024);
     // The six stored values come from IrvaMailer.dat only.
     QCOMPARE(s.host, QStringLiteral("mail.oficina.com.ar"));
     QCOMPARE(s.password, QStringLiteral("Clave=Secreta"));
@@ -96,6 +98,7 @@ void TestMailAccount::unusableValuesKeepTheirDefaults_data()
                                << QStringLiteral("El valor \"quizas\" de PermitirClaveSinCifrar");
     QTest::newRow("seconds") << QByteArray("EsperaConexion=-3") << QStringLiteral("El valor \"-3\" de EsperaConexion");
     QTest::newRow("fraction") << QByteArray("EsperaRespuesta=1.5") << QStringLiteral("El valor \"1.5\" de EsperaRespuesta");
+    QTest::newRow("size in MB") << QByteArray("TamanoMaximoMB=10,5") << QStringLiteral("El valor \"10,5\" de TamanoMaximoMB");
 }
 
 void TestMailAccount::unusableValuesKeepTheirDefaults()
@@ -113,6 +116,7 @@ void TestMailAccount::unusableValuesKeepTheirDefaults()
     QCOMPARE(s.allowPlainLogin, defaults.allowPlainLogin);
     QCOMPARE(s.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
     QCOMPARE(s.responseTimeoutSeconds, defaults.responseTimeoutSeconds);
+    QCOMPARE(s.maxMessageBytes, defaults.maxMessageBytes);
 }
 
 void TestMailAccount::unreadableSettingsFile()

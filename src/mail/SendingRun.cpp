@@ -170,12 +170,16 @@ QHash<int, qint64> SendingRun::oversizedMessages(const QString &testAddress, con
     QHash<int, qint64> oversized;
     for (const RecipientRow &row : m_input->rows) {
         const std::optional<Outgoing> out = outgoing(row, testAddress, folder);
-        if (!out || !ValidMailList(out->destination) || !QFileInfo(out->document).isFile())
+        if (!out)
             continue;
-        const Composition composition =
-            composeOwnerMessage(ownerMessage(out->destination, out->subject, out->document, extras, row.total, date));
-        if (composition.message.bytes.size() > limit)
-            oversized.insert(out->code, composition.message.bytes.size());
+        if (ValidMailList(out->destination) && QFileInfo(out->document).isFile()) {
+            const qsizetype size =
+                composeOwnerMessage(ownerMessage(out->destination, out->subject, out->document, extras, row.total, date))
+                    .message.bytes.size();
+            if (size > limit)
+                oversized.insert(out->code, size);
+        }
+        // The test message is the first such row's, whatever it holds.
         if (m_input->testMode)
             break;
     }
@@ -275,8 +279,6 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     QString failedDestination;  // the address the failed message was for
     QString testReport;         // what became of the test message
     for (const RecipientRow &row : input.rows) {
-        if (!row.isRecipient() && !input.testMode)
-            continue;
         if (m_cancelRequested)
             break;
         const std::optional<Outgoing> out = outgoing(row, testAddress, folder);

@@ -409,6 +409,29 @@ void usage(QTextStream &s)
     s.flush();
 }
 
+// For the length of a command, the folder named by --office is the working
+// folder, as an installed program's office folder is the window's: relative
+// paths (--db, --out, the slip templates named in IrvaMailer.db) are taken
+// from it. The process's working folder is given back afterwards.
+class OfficeAsWorkingFolder {
+public:
+    explicit OfficeAsWorkingFolder(const QString &office) : m_previous(QDir::currentPath())
+    {
+        m_changed = !office.isEmpty() && QDir::setCurrent(office);
+    }
+    ~OfficeAsWorkingFolder()
+    {
+        if (m_changed)
+            QDir::setCurrent(m_previous);
+    }
+    OfficeAsWorkingFolder(const OfficeAsWorkingFolder &) = delete;
+    OfficeAsWorkingFolder &operator=(const OfficeAsWorkingFolder &) = delete;
+
+private:
+    QString m_previous;
+    bool m_changed = false;
+};
+
 // Ends the options before the command with a usage failure.
 int wrongUsage(QTextStream &err, const QString &message)
 {
@@ -448,6 +471,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     for (const Command &c : kCommands) {
         if (arguments[i] == QLatin1String(c.name)) {
+            if (!context.officeDir.isEmpty()) {
+                // Made absolute once, before it becomes the working folder.
+                context.officeDir = QDir(context.officeDir).absolutePath();
+                QString problem;
+                if (!data::makeOfficeFolder(context.office(), &problem)) {
+                    err << problem << Qt::endl;
+                    return 1;
+                }
+            }
+            const OfficeAsWorkingFolder working(context.officeDir);
             try {
                 return c.run(context, arguments.mid(i + 1));
             } catch (const data::DataError &e) {

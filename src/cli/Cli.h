@@ -9,7 +9,7 @@ namespace irvalta::cli {
 // irvalta-cli --help | --version
 //
 // Global options come before the command; --office names the office folder
-// (data/OfficeFolder.h) for this run. Each command is one entry of the
+// (data/OfficeFolder.h) and working folder for this run. Each command is one entry of the
 // table in Cli.cpp (name, arguments, summary, function); a new command is a
 // new entry there. Returns the process exit code: 0 success, 1 failure
 // (database not opened, a command's own failure), 2 wrong usage.

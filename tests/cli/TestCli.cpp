@@ -153,12 +153,23 @@ private slots:
         ini.write("[BaseDeDatos]\r\nIrva=" + QDir(office).relativeFilePath(runTables()).toUtf8() + "\r\n");
         ini.close();
 
+        const QString before = QDir::currentPath();
         const Result r = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         const QString folder = office + QStringLiteral("/27/ABRIL 2024/");
         QVERIFY(r.out.endsWith(QStringLiteral("2 PDF en ") + folder + u'\n'));
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+        QCOMPARE(QDir::currentPath(), before);
+
+        // A relative --out is taken from the office folder, which is the
+        // command's working folder.
+        const Result relative =
+            runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27"),
+                    QStringLiteral("--out"), QStringLiteral("salida")});
+        QCOMPARE(relative.code, 0);
+        QCOMPARE(QDir(office + QStringLiteral("/salida/27/ABRIL 2024")).entryList({QStringLiteral("*.pdf")}).size(), 2);
+        QCOMPARE(QDir::currentPath(), before);
 
         // Without "Irva" the tables are the office's folder Tablas.
         const QString bare = m_dir.filePath(QStringLiteral("vacia"));

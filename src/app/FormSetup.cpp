@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/MainState.h"
 #include "data/ProgramSettings.h"
+#include "data/OfficeFolder.h"
 #include "mail/MailAccount.h"
 #include "mail/SmtpSession.h"
 #include "util/MailSettings.h"
@@ -40,7 +41,8 @@ constexpr int kMemoHeight = 312;
 } // namespace
 
 TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray passwordKey, QWidget *parent)
-    : QDialog(parent), m_state(state), m_prompts(prompts), m_passwordKey(std::move(passwordKey))
+    : QDialog(parent), m_state(state), m_prompts(prompts), m_passwordKey(std::move(passwordKey)),
+      m_office{QDir::currentPath(), QCoreApplication::applicationDirPath(), false}
 {
     setObjectName(QStringLiteral("FormSetup"));
     setWindowTitle(QStringLiteral("Configuración"));
@@ -57,7 +59,7 @@ TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray pass
     m_menuColumn->installEventFilter(this);
     makeLabel(m_menuColumn, QStringLiteral("Opciones"), calibri(16))->setGeometry(16, 14, 160, 30);
 
-    const QStringList entries{QStringLiteral("Correo"), QStringLiteral("Mensajes")};
+    const QStringList entries{QStringLiteral("Correo"), QStringLiteral("Mensajes"), QStringLiteral("Oficina")};
     for (int i = 0; i < entries.size(); ++i) {
         auto *strip = new QFrame(m_menuColumn);
         strip->setObjectName(QStringLiteral("Panel") + entries.at(i));
@@ -83,7 +85,10 @@ TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray pass
     auto *mensajes = new QWidget;
     mensajes->setObjectName(QStringLiteral("PanelMensajesSection"));
     buildMensajes(mensajes);
-    for (QWidget *page : {correo, mensajes}) {
+    auto *oficina = new QWidget;
+    oficina->setObjectName(QStringLiteral("PanelOficinaSection"));
+    buildOficina(oficina);
+    for (QWidget *page : {correo, mensajes, oficina}) {
         fillBackground(page, 0xFFFFFF);
         page->setMouseTracking(true);
         page->installEventFilter(this);
@@ -178,6 +183,59 @@ void TFormSetup::buildMensajes(QWidget *page)
     placeholders->setGeometry(16, hintTop, kMemoWidth, hintHeight);
 }
 
+void TFormSetup::buildOficina(QWidget *page)
+{
+    const int width = kWidth - kColumnWidth - 32;
+    addHeading(page, QStringLiteral("OFICINA"), 16, 12, width);
+    makeLabel(page, QStringLiteral("Carpeta de la oficina:"), calibri(11))->setGeometry(16, 50, width, 22);
+    EditOficina = new QLineEdit(page);
+    EditOficina->setObjectName(QStringLiteral("EditOficina"));
+    EditOficina->setFont(calibri(11));
+    EditOficina->setReadOnly(true);
+    EditOficina->setGeometry(16, 78, width, 24);
+    BtnCambiarOficina = new QPushButton(QStringLiteral("Cambiar..."), page);
+    BtnCambiarOficina->setObjectName(QStringLiteral("BtnCambiarOficina"));
+    BtnCambiarOficina->setGeometry(16 + width - 100, 110, 100, 27);
+    connect(BtnCambiarOficina, &QPushButton::clicked, this, &TFormSetup::BtnCambiarOficinaClick);
+    LabelOficina = makeLabel(page, QString(), calibri(10));
+    LabelOficina->setObjectName(QStringLiteral("LabelOficina"));
+    LabelOficina->setWordWrap(true);
+    LabelOficina->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelOficina->setGeometry(16, 150, width, 150);
+    showOffice();
+}
+
+void TFormSetup::setOffice(const data::OfficeFolders &office, const QString &userChoiceFile)
+{
+    m_office = office;
+    m_userChoiceFile = userChoiceFile;
+    showOffice();
+}
+
+void TFormSetup::showOffice()
+{
+    EditOficina->setText(QDir::toNativeSeparators(m_office.working));
+    // Only the per-user folder of an installed program is the user's to
+    // choose; a copy run from a folder keeps its own layout.
+    BtnCambiarOficina->setEnabled(m_office.perUser);
+    LabelOficina->setText(
+        m_office.perUser
+            ? QStringLiteral("En esta carpeta se guardan la configuración (Irvalta.ini, IrvaMailer.dat y Body.dat), "
+                             "los PDF de cada liquidación y, si no se eligió otra, la carpeta Tablas con las tablas "
+                             "de la base de datos. Una carpeta nueva se usa desde el próximo inicio del programa.")
+            : QStringLiteral("El programa se ejecuta desde una carpeta propia: la configuración se lee de esta "
+                             "carpeta de trabajo, y los PDF y la carpeta Tablas están junto al programa (%1).")
+                  .arg(QDir::toNativeSeparators(m_office.besideProgram)));
+}
+
+void TFormSetup::BtnCambiarOficinaClick()
+{
+    const QString folder =
+        m_prompts.chooseFolder(this, QStringLiteral("Carpeta de la oficina"), QDir::fromNativeSeparators(EditOficina->text()));
+    if (!folder.isEmpty())
+        EditOficina->setText(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
 void TFormSetup::showEvent(QShowEvent *event)
 {
     FormShow();
@@ -197,6 +255,7 @@ void TFormSetup::FormShow()
     EditTamanoMaximo->setText(data::readProgramSetting(iniPath(), QLatin1String(mailaccount::kSection),
                                                        QLatin1String(mailaccount::kMaxMessageMegabytes))
                                   .value_or(QString()));
+    EditOficina->setText(QDir::toNativeSeparators(m_office.working));
     if (const auto body = mailsettings::readBody(mailsettings::bodyFileName()))
         MemoBody->setPlainText(body->join(u'\n'));
 }
@@ -250,7 +309,23 @@ void TFormSetup::BitBtn3Click()
         m_prompts.message(this, kFileProblem);
     else
         m_state.Mail = typed;
+    keepOfficeChoice();
     accept();
+}
+
+void TFormSetup::keepOfficeChoice()
+{
+    const QString chosen = QDir::fromNativeSeparators(EditOficina->text());
+    if (!m_office.perUser || chosen == m_office.working)
+        return;
+    QString error;
+    if (!data::setUserOfficeFolder(m_userChoiceFile, chosen, &error)) {
+        m_prompts.message(this, error);
+        return;
+    }
+    m_office.working = m_office.besideProgram = chosen;
+    m_prompts.message(this, QStringLiteral("La carpeta de la oficina será %1 desde el próximo inicio del programa.")
+                                .arg(QDir::toNativeSeparators(chosen)));
 }
 
 void TFormSetup::BtnProbarConexionClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/OfficeFolder.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
@@ -22,20 +24,28 @@ namespace irvalta::app {
 
 class Prompts;
 
-// The settings dialog: the mail account and the message template. The six
-// stored values live in the shared state (MainState::Mail), where the sending
-// run reads them; the dialog edits them and writes IrvaMailer.dat and
-// Body.dat in the working folder.
+// The settings dialog: the mail account, the message template and the
+// office folder. The six stored values live in the shared state
+// (MainState::Mail), where the sending run reads them; the dialog edits them
+// and writes IrvaMailer.dat and Body.dat in the working folder. The office
+// folder is shown, and an installed program's per-user folder can be changed
+// for the next start.
 class TFormSetup : public QDialog {
     Q_OBJECT
 public:
-    enum Section { Correo = 0, Mensajes = 1 };
+    enum Section { Correo = 0, Mensajes = 1, Oficina = 2 };
 
     TFormSetup(data::MainState &state, Prompts &prompts, QByteArray passwordKey, QWidget *parent = nullptr);
 
+    // The office folder shown; a changed per-user folder is kept in
+    // `userChoiceFile` (data/OfficeFolder.h).
+    void setOffice(const data::OfficeFolders &office, const QString &userChoiceFile);
+
     // "Aceptar": writes both files, then takes the fields into the stored
-    // values; closes with OK in every case.
+    // values, then keeps a changed office folder; closes with OK in every case.
     void BitBtn3Click();
+    // "Cambiar...": a folder dialog for the office folder, taken on "Aceptar".
+    void BtnCambiarOficinaClick();
     // "Probar conexión": a session with the typed account and Irvalta.ini's
     // mail options, as the sending run makes it, up to the login and QUIT;
     // nothing is sent. The result is shown in a message.
@@ -59,6 +69,9 @@ public:
     QLineEdit *EditCC = nullptr;
     QLineEdit *EditMailReply = nullptr;
     QPlainTextEdit *MemoBody = nullptr;
+    QLineEdit *EditOficina = nullptr;
+    QPushButton *BtnCambiarOficina = nullptr;
+    QLabel *LabelOficina = nullptr;
     QPushButton *BtnAceptar = nullptr;
     QPushButton *BtnCancelar = nullptr;
     QPushButton *BtnProbarConexion = nullptr;
@@ -78,6 +91,9 @@ private:
     void FormShow();
     void buildCorreo(QWidget *page);
     void buildMensajes(QWidget *page);
+    void buildOficina(QWidget *page);
+    void showOffice();
+    void keepOfficeChoice();
     void selectSection(int section);
     void setStripColor(int section, int color);
     QStringList memoLines() const;
@@ -94,6 +110,8 @@ private:
     QList<int> m_stripColors;
     QWidget *m_menuColumn = nullptr;
     bool m_checking = false;
+    data::OfficeFolders m_office;  // until setOffice: the working folder and the program's
+    QString m_userChoiceFile;
 };
 
 } // namespace irvalta::app

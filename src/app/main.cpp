@@ -5,10 +5,12 @@
 #include "app/Prompts.h"
 #include "app/QtTranslations.h"
 #include "data/DataModule.h"
+#include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <memory>
 
 using namespace irvalta;
@@ -18,11 +20,22 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Irvalta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Irvalta"));
+    // The menu entry's name: the desktop shows the entry's icon for the window.
+    QApplication::setDesktopFileName(QStringLiteral("ar.irvalta.Irvalta"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ar.irvalta.Irvalta")));
     const std::unique_ptr<QTranslator> qtTexts = app::qtTranslator(QLocale::system());
     if (qtTexts)
         QApplication::installTranslator(qtTexts.get());
 
     app::DialogPrompts prompts;
+    // The office folder is the working folder, where the settings files are
+    // read; an installed program's per-user folder is made at its first start.
+    const data::OfficeLookup officeLookup = data::runningOfficeLookup();
+    const data::OfficeFolders office = data::officeFolders(officeLookup);
+    if (QString problem; data::makeOfficeFolder(office, &problem))
+        QDir::setCurrent(office.working);
+    else
+        prompts.message(nullptr, problem);
     QString keyProblem;
     const QByteArray passwordKey =
         data::passwordKey(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
@@ -34,7 +47,9 @@ int main(int argc, char **argv)
     app::TFormMain formMain(prompts, passwordKey);
     app::TFormSetup formSetup(formMain.state(), prompts, passwordKey, &formMain);
     app::TFormBoletasSetup formBoletas(prompts, &formMain);
-    dataModule = std::make_unique<data::TDM1>(data::TDM1::Options{},
+    data::TDM1::Options databaseOptions;
+    databaseOptions.programDir = office.besideProgram;  // its folder Tablas, unless Irvalta.ini names another
+    dataModule = std::make_unique<data::TDM1>(databaseOptions,
                                               [&](const QString &message) { prompts.message(nullptr, message); });
     dataModule->DataModuleCreate();
     app::TAboutBox aboutBox(&formMain);
@@ -42,6 +57,8 @@ int main(int argc, char **argv)
     formBoletas.setDataModule(dataModule.get());
     formMain.setDataModule(dataModule.get());
     formMain.setDialogs(&formSetup, &formBoletas, &aboutBox);
+    formMain.setDocumentsFolder(office.besideProgram);
+    formSetup.setOffice(office, officeLookup.userChoiceFile);
     if (!keyProblem.isEmpty())
         prompts.message(nullptr, keyProblem);
 

@@ -3,6 +3,7 @@
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/MainState.h"
+#include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
 #include "mail/SendingRun.h"
 #include "mail/SendingSetup.h"
@@ -27,14 +28,26 @@ namespace {
 
 struct Context {
     QString databaseDir;  // --db; empty: "Irva" or Tablas, as the program finds them
+    QString officeDir;    // --office; empty: the program's own office folder
     QTextStream &out;
     QTextStream &err;
+
+    // Where the settings files are read and the PDFs made, as the program
+    // finds them (docs/settings.md).
+    data::OfficeFolders office() const { return data::runningOffice(officeDir); }
+    QString settingsFile() const
+    {
+        return QDir(office().working).filePath(QLatin1String(data::kDatabaseSettingsFile));
+    }
 
     // Opens the administration database as the program does at start-up;
     // null after reporting why it could not.
     std::unique_ptr<data::TDM1> openDatabase()
     {
+        const data::OfficeFolders folders = office();
         data::TDM1::Options options;
+        options.workingDir = folders.working;
+        options.programDir = folders.besideProgram;
         options.databaseDir = databaseDir;
         QStringList messages;
         auto dm = std::make_unique<data::TDM1>(options, [&](const QString &m) { messages.append(m); });
@@ -178,8 +191,7 @@ report::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::
                                         TerminalCaller &caller, const QString &workFolder)
 {
     QString settingsError;
-    const data::ConsumerNotice notice =
-        data::consumerNotice(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &settingsError);
+    const data::ConsumerNotice notice = data::consumerNotice(context.settingsFile(), &settingsError);
     if (!settingsError.isEmpty())
         context.err << settingsError << Qt::endl;
     pages::PageRegistry pages({dm, state, notice});
@@ -223,7 +235,7 @@ int generate(Context &context, const QStringList &arguments)
         return 2;
     }
     if (outFolder.isEmpty())
-        outFolder = QCoreApplication::applicationDirPath();
+        outFolder = context.office().besideProgram;
 
     const auto dm = context.openDatabase();
     if (!dm)
@@ -338,7 +350,7 @@ int send(Context &context, const QStringList &arguments)
         return 2;
     }
     if (outFolder.isEmpty())
-        outFolder = QCoreApplication::applicationDirPath();
+        outFolder = context.office().besideProgram;
     const bool testMode = !testAddress.isEmpty();
     // Refused before anything is made, as the window refuses it before sending.
     if (testMode && !ValidMailList(testAddress)) {
@@ -347,7 +359,7 @@ int send(Context &context, const QStringList &arguments)
     }
 
     // The stored values, as the program loads them at start-up.
-    const QDir working = QDir::current();
+    const QDir working(context.office().working);
     const QString settingsPath = working.filePath(mailsettings::settingsFileName());
     QString keyProblem;
     const QByteArray key =
@@ -416,10 +428,14 @@ const Command kCommands[] = {
 
 void usage(QTextStream &s)
 {
-    s << QStringLiteral("usage: irvalta-cli [--db DIR] COMMAND [ARGS...]\n\n"
-                        "  --db DIR   the folder of the administration tables; without it, the\n"
-                        "             location \"Irva\" of Irvalta.ini in the working folder, or\n"
-                        "             the folder Tablas beside the program\n\n"
+    s << QStringLiteral("usage: irvalta-cli [--office DIR] [--db DIR] COMMAND [ARGS...]\n"
+                        "       irvalta-cli --help | --version\n\n"
+                        "  --office DIR  the office folder: Irvalta.ini, IrvaMailer.dat and Body.dat\n"
+                        "                are read there, the PDFs made there and the tables looked\n"
+                        "                for in its folder Tablas; without it, the program's own\n"
+                        "                (docs/settings.md)\n"
+                        "  --db DIR      the folder of the administration tables; without it, the\n"
+                        "                location \"Irva\" of Irvalta.ini, or the folder Tablas\n\n"
                         "commands:\n");
     const auto synopsis = [](const Command &c) {
         return QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
@@ -429,32 +445,63 @@ void usage(QTextStream &s)
         width = std::max(width, synopsis(c).size() + 2);
     for (const Command &c : kCommands)
         s << synopsis(c).leftJustified(width) << QLatin1String(c.summary) << '\n';
+    s << QStringLiteral("\nexit status: 0 done, 1 failed (the message says why), 2 wrong usage.\n"
+                        "Results go to the standard output, messages to the standard error.\n");
     s.flush();
+}
+
+// For the length of a command, the folder named by --office is the working
+// folder, as an installed program's office folder is the window's: relative
+// paths (--db, --out, the slip templates named in IrvaMailer.db) are taken
+// from it. The process's working folder is given back afterwards.
+class OfficeAsWorkingFolder {
+public:
+    explicit OfficeAsWorkingFolder(const QString &office) : m_previous(QDir::currentPath())
+    {
+        m_changed = !office.isEmpty() && QDir::setCurrent(office);
+    }
+    ~OfficeAsWorkingFolder()
+    {
+        if (m_changed)
+            QDir::setCurrent(m_previous);
+    }
+    OfficeAsWorkingFolder(const OfficeAsWorkingFolder &) = delete;
+    OfficeAsWorkingFolder &operator=(const OfficeAsWorkingFolder &) = delete;
+
+private:
+    QString m_previous;
+    bool m_changed = false;
+};
+
+// Ends the options before the command with a usage failure.
+int wrongUsage(QTextStream &err, const QString &message)
+{
+    err << message << Qt::endl;
+    usage(err);
+    return 2;
 }
 
 } // namespace
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    Context context{{}, out, err};
+    Context context{{}, {}, out, err};
     int i = 0;
     for (; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (a == QLatin1String("--db")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-                err << QStringLiteral("--db needs a folder") << Qt::endl;
-                return 2;
-            }
-            context.databaseDir = arguments[++i];
-        } else if (a.startsWith(QLatin1String("--db="))) {
-            context.databaseDir = a.mid(5);
+        QString error;
+        if (takeOption(arguments, &i, QStringLiteral("--db"), &context.databaseDir, &error)
+            || takeOption(arguments, &i, QStringLiteral("--office"), &context.officeDir, &error)) {
+            if (!error.isEmpty())
+                return wrongUsage(err, error);
         } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
             usage(out);
             return 0;
+        } else if (a == QLatin1String("--version")) {
+            out << QStringLiteral("irvalta-cli %1").arg(QLatin1String(IRVALTA_VERSION)) << Qt::endl;
+            return 0;
         } else if (a.startsWith(QLatin1Char('-'))) {
-            err << QStringLiteral("unknown option %1").arg(a) << Qt::endl;
-            usage(err);
-            return 2;
+            return wrongUsage(err, QStringLiteral("unknown option %1").arg(a));
         } else {
             break;
         }
@@ -465,6 +512,16 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     for (const Command &c : kCommands) {
         if (arguments[i] == QLatin1String(c.name)) {
+            if (!context.officeDir.isEmpty()) {
+                // Made absolute once, before it becomes the working folder.
+                context.officeDir = QDir(context.officeDir).absolutePath();
+                QString problem;
+                if (!data::makeOfficeFolder(context.office(), &problem)) {
+                    err << problem << Qt::endl;
+                    return 1;
+                }
+            }
+            const OfficeAsWorkingFolder working(context.officeDir);
             try {
                 return c.run(context, arguments.mid(i + 1));
             } catch (const data::DataError &e) {
@@ -474,9 +531,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             }
         }
     }
-    err << QStringLiteral("unknown command %1").arg(arguments[i]) << Qt::endl;
-    usage(err);
-    return 2;
+    return wrongUsage(err, QStringLiteral("unknown command %1").arg(arguments[i]));
 }
 
 } // namespace irvalta::cli

@@ -4,6 +4,7 @@
 #include "SmtpTestServer.h"
 #include "app/FormMain.h"
 #include "app/FormSetup.h"
+#include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
 #include "mail/MailAccount.h"
 #include "util/Cryptico.h"
@@ -449,4 +450,67 @@ void TestSettings::selectedSectionSurvivesReopening()
     setup.show();
     QCOMPARE(setup.selectedSection(), int(TFormSetup::Mensajes));
     QCOMPARE(setup.Sections->currentWidget()->objectName(), QStringLiteral("PanelMensajesSection"));
+}
+
+// A copy run from a folder shows where its files are; the folder is not
+// the user's to change.
+void TestSettings::officeFolderOfACopyIsShownOnly()
+{
+    Folder folder;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    const QString program = folder.dir.filePath(QStringLiteral("programa"));
+    setup.setOffice({folder.dir.path(), program, false}, folder.dir.filePath(QStringLiteral("oficina.ini")));
+    setup.show();
+    QTest::mouseClick(setup.MenuLabels.at(TFormSetup::Oficina), Qt::LeftButton);
+    QCOMPARE(setup.Sections->currentIndex(), int(TFormSetup::Oficina));
+    QCOMPARE(setup.EditOficina->text(), QDir::toNativeSeparators(folder.dir.path()));
+    QVERIFY(setup.EditOficina->isReadOnly());
+    QVERIFY(!setup.BtnCambiarOficina->isEnabled());
+    QVERIFY(setup.LabelOficina->text().contains(QDir::toNativeSeparators(program)));
+    QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
+    QVERIFY(!QFile::exists(folder.dir.filePath(QStringLiteral("oficina.ini"))));
+    QCOMPARE(prompts.messages, QStringList());
+}
+
+// An installed program's office folder: "Cambiar..." picks a folder, which
+// "Aceptar" keeps for the next start and "Cancelar" drops.
+void TestSettings::perUserOfficeFolderIsChangedOnAccept()
+{
+    Folder folder;
+    FakePrompts prompts;
+    irvalta::data::MainState state;
+    TFormSetup setup(state, prompts, kKey);
+    const QString office = folder.dir.filePath(QStringLiteral("share/Irvalta"));
+    const QString choice = folder.dir.filePath(QStringLiteral("config/Irvalta/oficina.ini"));
+    const QString chosen = folder.dir.filePath(QStringLiteral("Oficina Peñón"));
+    setup.setOffice({office, office, true}, choice);
+
+    setup.show();
+    prompts.chosenFolders = {chosen};
+    QVERIFY(setup.BtnCambiarOficina->isEnabled());
+    QTest::mouseClick(setup.BtnCambiarOficina, Qt::LeftButton);
+    QCOMPARE(prompts.folderDialogs, (QList<QStringList>{{QStringLiteral("Carpeta de la oficina"), office}}));
+    QCOMPARE(setup.EditOficina->text(), QDir::toNativeSeparators(chosen));
+    QTest::mouseClick(setup.BtnCancelar, Qt::LeftButton);
+    QVERIFY(!QFile::exists(choice));
+    setup.show();
+    QCOMPARE(setup.EditOficina->text(), QDir::toNativeSeparators(office));
+
+    prompts.chosenFolders = {chosen};
+    QTest::mouseClick(setup.BtnCambiarOficina, Qt::LeftButton);
+    QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
+    QCOMPARE(prompts.messages, QStringList({QStringLiteral("La carpeta de la oficina será %1 desde el próximo "
+                                                           "inicio del programa.")
+                                                .arg(QDir::toNativeSeparators(chosen))}));
+    // The next start of the program installed in PREFIX/bin beside its menu entry.
+    const QString prefix = folder.dir.filePath(QStringLiteral("usr"));
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
+    writeAll(prefix + QStringLiteral("/share/applications/ar.irvalta.Irvalta.desktop"), "[Desktop Entry]\n");
+    const irvalta::data::OfficeFolders next = irvalta::data::officeFolders(
+        {QString(), prefix + QStringLiteral("/bin"), folder.dir.path(), choice, office});
+    QCOMPARE(next.working, chosen);
+    QVERIFY(next.perUser);
 }

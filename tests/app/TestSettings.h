@@ -23,6 +23,8 @@ private slots:
     void connectionCheck_data();
     void connectionCheck();
     void selectedSectionSurvivesReopening();
+    void officeFolderOfACopyIsShownOnly();
+    void perUserOfficeFolderIsChangedOnAccept();
 
 private:
     QTemporaryDir m_certificates;

@@ -105,7 +105,11 @@ private slots:
         QTest::newRow("unknown option") << QStringList({QStringLiteral("-x"), QStringLiteral("buildings")}) << 2;
         QTest::newRow("--db without folder") << QStringList({QStringLiteral("--db")}) << 2;
         QTest::newRow("extra argument") << QStringList({QStringLiteral("buildings"), QStringLiteral("1")}) << 2;
+        QTest::newRow("--office without folder") << QStringList({QStringLiteral("--office"), QStringLiteral("buildings")})
+                                                 << 2;
+        QTest::newRow("--office= empty") << QStringList({QStringLiteral("--office="), QStringLiteral("buildings")}) << 2;
         QTest::newRow("help") << QStringList({QStringLiteral("--help")}) << 0;
+        QTest::newRow("-h after an option") << QStringList({QStringLiteral("--office=x"), QStringLiteral("-h")}) << 0;
     }
 
     void usage()
@@ -117,10 +121,62 @@ private slots:
         if (code == 0) {
             QVERIFY(r.out.startsWith(QStringLiteral("usage: irvalta-cli")));
             QVERIFY(r.out.contains(QStringLiteral("buildings")));
+            QVERIFY(r.out.contains(QStringLiteral("--office DIR")));
+            QVERIFY(r.out.contains(QStringLiteral("exit status: 0 done, 1 failed (the message says why), 2 wrong usage.")));
+            QCOMPARE(r.err, QString());
         } else {
             QVERIFY(!r.err.isEmpty());
             QCOMPARE(r.out, QString());
         }
+    }
+
+    // The version is the project's, on the standard output.
+    void version()
+    {
+        QProcess cli;
+        cli.start(QStringLiteral(IRVALTA_CLI), {QStringLiteral("--version")});
+        QVERIFY(cli.waitForFinished(-1));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()),
+                 QStringLiteral("irvalta-cli " IRVALTA_VERSION "\n"));
+        QCOMPARE(cli.readAllStandardError(), QByteArray());
+    }
+
+    // --office: the settings files read there and the PDFs made there.
+    void officeFolderHoldsSettingsAndDocuments()
+    {
+        const QString office = m_dir.filePath(QStringLiteral("oficina"));
+        QVERIFY(QDir().mkpath(office));
+        // The office's own Irvalta.ini names the tables, relative to itself.
+        QFile ini(office + QStringLiteral("/Irvalta.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[BaseDeDatos]\r\nIrva=" + QDir(office).relativeFilePath(runTables()).toUtf8() + "\r\n");
+        ini.close();
+
+        const QString before = QDir::currentPath();
+        const Result r = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        const QString folder = office + QStringLiteral("/27/ABRIL 2024/");
+        QVERIFY(r.out.endsWith(QStringLiteral("2 PDF en ") + folder + u'\n'));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
+        QCOMPARE(QDir::currentPath(), before);
+
+        // A relative --out is taken from the office folder, which is the
+        // command's working folder.
+        const Result relative =
+            runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27"),
+                    QStringLiteral("--out"), QStringLiteral("salida")});
+        QCOMPARE(relative.code, 0);
+        QCOMPARE(QDir(office + QStringLiteral("/salida/27/ABRIL 2024")).entryList({QStringLiteral("*.pdf")}).size(), 2);
+        QCOMPARE(QDir::currentPath(), before);
+
+        // Without "Irva" the tables are the office's folder Tablas.
+        const QString bare = m_dir.filePath(QStringLiteral("vacia"));
+        const Result missing = runCli({QStringLiteral("--office=") + bare, QStringLiteral("buildings")});
+        QCOMPARE(missing.code, 1);
+        QVERIFY(missing.err.startsWith(QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n")
+                                       + bare + QStringLiteral("/Tablas\n")));
     }
 
     // generate: the document run on the run tests' office.

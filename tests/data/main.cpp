@@ -1,6 +1,7 @@
 #include "TestDataModule.h"
 #include "TestFilter.h"
 #include "TestMakeDb.h"
+#include "TestOfficeFolder.h"
 #include "TestParadox.h"
 #include "TestProgramSettings.h"
 #include "TestTable.h"
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
     run(TestTable());
     run(TestDataModule());
     run(TestProgramSettings());
+    run(TestOfficeFolder());
     return failures == 0 ? 0 : 1;
 }

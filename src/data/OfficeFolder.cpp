@@ -1,0 +1,96 @@
+#include "data/OfficeFolder.h"
+
+#include "data/ProgramSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace irvalta::data {
+
+namespace {
+
+// The desktop entry that the package installs beside the programs' bin folder.
+constexpr const char *kDesktopEntry = "../share/applications/ar.irvalta.Irvalta.desktop";
+
+const QString kChoiceSection = QStringLiteral("Oficina");
+const QString kChoiceKey = QStringLiteral("Carpeta");
+
+QString absolute(const QString &base, const QString &folder)
+{
+    return QDir::cleanPath(QDir(base).absoluteFilePath(folder));
+}
+
+// The folder the user chose, absolute (a relative one is taken from the
+// choice file's folder); empty when none was chosen.
+QString userChosenFolder(const OfficeLookup &lookup)
+{
+    if (lookup.userChoiceFile.isEmpty())
+        return {};
+    const std::optional<QString> folder = readProgramSetting(lookup.userChoiceFile, kChoiceSection, kChoiceKey);
+    if (!folder || folder->isEmpty())
+        return {};
+    return absolute(QFileInfo(lookup.userChoiceFile).path(), *folder);
+}
+
+} // namespace
+
+bool isInstalledProgram(const QString &programDir)
+{
+    const QFileInfo folder(programDir);
+    return QFileInfo::exists(QDir(programDir).filePath(QLatin1String(kDesktopEntry))) || !folder.isWritable();
+}
+
+OfficeFolders officeFolders(const OfficeLookup &lookup)
+{
+    if (!lookup.chosen.isEmpty()) {
+        const QString folder = absolute(lookup.workingDir, lookup.chosen);
+        return {folder, folder, false};
+    }
+    if (!isInstalledProgram(lookup.programDir))
+        return {QDir::cleanPath(lookup.workingDir), QDir::cleanPath(lookup.programDir), false};
+    QString folder = userChosenFolder(lookup);
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(lookup.userDefault);
+    return {folder, folder, true};
+}
+
+OfficeLookup runningOfficeLookup(const QString &chosen)
+{
+    // Named after the program, not after each executable, so that the window
+    // and irvalta-cli share one office.
+    const QString program = QStringLiteral("/Irvalta");
+    return {chosen, QCoreApplication::applicationDirPath(), QDir::currentPath(),
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + program
+                + QStringLiteral("/oficina.ini"),
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + program};
+}
+
+OfficeFolders runningOffice(const QString &chosen)
+{
+    return officeFolders(runningOfficeLookup(chosen));
+}
+
+bool setUserOfficeFolder(const QString &userChoiceFile, const QString &folder, QString *error)
+{
+    if (!QDir().mkpath(QFileInfo(userChoiceFile).path())) {
+        if (error)
+            *error = QStringLiteral("No se pudo crear la carpeta %1.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(userChoiceFile).path()));
+        return false;
+    }
+    return writeProgramSetting(userChoiceFile, kChoiceSection, kChoiceKey, QDir::cleanPath(folder), error);
+}
+
+bool makeOfficeFolder(const OfficeFolders &office, QString *error)
+{
+    if (QDir().mkpath(office.working))
+        return true;
+    if (error)
+        *error = QStringLiteral("No se pudo crear la carpeta de la oficina %1.")
+                     .arg(QDir::toNativeSeparators(office.working));
+    return false;
+}
+
+} // namespace irvalta::data

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+namespace irvalta::data {
+
+// Where one office's files live. The settings files (Irvalta.ini,
+// IrvaMailer.dat, Body.dat) are read in `working`; the owners' PDF folders
+// and the default tables folder Tablas are made in `besideProgram`.
+//
+// A copy of the program run from a folder of its own keeps today's layout:
+// the settings in the folder it is started from, the PDFs and Tablas beside
+// the program file. An installed program's folder (/usr/bin) is not the
+// office's, so there both are one per-user office folder: the one the user
+// chose in the settings dialog, or ~/.local/share/Irvalta. `irvalta-cli
+// --office DIR` names the folder for one run.
+struct OfficeFolders {
+    QString working;
+    QString besideProgram;
+    bool perUser = false;  // the per-user office folder: the user may change it
+};
+
+// What decides the office folder; runningOffice() fills it for this process.
+struct OfficeLookup {
+    QString chosen;          // --office DIR; empty: not given
+    QString programDir;      // the running program's folder
+    QString workingDir;      // the process's current folder
+    QString userChoiceFile;  // the per-user file that names a folder the user chose
+    QString userDefault;     // the per-user folder used when none was chosen
+};
+
+// The program is installed when its folder is the bin folder of a prefix
+// that holds its desktop entry (share/applications), or when the user cannot
+// write into it.
+bool isInstalledProgram(const QString &programDir);
+
+// The office folders for `lookup`: the chosen folder, else the program's
+// own layout when it is not installed, else the per-user folder.
+OfficeFolders officeFolders(const OfficeLookup &lookup);
+
+// The lookup of this process (QCoreApplication must exist) with `chosen`.
+OfficeLookup runningOfficeLookup(const QString &chosen = {});
+// officeFolders(runningOfficeLookup(chosen)).
+OfficeFolders runningOffice(const QString &chosen = {});
+
+// Keeps `folder` as the user's office folder in `userChoiceFile`; false
+// with *error set when the file cannot be written.
+bool setUserOfficeFolder(const QString &userChoiceFile, const QString &folder, QString *error = nullptr);
+
+// Makes the office folder when it is not there yet (a first start); false
+// with *error set when it cannot be made.
+bool makeOfficeFolder(const OfficeFolders &office, QString *error = nullptr);
+
+} // namespace irvalta::data

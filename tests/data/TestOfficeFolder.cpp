@@ -1,0 +1,125 @@
+#include "TestOfficeFolder.h"
+
+#include "data/OfficeFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using irvalta::data::OfficeFolders;
+using irvalta::data::OfficeLookup;
+
+namespace {
+
+// A program folder laid out as the package installs it: PREFIX/bin beside
+// PREFIX/share/applications with the desktop entry.
+void installDesktopEntry(const QString &prefix)
+{
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
+    QFile entry(prefix + QStringLiteral("/share/applications/ar.irvalta.Irvalta.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+}
+
+void writeChoice(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+void TestOfficeFolder::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestOfficeFolder::folders_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QByteArray>("choiceFile");  // empty: no file
+    QTest::addColumn<QString>("working");        // relative to the temporary folder
+    QTest::addColumn<QString>("besideProgram");
+    QTest::addColumn<bool>("perUser");
+
+    QTest::newRow("copy in a folder: working folder and program folder")
+        << QString() << false << QByteArray() << QStringLiteral("cwd") << QStringLiteral("copy/bin") << false;
+    QTest::newRow("copy in a folder ignores the per-user choice")
+        << QString() << false << QByteArray("[Oficina]\nCarpeta=/elegida\n") << QStringLiteral("cwd") << QStringLiteral("copy/bin") << false;
+    QTest::newRow("installed: the per-user default")
+        << QString() << true << QByteArray() << QStringLiteral("user/Irvalta") << QStringLiteral("user/Irvalta") << true;
+    QTest::newRow("installed: the folder the user chose, relative to its file")
+        << QString() << true << QByteArray("[Oficina]\r\nCarpeta=elegida\r\n") << QStringLiteral("elegida") << QStringLiteral("elegida")
+        << true;
+    QTest::newRow("installed: a blank choice is the default")
+        << QString() << true << QByteArray("[Oficina]\nCarpeta=\n") << QStringLiteral("user/Irvalta") << QStringLiteral("user/Irvalta") << true;
+    QTest::newRow("--office relative to the working folder")
+        << QStringLiteral("oficina") << true << QByteArray("[Oficina]\nCarpeta=/elegida\n") << QStringLiteral("cwd/oficina")
+        << QStringLiteral("cwd/oficina") << false;
+    QTest::newRow("--office in a copy in a folder")
+        << QStringLiteral("../oficina/") << false << QByteArray() << QStringLiteral("oficina") << QStringLiteral("oficina") << false;
+}
+
+void TestOfficeFolder::folders()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, installed);
+    QFETCH(QByteArray, choiceFile);
+    QFETCH(QString, working);
+    QFETCH(QString, besideProgram);
+    QFETCH(bool, perUser);
+
+    // Each row on its own folders, without the files of the rows before.
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path();
+    const QString prefix = root + (installed ? QStringLiteral("/usr") : QStringLiteral("/copy"));
+    if (installed)
+        installDesktopEntry(prefix);
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/cwd")));
+    const QString choice = root + QStringLiteral("/oficina.ini");
+    if (!choiceFile.isEmpty())
+        writeChoice(choice, choiceFile);
+
+    const OfficeLookup lookup{chosen, prefix + QStringLiteral("/bin"), root + QStringLiteral("/cwd"), choice,
+                              root + QStringLiteral("/user/Irvalta")};
+    QCOMPARE(irvalta::data::isInstalledProgram(lookup.programDir), installed);
+    const OfficeFolders office = irvalta::data::officeFolders(lookup);
+    QCOMPARE(office.working, root + u'/' + working);
+    QCOMPARE(office.besideProgram, root + u'/' + besideProgram);
+    QCOMPARE(office.perUser, perUser);
+}
+
+// The folder chosen in the settings dialog is the next start's office.
+void TestOfficeFolder::chosenFolderIsKept()
+{
+    const QString root = m_dir.path();
+    installDesktopEntry(root + QStringLiteral("/usr"));
+    const QString choice = root + QStringLiteral("/config/Irvalta/oficina.ini");
+    const QString chosen = root + QStringLiteral("/Administracion/Oficina Peñón");
+    QString error;
+    QVERIFY2(irvalta::data::setUserOfficeFolder(choice, chosen + u'/', &error), qPrintable(error));
+    const OfficeFolders office = irvalta::data::officeFolders(
+        {QString(), root + QStringLiteral("/usr/bin"), root, choice, root + QStringLiteral("/user")});
+    QCOMPARE(office.working, chosen);
+    QCOMPARE(office.besideProgram, chosen);
+    QVERIFY(office.perUser);
+}
+
+void TestOfficeFolder::firstStartMakesTheFolder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("share/Irvalta"));
+    QString error;
+    QVERIFY(irvalta::data::makeOfficeFolder({folder, folder, true}, &error));
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(error, QString());
+
+    // A file where the folder should be cannot become one.
+    const QString blocked = m_dir.filePath(QStringLiteral("archivo"));
+    writeChoice(blocked, "x");
+    QVERIFY(!irvalta::data::makeOfficeFolder({blocked + QStringLiteral("/Irvalta"), blocked, true}, &error));
+    QVERIFY(error.contains(QStringLiteral("No se pudo crear la carpeta de la oficina")));
+}

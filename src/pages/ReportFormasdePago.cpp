@@ -72,13 +72,12 @@ void TFormReportFormasdePago::addDetail()
     band.rules.bottom = true;
     band.rules.color = palette::ruleGrey();
     for (const Item &item : kItems) {
-        const QString label = QString::fromUtf8(item.label);
-        band.add(text(QStringLiteral("QRLabel") + label, item.labelX, item.top, item.valueX - item.labelX, kPoints,
-                      true, label));
+        const QString name = item.field ? QLatin1String(item.field) : QStringLiteral("CPE");
+        band.add(text(QStringLiteral("QRLabel") + name, item.labelX, item.top, item.valueX - item.labelX, kPoints,
+                      true, QString::fromUtf8(item.label)));
         const QRectF box(item.valueX, item.top, item.end - item.valueX, lineBox(kPoints));
-        Element value = item.field ? Element::field(box, QLatin1String(item.field), font(kPoints))
-                                   : Element::label(box, QString(), font(kPoints));
-        value.name = item.field ? QLatin1String(item.field) : QStringLiteral("QRLabelCPE");
+        Element value = item.field ? Element::field(box, name, font(kPoints)) : Element::label(box, {}, font(kPoints));
+        value.name = QStringLiteral("QRDBText") + name;
         value.shrinkToFit = true;
         band.add(value);
     }
@@ -106,7 +105,7 @@ void TFormReportFormasdePago::beforePrint(bool &print)
     accounts.setFiltered(true);
     accounts.first();
     print = !accounts.isEmpty();
-    if (Element *code = element(QStringLiteral("QRLabelCPE")))
+    if (Element *code = element(QStringLiteral("QRDBTextCPE")))
         code->text = ownerPaymentCode();
 }
 

@@ -1,6 +1,9 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/ReportFormasdePago.h"
 #include "pages/ReportGastosPagados.h"
+#include "pages/ReportJuicios.h"
+#include "pages/ReportNotas.h"
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
 #include "pages/ReportProrrateos.h"
@@ -51,6 +54,9 @@ const Entry kPages[] = {
     {PageClass::SueldosYAportes4, make<TFormReportSueldosYAportes4>},
     {PageClass::SueldosYAportes5, make<TFormReportSueldosYAportes5>},
     {PageClass::Remuneraciones, make<TFormReportRemuneraciones>},
+    {PageClass::Juicios, make<TFormReportJuicios>},
+    {PageClass::Notas, make<TFormReportNotas>},
+    {PageClass::FormasdePago, make<TFormReportFormasdePago>},
 };
 
 } // namespace

@@ -11,6 +11,18 @@ QString TFormPageFooter::noticeText(const data::ConsumerNotice &notice)
         + QStringLiteral(" o escribirnos en ") + notice.page + QStringLiteral(" y ") + notice.handle;
 }
 
+report::Element TFormPageFooter::noticeLabel(const data::ConsumerNotice &notice, double stripHeight)
+{
+    report::FontSpec font;
+    font.pointSize = 10;
+    report::Element text =
+        report::Element::label(QRectF(27.8, 1.9, 134.9, stripHeight - 1.9), noticeText(notice), font);
+    text.name = QStringLiteral("LabelAviso");
+    text.align = report::Align::Center;
+    text.wordWrap = true;
+    return text;
+}
+
 TFormPageFooter::TFormPageFooter(const PageContext &context) : report::Section(QStringLiteral("TFormPageFooter"))
 {
     const double rule = report::units::pixelsToMm(2);
@@ -35,13 +47,7 @@ TFormPageFooter::TFormPageFooter(const PageContext &context) : report::Section(Q
     notice.rules.top = true;
     notice.rules.color = palette::ruleGrey();
     notice.rules.width = rule;
-    report::FontSpec noticeFont;
-    noticeFont.pointSize = 10;
-    report::Element &text = notice.add(report::Element::label(QRectF(27.8, 1.9, 134.9, kNoticeHeight - 1.9),
-                                                              noticeText(context.notice), noticeFont));
-    text.name = QStringLiteral("LabelAviso");
-    text.align = report::Align::Center;
-    text.wordWrap = true;
+    notice.add(noticeLabel(context.notice, kNoticeHeight));
 }
 
 } // namespace irvalta::pages

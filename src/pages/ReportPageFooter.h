@@ -19,6 +19,10 @@ public:
 
     // "Ante cualquier irregularidad podés llamar al 147, chatear en ..."
     static QString noticeText(const data::ConsumerNotice &notice);
+    // The notice as the strips that carry it show it: black 10 pt, centred
+    // and wrapped in a box 134.9 mm wide from 27.8 mm, 1.9 mm below the top
+    // of a strip `stripHeight` mm high.
+    static report::Element noticeLabel(const data::ConsumerNotice &notice, double stripHeight);
 };
 
 } // namespace irvalta::pages

@@ -143,8 +143,13 @@ public:
         return std::move(m_document);
     }
 
-    void runSection(Section &section, bool endsDocument)
+    // The room the document's closing page footers take at the foot of the
+    // last page; the sections from the last one with content on keep it free.
+    void setClosingRoom(double height) { m_closingRoom = height; }
+
+    void runSection(Section &section, bool endsDocument, bool keepsClosingRoom)
     {
+        m_keepsClosingRoom = keepsClosingRoom;
         bool print = true;
         section.beforePrint(print);
         if (print) {
@@ -563,7 +568,11 @@ private:
 
     // ---- Pages -----------------------------------------------------------
 
-    double bottomLimit() const { return m_setup.bandBottom() - (m_footerSection ? m_footerReserve : 0.0); }
+    double bottomLimit() const
+    {
+        const double footers = m_footerSection ? m_footerReserve : 0.0;
+        return m_setup.bandBottom() - std::max(footers, m_keepsClosingRoom ? m_closingRoom : 0.0);
+    }
     bool atFreshPosition() const { return m_cursor <= m_freshTop + kEps; }
 
     void startPage()
@@ -723,7 +732,25 @@ private:
 
     Section *m_footerSection = nullptr; // the document's last section while it prints
     double m_footerReserve = 0;
+    double m_closingRoom = 0;
+    bool m_keepsClosingRoom = false;
 };
+
+double pageFootersHeight(const Section &section)
+{
+    double height = 0;
+    for (const Band &band : section.bands()) {
+        if (band.kind == BandKind::PageFooter)
+            height += band.height;
+    }
+    return height;
+}
+
+bool onlyPageFooters(const Section &section)
+{
+    return std::all_of(section.bands().begin(), section.bands().end(),
+                       [](const Band &band) { return band.kind == BandKind::PageFooter; });
+}
 
 } // namespace
 
@@ -734,8 +761,17 @@ Document CompositeReport::layout()
         m_collector(*this);
     }
     Flow flow(m_setup);
+    // The closing footers' room is kept free from the last section with
+    // content on, so that a band of it that would end in that room moves to
+    // the next page with the footers: a document never ends on a page
+    // holding only its footers.
+    std::size_t closing = m_sections.size();
+    while (closing > 0 && onlyPageFooters(*m_sections[closing - 1]))
+        --closing;
+    if (!m_sections.empty())
+        flow.setClosingRoom(pageFootersHeight(*m_sections.back()));
     for (std::size_t i = 0; i < m_sections.size(); ++i)
-        flow.runSection(*m_sections[i], i + 1 == m_sections.size());
+        flow.runSection(*m_sections[i], i + 1 == m_sections.size(), i + 1 >= closing);
     return flow.take(m_title);
 }
 

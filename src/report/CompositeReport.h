@@ -29,6 +29,10 @@ class Section;
 //   are drawn: stacked against the bottom margin of every page it ends, the
 //   last one included, with their space kept free from the moment it starts.
 //   Page footers of other sections leave no trace.
+// - When the last section holds nothing but page footers (a closing footer),
+//   the last section before it with other bands, and those after that one,
+//   keep the footers' room free too: the band that would end in it moves to
+//   the next page, so no page holds only the footers.
 // - A section may stand in the list several times; it prints each time.
 class CompositeReport {
 public:

@@ -46,6 +46,65 @@ QString pdfText(const QString &pdf, int first = 1)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+// The headings that open the sections of an owner's document, cover to
+// closing footer, in the order the sections are appended: the cover, the
+// salary receipts, the salaries and contributions sheet, the paid expenses,
+// the four statements, the lawsuits, the notes, the apportionment sheets,
+// the payment methods, the slip (the demo template's heading) and the
+// closing footer's credit line.
+const char *const kSectionHeadings[] = {
+    "IRVALTA",
+    "REMUNERACIONES AL PERSONAL Y CARGAS SOCIALES",
+    "REMUNERACIONES",
+    "PAGOS DEL PERIODO POR SUMINISTROS, SERVICIOS, ABONOS Y SEGUROS",
+    "ESTADO FINANCIERO",
+    "RESUMEN DE MOVIMIENTOS DE OTRAS CUENTAS",
+    "RESUMEN DE MOVIMIENTOS BANCARIOS",
+    "ESTADO PATRIMONIAL",
+    "DATOS DE JUICIOS",
+    "NOTAS",
+    "ESTADOS DE CUENTAS Y PRORRATEO",
+    "FORMAS DE PAGO",
+    "EXPENSAS COMUNES - BOLETA DE PAGO",
+    "Generado con Irvadoc - Irvalta",
+};
+
+// Headings of pages not yet on this branch: missing is allowed, out of
+// order is not.
+const char *const kHeadingsNotYetOnThisBranch[] = {
+    "ESTADO FINANCIERO",
+    "RESUMEN DE MOVIMIENTOS DE OTRAS CUENTAS",
+    "RESUMEN DE MOVIMIENTOS BANCARIOS",
+    "ESTADO PATRIMONIAL",
+};
+
+bool notYetOnThisBranch(const QString &heading)
+{
+    for (const char *pending : kHeadingsNotYetOnThisBranch) {
+        if (heading == s(pending))
+            return true;
+    }
+    return false;
+}
+
+// The first heading that `text` does not hold after the heading before it;
+// empty when every heading stands in its order.
+QString headingsOutOfOrder(const QString &text)
+{
+    const QString flat = text.simplified();
+    qsizetype from = 0;
+    for (const char *heading : kSectionHeadings) {
+        const qsizetype at = flat.indexOf(s(heading), from);
+        if (at < 0) {
+            if (notYetOnThisBranch(s(heading)))
+                continue;
+            return s(heading);
+        }
+        from = at + qsizetype(qstrlen(heading));
+    }
+    return QString();
+}
+
 bool argentineLocaleInstalled()
 {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -120,8 +179,9 @@ private slots:
 
     // Every owner's last page holds his slip, or its last part, above the
     // closing footer: never the footer alone. Building 27's documents are
-    // two pages: the cover, then the ordinary account's apportionment sheet,
-    // which always starts a page, with the summary slip below it.
+    // three pages: the cover with the note, then the ordinary account's
+    // apportionment sheet, which always starts a page, with the payment
+    // methods and the summary slip below, which runs on to the third.
     void slipsEndOnTheFootersPage()
     {
         const QString out = m_dir.filePath(s("paginas"));
@@ -136,9 +196,28 @@ private slots:
                 const QString path = folder.filePath(pdf);
                 const int pages = pageCount(path);
                 if (building == s("27"))
-                    QCOMPARE(pages, 2);
+                    QCOMPARE(pages, 3);
                 QVERIFY2(pdfText(path, pages).contains(s("TALÓN PARA EL BANCO")), qPrintable(pdf));
             }
+        }
+    }
+
+    // An owner's document holds every section in its order, cover to closing
+    // footer: building 12 has them all (staff, lawsuits, a note, two
+    // accounts due together, an account with a branch, a slip).
+    void sectionsInTheirOrder()
+    {
+        const QString out = m_dir.filePath(s("orden"));
+        const QString failure = generate(tables(), s("12"), out);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QDir folder(out + s("/12/ABRIL 2024"));
+        const QStringList pdfs = folder.entryList({s("*.pdf")}, QDir::Files, QDir::Name);
+        QCOMPARE(pdfs.size(), 10);
+        for (const QString &pdf : pdfs) {
+            const QString path = folder.filePath(pdf);
+            const QString missing = headingsOutOfOrder(pdfText(path));
+            QVERIFY2(missing.isEmpty(), qPrintable(pdf + s(": missing or out of order: ") + missing));
+            QVERIFY2(pdfText(path, pageCount(path)).contains(s("Generado con Irvadoc - Irvalta")), qPrintable(pdf));
         }
     }
 

@@ -1,4 +1,5 @@
 #include "TestApportionment.h"
+#include "TestNotesPages.h"
 #include "TestPages.h"
 #include "TestPaidExpenses.h"
 #include "TestReceipts.h"
@@ -18,5 +19,6 @@ int main(int argc, char **argv)
     run(TestPaidExpenses());
     run(TestReceipts());
     run(TestSalariesSheet());
+    run(TestNotesPages());
     return failures == 0 ? 0 : 1;
 }

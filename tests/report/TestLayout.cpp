@@ -651,16 +651,20 @@ void TestLayout::pageFooterOnlyAtDocumentEnd_data()
 {
     QTest::addColumn<double>("contentHeight");
     QTest::addColumn<int>("footerPage");
+    QTest::addColumn<double>("lastTop"); // of the last content band, on the footer's page
     // Footers: 11.9 + 12.2 mm, so the last page keeps 262.9 to 287 free.
-    QTest::newRow("room left") << 50.0 << 1;
-    QTest::newRow("exactly enough room") << 252.9 / 3 << 1;
-    QTest::newRow("no room: footer on a new page") << 260.0 / 3 << 2;
+    QTest::newRow("room left") << 50.0 << 1 << 10 + 2 * 50.0;
+    QTest::newRow("exactly enough room") << 252.9 / 3 << 1 << 10 + 2 * 252.9 / 3;
+    // The last content band would end in the footers' room: it moves to a
+    // new page with them, never leaving them alone on a page.
+    QTest::newRow("no room: the last band moves with the footer") << 260.0 / 3 << 2 << 10.0;
 }
 
 void TestLayout::pageFooterOnlyAtDocumentEnd()
 {
     QFETCH(double, contentHeight);
     QFETCH(int, footerPage);
+    QFETCH(double, lastTop);
     ScriptedSection one(QStringLiteral("One")), two(QStringLiteral("Two")), three(QStringLiteral("Three"));
     addLabelBand(one, BandKind::Title, contentHeight, QStringLiteral("T1"), QStringLiteral("One"));
     addLabelBand(two, BandKind::Title, contentHeight, QStringLiteral("T2"), QStringLiteral("Two"));
@@ -682,7 +686,8 @@ void TestLayout::pageFooterOnlyAtDocumentEnd()
     QCOMPARE(page, footerPage);
     const PlacedBand *notice = findBand(doc, QStringLiteral("Notice"));
     QCOMPARE(notice->top + notice->height, 287.0);
-    QCOMPARE(findBand(doc, QStringLiteral("T3"))->top, 10 + 2 * contentHeight);
+    QCOMPARE(findBand(doc, QStringLiteral("T3"), &page)->top, lastTop);
+    QCOMPARE(page, footerPage);
 }
 
 void TestLayout::lastSectionFootsEveryPageItEnds()

@@ -1,6 +1,7 @@
 #include "TestCryptico.h"
 #include "TestFormats.h"
 #include "TestMoneyAndDates.h"
+#include "TestRichText.h"
 #include "TestTextFile.h"
 #include "TestUtilidades.h"
 
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     run(TestTextFile());
     run(TestUtilidades());
     run(TestCryptico());
+    run(TestRichText());
     return failures == 0 ? 0 : 1;
 }

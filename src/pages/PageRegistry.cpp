@@ -1,6 +1,9 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/ReportEstadoFinanciero.h"
+#include "pages/ReportEstadoPatrimonial.h"
 #include "pages/ReportGastosPagados.h"
+#include "pages/ReportMovimientos.h"
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
 #include "pages/ReportProrrateos.h"
@@ -51,6 +54,10 @@ const Entry kPages[] = {
     {PageClass::SueldosYAportes4, make<TFormReportSueldosYAportes4>},
     {PageClass::SueldosYAportes5, make<TFormReportSueldosYAportes5>},
     {PageClass::Remuneraciones, make<TFormReportRemuneraciones>},
+    {PageClass::EstadoFinanciero, make<TFormReportEstadoFinanciero>},
+    {PageClass::EstadoFinancieroOC, make<TFormReportEstadoFinancieroOC>},
+    {PageClass::MovimientosBancarios, make<TFormReportMovimientosBancarios>},
+    {PageClass::EstadoPatrimonial, make<TFormReportEstadoPatrimonial>},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TestPaidExpenses.h"
 #include "TestReceipts.h"
 #include "TestSalariesSheet.h"
+#include "TestStatements.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -18,5 +19,6 @@ int main(int argc, char **argv)
     run(TestPaidExpenses());
     run(TestReceipts());
     run(TestSalariesSheet());
+    run(TestStatements());
     return failures == 0 ? 0 : 1;
 }

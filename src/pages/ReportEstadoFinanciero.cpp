@@ -20,10 +20,13 @@ constexpr double kAmountRight = 187.1;
 constexpr double kAmountWidth = 45.0;
 constexpr double kConceptX = 8.5;
 
-// A list of lines that makes its band as tall as it needs.
+constexpr double kDetailHeight = 19.1;
+constexpr double kListTop = 5.6;
+
+// A list of lines down to the band's bottom, which grows when they need more.
 Element list(const QString &name, double x, double width, Align align)
 {
-    Element e = Element::memo(QRectF(x, 5.6, width, lineBox(9)), {}, font(9));
+    Element e = Element::memo(QRectF(x, kListTop, width, kDetailHeight - kListTop), {}, font(9));
     e.name = name;
     e.align = align;
     e.grows = true;
@@ -60,7 +63,7 @@ void TFormReportEstadoFinanciero::addTitle()
 
 void TFormReportEstadoFinanciero::addDetail()
 {
-    Band &band = addBand(BandKind::Detail, 19.1, QStringLiteral("DetailBand1"));
+    Band &band = addBand(BandKind::Detail, kDetailHeight, QStringLiteral("DetailBand1"));
     band.background = palette::beige();
     band.add(text({}, 0, 0.8, 60, 9, true, QStringLiteral("SALDO ANTERIOR")));
     band.add(text(QStringLiteral("QRDBTextSaldoIn"), kAmountRight - kAmountWidth, 0.8, kAmountWidth, 9, false, {},

@@ -20,10 +20,13 @@ constexpr double kLabelX = 6.3;
 constexpr double kAmountX = 127.0;
 constexpr double kAmountRight = 187.6;
 
-// A column of the body, one line per body line; the band grows with it.
+constexpr double kDetailHeight = 26.5;
+
+// A column of the body, one line per body line, down to the band's bottom,
+// which grows when the lines need more.
 Element column(const QString &name, double x, double width, Align align)
 {
-    Element e = Element::memo(QRectF(x, kLinesTop, width, lineBox(9)), {}, font(9));
+    Element e = Element::memo(QRectF(x, kLinesTop, width, kDetailHeight - kLinesTop), {}, font(9));
     e.name = name;
     e.align = align;
     e.grows = true;
@@ -79,7 +82,7 @@ void TFormReportEstadoPatrimonial::addTitle()
 
 void TFormReportEstadoPatrimonial::addDetail()
 {
-    Band &band = addBand(BandKind::Detail, 26.5, QStringLiteral("DetailBand1"));
+    Band &band = addBand(BandKind::Detail, kDetailHeight, QStringLiteral("DetailBand1"));
     band.background = palette::beige();
     band.add(Element::rectangle(QRectF(0, 0.5, 190, 5.3), palette::summaryGrey()));
     band.add(text({}, 0, 1.0, 90, 9, true, QStringLiteral("SALDO DE DISPONIBILIDAD AL CIERRE")));

@@ -27,35 +27,37 @@ QStringList plain(QStringList lines)
 
 QStringList linesOf(const PdfText &pdf, const QString &text) { return plain(linesWith(pdf, text)); }
 
-// The lines from the one holding `from` down to the one before `to` (or the
-// end of the page), each joined.
+// Where a word sits in reading order: its page, then its height.
+std::pair<int, double> placeOf(const PdfWord &word) { return {word.page, word.mm.top()}; }
+
+// The lines from the one holding `from` down to the one before the next
+// line holding `to` (or the end of the document), each joined; a page
+// break between them is read through.
 QStringList linesBetween(const PdfText &pdf, const QString &from, const QString &to)
 {
     const QList<PdfWord> start = pdf.find(from);
     if (start.isEmpty())
         return {};
-    const PdfWord first = start.first();
-    const QList<PdfWord> end = pdf.find(to);
-    double bottom = 1e9;
-    for (const PdfWord &w : end) {
-        if (w.page == first.page && w.mm.top() > first.mm.top())
-            bottom = std::min(bottom, w.mm.top() - 0.5);
+    const std::pair<int, double> first = {start.first().page, start.first().mm.top() - 0.5};
+    std::pair<int, double> last = {pdf.pages + 1, 0};
+    for (const PdfWord &w : pdf.find(to)) {
+        const std::pair<int, double> at = {w.page, w.mm.top() - 0.5};
+        if (at > first && at < last)
+            last = at;
     }
-    QList<double> tops;
+    QList<PdfWord> heads; // one word per line
     for (const PdfWord &w : pdf.words) {
-        if (w.page != first.page || w.mm.top() < first.mm.top() - 0.5 || w.mm.top() > bottom)
+        if (placeOf(w) < first || placeOf(w) >= last)
             continue;
-        if (std::none_of(tops.begin(), tops.end(), [&](double t) { return qAbs(t - w.mm.top()) < 0.8; }))
-            tops.append(w.mm.top());
+        if (std::none_of(heads.begin(), heads.end(), [&](const PdfWord &h) {
+                return h.page == w.page && qAbs(h.mm.top() - w.mm.top()) < 0.8;
+            }))
+            heads.append(w);
     }
-    std::sort(tops.begin(), tops.end());
+    std::sort(heads.begin(), heads.end(), [](const PdfWord &a, const PdfWord &b) { return placeOf(a) < placeOf(b); });
     QStringList out;
-    for (double top : tops) {
-        const auto word = std::find_if(pdf.words.begin(), pdf.words.end(), [&](const PdfWord &w) {
-            return w.page == first.page && qAbs(w.mm.top() - top) < 0.8;
-        });
-        out.append(lineOf(pdf, *word).join(QLatin1Char(' ')));
-    }
+    for (const PdfWord &head : heads)
+        out.append(lineOf(pdf, head).join(QLatin1Char(' ')));
     return plain(out);
 }
 

@@ -20,13 +20,15 @@ constexpr double kAmountRight = 187.1;
 constexpr double kAmountWidth = 45.0;
 constexpr double kConceptX = 8.5;
 
+// Room left under the last line, so it does not touch the summary strip.
+constexpr double kBottomGap = 1.0;
 constexpr double kDetailHeight = 19.1;
 constexpr double kListTop = 5.6;
 
-// A list of lines down to the band's bottom, which grows when they need more.
+// A list of lines down to near the band's bottom, which grows when they need more.
 Element list(const QString &name, double x, double width, Align align)
 {
-    Element e = Element::memo(QRectF(x, kListTop, width, kDetailHeight - kListTop), {}, font(9));
+    Element e = Element::memo(QRectF(x, kListTop, width, kDetailHeight - kListTop - kBottomGap), {}, font(9));
     e.name = name;
     e.align = align;
     e.grows = true;

@@ -20,13 +20,15 @@ constexpr double kLabelX = 6.3;
 constexpr double kAmountX = 127.0;
 constexpr double kAmountRight = 187.6;
 
+// Room left under the last line, so it does not touch the summary strip.
+constexpr double kBottomGap = 1.0;
 constexpr double kDetailHeight = 26.5;
 
-// A column of the body, one line per body line, down to the band's bottom,
+// A column of the body, one line per body line, down to near the band's bottom,
 // which grows when the lines need more.
 Element column(const QString &name, double x, double width, Align align)
 {
-    Element e = Element::memo(QRectF(x, kLinesTop, width, kDetailHeight - kLinesTop), {}, font(9));
+    Element e = Element::memo(QRectF(x, kLinesTop, width, kDetailHeight - kLinesTop - kBottomGap), {}, font(9));
     e.name = name;
     e.align = align;
     e.grows = true;

@@ -7,6 +7,8 @@
 #include "pages/SettlementPeriod.h"
 #include "util/Formats.h"
 
+#include <algorithm>
+
 namespace irvalta::pages {
 namespace {
 
@@ -24,6 +26,7 @@ constexpr double kConceptX = 8.5;
 constexpr double kBottomGap = 1.0;
 constexpr double kDetailHeight = 19.1;
 constexpr double kListTop = 5.6;
+constexpr double kSummaryHeight = 10.6;
 
 // A list of lines down to near the band's bottom, which grows when they need more.
 Element list(const QString &name, double x, double width, Align align)
@@ -77,7 +80,7 @@ void TFormReportEstadoFinanciero::addDetail()
 
 void TFormReportEstadoFinanciero::addSummary()
 {
-    Band &band = addBand(BandKind::Summary, 10.6, QStringLiteral("SummaryBand1"));
+    Band &band = addBand(BandKind::Summary, kSummaryHeight, QStringLiteral("SummaryBand1"));
     band.add(Element::rectangle(QRectF(0, 0.3, 190, 5.3), palette::summaryGrey(), palette::summaryGrey(), 0.2));
     band.add(text({}, 0, 0.5, 60, 9, true, QStringLiteral("SALDO AL CIERRE")));
     band.add(text(QStringLiteral("QRDBTextSaldo"), 187.0 - kAmountWidth, 0.5, kAmountWidth, 9, true, {},
@@ -124,6 +127,9 @@ void TFormReportEstadoFinanciero::beforePrint(bool &)
     }
     element(QStringLiteral("QRMemoConceptos"))->lines = concepts;
     element(QStringLiteral("QRMemoImportes"))->lines = amounts;
+    // The title stays with the lists, or with the closing balance when there are none.
+    band(QStringLiteral("TitleBand1"))->keepWithNext =
+        cashBox.isEmpty() ? kSummaryHeight : std::max(kDetailHeight, kListTop + concepts.size() * lineBox(9));
     m_context.state.ClosingFundsTotal += fieldMoney(cashBox, QStringLiteral("SALDO"));
 }
 

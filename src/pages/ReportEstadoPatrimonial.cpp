@@ -7,6 +7,8 @@
 #include "pages/SettlementPeriod.h"
 #include "util/Formats.h"
 
+#include <algorithm>
+
 namespace irvalta::pages {
 namespace {
 
@@ -177,6 +179,8 @@ void TFormReportEstadoPatrimonial::beforePrint(bool &)
         amounts.append(line.amount ? formats::regionalCurrency(*line.amount) : QString());
     }
     element(QStringLiteral("QRMemoConceptos"))->lines = labels;
+    // The title stays with the body it heads.
+    band(QStringLiteral("TitleBand1"))->keepWithNext = std::max(kDetailHeight, kLinesTop + labels.size() * lineBox(9));
     element(QStringLiteral("QRMemoImportes"))->lines = amounts;
     const Money available = m_context.state.ClosingFundsTotal;
     element(QStringLiteral("QRLabelDisponible"))->text = formats::regionalCurrency(available);

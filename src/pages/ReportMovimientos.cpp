@@ -49,6 +49,8 @@ AccountMovementsPage::AccountMovementsPage(const PageContext &context, const Mov
 void AccountMovementsPage::addTitle()
 {
     Band &band = addBand(BandKind::Title, m_layout.titleHeight, QStringLiteral("TitleBand1"));
+    // The heading stays with the first account's name and line.
+    band.keepWithNext = 2 * kLineHeight;
     band.background = palette::beige();
     band.rules.bottom = true;
     band.rules.color = palette::ruleGrey();
@@ -63,6 +65,7 @@ void AccountMovementsPage::addGroupHeader()
     Band &band = addBand(BandKind::GroupHeader, kLineHeight, QStringLiteral("GroupHeaderBand1"));
     band.background = palette::beige();
     band.groupField = QStringLiteral("Cuenta");
+    band.keepWithNext = kLineHeight;
     Element name = Element::field(QRectF(0, 0.8, 190, lineBox(9)), QStringLiteral("CuentaNombre"), font(9, true));
     name.color = palette::teal();
     name.shrinkToFit = true;

@@ -114,7 +114,7 @@ void AccountMovementsPage::beforePrint(bool &print)
         appendLog(m_context,
                   QStringLiteral("Estado Fnanciero Otras Cuentas: No se encontró el período ") + period.description);
     data::Table &lines = dm.Resumen;
-    lines.setFilter(period.found() ? period.selection(m_layout.accountRange) : period.selection());
+    lines.setFilter(period.selection(m_layout.accountRange));
     lines.setFiltered(true);
     lines.first();
     m_pageTotal = Money();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace irvalta::data {
 
@@ -63,6 +64,11 @@ struct MainState {
     Table *TemplateSettlementDataset = nullptr;
 
     bool CancelRequested = false;
+
+    // The progress log (Memo1) while a document run composes documents: the
+    // pages append their messages through it. Empty outside a run, when the
+    // messages have nowhere to go.
+    std::function<void(const QString &line)> AppendLog;
 
     // The settings file's lines as last read or written (key=value), and the
     // six stored mail values (the password in plain: never log or show it).

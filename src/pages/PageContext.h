@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ProgramSettings.h"
+#include "util/Money.h"
 
 #include <QString>
 
@@ -24,5 +25,11 @@ struct PageContext {
 // Reads a field of the table's current row as text; empty when the table
 // has no current row or no such field (a database without it still prints).
 QString fieldText(const data::Table &table, const QString &field);
+// Reads a money field of the table's current row; zero when the table has no
+// current row or no such field.
+Money fieldMoney(const data::Table &table, const QString &field);
+
+// Appends a line to the document run's progress log (Memo1), when there is one.
+void appendLog(const PageContext &context, const QString &line);
 
 } // namespace irvalta::pages

@@ -1,8 +1,11 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/ReportEstadoFinanciero.h"
+#include "pages/ReportEstadoPatrimonial.h"
 #include "pages/ReportFormasdePago.h"
 #include "pages/ReportGastosPagados.h"
 #include "pages/ReportJuicios.h"
+#include "pages/ReportMovimientos.h"
 #include "pages/ReportNotas.h"
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
@@ -54,6 +57,10 @@ const Entry kPages[] = {
     {PageClass::SueldosYAportes4, make<TFormReportSueldosYAportes4>},
     {PageClass::SueldosYAportes5, make<TFormReportSueldosYAportes5>},
     {PageClass::Remuneraciones, make<TFormReportRemuneraciones>},
+    {PageClass::EstadoFinanciero, make<TFormReportEstadoFinanciero>},
+    {PageClass::EstadoFinancieroOC, make<TFormReportEstadoFinancieroOC>},
+    {PageClass::MovimientosBancarios, make<TFormReportMovimientosBancarios>},
+    {PageClass::EstadoPatrimonial, make<TFormReportEstadoPatrimonial>},
     {PageClass::Juicios, make<TFormReportJuicios>},
     {PageClass::Notas, make<TFormReportNotas>},
     {PageClass::FormasdePago, make<TFormReportFormasdePago>},

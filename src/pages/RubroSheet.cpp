@@ -1,6 +1,7 @@
 #include "pages/RubroSheet.h"
 
 #include "data/Table.h"
+#include "pages/PageContext.h"
 #include "pages/Palette.h"
 #include "util/Formats.h"
 
@@ -88,9 +89,7 @@ QString subtotalShare(const data::Table &line, Money settlementTotal)
 
 Money settlementMoney(const data::Table &settlement, const QString &field)
 {
-    if (!settlement.isOpen() || settlement.isEmpty() || !settlement.hasField(field))
-        return {};
-    return settlement.asMoney(field);
+    return fieldMoney(settlement, field);
 }
 
 QString settlementLinesFilter(const data::Table &settlement)

@@ -48,6 +48,10 @@ struct Band {
     // Placed against the bottom margin of the page it prints on (the page
     // where its section ends, for a summary); what follows starts on a new page.
     bool alignToBottom = false;
+    // mm of what follows that must share the page with this band: a heading
+    // without that much room under it starts a new page instead of staying
+    // alone at the bottom of one. 0: none.
+    double keepWithNext = 0;
     QString groupField{};           // GroupHeader: the field whose change starts a group
     RowSource *rows = nullptr;      // SubDetail, SubDetailHeader, SubDetailFooter: the child rows
     std::vector<Element> elements{}; // drawn in this order, over the background, under the rules

@@ -331,6 +331,9 @@ private:
         if (control.newPage && !atFreshPosition())
             newPage();
         const LaidBand laid = layoutBand(section, band);
+        if (band.keepWithNext > 0 && !atFreshPosition()
+            && m_cursor + laid.height + band.keepWithNext > bottomLimit() + kEps)
+            newPage();
         place(section, band, laid);
     }
 

@@ -23,6 +23,16 @@ struct RunningMark {
     bool &m_flag;
 };
 
+// Lends the caller's progress log to the pages for the run's duration.
+struct PageLog {
+    PageLog(data::MainState &state, DocumentRunCaller &caller) : m_state(state)
+    {
+        m_state.AppendLog = [&caller](const QString &line) { caller.appendLog(line); };
+    }
+    ~PageLog() { m_state.AppendLog = nullptr; }
+    data::MainState &m_state;
+};
+
 // Runs the slip's clean-up step when the export is over, however it ended.
 struct SlipCleanUp {
     SlipForm *slip;
@@ -116,6 +126,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
     if (m_running || !m_state.SettlementFound)
         return result;
     RunningMark running(m_running);
+    PageLog pageLog(m_state, m_caller);
 
     // The slip template: an assigned file must be there and be a template.
     const QString assigned = m_state.SlipTemplatePath;

@@ -190,20 +190,25 @@ QString groupedText(const Decimal &value, int precision, int decimals, const QLo
     return signedText(groupedMagnitude(value, precision, decimals, locale), shownNegative);
 }
 
-QString currencyText(const Decimal &value, const QLocale &locale)
+// A magnitude placed in the regional currency pattern, learnt from how the
+// locale writes one unit (symbol, its place and spacing, negative form).
+QString inCurrencyPattern(const QString &magnitude, bool negative, const QLocale &locale)
 {
-    const QString magnitude = groupedMagnitude(value, 8, 2, locale);
-    const bool negative = value.negative && value.pointPosition <= 8 ? !isAllZero(value, std::min(2, 8 - value.pointPosition))
-                                                                      : value.negative;
-    // The regional pattern, learnt from how the locale writes one unit.
     const QString one = locale.toString(1.0, 'f', 2);
-    const QString pattern = locale.toCurrencyString(negative ? -1.0 : 1.0, locale.currencySymbol(), 2);
-    QString result = pattern;
+    QString result = locale.toCurrencyString(negative ? -1.0 : 1.0, locale.currencySymbol(), 2);
     const int at = result.indexOf(one);
     if (at < 0)
         return signedText(locale.currencySymbol() + QLatin1Char(' ') + magnitude, negative);
     result.replace(at, one.size(), magnitude);
     return result;
+}
+
+QString currencyText(const Decimal &value, const QLocale &locale)
+{
+    const QString magnitude = groupedMagnitude(value, 8, 2, locale);
+    const bool negative = value.negative && value.pointPosition <= 8 ? !isAllZero(value, std::min(2, 8 - value.pointPosition))
+                                                                      : value.negative;
+    return inCurrencyPattern(magnitude, negative, locale);
 }
 
 } // namespace
@@ -225,6 +230,14 @@ QString slipMoney(Money value, int decimals, const QLocale &locale) { return gro
 QString slipMoney(double value, int decimals, const QLocale &locale) { return grouped(value, 8, decimals, locale); }
 QString slipCurrency(Money value, const QLocale &locale) { return currencyText(fromMoney(value), locale); }
 QString slipCurrency(double value, const QLocale &locale) { return currencyText(fromDouble(value), locale); }
+
+QString regionalCurrency(Money value, const QLocale &locale)
+{
+    const Decimal d = fromMoney(value);
+    if (d.pointPosition <= 8)
+        return currencyText(d, locale);
+    return inCurrencyPattern(fixedText(d, 2, true, locale), d.negative, locale);
+}
 
 bool isZeroText(const QString &text)
 {

@@ -39,6 +39,11 @@ QString slipMoney(double value, int decimals = 2, const QLocale &locale = QLocal
 QString slipCurrency(Money value, const QLocale &locale = QLocale());
 QString slipCurrency(double value, const QLocale &locale = QLocale());
 
+// The statements' amounts: like slipCurrency for up to eight integer digits;
+// an amount with more is written whole, to the cent, never rounded to fewer
+// digits or in scientific notation (a balance must show what it adds up).
+QString regionalCurrency(Money value, const QLocale &locale = QLocale());
+
 // Zero suppression: true for a text that spells zero with either separator,
 // with or without the "$ " prefix.
 bool isZeroText(const QString &text);

@@ -69,24 +69,6 @@ const char *const kSectionHeadings[] = {
     "Generado con Irvadoc - Irvalta",
 };
 
-// Headings of pages not yet on this branch: missing is allowed, out of
-// order is not.
-const char *const kHeadingsNotYetOnThisBranch[] = {
-    "ESTADO FINANCIERO",
-    "RESUMEN DE MOVIMIENTOS DE OTRAS CUENTAS",
-    "RESUMEN DE MOVIMIENTOS BANCARIOS",
-    "ESTADO PATRIMONIAL",
-};
-
-bool notYetOnThisBranch(const QString &heading)
-{
-    for (const char *pending : kHeadingsNotYetOnThisBranch) {
-        if (heading == s(pending))
-            return true;
-    }
-    return false;
-}
-
 // The first heading that `text` does not hold after the heading before it;
 // empty when every heading stands in its order.
 QString headingsOutOfOrder(const QString &text)
@@ -95,11 +77,8 @@ QString headingsOutOfOrder(const QString &text)
     qsizetype from = 0;
     for (const char *heading : kSectionHeadings) {
         const qsizetype at = flat.indexOf(s(heading), from);
-        if (at < 0) {
-            if (notYetOnThisBranch(s(heading)))
-                continue;
+        if (at < 0)
             return s(heading);
-        }
         from = at + qsizetype(qstrlen(heading));
     }
     return QString();

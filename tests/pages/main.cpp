@@ -4,6 +4,7 @@
 #include "TestPaidExpenses.h"
 #include "TestReceipts.h"
 #include "TestSalariesSheet.h"
+#include "TestStatements.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -20,5 +21,6 @@ int main(int argc, char **argv)
     run(TestReceipts());
     run(TestSalariesSheet());
     run(TestNotesPages());
+    run(TestStatements());
     return failures == 0 ? 0 : 1;
 }

@@ -675,6 +675,26 @@ void TestDocumentRun::testModeMakesExactlyOneDocument()
     QCOMPARE(office.caller.opened, QStringList(QStringLiteral("file ") + office.document(12001)));
 }
 
+void TestDocumentRun::pagesWriteToTheRunLog()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    office.caller.boxes.testMode = true;
+    QVERIFY(!office.state.AppendLog);
+    office.pages->probe(PageClass::EstadoFinanciero).onBefore = [&](bool &) {
+        QVERIFY(office.state.AppendLog);
+        office.state.AppendLog(QStringLiteral("Línea de una página"));
+    };
+    office.run();
+    QCOMPARE(office.caller.untimedLog(),
+             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
+                          QStringLiteral("Línea de una página"), QStringLiteral(": Informes terminados."),
+                          office.folderLine()}));
+    // Outside a run the pages' lines have nowhere to go.
+    QVERIFY(!office.state.AppendLog);
+}
+
 void TestDocumentRun::opensTheFolderAndTheDocument()
 {
     Office office;

@@ -22,6 +22,7 @@ private slots:
     void settlementNameOfDotsIsRefused();
     void folderThatCannotBeMade();
     void testModeMakesExactlyOneDocument();
+    void pagesWriteToTheRunLog();
     void opensTheFolderAndTheDocument();
     void cancelStopsBeforeTheNextOwner();
     void settlementWithoutOwnersRows();

@@ -217,6 +217,37 @@ void TestLayout::bandMovesWholeToNextPage()
     QCOMPARE(int(doc.pages.size()), expectedPages);
 }
 
+void TestLayout::headingKeptWithWhatFollows_data()
+{
+    QTest::addColumn<double>("filler");
+    QTest::addColumn<double>("keep");
+    QTest::addColumn<int>("titlePage");
+    QTest::newRow("room for both") << 200.0 << 20.0 << 1;
+    QTest::newRow("room for the title alone") << 260.0 << 20.0 << 2;
+    QTest::newRow("nothing kept") << 260.0 << 0.0 << 1;
+}
+
+void TestLayout::headingKeptWithWhatFollows()
+{
+    QFETCH(double, filler);
+    QFETCH(double, keep);
+    QFETCH(int, titlePage);
+    Section before(QStringLiteral("A"));
+    addLabelBand(before, BandKind::Title, filler, QStringLiteral("F"), QStringLiteral("Relleno"));
+    MemoryRowSource rows = numberedRows(1);
+    Section s(QStringLiteral("S"));
+    addLabelBand(s, BandKind::Title, 10, QStringLiteral("T"), QStringLiteral("Title")).keepWithNext = keep;
+    addCodeDetail(s, 20);
+    s.setRows(&rows);
+
+    const Document doc = layoutOf({&before, &s});
+    int page = 0;
+    QVERIFY(findBand(doc, QStringLiteral("T"), &page));
+    QCOMPARE(page, titlePage);
+    QVERIFY(findBand(doc, QStringLiteral("D"), &page));
+    QCOMPARE(page, 2 - int(filler + 30 <= kBottom - 10));
+}
+
 void TestLayout::growingMemoStretchesItsBand()
 {
     const FontSpec font{QStringLiteral("Arial"), 10};

@@ -10,6 +10,8 @@ private slots:
     void columnHeaderRepeatedOnEveryPage();
     void bandMovesWholeToNextPage_data();
     void bandMovesWholeToNextPage();
+    void headingKeptWithWhatFollows_data();
+    void headingKeptWithWhatFollows();
     void growingMemoStretchesItsBand();
     void nonGrowingTextKeepsItsBand();
     void bandTallerThanPageIsCutBetweenLines();

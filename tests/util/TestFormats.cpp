@@ -155,6 +155,42 @@ void TestFormats::slipCurrency()
     QCOMPARE(formats::slipCurrency(Money::fromUnits(units)), american);
 }
 
+void TestFormats::regionalCurrency_data()
+{
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("argentine");
+    QTest::addColumn<QString>("american");
+    QTest::newRow("zero") << qint64(0) << QStringLiteral("$\u00a00,00") << QStringLiteral("$0.00");
+    QTest::newRow("cents rounded") << qint64(12345675) << QStringLiteral("$\u00a01.234,57")
+                                   << QStringLiteral("$1,234.57");
+    QTest::newRow("millions: tenths") << qint64(12345678910) << QStringLiteral("$\u00a01.234.567,90")
+                                      << QStringLiteral("$1,234,567.90");
+    QTest::newRow("tens of millions: units") << qint64(123456789000) << QStringLiteral("$\u00a012.345.679,00")
+                                             << QStringLiteral("$12,345,679.00");
+    QTest::newRow("eight nines round up whole") << qint64(999999996000) << QStringLiteral("$\u00a0100.000.000,00")
+                                                << QStringLiteral("$100,000,000.00");
+    QTest::newRow("nine integer digits written whole") << qint64(1234567890100)
+                                                       << QStringLiteral("$\u00a0123.456.789,01")
+                                                       << QStringLiteral("$123,456,789.01");
+    QTest::newRow("whole, cents rounded") << qint64(98765432104999) << QStringLiteral("$\u00a09.876.543.210,50")
+                                          << QStringLiteral("$9,876,543,210.50");
+    QTest::newRow("negative whole") << qint64(-1234567890100) << QStringLiteral("($\u00a0123.456.789,01)")
+                                    << QStringLiteral("($123,456,789.01)");
+    QTest::newRow("negative") << qint64(-5000000) << QStringLiteral("($\u00a0500,00)") << QStringLiteral("($500.00)");
+    QTest::newRow("negative cent rounds to zero") << qint64(-40) << QStringLiteral("$\u00a00,00")
+                                                  << QStringLiteral("$0.00");
+}
+
+void TestFormats::regionalCurrency()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, argentine);
+    QFETCH(QString, american);
+    QCOMPARE(formats::regionalCurrency(Money::fromUnits(units), argentina), argentine);
+    QLocale::setDefault(unitedStates);
+    QCOMPARE(formats::regionalCurrency(Money::fromUnits(units)), american);
+}
+
 void TestFormats::zeroSuppression_data()
 {
     QTest::addColumn<QString>("text");

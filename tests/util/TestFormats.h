@@ -13,6 +13,8 @@ private slots:
     void slipMoney();
     void slipCurrency_data();
     void slipCurrency();
+    void regionalCurrency_data();
+    void regionalCurrency();
     void zeroSuppression_data();
     void zeroSuppression();
     // The same conversions while the C library formats numbers as an

@@ -57,6 +57,7 @@ void TFormReportFormasdePago::addTitle()
 {
     Band &band = addBand(BandKind::Title, kTitleHeight, QStringLiteral("TitleBand1"));
     band.background = palette::beige();
+    band.keepWithNext = kDetailHeight; // with the first account, never alone at a page's foot
     band.add(Element::rectangle(QRectF(0, 0.3, 190, 6.9 - 0.3), Qt::white));
     band.add(text(QStringLiteral("QRLabelFormasDePago"), 2.1, 10.3, 100, 10, true, QStringLiteral("FORMAS DE PAGO"),
                   report::Align::Left, paymentsTeal()));

@@ -25,6 +25,7 @@ TFormReportNotas::TFormReportNotas(const PageContext &context)
 {
     Band &title = addBand(BandKind::Title, kTitleHeight, QStringLiteral("TitleBand1"));
     title.background = Qt::white;
+    title.keepWithNext = kDetailHeight; // the heading never alone at a page's foot
     // The banner ends with the band (the design lets it run 0.5 mm past).
     title.add(Element::rectangle(QRectF(0, 8.2, 38.4, kTitleHeight - 8.2), palette::teal()));
     title.add(text(QStringLiteral("QRLabelNotas"), 2.1, 10.3, 36.3, 10, true, QStringLiteral("NOTAS"),

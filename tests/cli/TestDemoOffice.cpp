@@ -158,9 +158,10 @@ private slots:
 
     // Every owner's last page holds his slip, or its last part, above the
     // closing footer: never the footer alone. Building 27's documents are
-    // three pages: the cover with the note, then the ordinary account's
-    // apportionment sheet, which always starts a page, with the payment
-    // methods and the summary slip below, which runs on to the third.
+    // four pages: the cover with the paid expenses and the statements, the
+    // note with its notice at the foot of the second, then the ordinary
+    // account's apportionment sheet, which always starts a page, with the
+    // payment methods and the summary slip below, which runs on to the fourth.
     void slipsEndOnTheFootersPage()
     {
         const QString out = m_dir.filePath(s("paginas"));
@@ -175,7 +176,7 @@ private slots:
                 const QString path = folder.filePath(pdf);
                 const int pages = pageCount(path);
                 if (building == s("27"))
-                    QCOMPARE(pages, 3);
+                    QCOMPARE(pages, 4);
                 QVERIFY2(pdfText(path, pages).contains(s("TALÓN PARA EL BANCO")), qPrintable(pdf));
             }
         }

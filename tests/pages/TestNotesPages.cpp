@@ -148,7 +148,11 @@ void TestNotesPages::noteNoticeAgainstTheBottomMargin()
     const std::vector<Placed> notice = bandsOf(document, kNotes, BandKind::Summary);
     QCOMPARE(notice.size(), std::size_t(1));
     QCOMPARE(notice[0].band.top, kBottom - 13.2);
-    QCOMPARE(notice[0].page, bandsOf(document, kNotes, BandKind::Detail).back().page);
+    // On the page where the note ends, or on the next one when the note's
+    // last line leaves no room for it there.
+    const Placed lastLine = bandsOf(document, kNotes, BandKind::Detail).back();
+    const bool fits = lastLine.band.top + lastLine.band.height <= kBottom - 13.2;
+    QCOMPARE(notice[0].page, lastLine.page + (fits ? 0 : 1));
     QVERIFY(hasBox(document.pages[std::size_t(notice[0].page)], QRectF(10, kBottom - 13.2, 190, 13.2),
                    pages::palette::silver()));
 

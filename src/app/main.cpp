@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHashSeed>
 #include <QIcon>
 #include <memory>
 
@@ -17,6 +18,10 @@ using namespace irvalta;
 
 int main(int argc, char **argv)
 {
+    // The PDF writer lists a document's fonts in its hash order: a fixed seed
+    // makes the same document come out byte for byte the same (the send
+    // journal tells a changed document from one made again).
+    QHashSeed::setDeterministicGlobalSeed();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Irvalta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Irvalta"));

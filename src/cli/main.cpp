@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include <QGuiApplication>
+#include <QHashSeed>
 #include <QTextStream>
 
 #include <cstdio>
@@ -26,6 +27,10 @@ void dropRuntimeFolderWarning(QtMsgType type, const QMessageLogContext &context,
 
 int main(int argc, char **argv)
 {
+    // The PDF writer lists a document's fonts in its hash order: a fixed seed
+    // makes the same document come out byte for byte the same (the send
+    // journal tells a changed document from one made again).
+    QHashSeed::setDeterministicGlobalSeed();
     // Documents are laid out with the fonts' metrics, which need a GUI
     // application; irvalta-cli shows no window, so it never needs a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

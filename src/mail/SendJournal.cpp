@@ -123,10 +123,16 @@ QByteArray fileHash(const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         return {};
-    return hash.result().toHex();
+    const QByteArray stamp("/CreationDate (");
+    if (const qsizetype at = bytes.indexOf(stamp); at >= 0) {
+        const qsizetype end = bytes.indexOf(')', at + stamp.size());
+        if (end >= 0)
+            bytes.remove(at, end + 1 - at);
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 QHash<int, OwnerSent> sentOwners(const QString &settlementFolder,

@@ -44,7 +44,9 @@ QString append(const QString &settlementFolder, const Entry &entry);
 // is no journal.
 QList<Entry> read(const QString &settlementFolder);
 
-// Lower-case hex SHA-256 of a file's bytes; empty when it cannot be read.
+// Lower-case hex SHA-256 of a document's bytes, its creation time left out
+// (/CreationDate): the same document made again hashes the same, so only a
+// change of what it says marks it as changed. Empty when it cannot be read.
 QByteArray fileHash(const QString &filePath);
 
 enum class SentState {

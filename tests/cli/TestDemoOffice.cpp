@@ -1,6 +1,7 @@
 // The demo office's owner documents, made by irvalta-cli run as a process
 // the way an office runs it.
 #include "MakeDb.h"
+#include "mail/SendJournal.h"
 
 #include <QDir>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <clocale>
 #include <string>
@@ -179,6 +181,28 @@ private slots:
                     QCOMPARE(pages, 4);
                 QVERIFY2(pdfText(path, pages).contains(s("TALÓN PARA EL BANCO")), qPrintable(pdf));
             }
+        }
+    }
+
+    // The same settlement made again, a second later, gives documents that the
+    // send journal takes for the same: nothing but the creation time differs,
+    // so owners already sent are not shown as changed.
+    void documentsMadeAgainHashTheSame()
+    {
+        const QString first = m_dir.filePath(s("primera"));
+        const QString second = m_dir.filePath(s("segunda"));
+        QString failure = generate(tables(), s("27"), first);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QThread::msleep(1100);
+        failure = generate(tables(), s("27"), second);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString settlement = s("/27/ABRIL 2024/");
+        const QStringList pdfs = QDir(first + settlement).entryList({s("*.pdf")}, QDir::Files, QDir::Name);
+        QCOMPARE(pdfs.size(), 4);
+        for (const QString &pdf : pdfs) {
+            const QByteArray hash = irvalta::sendjournal::fileHash(first + settlement + pdf);
+            QVERIFY(!hash.isEmpty());
+            QVERIFY2(hash == irvalta::sendjournal::fileHash(second + settlement + pdf), qPrintable(pdf));
         }
     }
 

@@ -171,7 +171,15 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
         parent->window()->installEventFilter(this);
 }
 
-TemplateEditor::~TemplateEditor() = default;
+TemplateEditor::~TemplateEditor()
+{
+    // A field applies its text to the model when it loses the focus, which
+    // QWidget's destructor would take from it after the model is gone: it
+    // loses it now, and the canvas and panels go before the model does.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    delete takeCentralWidget();
+}
 
 void TemplateEditor::buildActions()
 {

@@ -984,7 +984,20 @@ double Table::asFloat(const QString &name) const
 
 Money Table::asMoney(const QString &name) const
 {
-    return Money::fromDouble(asFloat(name));
+    const double value = asFloat(name);
+    if (const auto money = Money::tryFromDouble(value))
+        return *money;
+    throw DataError(QStringLiteral("Tabla %1, fila %2: el importe del campo \"%3\" (%4) excede lo que el programa "
+                                   "puede manejar")
+                        .arg(m_name, currentRowLabel(), name, QString::number(value)));
+}
+
+QString Table::currentRowLabel() const
+{
+    if (m_state == State::Insert)
+        return QStringLiteral("nueva");
+    const int row = m_state == State::Edit ? m_editRow : rowAtPosition(m_position);
+    return QString::number(row + 1);
 }
 
 bool Table::asLogical(const QString &name) const

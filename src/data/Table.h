@@ -150,7 +150,9 @@ public:
     QString asText(const QString &name) const;  // dates dd/mm/yyyy, logicals True/False
     qint32 asInteger(const QString &name) const;  // fractions rounded half to even
     double asFloat(const QString &name) const;
-    Money asMoney(const QString &name) const;  // Money::fromDouble of asFloat
+    // asFloat rounded to Money; an amount Money cannot hold throws DataError
+    // naming table, row and field.
+    Money asMoney(const QString &name) const;
     bool asLogical(const QString &name) const;
     double asDate(const QString &name) const;  // days since 30/12/1899
 
@@ -214,6 +216,8 @@ private:
     Typed typedValue(const QString &name) const;
     [[noreturn]] void conversionError(const QString &name, const Typed &v, const char *target) const;
     const QList<QVariant> *currentRow() const;
+    // The current row's 1-based number in the file, as messages show it.
+    QString currentRowLabel() const;
     int visibleCount() const;
     int rowAtPosition(int position) const;
     int positionOfRow(int row) const;  // -1 when not visible

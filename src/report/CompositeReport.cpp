@@ -441,9 +441,8 @@ private:
                 atomic.push_back(false);
                 break;
             case ElementKind::Line:
-                content.emplace_back(std::in_place_type<LineRun>,
-                                     QLineF(element.rect.topLeft(), element.rect.bottomRight()), element.pen,
-                                     element.penWidth);
+                content.push_back(LineRun{QLineF(element.rect.topLeft(), element.rect.bottomRight()), element.pen,
+                                          element.penWidth});
                 atomic.push_back(false);
                 break;
             case ElementKind::Image:

@@ -114,7 +114,7 @@ void DetailOverdueDebts(data::TDM1 &dm, qint32 account, qint32 owner, bool poste
         return;
     const Lists lists {text, amount, capital, interest};
     ExpenseWalk walk;
-    walk.rate = Money::fromDouble(dm.Edificios.asFloat(QStringLiteral("INTXEXP"))).toLongDouble();
+    walk.rate = dm.Edificios.asMoney(QStringLiteral("INTXEXP")).toLongDouble();
     walk.firstMonths = 1;
     walk.skipBilled = posted;
     walk.smallRemainderBare = true;

@@ -129,7 +129,24 @@ public:
         const QJsonValue v = required(key);
         if (!v.isString())
             fail(quoted(QString::fromUtf16(key)) + QStringLiteral(" debe ser un texto"));
-        return v.toString();
+        return wholeText(key, v.toString());
+    }
+
+    // JSON's "\ud800" escapes let half of a surrogate pair in, which UTF-8
+    // cannot hold: saving would write "?" and change the template.
+    QString wholeText(const char16_t *key, const QString &value) const
+    {
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const QChar c = value[i];
+            const bool paired = c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate();
+            if (paired)
+                ++i;
+            else if (c.isSurrogate())
+                fail(QStringLiteral("%1 contiene un carácter incompleto (\\u%2 sin su pareja)")
+                         .arg(quoted(QString::fromUtf16(key)))
+                         .arg(uint(c.unicode()), 4, 16, QLatin1Char('0')));
+        }
+        return value;
     }
 
     QStringList texts(const char16_t *key)
@@ -143,7 +160,7 @@ public:
         for (const QJsonValue item : v.toArray()) {
             if (!item.isString())
                 fail(quoted(QString::fromUtf16(key)) + QStringLiteral(" debe ser una lista de textos"));
-            list.append(item.toString());
+            list.append(wholeText(key, item.toString()));
         }
         return list;
     }

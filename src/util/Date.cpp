@@ -19,7 +19,11 @@ double fromQDateTime(const QDateTime &dateTime)
 QDate toQDate(double days)
 {
     // Negative counts keep their time as a positive fraction: -1.25 is
-    // 29/12/1899 06:00, so the day is the integer part.
+    // 29/12/1899 06:00, so the day is the integer part. The bounds keep the
+    // conversion to an integer defined (a timestamp of 1e300 ms).
+    constexpr double kTenThousandYears = 3652425.0;
+    if (!(std::abs(days) < kTenThousandYears))
+        return {};
     return epoch().addDays(static_cast<qint64>(std::trunc(days)));
 }
 

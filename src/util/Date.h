@@ -16,9 +16,10 @@ inline QDate epoch() { return QDate(1899, 12, 30); }
 
 double fromQDate(QDate date);
 double fromQDateTime(const QDateTime &dateTime);
-// The calendar day of a day count (the time of day is dropped).
+// The calendar day of a day count (the time of day is dropped); an invalid
+// QDate for NaN and counts of ten thousand years or more either way.
 QDate toQDate(double days);
-// "dd/mm/yyyy"
+// "dd/mm/yyyy"; empty for a count toQDate cannot place
 QString toText(double days);
 QString toText(QDate date);
 // A time of day as the regional settings write it: the long time format

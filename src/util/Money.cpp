@@ -1,6 +1,7 @@
 #include "Money.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace irvalta {
 
@@ -14,9 +15,21 @@ qint64 roundHalfEven(long double value)
     return result;
 }
 
+std::optional<Money> Money::tryFromDouble(double value)
+{
+    // Long double holds every 64-bit integer, so the bounds are exact; the
+    // upper one leaves room for rounding up. NaN fails both comparisons.
+    const long double scaled = static_cast<long double>(value) * kScale;
+    if (!(scaled >= -0x1p63L && scaled < 0x1p63L - 1))
+        return std::nullopt;
+    return fromUnits(roundHalfEven(scaled));
+}
+
 Money Money::fromDouble(double value)
 {
-    return fromUnits(roundHalfEven(static_cast<long double>(value) * kScale));
+    if (const auto money = tryFromDouble(value))
+        return *money;
+    throw std::range_error("amount out of the range of Money");
 }
 
 Money Money::operator*(Money o) const

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <compare>
+#include <optional>
 
 namespace irvalta {
 
@@ -17,6 +18,11 @@ public:
     static constexpr Money fromUnits(qint64 units) { Money m; m.m_units = units; return m; }
     static constexpr Money fromInteger(qint64 whole) { return fromUnits(whole * kScale); }
     // The database keeps most amounts as doubles: round to 4 decimals, ties to even.
+    // None for NaN, infinities and amounts beyond about ±9.2e14, which 64 bits
+    // of ten-thousandths cannot hold.
+    static std::optional<Money> tryFromDouble(double value);
+    // As tryFromDouble; an amount it cannot hold throws std::range_error
+    // instead of becoming another amount.
     static Money fromDouble(double value);
 
     constexpr qint64 units() const { return m_units; }

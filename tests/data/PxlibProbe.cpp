@@ -30,6 +30,26 @@ struct Closer {
     void operator()(FILE *f) const { std::fclose(f); }
 };
 
+// pxlib frees what it allocated for a memo file only when it opened the file
+// itself (PX_set_blob_file): the stream and header of one given as a FILE
+// are freed here.
+void forgetBlobStream(pxdoc_t *doc)
+{
+    pxblob_t *blob = doc->px_blob;
+    doc->free(doc, blob->mb_stream);
+    blob->mb_stream = nullptr;
+    doc->free(doc, blob->mb_head);
+    blob->mb_head = nullptr;
+}
+
+// PX_delete frees an index file's entries but not the key bytes each holds.
+void freeIndexKeys(pxdoc_t *index)
+{
+    auto *entries = static_cast<pxpindex_t *>(index->px_data);
+    for (int i = 0; entries && i < index->px_datalen; ++i)
+        index->free(index, entries[i].data);
+}
+
 } // namespace
 
 PxlibView readWithPxlib(const QString &dbPath, const QString &pxPath, const QString &mbPath, MemoAccess memo)
@@ -49,9 +69,13 @@ PxlibView readWithPxlib(const QString &dbPath, const QString &pxPath, const QStr
     pxdoc_t *doc = PX_new3(collect, nullptr, nullptr, nullptr, &messages);
     pxdoc_t *index = nullptr;
     const auto cleanup = qScopeGuard([&] {
+        if (doc->px_blob && mbStream)
+            forgetBlobStream(doc);
         PX_delete(doc); // leaves an attached index alone
-        if (index)
+        if (index) {
+            freeIndexKeys(index);
             PX_delete(index);
+        }
     });
     if (PX_open_fp(doc, dbFile.get()) < 0) {
         doc->px_indexdata = nullptr;
@@ -76,6 +100,10 @@ PxlibView readWithPxlib(const QString &dbPath, const QString &pxPath, const QStr
             return failed("PX_open_fp index");
         if (PX_read_primary_index(index) < 0)
             return failed("PX_read_primary_index");
+        // The index pxlib built from the data blocks at PX_open_fp is
+        // replaced, not freed, by the one read from the file.
+        doc->free(doc, doc->px_indexdata);
+        doc->px_indexdata = nullptr;
         if (PX_add_primary_index(doc, index) < 0)
             return failed("PX_add_primary_index");
     }

@@ -455,9 +455,10 @@ void TestDataModule::irvaMailerPostSurvivesAFreshOpen()
     const QString dir = office();
     QStringList messages;
     {
+        // Closing the tables calls the handler too: the count outlives them.
+        int changes = 0;
         auto dm = openOn(dir, &messages);
         Table &mailer = dm->IrvaMailer;
-        int changes = 0;
         mailer.setStateChangeHandler([&] { ++changes; });
         QVERIFY(mailer.findKey({5}));
         mailer.edit();

@@ -335,6 +335,38 @@ void TestTable::conversions()
     QLocale::setDefault(QLocale::system());
 }
 
+void TestTable::amountsMoneyCannotHoldAreRefused_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("1e15") << "1e15" << "1e+15";
+    QTest::newRow("-1e15") << "-1e15" << "-1e+15";
+    QTest::newRow("1e300") << "1e300" << "1e+300";
+}
+
+// An amount beyond 64 bits of ten-thousandths once became about -9.2e14.
+void TestTable::amountsMoneyCannotHoldAreRefused()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, shown);
+    Table t(QStringLiteral("Gastos.DB"));
+    t.setPath(fixtures::buildTable(QStringLiteral("table Gastos.DB\nkey 1\nfield NUMERO I\nfield IMPORTE $\n"
+                                                  "| 1 | 922337203685477 |\n| 2 | %1 |\n")
+                                       .arg(amount),
+                                   QStringLiteral("Gastos.DB")));
+    t.open();
+    QCOMPARE(t.asMoney(QStringLiteral("IMPORTE")), Money::fromUnits(9223372036854770000));
+    t.next();
+    try {
+        t.asMoney(QStringLiteral("IMPORTE"));
+        QFAIL("no error");
+    } catch (const DataError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Tabla Gastos.DB, fila 2: el importe del campo \"IMPORTE\" (%1) excede lo "
+                                             "que el programa puede manejar")
+                                  .arg(shown));
+    }
+}
+
 void TestTable::lookupFields()
 {
     Table owners(QStringLiteral("Propieta.DB"));

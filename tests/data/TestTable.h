@@ -15,6 +15,8 @@ private slots:
     void missingFieldNamesTableAndField();
     void conversions_data();
     void conversions();
+    void amountsMoneyCannotHoldAreRefused_data();
+    void amountsMoneyCannotHoldAreRefused();
     void lookupFields();
     void calculatedSaldosTotal();
     void masterDetail();

@@ -403,6 +403,36 @@ void TestEditorWindow::contractPanelWarnsAboutMisspeltNames()
     QCOMPARE(editor.LabelWarnings->text(), QString());
 }
 
+// The name field applies its text when it loses the focus, which happens
+// while the window is destroyed: the model must still be there (it once was
+// freed first, and the field read freed memory).
+void TestEditorWindow::closingWithANameBeingTypedReadsALiveModel()
+{
+    QTemporaryDir dir;
+    FakeEditorPrompts prompts;
+    auto *editor = new TemplateEditor(prompts);
+    QVERIFY(editor->openFile(demoCopy(dir)));
+    QVERIFY(show(*editor));
+    QTest::mouseClick(editor->Canvas, Qt::LeftButton, {}, pointOf(*editor, u"ReciboNro"));
+    QCOMPARE(editor->model().selectedComponent()->name, QStringLiteral("ReciboNro"));
+    editor->Properties->EditName->setFocus();
+    editor->Properties->EditName->selectAll();
+    QTest::keyClicks(editor->Properties->EditName, QStringLiteral("ReciboNumero"));
+
+    bool modelGone = false;
+    int applied = 0;
+    int appliedAfterTheModelWent = 0;
+    connect(&editor->model(), &QObject::destroyed, [&] { modelGone = true; });
+    connect(editor->Properties->EditName, &QLineEdit::editingFinished, [&] {
+        ++applied;
+        appliedAfterTheModelWent += modelGone ? 1 : 0;
+    });
+    delete editor;
+    QVERIFY(modelGone);
+    QCOMPARE(applied, 1);
+    QCOMPARE(appliedAfterTheModelWent, 0);
+}
+
 void TestEditorWindow::insertsComponents()
 {
     QTemporaryDir dir;

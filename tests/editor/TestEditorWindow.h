@@ -11,6 +11,7 @@ private slots:
     void propertyPanelEditsTheModel();
     void contractPanelWarnsAboutMisspeltNames_data();
     void contractPanelWarnsAboutMisspeltNames();
+    void closingWithANameBeingTypedReadsALiveModel();
     void insertsComponents();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();

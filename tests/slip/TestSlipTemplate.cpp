@@ -295,6 +295,17 @@ void TestSlipTemplate::refusals_data()
         << withComponents("{\"kind\": \"label\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"caption\": \"Total\"}")
         << QStringLiteral("el componente 1 (etiqueta) de la banda 1 (detalle): no tiene nombre (las etiquetas, "
                           "los memos y los campos de datos lo necesitan)");
+    // Saving wrote the lone half as "?", so the saved template differed.
+    QTest::newRow("half of a surrogate pair")
+        << withComponents("{\"kind\": \"label\", \"name\": \"LabelUF\", \"left\": 1, \"top\": 1, \"width\": 20, "
+                          "\"height\": 4, \"caption\": \"U.F. \\ud83c\\udfe0 \\ud800\"}")
+        << QStringLiteral("el componente \"LabelUF\" de la banda 1 (detalle): \"caption\" contiene un carácter "
+                          "incompleto (\\ud800 sin su pareja)");
+    QTest::newRow("low half alone in a memo line")
+        << withComponents("{\"kind\": \"memo\", \"name\": \"MemoDetalle1\", \"left\": 1, \"top\": 1, \"width\": 20, "
+                          "\"height\": 4, \"lines\": [\"UF 1\", \"\\udc00x\"]}")
+        << QStringLiteral("el componente \"MemoDetalle1\" de la banda 1 (detalle): \"lines\" contiene un carácter "
+                          "incompleto (\\udc00 sin su pareja)");
     QTest::newRow("names that differ only by case")
         << withComponents("{\"kind\": \"label\", \"name\": \"LabelUF\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4},"
                           "{\"kind\": \"memo\", \"name\": \"labeluf\", \"left\": 1, \"top\": 6, \"width\": 20, \"height\": 4}")

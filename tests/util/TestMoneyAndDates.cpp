@@ -4,6 +4,9 @@
 #include "util/Money.h"
 
 #include <QTest>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 
 using irvalta::Money;
 namespace dates = irvalta::dates;
@@ -36,6 +39,27 @@ void TestMoneyAndDates::fromDouble()
     QFETCH(double, value);
     QFETCH(qint64, units);
     QCOMPARE(Money::fromDouble(value).units(), units);
+}
+
+void TestMoneyAndDates::fromDoubleRefusesWhatItCannotHold_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("1e15") << 1e15;
+    QTest::newRow("-1e15") << -1e15;
+    QTest::newRow("just above 2^63 units") << 922337203685477.6;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+}
+
+// These once became about -9.2e14 (undefined behaviour of the cast).
+void TestMoneyAndDates::fromDoubleRefusesWhatItCannotHold()
+{
+    QFETCH(double, value);
+    QVERIFY(!Money::tryFromDouble(value));
+    QVERIFY_THROWS_EXCEPTION(std::range_error, Money::fromDouble(value));
+    // The largest amounts it can hold still convert.
+    const qint64 sign = value < 0 ? -1 : 1;
+    QCOMPARE(Money::tryFromDouble(double(sign) * 922337203685477.0)->units(), sign * 9223372036854770000);
 }
 
 void TestMoneyAndDates::productsRoundHalfEven_data()
@@ -81,6 +105,23 @@ void TestMoneyAndDates::dayCounts()
     QCOMPARE(dates::toQDate(days + 0.75), date); // the time of day is not the day
     QCOMPARE(dates::toText(days), text);
     QCOMPARE(dates::fromQDateTime(QDateTime(date, QTime(18, 0))), days + 0.75);
+}
+
+void TestMoneyAndDates::dayCountsBeyondTheCalendar_data()
+{
+    QTest::addColumn<double>("days");
+    QTest::newRow("a timestamp of 1e300 ms") << 1e300 / 86400000.0;
+    QTest::newRow("ten thousand years before") << -3652425.0;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity();
+}
+
+void TestMoneyAndDates::dayCountsBeyondTheCalendar()
+{
+    QFETCH(double, days);
+    QVERIFY(!dates::toQDate(days).isValid());
+    QCOMPARE(dates::toText(days), QString());
+    QCOMPARE(dates::toQDate(std::copysign(3652424.0, days)).isValid(), true);
 }
 
 void TestMoneyAndDates::parseDayMonthYear_data()

@@ -1,0 +1,16 @@
+// The program's settings file (Irvalta.ini) of arbitrary bytes, read for
+// every value the program takes from it.
+#include "FuzzSupport.h"
+#include "data/ProgramSettings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace irvalta;
+    static const QString path = fuzz::scratchPath(QStringLiteral("Irvalta.ini"));
+    fuzz::writeFile(path, fuzz::bytesOf(data, size));
+    QString error;
+    data::readProgramSetting(path, QStringLiteral("Base"), QStringLiteral("Irva"), &error);
+    data::passwordKey(path, &error);
+    data::consumerNotice(path, &error);
+    return 0;
+}

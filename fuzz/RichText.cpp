@@ -1,0 +1,9 @@
+// A settlement's note (NOTAS) of arbitrary bytes, reduced to plain text.
+#include "FuzzSupport.h"
+#include "util/RichText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    irvalta::richtext::plainTextOf(irvalta::fuzz::bytesOf(data, size));
+    return 0;
+}

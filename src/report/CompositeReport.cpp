@@ -441,8 +441,11 @@ private:
                 atomic.push_back(false);
                 break;
             case ElementKind::Line:
-                content.push_back(LineRun{QLineF(element.rect.topLeft(), element.rect.bottomRight()), element.pen,
-                                          element.penWidth});
+                // Built in place: a temporary variant moved in draws a false
+                // maybe-uninitialized warning from gcc 12.
+                content.emplace_back(std::in_place_type<LineRun>,
+                                     LineRun{QLineF(element.rect.topLeft(), element.rect.bottomRight()), element.pen,
+                                             element.penWidth});
                 atomic.push_back(false);
                 break;
             case ElementKind::Image:

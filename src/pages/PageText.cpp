@@ -25,4 +25,16 @@ report::Element text(const QString &name, double x, double top, double width, do
     return e;
 }
 
+report::Element lineColumn(const QString &name, const QRectF &box, report::Align align)
+{
+    report::Element e = report::Element::memo(box, {}, font(9));
+    e.name = name;
+    e.align = align;
+    e.grows = true;
+    e.shrinkToFit = true;
+    return e;
+}
+
+QString legalLine() { return QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)"); }
+
 } // namespace irvalta::pages

@@ -20,4 +20,11 @@ report::Element text(const QString &name, double x, double top, double width, do
                      const QString &caption = {}, report::Align align = report::Align::Left,
                      const QColor &color = Qt::black);
 
+// A column of 9 pt lines in `box` (one per line of its text) that grows its
+// band when the lines need more room; a line too wide is written smaller.
+report::Element lineColumn(const QString &name, const QRectF &box, report::Align align);
+
+// The law the statement pages cite under their headings.
+QString legalLine();
+
 } // namespace irvalta::pages

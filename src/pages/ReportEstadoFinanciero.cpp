@@ -17,7 +17,6 @@ using report::Band;
 using report::BandKind;
 using report::Element;
 
-const QString kLegalLine = QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)");
 constexpr double kAmountRight = 187.1;
 constexpr double kAmountWidth = 45.0;
 constexpr double kConceptX = 8.5;
@@ -27,17 +26,6 @@ constexpr double kBottomGap = 1.0;
 constexpr double kDetailHeight = 19.1;
 constexpr double kListTop = 5.6;
 constexpr double kSummaryHeight = 10.6;
-
-// A list of lines down to near the band's bottom, which grows when they need more.
-Element list(const QString &name, double x, double width, Align align)
-{
-    Element e = Element::memo(QRectF(x, kListTop, width, kDetailHeight - kListTop - kBottomGap), {}, font(9));
-    e.name = name;
-    e.align = align;
-    e.grows = true;
-    e.shrinkToFit = true;
-    return e;
-}
 
 QString dollars(Money amount) { return formats::mask(amount, formats::Mask::DollarGrouped); }
 
@@ -62,7 +50,7 @@ void TFormReportEstadoFinanciero::addTitle()
     band.add(Element::rectangle(QRectF(0, 0.3, 190, 4.2), Qt::white, Qt::white, 0.2));
     band.add(Element::rectangle(QRectF(0, 4.5, 190, 6.3), palette::teal()));
     band.add(text({}, 0, 5.1, 190, 10, true, QStringLiteral("ESTADO FINANCIERO"), Align::Center, Qt::white));
-    band.add(text({}, 0, 11.9, 90, 9, false, kLegalLine));
+    band.add(text({}, 0, 11.9, 90, 9, false, legalLine()));
     band.add(text({}, 0, 16.9, 60, 9, true, QStringLiteral("CONCEPTO:")));
 }
 
@@ -73,9 +61,13 @@ void TFormReportEstadoFinanciero::addDetail()
     band.add(text({}, 0, 0.8, 60, 9, true, QStringLiteral("SALDO ANTERIOR")));
     band.add(text(QStringLiteral("QRDBTextSaldoIn"), kAmountRight - kAmountWidth, 0.8, kAmountWidth, 9, false, {},
                   Align::Right));
-    band.add(list(QStringLiteral("QRMemoConceptos"), kConceptX, kAmountRight - kAmountWidth - 1 - kConceptX,
-                  Align::Left));
-    band.add(list(QStringLiteral("QRMemoImportes"), kAmountRight - kAmountWidth, kAmountWidth, Align::Right));
+    // The lists reach down to near the band's bottom, so it grows only by what their lines need.
+    const double listHeight = kDetailHeight - kListTop - kBottomGap;
+    band.add(lineColumn(QStringLiteral("QRMemoConceptos"),
+                        QRectF(kConceptX, kListTop, kAmountRight - kAmountWidth - 1 - kConceptX, listHeight),
+                        Align::Left));
+    band.add(lineColumn(QStringLiteral("QRMemoImportes"),
+                        QRectF(kAmountRight - kAmountWidth, kListTop, kAmountWidth, listHeight), Align::Right));
 }
 
 void TFormReportEstadoFinanciero::addSummary()

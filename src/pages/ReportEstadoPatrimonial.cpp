@@ -26,18 +26,6 @@ constexpr double kAmountRight = 187.6;
 constexpr double kBottomGap = 1.0;
 constexpr double kDetailHeight = 26.5;
 
-// A column of the body, one line per body line, down to near the band's bottom,
-// which grows when the lines need more.
-Element column(const QString &name, double x, double width, Align align)
-{
-    Element e = Element::memo(QRectF(x, kLinesTop, width, kDetailHeight - kLinesTop - kBottomGap), {}, font(9));
-    e.name = name;
-    e.align = align;
-    e.grows = true;
-    e.shrinkToFit = true;
-    return e;
-}
-
 bool containsAny(const QString &text, std::initializer_list<const char *> words)
 {
     const QString upper = upperCaseAscii(text);
@@ -80,7 +68,7 @@ void TFormReportEstadoPatrimonial::addTitle()
 {
     Band &band = addBand(BandKind::Title, 6.6, QStringLiteral("TitleBand1"));
     band.background = palette::beige();
-    band.add(text({}, 0, 1.2, 60, 9, false, QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)")));
+    band.add(text({}, 0, 1.2, 60, 9, false, legalLine()));
     band.add(text({}, 52.5, 0.9, 85, 10, true, QStringLiteral("ESTADO PATRIMONIAL"), Align::Center));
 }
 
@@ -94,8 +82,11 @@ void TFormReportEstadoPatrimonial::addDetail()
                   palette::teal()));
     // The labels take the room up to the amounts: a description of other
     // assets or of a fund is often longer than a short column holds.
-    band.add(column(QStringLiteral("QRMemoConceptos"), kLabelX, kAmountX - 1 - kLabelX, Align::Left));
-    band.add(column(QStringLiteral("QRMemoImportes"), kAmountX, kAmountRight - kAmountX, Align::Right));
+    const double linesHeight = kDetailHeight - kLinesTop - kBottomGap;
+    band.add(lineColumn(QStringLiteral("QRMemoConceptos"), QRectF(kLabelX, kLinesTop, kAmountX - 1 - kLabelX, linesHeight),
+                        Align::Left));
+    band.add(lineColumn(QStringLiteral("QRMemoImportes"),
+                        QRectF(kAmountX, kLinesTop, kAmountRight - kAmountX, linesHeight), Align::Right));
 }
 
 void TFormReportEstadoPatrimonial::addSummary()

@@ -81,7 +81,7 @@ void PaidExpensesPage::addTitle()
     band.add(text(QStringLiteral("QRLabelTitulo"), 2.1, 1.3, 184.4, 10, true,
                   QStringLiteral("PAGOS DEL PERIODO POR SUMINISTROS, SERVICIOS, ABONOS Y SEGUROS"), Align::Center,
                   Qt::white));
-    band.add(text({}, 0, 8.2, 90, 9, false, QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)")));
+    band.add(text({}, 0, 8.2, 90, 9, false, legalLine()));
     const rubrosheet::Columns &columns = m_layout.columns;
     band.add(text({}, 0, 13.8, columns.captionX[0] - 0.5, 9, true,
                   QStringLiteral("RUBROS - CONCEPTOS - DETALLE DE PROVEEDORES")));

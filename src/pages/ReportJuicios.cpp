@@ -61,7 +61,7 @@ void TFormReportJuicios::addTitle()
     band.background = palette::beige();
     band.keepWithNext = kDetailHeight; // with the first lawsuit, never alone at a page's foot
     band.add(Element::rectangle(QRectF(0, 0.3, 190, 5.1 - 0.3), Qt::white));
-    band.add(text(QStringLiteral("QRLabelLey"), 0, 8.5, 60, 9, false, QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)")));
+    band.add(text(QStringLiteral("QRLabelLey"), 0, 8.5, 60, 9, false, legalLine()));
     Element title = text(QStringLiteral("QRLabelTitulo"), 0, 8.2, 190, 10, true, QStringLiteral("DATOS DE JUICIOS"),
                          report::Align::Center);
     title.alignToBand = true;

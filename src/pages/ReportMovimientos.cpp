@@ -55,7 +55,7 @@ void AccountMovementsPage::addTitle()
     band.rules.bottom = true;
     band.rules.color = palette::ruleGrey();
     if (m_layout.legalLine)
-        band.add(text({}, 0, m_layout.headingTop, 60, 9, false, QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)")));
+        band.add(text({}, 0, m_layout.headingTop, 60, 9, false, legalLine()));
     // Centred on the page, clear of the legal line at its left.
     band.add(text({}, 52.5, m_layout.headingTop, 85, 9, true, m_layout.title, Align::Center));
 }

@@ -23,9 +23,9 @@ struct SettlementPeriod {
 };
 
 // Filters PERIODOS.DB to the building's rows whose DESCRIPCION is the
-// settlement's description and takes the last one's PERIODO; without a row,
-// tries again with the description in upper case. The description reaches
-// the filter quoted, so no text in it can change the filter. The filter
+// settlement's name (its DESCRIPCIO) and takes the last one's PERIODO; without
+// a row, tries again with the name in upper case. The name reaches the filter
+// quoted, so no text in it can change the filter. The filter
 // stays on PERIODOS.DB until the page clears it (clearPeriodSelection).
 SettlementPeriod LookupSettlementPeriod(data::TDM1 &dm);
 void clearPeriodSelection(data::TDM1 &dm);

@@ -106,7 +106,7 @@ void TestStatements::settlementPeriod_data()
                                      << QStringLiteral("(EDIFICIO = 81) and (PERIODO = 6) and (CUENTA > 999)");
     QTest::newRow("only in upper case") << 82 << QStringLiteral("7")
                                         << QStringLiteral("(EDIFICIO = 82) and (PERIODO = 7) and (CUENTA > 999)");
-    QTest::newRow("a quote in the description")
+    QTest::newRow("a quote in the settlement's name")
         << 84 << QStringLiteral("9") << QStringLiteral("(EDIFICIO = 84) and (PERIODO = 9) and (CUENTA > 999)");
     QTest::newRow("none") << 85 << QString() << QStringLiteral("(EDIFICIO = 85) and (PERIODO = -1)");
 }

@@ -1,20 +1,20 @@
 // A slip template file of arbitrary bytes. A template that loads must save
 // and load back as the same template.
 #include "FuzzSupport.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace irvalta;
     QString reason;
-    const auto loaded = slip::parseTemplate(fuzz::bytesOf(data, size), reason);
+    const auto loaded = templates::parseTemplate(fuzz::bytesOf(data, size), reason);
     if (!loaded)
         return 0;
-    const QByteArray saved = slip::serializeTemplate(*loaded);
-    const auto again = slip::parseTemplate(saved, reason);
+    const QByteArray saved = templates::serializeTemplate(*loaded);
+    const auto again = templates::parseTemplate(saved, reason);
     if (!again)
         fuzz::broken("a loaded template, saved, does not load");
-    if (slip::serializeTemplate(*again) != saved)
+    if (templates::serializeTemplate(*again) != saved)
         fuzz::broken("a loaded template, saved and loaded again, differs");
     return 0;
 }

@@ -39,7 +39,7 @@ void TFormMain::Button2Click()
     // settlement shown now, as "Ver Boleta" does with the saved one.
     const qint32 building = m_state.SelectedBuilding;
     const qint32 sheet = m_state.SelectedSheet;
-    auto preview = [this, building, sheet](const slip::SlipTemplate &edited,
+    auto preview = [this, building, sheet](const templates::SlipTemplate &edited,
                                            QString &error) -> std::optional<report::Document> {
         if (m_documentRunning) {
             error = QStringLiteral("Espere a que terminen los informes para ver la vista previa.");

@@ -139,9 +139,9 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     statusBar()->addPermanentWidget(LabelWarnings);
     statusBar()->addPermanentWidget(LabelPointer);
 
-    connect(&m_model, &slip::TemplateEditModel::templateChanged, this, &TemplateEditor::updateActions);
-    connect(&m_model, &slip::TemplateEditModel::selectionChanged, this, &TemplateEditor::updateActions);
-    connect(&m_model, &slip::TemplateEditModel::modifiedChanged, this, &TemplateEditor::updateTitle);
+    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplateEditor::updateActions);
+    connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, &TemplateEditor::updateActions);
+    connect(&m_model, &templates::TemplateEditModel::modifiedChanged, this, &TemplateEditor::updateTitle);
     connect(Canvas, &TemplateCanvas::editRefused, this, &TemplateEditor::showRefusal);
     connect(Canvas, &TemplateCanvas::insertRequested, this, &TemplateEditor::insertAt);
     connect(Canvas, &TemplateCanvas::deleteRequested, ActionDelete, &QAction::trigger);
@@ -224,15 +224,15 @@ void TemplateEditor::buildActions()
     connect(ActionSaveAs, &QAction::triggered, this, &TemplateEditor::saveAs);
     connect(ActionPreview, &QAction::triggered, this, &TemplateEditor::preview);
     connect(ActionClose, &QAction::triggered, this, &QWidget::close);
-    connect(ActionUndo, &QAction::triggered, &m_model, &slip::TemplateEditModel::undo);
-    connect(ActionRedo, &QAction::triggered, &m_model, &slip::TemplateEditModel::redo);
+    connect(ActionUndo, &QAction::triggered, &m_model, &templates::TemplateEditModel::undo);
+    connect(ActionRedo, &QAction::triggered, &m_model, &templates::TemplateEditModel::redo);
     connect(ActionDelete, &QAction::triggered, this, [this] { showRefusal(m_model.removeSelected()); });
-    connect(ActionInsertLabel, &QAction::triggered, this, [this] { insert(slip::ComponentKind::Label); });
-    connect(ActionInsertMemo, &QAction::triggered, this, [this] { insert(slip::ComponentKind::Memo); });
-    connect(ActionInsertField, &QAction::triggered, this, [this] { insert(slip::ComponentKind::DataField); });
-    connect(ActionInsertRectangle, &QAction::triggered, this, [this] { insert(slip::ComponentKind::Rectangle); });
-    connect(ActionInsertLine, &QAction::triggered, this, [this] { insert(slip::ComponentKind::Line); });
-    connect(ActionInsertImage, &QAction::triggered, this, [this] { insert(slip::ComponentKind::Image); });
+    connect(ActionInsertLabel, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Label); });
+    connect(ActionInsertMemo, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Memo); });
+    connect(ActionInsertField, &QAction::triggered, this, [this] { insert(templates::ComponentKind::DataField); });
+    connect(ActionInsertRectangle, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Rectangle); });
+    connect(ActionInsertLine, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Line); });
+    connect(ActionInsertImage, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Image); });
     connect(ActionRemoveBand, &QAction::triggered, this, [this] { showRefusal(m_model.removeBand(m_model.currentBand())); });
     connect(ActionZoomIn, &QAction::triggered, this, [this] { zoomStep(1); });
     connect(ActionZoomOut, &QAction::triggered, this, [this] { zoomStep(-1); });
@@ -262,9 +262,10 @@ void TemplateEditor::buildMenus()
 
     QMenu *bands = menuBar()->addMenu(QStringLiteral("&Bandas"));
     m_addBandMenu = bands->addMenu(QStringLiteral("&Agregar banda"));
-    for (const slip::BandKind kind : {slip::BandKind::Title, slip::BandKind::ColumnHeader, slip::BandKind::Detail,
-                                      slip::BandKind::Summary, slip::BandKind::PageFooter}) {
-        QString text = slip::bandKindName(kind);
+    for (const templates::BandKind kind : {templates::BandKind::Title, templates::BandKind::ColumnHeader,
+                                           templates::BandKind::Detail, templates::BandKind::Summary,
+                                           templates::BandKind::PageFooter}) {
+        QString text = templates::bandKindName(kind);
         text[0] = text[0].toUpper();
         QAction *a = m_addBandMenu->addAction(text);
         a->setData(int(kind));
@@ -322,7 +323,7 @@ void TemplateEditor::buildToolBar()
     bar->addWidget(ComboGrid);
     bar->addWidget(CheckSnap);
     connect(CheckShowGrid, &QCheckBox::toggled, Canvas, &TemplateCanvas::setGridVisible);
-    connect(CheckSnap, &QCheckBox::toggled, &m_model, &slip::TemplateEditModel::setSnapToGrid);
+    connect(CheckSnap, &QCheckBox::toggled, &m_model, &templates::TemplateEditModel::setSnapToGrid);
     connect(ComboGrid, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_model.setGridStep(ComboGrid->itemData(index).toDouble());
         Canvas->update();
@@ -370,7 +371,7 @@ void TemplateEditor::updateActions()
     ActionDelete->setEnabled(m_model.selection().has_value());
     ActionRemoveBand->setEnabled(m_model.currentBand() >= 0 && !m_model.selection());
     for (QAction *a : m_addBandMenu->actions())
-        a->setEnabled(!m_model.slipTemplate().bandOf(slip::BandKind(a->data().toInt())));
+        a->setEnabled(!m_model.slipTemplate().bandOf(templates::BandKind(a->data().toInt())));
     ActionPreview->setEnabled(bool(m_previewSource));
     ActionPreview->setToolTip(m_previewSource ? QStringLiteral("La boleta llena para el primer propietario del consorcio")
                                               : QStringLiteral("La vista previa se abre con \"Editar Boleta\" de la "
@@ -418,12 +419,12 @@ QByteArray TemplateEditor::chooseImageData()
     return file.readAll();
 }
 
-void TemplateEditor::insert(slip::ComponentKind kind)
+void TemplateEditor::insert(templates::ComponentKind kind)
 {
-    const slip::SlipTemplate &t = m_model.slipTemplate();
+    const templates::SlipTemplate &t = m_model.slipTemplate();
     int band = m_model.currentBand();
     if (band < 0)
-        band = t.bandOf(slip::BandKind::Detail).value_or(t.bands.empty() ? -1 : 0);
+        band = t.bandOf(templates::BandKind::Detail).value_or(t.bands.empty() ? -1 : 0);
     if (band < 0) {
         showRefusal(QStringLiteral("la boleta no tiene bandas: agregue una primero"));
         return;
@@ -436,16 +437,16 @@ void TemplateEditor::insert(slip::ComponentKind kind)
     insertAt(kind, band, at);
 }
 
-void TemplateEditor::insertAt(slip::ComponentKind kind, int band, QPointF at)
+void TemplateEditor::insertAt(templates::ComponentKind kind, int band, QPointF at)
 {
     QByteArray image;
-    if (kind == slip::ComponentKind::Image) {
+    if (kind == templates::ComponentKind::Image) {
         image = chooseImageData();
         if (image.isEmpty())
             return;
     }
     const QString reason = m_model.addComponent(kind, band, at, image);
-    if (!reason.isEmpty() && kind == slip::ComponentKind::Image)
+    if (!reason.isEmpty() && kind == templates::ComponentKind::Image)
         m_prompts.message(this, QStringLiteral("No se pudo agregar la imagen: ") + reason + u'.');
     showRefusal(reason);
     Canvas->setFocus();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/Document.h"
-#include "slip/TemplateEditModel.h"
+#include "templates/TemplateEditModel.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -53,13 +53,14 @@ public:
 
 // The slip template editor ("Editar Boleta"): the sheet, the properties of
 // the chosen component, and the names the filling fills. The window edits a
-// slip::TemplateEditModel and computes nothing itself.
+// templates::TemplateEditModel and computes nothing itself.
 class TemplateEditor : public QMainWindow {
     Q_OBJECT
 public:
     // The template filled for the building's first owner, as the document
     // run would print it; nothing with `error` set when it cannot be made.
-    using PreviewSource = std::function<std::optional<report::Document>(const slip::SlipTemplate &, QString &error)>;
+    using PreviewSource =
+        std::function<std::optional<report::Document>(const templates::SlipTemplate &, QString &error)>;
 
     static constexpr char16_t kFileFilter[] = u"Archivos QR2 (*.QR2);;Todos los archivos (*.*)";
 
@@ -72,7 +73,7 @@ public:
     // "Vista previa" is enabled only with a source.
     void setPreviewSource(PreviewSource source);
 
-    slip::TemplateEditModel &model() { return m_model; }
+    templates::TemplateEditModel &model() { return m_model; }
 
     // False when nothing was written (cancelled or refused, the user told).
     bool save();
@@ -80,8 +81,8 @@ public:
     void preview();
     // Adds a component of the kind to the chosen band (or the detail band)
     // where the sheet is in view; an image asks for its file.
-    void insert(slip::ComponentKind kind);
-    void insertAt(slip::ComponentKind kind, int band, QPointF at);
+    void insert(templates::ComponentKind kind);
+    void insertAt(templates::ComponentKind kind, int band, QPointF at);
     void setZoom(double zoom);
 
     TemplateCanvas *Canvas = nullptr;
@@ -136,7 +137,7 @@ private:
     QByteArray chooseImageData();
 
     TemplateEditorPrompts &m_prompts;
-    slip::TemplateEditModel m_model;
+    templates::TemplateEditModel m_model;
     PreviewSource m_previewSource;
     QMenu *m_addBandMenu = nullptr;
 };

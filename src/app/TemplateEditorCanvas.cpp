@@ -2,7 +2,7 @@
 
 #include "report/Painter.h"
 #include "report/Units.h"
-#include "slip/TemplateDesign.h"
+#include "templates/TemplateDesign.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -17,7 +17,7 @@
 namespace irvalta::app {
 namespace {
 
-using slip::DragHandle;
+using templates::DragHandle;
 
 constexpr int kBorder = 24;      // pixels of desk around the sheet
 constexpr int kHandle = 7;       // side of a resize handle, pixels
@@ -32,9 +32,9 @@ const QColor kGrid(0xc8, 0xc8, 0xc8);
 const QColor kOutline(0xc0, 0xc0, 0xc0);
 const QColor kSelection(0x1e, 0x64, 0xc8);
 
-QString bandTagText(slip::BandKind kind)
+QString bandTagText(templates::BandKind kind)
 {
-    QString text = slip::bandKindName(kind);
+    QString text = templates::bandKindName(kind);
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
@@ -42,14 +42,14 @@ QString bandTagText(slip::BandKind kind)
 
 } // namespace
 
-TemplateCanvas::TemplateCanvas(slip::TemplateEditModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+TemplateCanvas::TemplateCanvas(templates::TemplateEditModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("TemplateCanvas"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(false);
-    connect(&m_model, &slip::TemplateEditModel::templateChanged, this, &TemplateCanvas::templateChanged);
-    connect(&m_model, &slip::TemplateEditModel::selectionChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplateCanvas::templateChanged);
+    connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, qOverload<>(&QWidget::update));
     templateChanged();
 }
 
@@ -116,10 +116,10 @@ void TemplateCanvas::refreshBandPages()
 {
     if (m_pagesRevision == m_model.revision())
         return;
-    const slip::SlipTemplate &t = m_model.slipTemplate();
+    const templates::SlipTemplate &t = m_model.slipTemplate();
     m_bandPages.clear();
     for (int b = 0; b < int(t.bands.size()); ++b)
-        m_bandPages.push_back(slip::designBand(t, b));
+        m_bandPages.push_back(templates::designBand(t, b));
     m_pagesRevision = m_model.revision();
 }
 
@@ -147,8 +147,8 @@ void TemplateCanvas::paintBand(QPainter &painter, int band)
 void TemplateCanvas::paintEvent(QPaintEvent *)
 {
     refreshBandPages();
-    const slip::SlipTemplate &t = m_model.slipTemplate();
-    const slip::Page &page = t.page;
+    const templates::SlipTemplate &t = m_model.slipTemplate();
+    const templates::Page &page = t.page;
     const double k = pixelsPerMm();
 
     QPainter painter(this);
@@ -227,7 +227,7 @@ void TemplateCanvas::paintEvent(QPaintEvent *)
     }
 
     // The chosen component, where a drag would leave it.
-    if (const std::optional<slip::ComponentRef> sel = m_model.selection()) {
+    if (const std::optional<templates::ComponentRef> sel = m_model.selection()) {
         QRectF box = toWidget(m_model.componentRect(*sel));
         if (m_drag == DragKind::Component && m_dragStarted) {
             const int band = m_dragBand >= 0 ? m_dragBand : sel->band;
@@ -251,7 +251,7 @@ void TemplateCanvas::paintEvent(QPaintEvent *)
 
 std::optional<DragHandle> TemplateCanvas::handleAt(QPointF p) const
 {
-    const std::optional<slip::ComponentRef> sel = m_model.selection();
+    const std::optional<templates::ComponentRef> sel = m_model.selection();
     if (!sel)
         return std::nullopt;
     const QRectF box = toWidget(m_model.componentRect(*sel));
@@ -300,7 +300,7 @@ void TemplateCanvas::updateCursor(QPointF p)
         setCursor(Qt::SplitVCursor);
         return;
     }
-    const std::optional<slip::ComponentRef> hit = m_model.componentAt(toPage(p), kPickReach / pixelsPerMm());
+    const std::optional<templates::ComponentRef> hit = m_model.componentAt(toPage(p), kPickReach / pixelsPerMm());
     setCursor(hit && hit == m_model.selection() ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
@@ -332,7 +332,7 @@ void TemplateCanvas::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPointF page = toPage(p);
-    if (const std::optional<slip::ComponentRef> hit = m_model.componentAt(page, kPickReach / pixelsPerMm())) {
+    if (const std::optional<templates::ComponentRef> hit = m_model.componentAt(page, kPickReach / pixelsPerMm())) {
         m_model.select(hit);
         m_drag = DragKind::Component;
         m_handle = DragHandle::Move;
@@ -399,7 +399,7 @@ void TemplateCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 void TemplateCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const std::optional<slip::ComponentRef> hit =
+    const std::optional<templates::ComponentRef> hit =
         m_model.componentAt(toPage(event->position()), kPickReach / pixelsPerMm());
     if (hit && hit == m_model.selection() && m_model.selectedComponent()->textStyle())
         emit textEditRequested();
@@ -420,7 +420,7 @@ void TemplateCanvas::wheelEvent(QWheelEvent *event)
 void TemplateCanvas::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPointF page = toPage(event->pos());
-    if (const std::optional<slip::ComponentRef> hit = m_model.componentAt(page, kPickReach / pixelsPerMm()))
+    if (const std::optional<templates::ComponentRef> hit = m_model.componentAt(page, kPickReach / pixelsPerMm()))
         m_model.select(hit);
     const int band = m_model.bandAt(page);
     if (band < 0 && !m_model.selection())
@@ -429,13 +429,13 @@ void TemplateCanvas::contextMenuEvent(QContextMenuEvent *event)
     if (band >= 0) {
         const QPointF at = page - m_model.bandRect(band).topLeft();
         QMenu *insert = menu.addMenu(QStringLiteral("Insertar aquí"));
-        const std::pair<slip::ComponentKind, QString> kinds[] = {
-            {slip::ComponentKind::Label, QStringLiteral("Etiqueta")},
-            {slip::ComponentKind::Memo, QStringLiteral("Memo")},
-            {slip::ComponentKind::DataField, QStringLiteral("Campo de datos")},
-            {slip::ComponentKind::Rectangle, QStringLiteral("Rectángulo")},
-            {slip::ComponentKind::Line, QStringLiteral("Línea")},
-            {slip::ComponentKind::Image, QStringLiteral("Imagen…")},
+        const std::pair<templates::ComponentKind, QString> kinds[] = {
+            {templates::ComponentKind::Label, QStringLiteral("Etiqueta")},
+            {templates::ComponentKind::Memo, QStringLiteral("Memo")},
+            {templates::ComponentKind::DataField, QStringLiteral("Campo de datos")},
+            {templates::ComponentKind::Rectangle, QStringLiteral("Rectángulo")},
+            {templates::ComponentKind::Line, QStringLiteral("Línea")},
+            {templates::ComponentKind::Image, QStringLiteral("Imagen…")},
         };
         for (const auto &[kind, text] : kinds)
             connect(insert->addAction(text), &QAction::triggered, this,
@@ -475,12 +475,12 @@ void TemplateCanvas::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool byGrid = event->modifiers() & Qt::ControlModifier;
-    const double step = byGrid ? m_model.gridStep() : slip::TemplateEditModel::kStep;
+    const double step = byGrid ? m_model.gridStep() : templates::TemplateEditModel::kStep;
     if (event->modifiers() & Qt::ShiftModifier) {
         report(m_model.growSelected(dx * step, dy * step));
     } else if (byGrid) {
         // A grid step lands on the grid, as a drag does.
-        const slip::Box box = m_model.selectedComponent()->box;
+        const templates::Box box = m_model.selectedComponent()->box;
         report(m_model.moveSelectedTo(std::max(0.0, m_model.snap(box.left + dx * step)),
                                       std::max(0.0, m_model.snap(box.top + dy * step))));
     } else {

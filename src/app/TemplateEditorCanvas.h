@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/Document.h"
-#include "slip/TemplateEditModel.h"
+#include "templates/TemplateEditModel.h"
 
 #include <QPointF>
 #include <QWidget>
@@ -12,14 +12,14 @@ namespace irvalta::app {
 
 // The sheet of the slip template editor: the page at scale with its
 // margins and bands, each band drawn by the report engine as it prints
-// (slip/TemplateDesign.h). The mouse picks, moves and resizes components
+// (templates/TemplateDesign.h). The mouse picks, moves and resizes components
 // and drags band bottoms; the arrow keys move the chosen component by
 // 0.1 mm (with Ctrl by one grid step) and, with Shift, resize it. Every
 // change goes to the model; the canvas only shows and forwards.
 class TemplateCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit TemplateCanvas(slip::TemplateEditModel &model, QWidget *parent = nullptr);
+    explicit TemplateCanvas(templates::TemplateEditModel &model, QWidget *parent = nullptr);
 
     // 1 shows millimetres at the screen's logical resolution.
     double zoom() const { return m_zoom; }
@@ -42,7 +42,7 @@ signals:
     // An edit the model refused, with its reason.
     void editRefused(const QString &reason);
     // The context menu's "Insertar aquí": band coordinates.
-    void insertRequested(slip::ComponentKind kind, int band, QPointF at);
+    void insertRequested(templates::ComponentKind kind, int band, QPointF at);
     void deleteRequested();
     // Double click on a text component: edit its text.
     void textEditRequested();
@@ -64,13 +64,13 @@ private:
 
     void templateChanged();
     void refreshBandPages();
-    std::optional<slip::DragHandle> handleAt(QPointF widget) const;
+    std::optional<templates::DragHandle> handleAt(QPointF widget) const;
     int bandEdgeAt(QPointF widget) const;
     void updateCursor(QPointF widget);
     void report(const QString &reason);
     void paintBand(class QPainter &painter, int band);
 
-    slip::TemplateEditModel &m_model;
+    templates::TemplateEditModel &m_model;
     double m_zoom = 1.0;
     bool m_gridVisible = true;
     std::vector<report::Page> m_bandPages;
@@ -80,9 +80,9 @@ private:
     DragKind m_drag = DragKind::None;
     bool m_dragStarted = false;
     QPointF m_pressWidget;
-    slip::DragHandle m_handle = slip::DragHandle::Move;
-    slip::Box m_startBox;
-    slip::Box m_dragBox;
+    templates::DragHandle m_handle = templates::DragHandle::Move;
+    templates::Box m_startBox;
+    templates::Box m_dragBox;
     int m_dragBand = -1;     // the band whose height is dragged, or the target band of a move
     double m_startHeight = 0;
     double m_dragHeight = 0;

@@ -1,6 +1,6 @@
 #include "app/TemplateEditorPanels.h"
 
-#include "slip/SlipContract.h"
+#include "templates/SlipContract.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,9 +26,9 @@
 namespace irvalta::app {
 namespace {
 
-using slip::Component;
-using slip::ComponentKind;
-using slip::TextStyle;
+using templates::Component;
+using templates::ComponentKind;
+using templates::TextStyle;
 
 const char *const kColorProperty = "color";
 
@@ -46,7 +46,7 @@ QString quoted(const QString &text)
 
 QString who(const Component &c)
 {
-    return c.name.isEmpty() ? slip::componentKindName(c.kind()) : c.name;
+    return c.name.isEmpty() ? templates::componentKindName(c.kind()) : c.name;
 }
 
 QDoubleSpinBox *lengthSpin(QWidget *parent, const QString &name, double maximum)
@@ -116,24 +116,24 @@ void quietly(W *widget, F &&set)
 
 QString nameHint(const QString &name)
 {
-    const slip::NameMatchResult m = slip::matchContractName(name);
+    const templates::NameMatchResult m = templates::matchContractName(name);
     switch (m.match) {
-    case slip::NameMatch::Exact: {
-        const slip::ContractName *entry = slip::contractName(name);
-        return QStringLiteral("El programa llena este nombre (%1).").arg(slip::contractGroupTitle(entry->group));
+    case templates::NameMatch::Exact: {
+        const templates::ContractName *entry = templates::contractName(name);
+        return QStringLiteral("El programa llena este nombre (%1).").arg(templates::contractGroupTitle(entry->group));
     }
-    case slip::NameMatch::LetterCase:
+    case templates::NameMatch::LetterCase:
         return QStringLiteral("El programa llena este nombre; lo escribe %1.").arg(quoted(m.contractNames.first()));
-    case slip::NameMatch::Blanks:
+    case templates::NameMatch::Blanks:
         return QStringLiteral("¿Quiso decir %1? Los nombres no llevan espacios.").arg(quoted(m.contractNames.first()));
-    case slip::NameMatch::Typo: {
+    case templates::NameMatch::Typo: {
         QStringList q;
         for (const QString &n : m.contractNames)
             q.append(quoted(n));
         return QStringLiteral("¿Quiso decir %1? El programa no llena %2.")
             .arg(q.join(QStringLiteral(" o ")), quoted(name.trimmed()));
     }
-    case slip::NameMatch::Unrelated:
+    case templates::NameMatch::Unrelated:
         break;
     }
     return {};
@@ -141,7 +141,7 @@ QString nameHint(const QString &name)
 
 } // namespace
 
-TemplatePropertyPanel::TemplatePropertyPanel(slip::TemplateEditModel &model, ColorChooser chooseColor,
+TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model, ColorChooser chooseColor,
                                              ImageChooser chooseImage, QWidget *parent)
     : QWidget(parent), m_model(model), m_chooseColor(std::move(chooseColor)), m_chooseImage(std::move(chooseImage))
 {
@@ -206,7 +206,8 @@ TemplatePropertyPanel::TemplatePropertyPanel(slip::TemplateEditModel &model, Col
     EditField->setObjectName(QStringLiteral("EditField"));
     textForm->addRow(m_fieldLabel, EditField);
     m_maskLabel = new QLabel(QStringLiteral("Máscara:"), m_textBox);
-    ComboMask = combo(m_textBox, QStringLiteral("ComboMask"), QStringList {QStringLiteral("(ninguna)")} + slip::pictureMasks());
+    ComboMask = combo(m_textBox, QStringLiteral("ComboMask"),
+                      QStringList {QStringLiteral("(ninguna)")} + templates::pictureMasks());
     textForm->addRow(m_maskLabel, ComboMask);
     ComboAlignment = combo(m_textBox, QStringLiteral("ComboAlignment"),
                            {QStringLiteral("Izquierda"), QStringLiteral("Centro"), QStringLiteral("Derecha")});
@@ -347,23 +348,23 @@ TemplatePropertyPanel::TemplatePropertyPanel(slip::TemplateEditModel &model, Col
             return;
         const QString text = EditText->toPlainText();
         change(QStringLiteral("Cambiar el texto de "), [&](Component &c) {
-            if (auto *label = std::get_if<slip::Label>(&c.content))
+            if (auto *label = std::get_if<templates::Label>(&c.content))
                 label->caption = text;
-            else if (auto *memo = std::get_if<slip::Memo>(&c.content))
+            else if (auto *memo = std::get_if<templates::Memo>(&c.content))
                 memo->lines = text.isEmpty() ? QStringList() : text.split(u'\n');
         }, QStringLiteral("text"));
     });
     connect(EditField, &QLineEdit::editingFinished, this, [this] {
         const QString field = EditField->text().trimmed();
         change(QStringLiteral("Cambiar el campo de "), [&](Component &c) {
-            if (auto *f = std::get_if<slip::DataField>(&c.content))
+            if (auto *f = std::get_if<templates::DataField>(&c.content))
                 f->field = field;
         });
     });
     connect(ComboMask, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const QString mask = index <= 0 ? QString() : slip::pictureMasks().value(index - 1);
+        const QString mask = index <= 0 ? QString() : templates::pictureMasks().value(index - 1);
         change(QStringLiteral("Cambiar la máscara de "), [&](Component &c) {
-            if (auto *f = std::get_if<slip::DataField>(&c.content))
+            if (auto *f = std::get_if<templates::DataField>(&c.content))
                 f->mask = mask;
         });
     });
@@ -392,7 +393,7 @@ TemplatePropertyPanel::TemplatePropertyPanel(slip::TemplateEditModel &model, Col
     });
     connect(ComboAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
         changeStyle(QStringLiteral("Cambiar la alineación de "),
-                    [&](TextStyle &s) { s.alignment = slip::Alignment(std::clamp(index, 0, 2)); });
+                    [&](TextStyle &s) { s.alignment = templates::Alignment(std::clamp(index, 0, 2)); });
     });
     connect(CheckWordWrap, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar el ajuste de línea de "), [&](TextStyle &s) { s.wordWrap = on; });
@@ -408,22 +409,22 @@ TemplatePropertyPanel::TemplatePropertyPanel(slip::TemplateEditModel &model, Col
         connect(button, &QToolButton::clicked, this, [this, button] { chooseColorFor(button); });
     connect(SpinPenWidth, &QDoubleSpinBox::valueChanged, this, [this](double width) {
         change(QStringLiteral("Cambiar el trazo de "), [&](Component &c) {
-            if (auto *r = std::get_if<slip::Rectangle>(&c.content))
+            if (auto *r = std::get_if<templates::Rectangle>(&c.content))
                 r->pen.width = width;
-            else if (auto *l = std::get_if<slip::Line>(&c.content))
+            else if (auto *l = std::get_if<templates::Line>(&c.content))
                 l->pen.width = width;
         }, QStringLiteral("penWidth"));
     });
     connect(CheckNoFill, &QCheckBox::toggled, this, [this](bool on) {
         change(QStringLiteral("Cambiar el relleno de "), [&](Component &c) {
-            if (auto *r = std::get_if<slip::Rectangle>(&c.content))
+            if (auto *r = std::get_if<templates::Rectangle>(&c.content))
                 r->fill = on ? QColor() : QColor(Qt::white);
         });
     });
     connect(ComboDirection, &QComboBox::currentIndexChanged, this, [this](int index) {
         change(QStringLiteral("Cambiar la dirección de "), [&](Component &c) {
-            if (auto *l = std::get_if<slip::Line>(&c.content))
-                l->direction = slip::LineDirection(std::clamp(index, 0, 3));
+            if (auto *l = std::get_if<templates::Line>(&c.content))
+                l->direction = templates::LineDirection(std::clamp(index, 0, 3));
         });
     });
     connect(ButtonImage, &QToolButton::clicked, this, [this] {
@@ -433,13 +434,13 @@ TemplatePropertyPanel::TemplatePropertyPanel(slip::TemplateEditModel &model, Col
         if (picture.isEmpty())
             return;
         change(QStringLiteral("Cambiar la imagen de "), [&](Component &c) {
-            if (auto *i = std::get_if<slip::Image>(&c.content))
+            if (auto *i = std::get_if<templates::Image>(&c.content))
                 i->data = picture;
         });
     });
     connect(CheckKeepAspect, &QCheckBox::toggled, this, [this](bool on) {
         change(QStringLiteral("Cambiar las proporciones de "), [&](Component &c) {
-            if (auto *i = std::get_if<slip::Image>(&c.content))
+            if (auto *i = std::get_if<templates::Image>(&c.content))
                 i->keepAspect = on;
         });
     });
@@ -455,8 +456,8 @@ TemplatePropertyPanel::TemplatePropertyPanel(slip::TemplateEditModel &model, Col
             showError(m_model.setBandBackground(m_model.currentBand(), on ? QColor() : QColor(Qt::white)));
     });
 
-    connect(&m_model, &slip::TemplateEditModel::templateChanged, this, &TemplatePropertyPanel::refresh);
-    connect(&m_model, &slip::TemplateEditModel::selectionChanged, this, [this] {
+    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplatePropertyPanel::refresh);
+    connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, [this] {
         showError(QString());
         refresh();
     });
@@ -528,8 +529,8 @@ void TemplatePropertyPanel::applyBox()
 {
     if (m_refreshing || !m_model.selectedComponent())
         return;
-    const slip::Box box {SpinLeft->value(), SpinTop->value(), SpinWidth->value(), SpinHeight->value()};
-    const slip::Box &now = m_model.selectedComponent()->box;
+    const templates::Box box {SpinLeft->value(), SpinTop->value(), SpinWidth->value(), SpinHeight->value()};
+    const templates::Box &now = m_model.selectedComponent()->box;
     const bool moves = box.left != now.left || box.top != now.top;
     const QString what = (moves ? QStringLiteral("Mover ") : QStringLiteral("Cambiar tamaño de "))
         + who(*m_model.selectedComponent());
@@ -550,16 +551,16 @@ void TemplatePropertyPanel::chooseColorFor(QToolButton *button)
         changeStyle(QStringLiteral("Cambiar el fondo de "), [&](TextStyle &s) { s.background = color; });
     else if (button == ButtonPenColor)
         change(QStringLiteral("Cambiar el color del trazo de "), [&](Component &c) {
-            if (auto *r = std::get_if<slip::Rectangle>(&c.content))
+            if (auto *r = std::get_if<templates::Rectangle>(&c.content))
                 r->pen.color = color;
-            else if (auto *l = std::get_if<slip::Line>(&c.content))
+            else if (auto *l = std::get_if<templates::Line>(&c.content))
                 l->pen.color = color;
         });
     else if (button == ButtonBandBackground)
         showError(m_model.setBandBackground(m_model.currentBand(), color));
     else if (button == ButtonFill)
         change(QStringLiteral("Cambiar el relleno de "), [&](Component &c) {
-            if (auto *r = std::get_if<slip::Rectangle>(&c.content))
+            if (auto *r = std::get_if<templates::Rectangle>(&c.content))
                 r->fill = color;
         });
 }
@@ -573,19 +574,19 @@ void TemplatePropertyPanel::refresh()
         m_pages->setCurrentWidget(m_nothing);
     } else if (!c) {
         m_pages->setCurrentWidget(m_band);
-        const slip::Band &b = m_model.slipTemplate().bands[band];
-        m_bandTitle->setText(QStringLiteral("Banda %1 (%2)").arg(band + 1).arg(slip::bandKindName(b.kind)));
+        const templates::Band &b = m_model.slipTemplate().bands[band];
+        m_bandTitle->setText(QStringLiteral("Banda %1 (%2)").arg(band + 1).arg(templates::bandKindName(b.kind)));
         quietly(SpinBandHeight, [&](QDoubleSpinBox *s) { s->setValue(b.height); });
         quietly(CheckBandTransparent, [&](QCheckBox *x) { x->setChecked(!b.background.isValid()); });
         showColor(ButtonBandBackground, b.background);
     } else {
         m_pages->setCurrentWidget(m_component->parentWidget()->parentWidget());
-        const slip::ComponentRef ref = *m_model.selection();
+        const templates::ComponentRef ref = *m_model.selection();
         Title->setText(QStringLiteral("%1 %2 - banda %3 (%4)")
-                           .arg(capitalised(slip::componentKindName(c->kind())),
+                           .arg(capitalised(templates::componentKindName(c->kind())),
                                 c->name.isEmpty() ? QStringLiteral("sin nombre") : quoted(c->name))
                            .arg(ref.band + 1)
-                           .arg(slip::bandKindName(m_model.slipTemplate().bands[ref.band].kind)));
+                           .arg(templates::bandKindName(m_model.slipTemplate().bands[ref.band].kind)));
         if (!EditName->hasFocus() || EditName->text() != c->name)
             quietly(EditName, [&](QLineEdit *e) { e->setText(c->name); });
         NameHint->setText(nameHint(c->name));
@@ -595,9 +596,9 @@ void TemplatePropertyPanel::refresh()
         m_textBox->setVisible(style);
         m_fontBox->setVisible(style);
         if (style) {
-            const auto *label = std::get_if<slip::Label>(&c->content);
-            const auto *memo = std::get_if<slip::Memo>(&c->content);
-            const auto *field = std::get_if<slip::DataField>(&c->content);
+            const auto *label = std::get_if<templates::Label>(&c->content);
+            const auto *memo = std::get_if<templates::Memo>(&c->content);
+            const auto *field = std::get_if<templates::DataField>(&c->content);
             auto *form = static_cast<QFormLayout *>(m_textBox->layout());
             form->setRowVisible(EditText, !field);
             form->setRowVisible(EditField, field);
@@ -608,7 +609,9 @@ void TemplatePropertyPanel::refresh()
                 quietly(EditText, [&](QPlainTextEdit *e) { e->setPlainText(text); });
             if (field) {
                 quietly(EditField, [&](QLineEdit *e) { e->setText(field->field); });
-                quietly(ComboMask, [&](QComboBox *b) { b->setCurrentIndex(int(slip::pictureMasks().indexOf(field->mask)) + 1); });
+                quietly(ComboMask, [&](QComboBox *b) {
+                    b->setCurrentIndex(int(templates::pictureMasks().indexOf(field->mask)) + 1);
+                });
             }
             quietly(ComboAlignment, [&](QComboBox *b) { b->setCurrentIndex(int(style->alignment)); });
             quietly(CheckWordWrap, [&](QCheckBox *x) { x->setChecked(style->wordWrap); });
@@ -633,11 +636,11 @@ void TemplatePropertyPanel::refresh()
             });
         }
 
-        const auto *rect = std::get_if<slip::Rectangle>(&c->content);
-        const auto *line = std::get_if<slip::Line>(&c->content);
+        const auto *rect = std::get_if<templates::Rectangle>(&c->content);
+        const auto *line = std::get_if<templates::Line>(&c->content);
         m_penBox->setVisible(rect || line);
         if (rect || line) {
-            const slip::Pen &pen = rect ? rect->pen : line->pen;
+            const templates::Pen &pen = rect ? rect->pen : line->pen;
             quietly(SpinPenWidth, [&](QDoubleSpinBox *s) { s->setValue(pen.width); });
             showColor(ButtonPenColor, pen.color);
             auto *form = static_cast<QFormLayout *>(m_penBox->layout());
@@ -651,7 +654,7 @@ void TemplatePropertyPanel::refresh()
                 quietly(ComboDirection, [&](QComboBox *b) { b->setCurrentIndex(int(line->direction)); });
         }
 
-        const auto *image = std::get_if<slip::Image>(&c->content);
+        const auto *image = std::get_if<templates::Image>(&c->content);
         m_imageBox->setVisible(image);
         if (image)
             quietly(CheckKeepAspect, [&](QCheckBox *x) { x->setChecked(image->keepAspect); });
@@ -666,7 +669,7 @@ void TemplatePropertyPanel::refresh()
 
 // ---- contract ----
 
-TemplateContractPanel::TemplateContractPanel(slip::TemplateEditModel &model, QWidget *parent)
+TemplateContractPanel::TemplateContractPanel(templates::TemplateEditModel &model, QWidget *parent)
     : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("TemplateContractPanel"));
@@ -705,14 +708,14 @@ TemplateContractPanel::TemplateContractPanel(slip::TemplateEditModel &model, QWi
     connect(Warnings, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QVariant band = item->data(Qt::UserRole);
         if (band.isValid())
-            m_model.select(slip::ComponentRef {band.toInt(), item->data(Qt::UserRole + 1).toInt()});
+            m_model.select(templates::ComponentRef {band.toInt(), item->data(Qt::UserRole + 1).toInt()});
     });
     connect(Names, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         const QString name = item->data(0, Qt::UserRole).toString();
         if (!name.isEmpty())
             m_model.selectName(name);
     });
-    connect(&m_model, &slip::TemplateEditModel::templateChanged, this, &TemplateContractPanel::refresh);
+    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplateContractPanel::refresh);
     refresh();
 }
 
@@ -721,12 +724,12 @@ void TemplateContractPanel::refresh()
     if (m_revision == m_model.revision())
         return;
     m_revision = m_model.revision();
-    const slip::SlipTemplate &t = m_model.slipTemplate();
-    const std::vector<slip::ContractWarning> &warnings = m_model.contractWarnings();
+    const templates::SlipTemplate &t = m_model.slipTemplate();
+    const std::vector<templates::ContractWarning> &warnings = m_model.contractWarnings();
 
     Warnings->clear();
-    for (const slip::ContractWarning &w : warnings) {
-        const bool note = w.severity == slip::ContractWarning::Severity::Note;
+    for (const templates::ContractWarning &w : warnings) {
+        const bool note = w.severity == templates::ContractWarning::Severity::Note;
         auto *item = new QListWidgetItem(
             style()->standardIcon(note ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxWarning), w.text,
             Warnings);
@@ -744,10 +747,10 @@ void TemplateContractPanel::refresh()
     Names->clear();
     int carried = 0;
     QTreeWidgetItem *group = nullptr;
-    std::optional<slip::ContractGroup> groupKind;
+    std::optional<templates::ContractGroup> groupKind;
     QFont bold = Names->font();
     bold.setBold(true);
-    for (const slip::ContractUse &use : slip::contractUse(t)) {
+    for (const templates::ContractUse &use : templates::contractUse(t)) {
         if (!groupKind || *groupKind != use.entry->group) {
             // Groups may come back later in the filling's order (the
             // column detail's copy comes after the ROELA code).
@@ -756,7 +759,7 @@ void TemplateContractPanel::refresh()
                 if (Names->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == int(use.entry->group))
                     group = Names->topLevelItem(i);
             if (!group) {
-                group = new QTreeWidgetItem(Names, {slip::contractGroupTitle(use.entry->group)});
+                group = new QTreeWidgetItem(Names, {templates::contractGroupTitle(use.entry->group)});
                 group->setData(0, Qt::UserRole + 1, int(use.entry->group));
                 group->setFirstColumnSpanned(true);
                 group->setExpanded(true);
@@ -773,7 +776,7 @@ void TemplateContractPanel::refresh()
             state = use.entry->barcode ? QStringLiteral("sí, queda vacío") : QStringLiteral("sí, muestra cero");
         else
             state = QStringLiteral("sí");
-        auto *item = new QTreeWidgetItem(group, {use.entry->name, slip::contractKindName(use.entry->kind), state});
+        auto *item = new QTreeWidgetItem(group, {use.entry->name, templates::contractKindName(use.entry->kind), state});
         const QString where = use.ref ? QStringLiteral("Está en la boleta") : QStringLiteral("No está en la boleta");
         item->setToolTip(2, use.note.isEmpty() ? where + u'.' : where + QStringLiteral(", pero ") + use.note + u'.');
         item->setToolTip(0, item->toolTip(2));
@@ -789,7 +792,7 @@ void TemplateContractPanel::refresh()
         Names->topLevelItem(i)->setFirstColumnSpanned(true);
     Names->expandAll();
 
-    const int total = int(slip::slipContract().size());
+    const int total = int(templates::slipContract().size());
     QString summary = QStringLiteral("Esta boleta lleva %1 de los %2 nombres que llena el programa.").arg(carried).arg(total);
     if (!warnings.empty())
         summary += warnings.size() == 1 ? QStringLiteral(" Hay 1 aviso.")

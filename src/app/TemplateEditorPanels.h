@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slip/TemplateEditModel.h"
+#include "templates/TemplateEditModel.h"
 
 #include <QColor>
 #include <QWidget>
@@ -32,7 +32,7 @@ public:
     // The bytes of a PNG or JPEG file the user picks; empty when cancelled.
     using ImageChooser = std::function<QByteArray()>;
 
-    TemplatePropertyPanel(slip::TemplateEditModel &model, ColorChooser chooseColor, ImageChooser chooseImage,
+    TemplatePropertyPanel(templates::TemplateEditModel &model, ColorChooser chooseColor, ImageChooser chooseImage,
                           QWidget *parent = nullptr);
 
     // Puts the caret in the caption or lines of the chosen text component.
@@ -79,15 +79,15 @@ private:
     void refresh();
     void showError(const QString &reason);
     // Applies `change` to a copy of the chosen component as one edit.
-    void change(const QString &what, const std::function<void(slip::Component &)> &change,
+    void change(const QString &what, const std::function<void(templates::Component &)> &change,
                 const QString &mergeKey = QString());
-    void changeStyle(const QString &what, const std::function<void(slip::TextStyle &)> &change,
+    void changeStyle(const QString &what, const std::function<void(templates::TextStyle &)> &change,
                      const QString &mergeKey = QString());
     void applyName();
     void applyBox();
     void chooseColorFor(QToolButton *button);
 
-    slip::TemplateEditModel &m_model;
+    templates::TemplateEditModel &m_model;
     ColorChooser m_chooseColor;
     ImageChooser m_chooseImage;
     bool m_refreshing = false;
@@ -107,13 +107,13 @@ private:
     QLabel *m_bandTitle = nullptr;
 };
 
-// The names the slip filling fills (slip/SlipContract.h): which of them the
+// The names the slip filling fills (templates/SlipContract.h): which of them the
 // template carries, and the remarks on names that the filling would miss.
 // Choosing a remark or a carried name selects its component.
 class TemplateContractPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit TemplateContractPanel(slip::TemplateEditModel &model, QWidget *parent = nullptr);
+    explicit TemplateContractPanel(templates::TemplateEditModel &model, QWidget *parent = nullptr);
 
     QLabel *Summary = nullptr;
     QListWidget *Warnings = nullptr;
@@ -126,7 +126,7 @@ signals:
 private:
     void refresh();
 
-    slip::TemplateEditModel &m_model;
+    templates::TemplateEditModel &m_model;
     quint64 m_revision = ~quint64(0);
 };
 

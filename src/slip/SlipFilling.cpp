@@ -3,7 +3,8 @@
 #include "data/DataModule.h"
 #include "data/MainState.h"
 #include "report/Element.h"
-#include "slip/PagoFacil.h"
+#include "paycode/ATexto.h"
+#include "paycode/PagoFacil.h"
 #include "util/Formats.h"
 #include "util/Utilidades.h"
 
@@ -86,9 +87,6 @@ void ReportDesignerDialog1AfterReportLoaded(data::TDM1 &dm, data::MainState &sta
 SlipFilling::SlipFilling(data::TDM1 &dm, data::MainState &state, Log log)
     : m_dm(dm), m_state(state), m_log(std::move(log))
 {
-    m_letras.setMasculino(true);
-    m_letras.setMoneda(QStringLiteral("Pesos"));
-    m_letras.setCentavos(QStringLiteral("ctvs."));
 }
 
 void SlipFilling::ReportDesignerDialog1BandBeforePrint(SlipSection &section, report::Band &, report::BandPrint &)
@@ -189,7 +187,7 @@ void SlipFilling::roelaGroup(SlipRun &run)
         const QString network = QStringLiteral("ROELA");
         if (v.BankFound) {
             const Table &bank = m_dm.Bancos;
-            const pagofacil::PaymentCode code = pagofacil::BuildRoelaCode(
+            const paycode::PaymentCode code = paycode::BuildRoelaCode(
                 bank.asInteger(field("CONVENIO")), m_dm.Liquidacion.asInteger(field("EDIFICIO")), m_state.UnitNumber,
                 bank.asText(field("TITULAR")), v.ColumnDetailTotal.toDouble(), v.DueDate1,
                 v.ColumnDetailTotalSecondDue.toDouble(), v.DueDate2);
@@ -225,7 +223,7 @@ void SlipFilling::trvGroup(SlipRun &run)
     setUpBarcodeLabel(*trv, 15);
     QString caption;
     if (m_state.OwnerTotal > Money()) {
-        const pagofacil::PaymentCode code = pagofacil::BuildTrvCode(
+        const paycode::PaymentCode code = paycode::BuildTrvCode(
             m_state.BankAgreement, m_state.SelectedBuilding, m_state.UnitNumber, m_state.OwnerTotal.toDouble(),
             m_values.DueDate1, m_state.OwnerTotalSecondDue.toDouble(), m_values.DueDate2);
         caption = codeCaption(QStringLiteral("TRV"), code.code, code.error);
@@ -269,10 +267,8 @@ void SlipFilling::totalLabels(SlipRun &run)
     for (const QStringView name : {u"LabelRedondeo", u"LabelRedondeo2"})
         setCaption(run, name, slipCurrency(double(v.SlipRounding)));
 
-    if (report::Element *words = run.label(u"LabelMontoEnLetras")) {
-        m_letras.setNumero(s.OwnerTotal.toLongDouble());
-        words->text = UpperCaseAscii(m_letras.EnLetras());
-    }
+    if (report::Element *words = run.label(u"LabelMontoEnLetras"))
+        words->text = UpperCaseAscii(paycode::EnLetras(s.OwnerTotal, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
 
     for (const QStringView name : {u"ReciboNro", u"ReciboNro2"})
         setCaption(run, name, QStringLiteral("Nº ") + v.ReceiptNumberText);
@@ -288,9 +284,9 @@ void SlipFilling::pfAndRpGroups(SlipRun &run)
         setUpBarcodeLabel(*pf, 15);
         QString caption;
         if (owes) {
-            const pagofacil::PaymentCode code =
-                pagofacil::BuildPfCode(s.BankAgreement, s.SelectedBuilding, s.UnitNumber, s.OwnerTotal.toDouble(),
-                                       s.SelectedDueDate, s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
+            const paycode::PaymentCode code =
+                paycode::BuildPfCode(s.BankAgreement, s.SelectedBuilding, s.UnitNumber, s.OwnerTotal.toDouble(),
+                                     s.SelectedDueDate, s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
             caption = codeCaption(QStringLiteral("PF"), code.code, code.error);
         }
         pf->text = caption;
@@ -302,7 +298,7 @@ void SlipFilling::pfAndRpGroups(SlipRun &run)
         setUpBarcodeLabel(*rp, 15);
         QString caption;
         if (owes) {
-            const pagofacil::PaymentCode code = pagofacil::BuildRpCode(
+            const paycode::PaymentCode code = paycode::BuildRpCode(
                 s.BankAgreement, s.SelectedBuilding, s.UnitNumber, m_dm.Liquidacion.asInteger(field("NUMERO")),
                 s.OwnerTotal.toDouble(), s.SelectedDueDate, s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
             caption = codeCaption(QStringLiteral("RP"), code.code, code.error);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "report/SlipForm.h"
-#include "slip/ATexto.h"
 #include "slip/DetailBlocks.h"
 #include "slip/SlipSection.h"
 
@@ -62,9 +61,6 @@ public:
     // The values of the last run (for the preview and tests).
     const SlipValues &values() const { return m_values; }
 
-    // The amount in words (Moneda "Pesos", Centavos "ctvs.", masculine).
-    TLetras &Letras() { return m_letras; }
-
 private:
     void roelaGroup(SlipRun &run);
     void trvGroup(SlipRun &run);
@@ -77,7 +73,6 @@ private:
     data::TDM1 &m_dm;
     data::MainState &m_state;
     Log m_log;
-    TLetras m_letras;
     SlipValues m_values;
     QSet<QString> m_logged;
 };

@@ -1,22 +1,22 @@
 #include "slip/SlipPrintForm.h"
 
 #include "data/DataModule.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 namespace irvalta::slip {
 
-SlipPrintForm::SlipPrintForm(SlipTemplate slipTemplate)
+SlipPrintForm::SlipPrintForm(templates::SlipTemplate slipTemplate)
     : m_template(std::move(slipTemplate)), m_section(m_template)
 {
 }
 
 std::unique_ptr<SlipPrintForm> SlipPrintForm::load(const QString &path, data::TDM1 &dm, QString &error)
 {
-    std::optional<SlipTemplate> loaded = loadTemplate(path, error);
+    std::optional<templates::SlipTemplate> loaded = templates::loadTemplate(path, error);
     if (!loaded)
         return nullptr;
     std::unique_ptr<SlipPrintForm> form(new SlipPrintForm(std::move(*loaded)));
-    if (const std::optional<Dataset> &dataset = form->m_template.dataset) {
+    if (const std::optional<templates::Dataset> &dataset = form->m_template.dataset) {
         // The data module's cache shares the decoded file and its indexes:
         // opening it per owner costs no reading.
         auto table = std::make_unique<data::Table>(dataset->table);

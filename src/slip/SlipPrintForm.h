@@ -4,7 +4,7 @@
 #include "report/SlipForm.h"
 #include "report/TableRows.h"
 #include "slip/SlipSection.h"
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
 #include <QString>
 #include <memory>
@@ -35,13 +35,13 @@ public:
     // The dataset is closed; the form can be released.
     void cleanUp() override;
 
-    const SlipTemplate &slipTemplate() const { return m_template; }
+    const templates::SlipTemplate &slipTemplate() const { return m_template; }
     SlipSection &slipSection() { return m_section; }
 
 private:
-    explicit SlipPrintForm(SlipTemplate slipTemplate);
+    explicit SlipPrintForm(templates::SlipTemplate slipTemplate);
 
-    SlipTemplate m_template;
+    templates::SlipTemplate m_template;
     SlipSection m_section;
     std::unique_ptr<data::Table> m_dataset;
     std::unique_ptr<report::TableRows> m_rows;

@@ -2,7 +2,7 @@
 
 #include "report/Document.h"
 #include "report/Section.h"
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
 #include <QHash>
 #include <QString>
@@ -33,33 +33,30 @@ public:
     using BandHook = std::function<void(SlipSection &section, report::Band &band, report::BandPrint &control)>;
 
     // Precondition: slipTemplate.check() is empty (as after loading).
-    explicit SlipSection(const SlipTemplate &slipTemplate, const QString &name = QStringLiteral("Boleta"));
+    explicit SlipSection(const templates::SlipTemplate &slipTemplate, const QString &name = QStringLiteral("Boleta"));
 
     // The element of the component named `name`, without regard to case;
     // null when the template has no such component.
     report::Element *component(QStringView name);
 
     // The template's dataset (name and table), if it has one.
-    const std::optional<Dataset> &dataset() const { return m_dataset; }
+    const std::optional<templates::Dataset> &dataset() const { return m_dataset; }
 
     void setBandHook(BandHook hook) { m_bandHook = std::move(hook); }
 
     // The page of the template for printing it on its own (the preview);
     // inside an owner's document the document's page applies.
-    static report::PageSetup pageSetup(const Page &page);
+    static report::PageSetup pageSetup(const templates::Page &page);
 
 protected:
     void beforeBandPrint(report::Band &band, report::BandPrint &control) override;
 
 private:
-    std::optional<Dataset> m_dataset;
+    std::optional<templates::Dataset> m_dataset;
     BandHook m_bandHook;
     // Case-folded name -> band index and element index; the section's bands
     // and elements are never added or removed after construction.
     QHash<QString, std::pair<int, int>> m_index;
 };
-
-// The engine element of a component, as SlipSection places it in its band.
-report::Element toElement(const Component &component);
 
 } // namespace irvalta::slip

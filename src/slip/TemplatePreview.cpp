@@ -1,14 +1,14 @@
 #include "slip/TemplatePreview.h"
 
 #include "slip/SlipPreview.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QTemporaryDir>
 
 namespace irvalta::slip {
 
 std::optional<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                                const SlipTemplate &slipTemplate, QString &error)
+                                                const templates::SlipTemplate &slipTemplate, QString &error)
 {
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -16,7 +16,7 @@ std::optional<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState 
         return std::nullopt;
     }
     const QString path = dir.filePath(QStringLiteral("Vista previa.QR2"));
-    if (const QString e = saveTemplate(slipTemplate, path); !e.isEmpty()) {
+    if (const QString e = templates::saveTemplate(slipTemplate, path); !e.isEmpty()) {
         error = e;
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/Document.h"
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
 #include <QString>
 #include <optional>
@@ -22,6 +22,6 @@ class SlipFilling;
 // save loads where it is used. Nothing, with `error` set (Spanish), when
 // it cannot be made.
 std::optional<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                                const SlipTemplate &slipTemplate, QString &error);
+                                                const templates::SlipTemplate &slipTemplate, QString &error);
 
 } // namespace irvalta::slip

@@ -11,7 +11,7 @@
 #include "app/TemplateEditorPanels.h"
 #include "data/DataModule.h"
 #include "data/Table.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,8 +207,8 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     panel.SpinFontSize->setValue(14);
     QTest::mouseClick(panel.CheckItalic, Qt::LeftButton);
     // A new label beside "ESTADO DE CUENTA".
-    const int title = *editor->model().slipTemplate().bandOf(slip::BandKind::Title);
-    editor->insertAt(slip::ComponentKind::Label, title, {105, 42});
+    const int title = *editor->model().slipTemplate().bandOf(templates::BandKind::Title);
+    editor->insertAt(templates::ComponentKind::Label, title, {105, 42});
     panel.EditText->setFocus();
     panel.EditText->selectAll();
     QTest::keyClicks(panel.EditText, QStringLiteral("Conserve este comprobante"));
@@ -317,7 +317,7 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
     QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), templatePath));
     QFile::setPermissions(templatePath, QFile::ReadOwner | QFile::WriteOwner);
     QString error;
-    const std::optional<slip::SlipTemplate> demo = slip::loadTemplate(templatePath, error);
+    const std::optional<templates::SlipTemplate> demo = templates::loadTemplate(templatePath, error);
     QVERIFY2(demo, qPrintable(error));
     {
         DemoOffice office(templatePath);
@@ -349,7 +349,7 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
         QVERIFY(office.editor()->model().selectName(u"LabelUF"));
         QCOMPARE(office.editor()->model().nudgeSelected(1, 0), QString());
     }
-    QCOMPARE(slip::loadTemplate(templatePath, error), demo);
+    QCOMPARE(templates::loadTemplate(templatePath, error), demo);
 }
 
 void TestEditorRun::slipTemplateDialogOpensTheChosenRow()

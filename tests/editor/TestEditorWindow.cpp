@@ -5,7 +5,7 @@
 #include "app/TemplateEditorPanels.h"
 #include "report/CompositeReport.h"
 #include "slip/SlipSection.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -28,7 +28,7 @@
 
 using namespace irvalta;
 using namespace irvalta::app;
-using slip::ComponentRef;
+using templates::ComponentRef;
 using Unsaved = TemplateEditorPrompts::Unsaved;
 
 Q_DECLARE_METATYPE(TemplateEditorPrompts::Unsaved)
@@ -84,7 +84,7 @@ QPoint pointOf(TemplateEditor &editor, QStringView name)
     return editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).toPoint();
 }
 
-const slip::Component &component(TemplateEditor &editor, QStringView name)
+const templates::Component &component(TemplateEditor &editor, QStringView name)
 {
     return *editor.model().slipTemplate().find(name);
 }
@@ -134,7 +134,7 @@ std::optional<report::TextRun> textRun(const report::Document &document, const Q
 
 // The template laid out as the last section of an owner's document (A4, 10
 // mm margins), with the memo and label filled as the filling fills them.
-report::Document layoutSlip(const slip::SlipTemplate &t)
+report::Document layoutSlip(const templates::SlipTemplate &t)
 {
     slip::SlipSection section(t);
     section.setBandHook([](slip::SlipSection &s, report::Band &, report::BandPrint &) {
@@ -164,7 +164,7 @@ void TestEditorWindow::clickSelectsArrowsMoveUndoRestores()
     QVERIFY(show(editor));
     QCOMPARE(editor.windowTitle(), QStringLiteral("Editor de boletas - Boleta.QR2[*]"));
 
-    const slip::Box start = component(editor, u"LabelUF").box;
+    const templates::Box start = component(editor, u"LabelUF").box;
     QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
     QVERIFY(editor.model().selectedComponent());
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("LabelUF"));
@@ -204,10 +204,10 @@ void TestEditorWindow::clickSelectsArrowsMoveUndoRestores()
     // Escape lets go; a click on empty band space chooses the band.
     QTest::keyClick(editor.Canvas, Qt::Key_Escape);
     QVERIFY(!editor.model().selection());
-    const QRectF detail = editor.model().bandRect(*editor.model().slipTemplate().bandOf(slip::BandKind::Detail));
+    const QRectF detail = editor.model().bandRect(*editor.model().slipTemplate().bandOf(templates::BandKind::Detail));
     QTest::mouseClick(editor.Canvas, Qt::LeftButton, {},
                       editor.Canvas->toWidget(QPointF(detail.left() - 5, detail.center().y())).toPoint());
-    QCOMPARE(editor.model().currentBand(), *editor.model().slipTemplate().bandOf(slip::BandKind::Detail));
+    QCOMPARE(editor.model().currentBand(), *editor.model().slipTemplate().bandOf(templates::BandKind::Detail));
     QVERIFY(!editor.model().selection());
     QVERIFY(editor.ActionRemoveBand->isEnabled());
     QCOMPARE(editor.Properties->SpinBandHeight->value(), detail.height());
@@ -225,14 +225,14 @@ void TestEditorWindow::dragsMoveResizeAndStretchBands()
     const double k = editor.Canvas->pixelsPerMm();
 
     // Move: 10.3 mm right and 2.2 mm down lands on the 1 mm grid.
-    const slip::Box start = component(editor, u"ReciboNro").box;
+    const templates::Box start = component(editor, u"ReciboNro").box;
     const QPoint from = pointOf(editor, u"ReciboNro");
     const QPoint to = from + QPoint(qRound(-10.3 * k), qRound(2.2 * k));
     QTest::mousePress(editor.Canvas, Qt::LeftButton, {}, from);
     QTest::mouseMove(editor.Canvas, from + QPoint(5, 0));
     QTest::mouseMove(editor.Canvas, to);
     QTest::mouseRelease(editor.Canvas, Qt::LeftButton, {}, to);
-    const slip::Box moved = component(editor, u"ReciboNro").box;
+    const templates::Box moved = component(editor, u"ReciboNro").box;
     QCOMPARE(moved.left, std::round(start.left - 10.3));
     QCOMPARE(moved.top, std::round(start.top + 2.2));
     QCOMPARE(moved.width, start.width);
@@ -245,13 +245,13 @@ void TestEditorWindow::dragsMoveResizeAndStretchBands()
     QTest::mouseMove(editor.Canvas, corner + QPoint(5, 5));
     QTest::mouseMove(editor.Canvas, corner + QPoint(qRound(4 * k), qRound(1 * k)));
     QTest::mouseRelease(editor.Canvas, Qt::LeftButton, {}, corner + QPoint(qRound(4 * k), qRound(1 * k)));
-    const slip::Box resized = component(editor, u"ReciboNro").box;
+    const templates::Box resized = component(editor, u"ReciboNro").box;
     QCOMPARE(resized.left, moved.left);
     QCOMPARE(resized.width, std::round(moved.left + moved.width + 4) - moved.left);
     QCOMPARE(resized.height, std::round(moved.top + moved.height + 1) - moved.top);
 
     // A band's bottom edge changes its height.
-    const int title = *editor.model().slipTemplate().bandOf(slip::BandKind::Title);
+    const int title = *editor.model().slipTemplate().bandOf(templates::BandKind::Title);
     const double height = editor.model().slipTemplate().bands[title].height;
     const QRectF band = editor.Canvas->toWidget(editor.model().bandRect(title));
     const QPoint edge(int(band.left() + 20), qRound(band.bottom()));
@@ -287,7 +287,7 @@ void TestEditorWindow::propertyPanelEditsTheModel()
     QTest::mouseClick(panel.CheckItalic, Qt::LeftButton);
     QVERIFY(component(editor, u"LabelUF").textStyle()->font.italic);
     panel.ComboAlignment->setCurrentIndex(2);
-    QCOMPARE(component(editor, u"LabelUF").textStyle()->alignment, slip::Alignment::Right);
+    QCOMPARE(component(editor, u"LabelUF").textStyle()->alignment, templates::Alignment::Right);
     prompts.color = QColor(0x12, 0x34, 0x56);
     QTest::mouseClick(panel.ButtonFontColor, Qt::LeftButton);
     QCOMPARE(component(editor, u"LabelUF").textStyle()->font.color, QColor(0x12, 0x34, 0x56));
@@ -301,12 +301,12 @@ void TestEditorWindow::propertyPanelEditsTheModel()
     panel.EditText->setFocus();
     panel.EditText->selectAll();
     QTest::keyClicks(panel.EditText, QStringLiteral("Unidad"));
-    QCOMPARE(std::get<slip::Label>(component(editor, u"LabelUF").content).caption, QStringLiteral("Unidad"));
+    QCOMPARE(std::get<templates::Label>(component(editor, u"LabelUF").content).caption, QStringLiteral("Unidad"));
     QCOMPARE(editor.model().undoText(), QStringLiteral("Cambiar el texto de LabelUF"));
-    const QString typed = std::get<slip::Label>(component(editor, u"LabelUF").content).caption;
+    const QString typed = std::get<templates::Label>(component(editor, u"LabelUF").content).caption;
     editor.model().undo();
-    QVERIFY(std::get<slip::Label>(component(editor, u"LabelUF").content).caption != typed);
-    QCOMPARE(panel.EditText->toPlainText(), std::get<slip::Label>(component(editor, u"LabelUF").content).caption);
+    QVERIFY(std::get<templates::Label>(component(editor, u"LabelUF").content).caption != typed);
+    QCOMPARE(panel.EditText->toPlainText(), std::get<templates::Label>(component(editor, u"LabelUF").content).caption);
 
     // A refused name: the reason shows, the name stays.
     panel.EditName->setFocus();
@@ -323,7 +323,8 @@ void TestEditorWindow::propertyPanelEditsTheModel()
     QVERIFY(panel.EditField->isVisible());
     QVERIFY(!panel.EditText->isVisible());
     panel.ComboMask->setCurrentIndex(2);
-    QCOMPARE(std::get<slip::DataField>(component(editor, u"DataPropietario").content).mask, QStringLiteral("#,##0.00"));
+    QCOMPARE(std::get<templates::DataField>(component(editor, u"DataPropietario").content).mask,
+             QStringLiteral("#,##0.00"));
 }
 
 void TestEditorWindow::contractPanelWarnsAboutMisspeltNames_data()
@@ -440,7 +441,7 @@ void TestEditorWindow::insertsComponents()
     TemplateEditor editor(prompts);
     QVERIFY(editor.openFile(demoCopy(dir)));
     QVERIFY(show(editor));
-    const int detail = *editor.model().slipTemplate().bandOf(slip::BandKind::Detail);
+    const int detail = *editor.model().slipTemplate().bandOf(templates::BandKind::Detail);
     const std::size_t count = editor.model().slipTemplate().bands[detail].components.size();
 
     editor.ActionInsertLabel->trigger();
@@ -449,10 +450,10 @@ void TestEditorWindow::insertsComponents()
     editor.ActionInsertMemo->trigger();
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("Memo1"));
     editor.ActionInsertField->trigger();
-    QCOMPARE(int(editor.model().selectedComponent()->kind()), int(slip::ComponentKind::DataField));
+    QCOMPARE(int(editor.model().selectedComponent()->kind()), int(templates::ComponentKind::DataField));
     editor.ActionInsertRectangle->trigger();
     editor.ActionInsertLine->trigger();
-    QCOMPARE(int(editor.model().selectedComponent()->kind()), int(slip::ComponentKind::Line));
+    QCOMPARE(int(editor.model().selectedComponent()->kind()), int(templates::ComponentKind::Line));
 
     // An image asks for its file; a cancelled choice adds nothing.
     editor.ActionInsertImage->trigger();
@@ -465,11 +466,11 @@ void TestEditorWindow::insertsComponents()
     }
     prompts.imagePath = picture;
     editor.ActionInsertImage->trigger();
-    QCOMPARE(int(editor.model().selectedComponent()->kind()), int(slip::ComponentKind::Image));
+    QCOMPARE(int(editor.model().selectedComponent()->kind()), int(templates::ComponentKind::Image));
     QCOMPARE(editor.model().selectedComponent()->box.height, 10.0);
 
     // Into the chosen band, and deleted again with the Delete key.
-    const int title = *editor.model().slipTemplate().bandOf(slip::BandKind::Title);
+    const int title = *editor.model().slipTemplate().bandOf(templates::BandKind::Title);
     editor.model().selectBand(title);
     editor.ActionInsertLabel->trigger();
     QCOMPARE(editor.model().selection()->band, title);
@@ -522,7 +523,7 @@ void TestEditorWindow::closingAsksAboutUnsavedChanges()
                                          "de cerrar?")});
     QCOMPARE(editor.isVisible(), !closes);
     QString error;
-    const std::optional<slip::SlipTemplate> onDisk = slip::loadTemplate(path, error);
+    const std::optional<templates::SlipTemplate> onDisk = templates::loadTemplate(path, error);
     QVERIFY2(onDisk, qPrintable(error));
     QCOMPARE(*onDisk == editor.model().slipTemplate(), written);
     QCOMPARE(editor.model().isModified(), !written);
@@ -535,7 +536,7 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     FakeEditorPrompts prompts;
     TemplateEditor editor(prompts);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Editor de boletas - Sin nombre[*]"));
-    QCOMPARE(editor.model().addComponent(slip::ComponentKind::Label, 0, {5, 5}), QString());
+    QCOMPARE(editor.model().addComponent(templates::ComponentKind::Label, 0, {5, 5}), QString());
 
     // Cancelled: nothing written, still unsaved.
     QVERIFY(!editor.save());
@@ -552,7 +553,7 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     QCOMPARE(editor.windowTitle(), QStringLiteral("Editor de boletas - Nueva.QR2[*]"));
     QVERIFY(!editor.isWindowModified());
     QString error;
-    const std::optional<slip::SlipTemplate> back = slip::loadTemplate(path, error);
+    const std::optional<templates::SlipTemplate> back = templates::loadTemplate(path, error);
     QVERIFY2(back, qPrintable(error));
     QCOMPARE(*back, editor.model().slipTemplate());
 
@@ -590,8 +591,8 @@ void TestEditorWindow::savedEditsChangeTheOwnersSlip()
     panel.SpinFontSize->setValue(14);
     QTest::mouseClick(panel.CheckItalic, Qt::LeftButton);
 
-    const int summary = *editor.model().slipTemplate().bandOf(slip::BandKind::Summary);
-    editor.insertAt(slip::ComponentKind::Label, summary, {120, 2});
+    const int summary = *editor.model().slipTemplate().bandOf(templates::BandKind::Summary);
+    editor.insertAt(templates::ComponentKind::Label, summary, {120, 2});
     panel.EditText->setFocus();
     panel.EditText->selectAll();
     QTest::keyClicks(panel.EditText, QStringLiteral("Pague antes del vencimiento"));
@@ -602,10 +603,10 @@ void TestEditorWindow::savedEditsChangeTheOwnersSlip()
     QCOMPARE(prompts.messages, QStringList());
 
     QString error;
-    const std::optional<slip::SlipTemplate> original = slip::loadTemplate(kDemo, error);
-    const std::optional<slip::SlipTemplate> edited = slip::loadTemplate(path, error);
+    const std::optional<templates::SlipTemplate> original = templates::loadTemplate(kDemo, error);
+    const std::optional<templates::SlipTemplate> edited = templates::loadTemplate(path, error);
     QVERIFY2(original && edited, qPrintable(error));
-    const slip::Box memoBefore = original->find(u"MemoDetalleRV")->box;
+    const templates::Box memoBefore = original->find(u"MemoDetalleRV")->box;
     QCOMPARE(edited->find(u"MemoDetalleRV")->box.top, std::round(memoBefore.top) + 4);
     QCOMPARE(edited->find(u"MemoDetalleRV")->box.left, memoBefore.left + 0.5);
 

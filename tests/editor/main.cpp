@@ -1,5 +1,3 @@
-#include "TestContract.h"
-#include "TestEditModel.h"
 #include "TestEditorRun.h"
 #include "TestEditorWindow.h"
 
@@ -10,14 +8,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     int failed = 0;
-    {
-        TestContract t;
-        failed += QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestEditModel t;
-        failed += QTest::qExec(&t, argc, argv);
-    }
     {
         TestEditorWindow t;
         failed += QTest::qExec(&t, argc, argv);

@@ -125,9 +125,9 @@ bool SlipOffice::select(int building, int sheet, int account, int owner)
     return !dm.Liquidacion.isEmpty();
 }
 
-slip::SlipTemplate slipWith(const QStringList &labels, const QStringList &memos)
+templates::SlipTemplate slipWith(const QStringList &labels, const QStringList &memos)
 {
-    using namespace irvalta::slip;
+    using namespace irvalta::templates;
     SlipTemplate t;
     Band band {BandKind::Detail, 200, QColor(), {}};
     double top = 0;
@@ -241,7 +241,7 @@ QString move(int number, int owner, int account, const QString &what, const QStr
                 particularText, particular});
 }
 
-FilledSlip::FilledSlip(SlipOffice &office, const slip::SlipTemplate &slipTemplate)
+FilledSlip::FilledSlip(SlipOffice &office, const templates::SlipTemplate &slipTemplate)
     : section(slipTemplate), filling(office.dm(), office.state(), [this](const QString &line) { log.append(line); })
 {
 }

@@ -4,7 +4,7 @@
 #include "data/MainState.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipSection.h"
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,7 +51,7 @@ QString tableFields(const QString &table);
 
 // A template of one detail band holding labels (designed caption: the name
 // in brackets, "[LabelUF]") and empty memos with the given names.
-irvalta::slip::SlipTemplate slipWith(const QStringList &labels, const QStringList &memos);
+irvalta::templates::SlipTemplate slipWith(const QStringList &labels, const QStringList &memos);
 
 // The designed caption slipWith() gives a label.
 QString designed(const QString &name);
@@ -127,7 +127,7 @@ QString move(int number, int owner, int account, const QString &what, const QStr
 // log lines are kept.
 class FilledSlip {
 public:
-    FilledSlip(SlipOffice &office, const irvalta::slip::SlipTemplate &slipTemplate);
+    FilledSlip(SlipOffice &office, const irvalta::templates::SlipTemplate &slipTemplate);
 
     void fill() { filling.fill(section); }
     // The caption of a component ("<none>" when the template lacks it).

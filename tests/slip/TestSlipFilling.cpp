@@ -4,11 +4,11 @@
 #include "SlipOffice.h"
 #include "report/Barcode.h"
 #include "report/CompositeReport.h"
-#include "slip/PagoFacil.h"
-#include "slip/SlipContract.h"
+#include "paycode/PagoFacil.h"
+#include "templates/SlipContract.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 #include "util/Date.h"
 
 #include <QDir>
@@ -505,8 +505,8 @@ void TestSlipFilling::followsTheContractList()
     QStringList labels;
     QStringList memos;
     QSet<QString> contract;
-    for (const slip::ContractName &entry : slip::slipContract()) {
-        (entry.kind == slip::ContractKind::Memo ? memos : labels) << entry.name;
+    for (const templates::ContractName &entry : templates::slipContract()) {
+        (entry.kind == templates::ContractKind::Memo ? memos : labels) << entry.name;
         contract.insert(entry.name.toCaseFolded());
     }
     FilledSlip slip(*office, slipWith(labels, memos));
@@ -520,9 +520,9 @@ void TestSlipFilling::followsTheContractList()
     });
     QCOMPARE(asked, contract);
     QVERIFY(office->state().OwnerTotal > Money());
-    for (const slip::ContractName &entry : slip::slipContract()) {
+    for (const templates::ContractName &entry : templates::slipContract()) {
         const report::Element *e = slip.section.component(entry.name);
-        if (entry.kind == slip::ContractKind::Memo)
+        if (entry.kind == templates::ContractKind::Memo)
             QVERIFY2(e->lines != QStringList {s("diseño")}, qPrintable(entry.name));
         else
             QVERIFY2(e->text != designed(entry.name), qPrintable(entry.name));
@@ -538,6 +538,7 @@ void TestSlipFilling::fillsBeforeEveryBand()
     auto office = OfficeRows().open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     using namespace irvalta::slip;
+    using namespace irvalta::templates;
     SlipTemplate t;
     Band title {BandKind::Title, 10, QColor(), {}};
     title.components.push_back({s("LabelUF"), {0, 0, 40, 5}, Label {s("U.F."), {}}});
@@ -634,10 +635,10 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     const double may10 = dates::fromQDate(QDate(2024, 5, 10));
     const double may20 = dates::fromQDate(QDate(2024, 5, 20));
     const std::set<QString> expected {
-        pagofacil::BuildPfCode(4521, 12, 1, 90450.01, may10, 91360.01, may20).code,
-        pagofacil::BuildRpCode(4521, 12, 1, 204, 90450.01, may10, 91360.01, may20).code,
-        pagofacil::BuildTrvCode(4521, 12, 1, 90450.01, may10, 91360.01, may20).code,
-        pagofacil::BuildRoelaCode(4521, 12, 1, s("30712345678"), 90450, may10, 91360, may20).code,
+        paycode::BuildPfCode(4521, 12, 1, 90450.01, may10, 91360.01, may20).code,
+        paycode::BuildRpCode(4521, 12, 1, 204, 90450.01, may10, 91360.01, may20).code,
+        paycode::BuildTrvCode(4521, 12, 1, 90450.01, may10, 91360.01, may20).code,
+        paycode::BuildRoelaCode(4521, 12, 1, s("30712345678"), 90450, may10, 91360, may20).code,
     };
     QCOMPARE(expected.size(), size_t(4));
     QVERIFY(!expected.contains(QString()));
@@ -685,12 +686,12 @@ void TestSlipFilling::demoSlipsNameTheDemoOffice()
 
     for (const char *file : {"/demo/Boleta.QR2", "/demo/BoletaRV.QR2"}) {
         QString loadError;
-        const std::optional<slip::SlipTemplate> slip =
-            slip::loadTemplate(s(IRVALTA_SOURCE_DIR) + s(file), loadError);
+        const std::optional<templates::SlipTemplate> slip =
+            templates::loadTemplate(s(IRVALTA_SOURCE_DIR) + s(file), loadError);
         QVERIFY2(slip, qPrintable(loadError));
         const auto caption = [&](const char *component) {
-            const slip::Component *c = slip->find(s(component));
-            const auto *label = c ? std::get_if<slip::Label>(&c->content) : nullptr;
+            const templates::Component *c = slip->find(s(component));
+            const auto *label = c ? std::get_if<templates::Label>(&c->content) : nullptr;
             return label ? label->caption : QString();
         };
         QCOMPARE(caption("LabelAdmNombre"), name);

@@ -3,7 +3,7 @@
 #include "report/CompositeReport.h"
 #include "report/MemoryRowSource.h"
 #include "slip/SlipSection.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,6 +12,7 @@
 
 using namespace irvalta;
 using namespace irvalta::slip;
+using namespace irvalta::templates;
 
 namespace {
 

@@ -1,15 +1,14 @@
-#include "TestATexto.h"
-#include "TestPagoFacil.h"
+#include "TestSlipSection.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTest>
 
+// A QGuiApplication: the sections measure text and draw images.
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     int failures = 0;
     const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
-    run(TestPagoFacil());
-    run(TestATexto());
+    run(TestSlipSection());
     return failures == 0 ? 0 : 1;
 }

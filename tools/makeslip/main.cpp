@@ -4,8 +4,8 @@
 //
 //   makeslip <folder>
 
-#include "slip/SlipTemplate.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplate.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,7 @@
 
 #include <array>
 
-using namespace irvalta::slip;
+using namespace irvalta::templates;
 
 namespace {
 

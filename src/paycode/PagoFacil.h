@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace irvalta::pagofacil {
+namespace irvalta::paycode {
 
 // The digit strings that the payment networks read from the slip's bar
 // codes: who collects (agreement), what is paid (building and unit), how
@@ -63,4 +63,4 @@ PaymentCode BuildRoelaCode(qint32 agreement, qint32 building, qint32 unit, const
 PaymentCode BuildTrvCode(qint32 agreement, qint32 building, qint32 unit,
                          double amount1, double date1, double amount2, double date2);
 
-} // namespace irvalta::pagofacil
+} // namespace irvalta::paycode

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 
 // Reading and writing slip template files (".QR2"): a UTF-8 JSON document,
 // described in docs/slip-template.md.
@@ -34,4 +34,4 @@ QByteArray serializeTemplate(const SlipTemplate &slipTemplate);
 // naming the file, empty on success.
 QString saveTemplate(const SlipTemplate &slipTemplate, const QString &path);
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

@@ -4,10 +4,10 @@
 class TestATexto : public QObject {
     Q_OBJECT
 private slots:
-    void defaults();
     void enLetras_data();
     void enLetras();
-    void negativeNumeroKeepsAbsoluteValue();
+    void moneyRange_data();
+    void moneyRange();
     void halfCentsOfMoney_data();
     void halfCentsOfMoney();
 };

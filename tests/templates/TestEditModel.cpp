@@ -1,7 +1,7 @@
 #include "TestEditModel.h"
 
-#include "slip/SlipTemplateFile.h"
-#include "slip/TemplateEditModel.h"
+#include "templates/SlipTemplateFile.h"
+#include "templates/TemplateEditModel.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace irvalta::slip;
+using namespace irvalta::templates;
 
-Q_DECLARE_METATYPE(irvalta::slip::DragHandle)
-Q_DECLARE_METATYPE(irvalta::slip::Box)
+Q_DECLARE_METATYPE(irvalta::templates::DragHandle)
+Q_DECLARE_METATYPE(irvalta::templates::Box)
 
 namespace {
 

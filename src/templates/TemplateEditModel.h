@@ -1,7 +1,7 @@
 #pragma once
 
-#include "slip/SlipContract.h"
-#include "slip/SlipTemplate.h"
+#include "templates/SlipContract.h"
+#include "templates/SlipTemplate.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 
 // Which part of a component's box a mouse drag takes hold of.
 enum class DragHandle { Move, Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
@@ -195,4 +195,4 @@ private:
     mutable quint64 m_warningsRevision = ~quint64(0);
 };
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

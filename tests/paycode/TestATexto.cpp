@@ -1,43 +1,32 @@
 #include "TestATexto.h"
 
-#include "slip/ATexto.h"
-#include "util/Money.h"
+#include "paycode/ATexto.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace irvalta;
 
+Q_DECLARE_METATYPE(irvalta::Money)
+
 namespace {
 
-// As the main window sets it up for the slip.
-TLetras slipLetras(bool masculino)
+// As the slip fills LabelMontoEnLetras.
+QString slipWords(Money amount, bool masculino = true)
 {
-    TLetras letras;
-    letras.setMasculino(masculino);
-    letras.setMoneda(QStringLiteral("Pesos"));
-    letras.setCentavos(QStringLiteral("ctvs."));
-    return letras;
+    return paycode::EnLetras(amount, QStringLiteral("Pesos"), QStringLiteral("ctvs."), masculino);
 }
 
 } // namespace
 
-void TestATexto::defaults()
-{
-    const TLetras letras;
-    QCOMPARE(letras.Masculino(), true);
-    QCOMPARE(double(letras.Numero()), 0.0);
-    QCOMPARE(letras.Moneda(), QString());
-    QCOMPARE(letras.Centavos(), QString());
-}
-
 void TestATexto::enLetras_data()
 {
-    QTest::addColumn<double>("numero");
+    QTest::addColumn<Money>("amount");
     QTest::addColumn<bool>("masculino");
     QTest::addColumn<QString>("words");
 
-    const auto row = [](const char *name, double numero, bool masculino, const char16_t *words) {
-        QTest::newRow(name) << numero << masculino << QString::fromUtf16(words);
+    const auto row = [](const char *name, double amount, bool masculino, const char16_t *words) {
+        QTest::newRow(name) << Money::fromDouble(amount) << masculino << QString::fromUtf16(words);
     };
     row("1234.56", 1234.56, true, u"mil doscientos treinta y cuatro pesos con cincuenta y seis ctvs.");
     row("1", 1, true, u"un pesos");
@@ -58,11 +47,6 @@ void TestATexto::enLetras_data()
     row("2500000", 2.5e6, true, u"dos millones quinientos mil pesos");
     row("10^12", 1e12, true, u"un billón pesos");
     row("10^12 + 10^9", 1e12 + 1e9, true, u"un billón mil millones pesos");
-    row("10^15 drops the cents", 1e15 + 0.75, true, u"mil billones pesos");
-    row("10^18", 1e18, true, u"un trillón pesos");
-    row("2 * 10^18", 2e18, true, u"dos trillones pesos");
-    row("10^19", 1e19, true, u"# # # # # # # # # pesos");
-    row("10^30", 1e30, true, u"# # # # # # # # # pesos");
     row("0.50: no currency word", 0.50, true, u"cincuenta ctvs.");
     row("0.01", 0.01, true, u"un ctvs.");
     row("half a cent away from zero", 0.125, true, u"trece ctvs.");
@@ -81,25 +65,36 @@ void TestATexto::enLetras_data()
 
 void TestATexto::enLetras()
 {
-    QFETCH(double, numero);
+    QFETCH(Money, amount);
     QFETCH(bool, masculino);
     QFETCH(QString, words);
-    TLetras letras = slipLetras(masculino);
-    letras.setNumero(numero);
-    QCOMPARE(letras.EnLetras(), words);
+    QCOMPARE(slipWords(amount, masculino), words);
 }
 
-void TestATexto::negativeNumeroKeepsAbsoluteValue()
+// Money's whole range has words: its largest amounts are below a thousand
+// billones, and the most negative one has a magnitude too.
+void TestATexto::moneyRange_data()
 {
-    TLetras letras = slipLetras(true);
-    letras.setNumero(-1234.56L);
-    letras.EnLetras();
-    QCOMPARE(double(letras.Numero()), 1234.56);
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("words");
+    const QString largest = QStringLiteral(
+        "novecientos veintidós billones trescientos treinta y siete mil doscientos tres millones seiscientos "
+        "ochenta y cinco mil cuatrocientos setenta y siete pesos con cincuenta y ocho ctvs.");
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << largest;
+    QTest::newRow("most negative") << std::numeric_limits<qint64>::min() << largest;
+    QTest::newRow("one billón") << qint64(1000000000000) * Money::kScale << QStringLiteral("un billón pesos");
+}
+
+void TestATexto::moneyRange()
+{
+    QFETCH(qint64, units);
+    QFETCH(QString, words);
+    QCOMPARE(slipWords(Money::fromUnits(units)), words);
 }
 
 // The slip writes OwnerTotal, money with 4 decimals, in words under the
-// printed total: an exact half cent rounds up there, so it must here too,
-// although none of these amounts is exact in binary.
+// printed total: an exact half cent rounds away from zero there, so it must
+// here too.
 void TestATexto::halfCentsOfMoney_data()
 {
     QTest::addColumn<qint64>("units");
@@ -122,7 +117,5 @@ void TestATexto::halfCentsOfMoney()
 {
     QFETCH(qint64, units);
     QFETCH(QString, words);
-    TLetras letras = slipLetras(true);
-    letras.setNumero(irvalta::Money::fromUnits(units).toLongDouble());
-    QCOMPARE(letras.EnLetras(), words);
+    QCOMPARE(slipWords(Money::fromUnits(units)), words);
 }

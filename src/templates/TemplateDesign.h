@@ -1,9 +1,9 @@
 #pragma once
 
 #include "report/Document.h"
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 
 // The editor's picture of one band: its components laid out by the report
 // engine exactly as they print (fonts, alignment, wrapping, bar codes,
@@ -20,4 +20,4 @@ report::Page designBand(const SlipTemplate &slipTemplate, int band);
 // The component as the design shows it (the stand-ins above).
 Component designComponent(const Component &component);
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

@@ -1,16 +1,16 @@
 #include "TestContract.h"
 
-#include "slip/SlipContract.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipContract.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
-using namespace irvalta::slip;
+using namespace irvalta::templates;
 
-Q_DECLARE_METATYPE(irvalta::slip::NameMatch)
+Q_DECLARE_METATYPE(irvalta::templates::NameMatch)
 
 namespace {
 

@@ -1,10 +1,6 @@
-#include "slip/ATexto.h"
+#include "paycode/ATexto.h"
 
-#include "util/Money.h"
-
-#include <cmath>
-
-namespace irvalta {
+namespace irvalta::paycode {
 
 namespace {
 
@@ -12,8 +8,7 @@ namespace {
 // "doscientos ", Thousands(2000) "dos mil "); EnLetras trims and folds them.
 
 constexpr quint64 kMillion = 1000000ULL;
-constexpr quint64 kBillion = 1000000000000ULL;        // long scale: 10^12
-constexpr quint64 kTrillion = 1000000000000000000ULL; // 10^18
+constexpr quint64 kBillion = 1000000000000ULL; // long scale: 10^12
 
 QString units(int n, bool masculino)
 {
@@ -95,7 +90,7 @@ QString thousands(quint64 n, bool masculino)
     return hundreds(int(n / 1000), masculino) + QStringLiteral(" mil ") + hundreds(low, masculino);
 }
 
-// The multiplier in front of millones, billones and trillones agrees with
+// The multiplier in front of millones and billones agrees with
 // them, whatever the counted noun: doscientas -> doscientos, una -> un.
 QString masculine(QString text)
 {
@@ -133,18 +128,6 @@ QString billions(quint64 x, bool masculino)
                  [masculino](quint64 r) { return millions(r, masculino); });
 }
 
-QString hashMarks()
-{
-    return QStringLiteral("# # # # # # # # #");
-}
-
-// x below 10^19: ten trillones or more are written as hash marks instead.
-QString trillions(quint64 x, bool masculino)
-{
-    return scale(x, kTrillion, QStringLiteral("un trillón "), QStringLiteral(" trillones "), masculino,
-                 [masculino](quint64 r) { return billions(r, masculino); });
-}
-
 // Only A to Z: the words carry no other capital, and accented capitals of
 // the currency word stay as they were given.
 QString lowerAscii(QString text)
@@ -157,36 +140,18 @@ QString lowerAscii(QString text)
 
 } // namespace
 
-QString TLetras::EnLetras()
+QString EnLetras(Money amount, const QString &moneda, const QString &centavos, bool masculino)
 {
-    m_numero = std::fabs(m_numero);
+    // Unsigned, so that the most negative amount has a magnitude too.
+    const quint64 magnitude = amount.isNegative() ? 0 - quint64(amount.units()) : quint64(amount.units());
+    const quint64 inCents = (magnitude + Money::kScale / 200) / (Money::kScale / 100);
+    const QString words = billions(inCents / 100, masculino).trimmed();
+    const int cents = int(inCents % 100);
 
-    QString words;
-    int cents = 0;
-    if (!(m_numero < 1e19L)) {
-        // Ten trillones or more (or no number at all) has no words; testing
-        // here keeps the integer part inside 64 bits.
-        words = hashMarks();
-    } else {
-        quint64 whole = 0;
-        if (m_numero < 1e15L) {
-            // The amount is money: back to its exact units of 1/10000 first,
-            // so that a half cent such as 1234.565, a little below the half
-            // in binary, still rounds up. Below 10^19 the units fit 64 bits.
-            const quint64 units = static_cast<quint64>(std::round(m_numero * Money::kScale));
-            const quint64 inCents = (units + Money::kScale / 200) / (Money::kScale / 100);
-            whole = inCents / 100;
-            cents = int(inCents % 100);
-        } else {
-            whole = static_cast<quint64>(m_numero);
-        }
-        words = trillions(whole, m_masculino);
-    }
-
-    const QString centsText = cents >= 1 ? tens(cents, m_masculino) + QLatin1Char(' ') + m_centavos : QString();
+    const QString centsText = cents >= 1 ? tens(cents, masculino) + QLatin1Char(' ') + centavos : QString();
     QString result;
-    if (!words.trimmed().isEmpty()) {
-        result = words.trimmed() + QLatin1Char(' ') + m_moneda;
+    if (!words.isEmpty()) {
+        result = words + QLatin1Char(' ') + moneda;
         if (!centsText.isEmpty())
             result += QStringLiteral(" con ") + centsText;
     } else {
@@ -199,4 +164,4 @@ QString TLetras::EnLetras()
     return result;
 }
 
-} // namespace irvalta
+} // namespace irvalta::paycode

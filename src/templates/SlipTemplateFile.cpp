@@ -1,4 +1,4 @@
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 #include "util/TextFile.h"
 
@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 namespace {
 
 // ---------------------------------------------------------------- names
@@ -759,4 +759,4 @@ QString saveTemplate(const SlipTemplate &t, const QString &path)
     return {};
 }
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 
 // The component names the slip filling fills, in the order of its run: the
 // contract between an office's free layout and the program. This table is
@@ -125,4 +125,4 @@ struct ContractUse {
 // Every contract name, in contract order, with what the template has of it.
 std::vector<ContractUse> contractUse(const SlipTemplate &slipTemplate);
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

@@ -1,12 +1,12 @@
-#include "slip/TemplateDesign.h"
+#include "templates/TemplateDesign.h"
 
 #include "report/Barcode.h"
 #include "report/CompositeReport.h"
 #include "report/Element.h"
 #include "report/Section.h"
-#include "slip/SlipSection.h"
+#include "templates/ComponentElement.h"
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 namespace {
 
 const QColor kStandIn(0x80, 0x80, 0x80);
@@ -78,4 +78,4 @@ report::Page designBand(const SlipTemplate &t, int band)
     return document.pages.empty() ? report::Page() : document.pages.front();
 }
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

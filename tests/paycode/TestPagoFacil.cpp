@@ -1,13 +1,13 @@
 #include "TestPagoFacil.h"
 
-#include "slip/PagoFacil.h"
+#include "paycode/PagoFacil.h"
 #include "util/Date.h"
 
 #include <QTest>
 #include <limits>
 
 using namespace irvalta;
-using namespace irvalta::pagofacil;
+using namespace irvalta::paycode;
 
 namespace {
 

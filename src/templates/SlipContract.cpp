@@ -1,9 +1,9 @@
-#include "slip/SlipContract.h"
+#include "templates/SlipContract.h"
 
 #include <algorithm>
 #include <climits>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 namespace {
 
 using G = ContractGroup;
@@ -364,4 +364,4 @@ std::vector<ContractUse> contractUse(const SlipTemplate &t)
     return out;
 }
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

@@ -1,12 +1,12 @@
-#include "slip/TemplateEditModel.h"
+#include "templates/TemplateEditModel.h"
 
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QImage>
 #include <algorithm>
 #include <cmath>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 namespace {
 
 // The place every edit keeps lengths to (SlipTemplate's own edits too).
@@ -589,4 +589,4 @@ const std::vector<ContractWarning> &TemplateEditModel::contractWarnings() const
     return m_warnings;
 }
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

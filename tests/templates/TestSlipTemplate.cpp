@@ -1,7 +1,7 @@
 #include "TestSlipTemplate.h"
 
-#include "slip/SlipTemplate.h"
-#include "slip/SlipTemplateFile.h"
+#include "templates/SlipTemplate.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace irvalta::slip;
+using namespace irvalta::templates;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 
 // The office's slip template as a plain value: the page, the bands from top
 // to bottom and, in each band, its components in drawing order (a later one
@@ -230,4 +230,4 @@ const QStringList &pictureMasks();
 QString bandKindName(BandKind kind);
 QString componentKindName(ComponentKind kind);
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

@@ -1,4 +1,4 @@
-#include "slip/PagoFacil.h"
+#include "paycode/PagoFacil.h"
 
 #include "util/Date.h"
 #include "util/Money.h"
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace irvalta::pagofacil {
+namespace irvalta::paycode {
 
 namespace {
 
@@ -314,4 +314,4 @@ PaymentCode BuildTrvCode(qint32 agreement, qint32 building, qint32 unit,
     return code.result();
 }
 
-} // namespace irvalta::pagofacil
+} // namespace irvalta::paycode

@@ -1,10 +1,10 @@
-#include "slip/SlipTemplate.h"
+#include "templates/SlipTemplate.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
-namespace irvalta::slip {
+namespace irvalta::templates {
 namespace {
 
 // Bounds that keep a hand-written or damaged file from asking the engine for
@@ -419,4 +419,4 @@ QString SlipTemplate::setDataset(const std::optional<Dataset> &newDataset)
     });
 }
 
-} // namespace irvalta::slip
+} // namespace irvalta::templates

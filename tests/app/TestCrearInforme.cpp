@@ -1,8 +1,10 @@
 #include "TestCrearInforme.h"
 
+#include "FakePrompts.h"
 #include "MakeDb.h"
-#include "Office.h"
 #include "PdfProbe.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "data/DataModule.h"
 #include "util/TimeEstimate.h"
@@ -42,12 +44,9 @@ namespace {
 struct RunWindow {
     RunWindow()
     {
-        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-        if (!fixture.open(QIODevice::ReadOnly))
+        const QString text = runOfficeText();
+        if (text.isEmpty())
             return;
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-        text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
         error = irvalta::makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
         irvalta::data::TDM1::Options options;
         options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
@@ -314,3 +313,5 @@ void TestCrearInforme::labelsFitTheEstimate()
         }
     }
 }
+
+IRVALTA_TEST(TestCrearInforme)

@@ -1,6 +1,9 @@
 #include "TestStartUp.h"
 
+#include "FakePrompts.h"
 #include "Office.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "app/QtTranslations.h"
 #include "data/DataModule.h"
@@ -23,19 +26,6 @@ const QString kChooseQuestion = QStringLiteral("¿Desea elegir la carpeta de las
 const QString kChooseTitle = QStringLiteral("Carpeta de las tablas de la base de datos");
 const QByteArray kOfficeSettings = "; Irvalta de la oficina\r\n[Correo]\r\nPuertoTLS=587\r\n\r\n"
                                    "[BaseDeDatos]\r\nIrva=Movida\r\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // An office whose Irvalta.ini names a tables folder that is not there
 // ("Movida"); the tables are in the office's Tablas, and no Tablas is beside
@@ -193,7 +183,7 @@ void TestStartUp::aRememberedBuildingNoLongerListedFallsBackToTheFirst()
 {
     Office office(Office::sampleBuildings(), Office::sampleSettlements(), Office::sampleSlipRows());
     // Building 3 is "@Baja": not listed.
-    writeAll(office.folder() + QStringLiteral("/Irvalta.ini"), "[Ventana]\r\nUltimoConsorcio=3\r\n");
+    QVERIFY(writeFile(office.folder() + QStringLiteral("/Irvalta.ini"), "[Ventana]\r\nUltimoConsorcio=3\r\n"));
     Shown s(office);
     QCOMPARE(s.window->CBConsorcios->currentIndex(), 0);
     QCOMPARE(s.window->LabelConsorcioName->text(), QStringLiteral("  TORRE"));
@@ -242,3 +232,5 @@ void TestStartUp::standardButtonsInSpanish()
                                    QStringLiteral("&Pegar\tControl+V"), QStringLiteral("Borrar"),
                                    QStringLiteral("Seleccionar todo\tControl+A")}));
 }
+
+IRVALTA_TEST(TestStartUp)

@@ -1,7 +1,9 @@
 #include "TestVerBoleta.h"
 
+#include "FakePrompts.h"
 #include "MakeDb.h"
-#include "Office.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "app/SlipPreviewWindow.h"
 #include "data/DataModule.h"
@@ -20,13 +22,6 @@ using irvalta::app::TFormMain;
 
 namespace {
 
-QString makedbValue(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
-    return text.isEmpty() ? text : QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
-}
-
 enum class Tables { RunOffice, Demo };
 
 // A main window with building 12 chosen and step 2 open, on the document run
@@ -37,17 +32,11 @@ struct SlipWindow {
     explicit SlipWindow(const QString &templatePath, Tables tables = Tables::RunOffice)
     {
         const bool demo = tables == Tables::Demo;
-        QFile fixture(demo ? QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt")
-                           : QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-        if (!fixture.open(QIODevice::ReadOnly)) {
+        const QString text = demo ? demoOfficeText(templatePath) : runOfficeText(QStringLiteral("Mayo 2024"), templatePath);
+        if (text.isEmpty()) {
             error = QStringLiteral("no fixture");
             return;
         }
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-        text.replace(QStringLiteral("{{TEMPLATE}}"), makedbValue(templatePath));
-        text.replace(QStringLiteral("| 12 | demo/Boleta.QR2 |"),
-                     QStringLiteral("| 12 | ") + makedbValue(templatePath) + QStringLiteral(" |"));
         error = irvalta::makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
         irvalta::data::TDM1::Options options;
         options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
@@ -190,3 +179,5 @@ void TestVerBoleta::previewPagesAndZoom()
     QVERIFY(preview->PageImage->pixmap().width() < width100);
     preview->close();
 }
+
+IRVALTA_TEST(TestVerBoleta)

@@ -1,5 +1,6 @@
 #include "TestContract.h"
 
+#include "TestRegistry.h"
 #include "slip/SlipContract.h"
 #include "slip/SlipTemplateFile.h"
 
@@ -327,3 +328,5 @@ void TestContract::documentationListsTheSameNames()
     QCOMPARE(documented - contract, QSet<QString>());
     QCOMPARE(contract - documented, QSet<QString>());
 }
+
+IRVALTA_TEST(TestContract)

@@ -1,5 +1,6 @@
 #include "TestEditModel.h"
 
+#include "TestRegistry.h"
 #include "slip/SlipTemplateFile.h"
 #include "slip/TemplateEditModel.h"
 
@@ -451,3 +452,5 @@ void TestEditModel::bandsCanBeAddedAndRemoved()
     model.undo();
     QCOMPARE(model.slipTemplate(), TemplateEditModel().slipTemplate());
 }
+
+IRVALTA_TEST(TestEditModel)

@@ -1,8 +1,10 @@
 #include "TestEditorRun.h"
 
-#include "../app/Office.h"
-#include "../report/PdfProbe.h"
+#include "FakePrompts.h"
 #include "MakeDb.h"
+#include "PdfProbe.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormBoletasSetup.h"
 #include "app/FormMain.h"
 #include "app/SlipPreviewWindow.h"
@@ -32,42 +34,16 @@ using app::TFormMain;
 
 namespace {
 
-class QuietEditorPrompts : public app::TemplateEditorPrompts {
-public:
-    void message(QWidget *, const QString &text) override { messages.append(text); }
-    Unsaved askUnsaved(QWidget *, const QString &question) override
-    {
-        questions.append(question);
-        return unsaved;
-    }
-    QString chooseSavePath(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseImage(QWidget *, const QString &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return std::nullopt; }
-    QStringList messages;
-    QStringList questions;
-    Unsaved unsaved = Unsaved::Cancel;
-};
-
-QString makedbValue(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'|', QStringLiteral("\\|"));
-    return text.isEmpty() ? text : u'"' + text.replace(u'"', QStringLiteral("\\\"")) + u'"';
-}
-
 // The demo office with `templatePath` assigned to building 12 ("Torre Santa
 // Fe 3260", first owner 12001), a main window on it with step 2 open.
 struct DemoOffice {
     explicit DemoOffice(const QString &templatePath)
     {
-        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"));
-        if (!fixture.open(QIODevice::ReadOnly)) {
+        const QString text = demoOfficeText(templatePath);
+        if (text.isEmpty()) {
             error = QStringLiteral("no demo office");
             return;
         }
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("| 12 | demo/Boleta.QR2 |"),
-                     QStringLiteral("| 12 | ") + makedbValue(templatePath) + QStringLiteral(" |"));
         error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
         data::TDM1::Options options;
         options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
@@ -103,7 +79,7 @@ struct DemoOffice {
     QString error;
     std::unique_ptr<data::TDM1> dm;
     FakePrompts prompts;
-    QuietEditorPrompts editorPrompts;
+    FakeEditorPrompts editorPrompts;
     std::unique_ptr<TFormMain> window;
 };
 
@@ -386,3 +362,5 @@ void TestEditorRun::slipTemplateDialogOpensTheChosenRow()
     QCOMPARE(office.prompts.messages.last(), QStringLiteral("Falta definir el modelo de recibo a utilizar."));
     dialog.reject();
 }
+
+IRVALTA_TEST(TestEditorRun)

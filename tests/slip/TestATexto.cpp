@@ -1,5 +1,6 @@
 #include "TestATexto.h"
 
+#include "TestRegistry.h"
 #include "slip/ATexto.h"
 #include "util/Money.h"
 
@@ -126,3 +127,5 @@ void TestATexto::halfCentsOfMoney()
     letras.setNumero(irvalta::Money::fromUnits(units).toLongDouble());
     QCOMPARE(letras.EnLetras(), words);
 }
+
+IRVALTA_TEST(TestATexto)

@@ -7,6 +7,7 @@
 #include "app/FormMain.h"
 #include "app/FormSetup.h"
 #include "app/Look.h"
+#include "data/DataModule.h"
 
 #include <QComboBox>
 #include <QLineEdit>

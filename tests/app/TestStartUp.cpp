@@ -31,7 +31,7 @@ const QByteArray kOfficeSettings = "; Irvalta de la oficina\r\n[Correo]\r\nPuert
 // ("Movida"); the tables are in the office's Tablas, and no Tablas is beside
 // the program either.
 struct MovedTables {
-    MovedTables() { writeAll(settingsFile(), kOfficeSettings); }
+    MovedTables() { QVERIFY(writeFile(settingsFile(), kOfficeSettings)); }
 
     QString settingsFile() const { return office.folder() + QStringLiteral("/Irvalta.ini"); }
     QString missingFolder() const { return office.folder() + QStringLiteral("/Movida"); }

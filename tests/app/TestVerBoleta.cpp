@@ -2,6 +2,7 @@
 
 #include "FakePrompts.h"
 #include "MakeDb.h"
+#include "OfficeWindow.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/FormMain.h"
@@ -28,37 +29,15 @@ enum class Tables { RunOffice, Demo };
 // tests' office ("Torre Prueba") or on the demo office ("Torre Santa Fe
 // 3260": its first owner's row is 12001, Pérez, María José, receipt 5401),
 // with `templatePath` assigned to building 12.
-struct SlipWindow {
+struct SlipWindow : OfficeWindow {
     explicit SlipWindow(const QString &templatePath, Tables tables = Tables::RunOffice)
+        : OfficeWindow(tables == Tables::Demo ? demoOfficeText(templatePath)
+                                              : runOfficeText(QStringLiteral("Mayo 2024"), templatePath),
+                       tables == Tables::Demo ? QStringLiteral("Torre Santa Fe 3260") : QStringLiteral("Torre Prueba"))
     {
-        const bool demo = tables == Tables::Demo;
-        const QString text = demo ? demoOfficeText(templatePath) : runOfficeText(QStringLiteral("Mayo 2024"), templatePath);
-        if (text.isEmpty()) {
-            error = QStringLiteral("no fixture");
-            return;
-        }
-        error = irvalta::makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
-        irvalta::data::TDM1::Options options;
-        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
-        options.workingDir = dir.path();
-        dm = std::make_unique<irvalta::data::TDM1>(options);
-        dm->DataModuleCreate();
-        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
-        window->setDataModule(dm.get());
-        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
-        window->show();
-        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(
-            demo ? QStringLiteral("Torre Santa Fe 3260") : QStringLiteral("Torre Prueba")));
-        window->BitBtn2->click();
     }
 
     SlipPreviewWindow *preview() const { return window->findChild<SlipPreviewWindow *>(); }
-
-    QTemporaryDir dir;
-    QString error;
-    std::unique_ptr<irvalta::data::TDM1> dm;
-    FakePrompts prompts;
-    std::unique_ptr<TFormMain> window;
 };
 
 QString demoTemplate()

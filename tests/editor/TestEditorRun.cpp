@@ -2,6 +2,7 @@
 
 #include "FakePrompts.h"
 #include "MakeDb.h"
+#include "OfficeWindow.h"
 #include "PdfProbe.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
@@ -36,27 +37,10 @@ namespace {
 
 // The demo office with `templatePath` assigned to building 12 ("Torre Santa
 // Fe 3260", first owner 12001), a main window on it with step 2 open.
-struct DemoOffice {
+struct DemoOffice : OfficeWindow {
     explicit DemoOffice(const QString &templatePath)
+        : OfficeWindow(demoOfficeText(templatePath), QStringLiteral("Torre Santa Fe 3260"))
     {
-        const QString text = demoOfficeText(templatePath);
-        if (text.isEmpty()) {
-            error = QStringLiteral("no demo office");
-            return;
-        }
-        error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
-        data::TDM1::Options options;
-        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
-        options.workingDir = dir.path();
-        dm = std::make_unique<data::TDM1>(options);
-        dm->DataModuleCreate();
-        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
-        window->setDataModule(dm.get());
-        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
-        window->setTemplateEditorPrompts(&editorPrompts);
-        window->show();
-        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(QStringLiteral("Torre Santa Fe 3260")));
-        window->BitBtn2->click();
     }
 
     TemplateEditor *editor() const { return window->findChild<TemplateEditor *>(); }
@@ -75,12 +59,6 @@ struct DemoOffice {
         return QFile::copy(pdf, keep);
     }
 
-    QTemporaryDir dir;
-    QString error;
-    std::unique_ptr<data::TDM1> dm;
-    FakePrompts prompts;
-    FakeEditorPrompts editorPrompts;
-    std::unique_ptr<TFormMain> window;
 };
 
 QList<PdfWord> wordsIn(const PdfText &text, int page, double left, double right, double top, double bottom)

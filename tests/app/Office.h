@@ -1,57 +1,10 @@
 #pragma once
 
-#include "app/Prompts.h"
 #include "data/DataModule.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
-
-// Answers the windows' questions and dialogs without a modal loop and
-// records what they said.
-class FakePrompts : public irvalta::app::Prompts {
-public:
-    void message(QWidget *, const QString &text) override { messages.append(text); }
-    void warning(QWidget *, const QString &text) override { warnings.append(text); }
-    bool askYesNo(QWidget *, const QString &question) override
-    {
-        questions.append(question);
-        return answer;
-    }
-    bool askOkCancel(QWidget *, const QString &question) override
-    {
-        questions.append(question);
-        return answer;
-    }
-    QString chooseFileToOpen(QWidget *, const QString &startFolder, const QString &filter,
-                             const QString &defaultSuffix) override
-    {
-        fileDialogs.append({startFolder, filter, defaultSuffix});
-        return chosenFile;
-    }
-    QString chooseFolder(QWidget *, const QString &title, const QString &startFolder) override
-    {
-        folderDialogs.append({title, startFolder});
-        return chosenFolders.isEmpty() ? QString() : chosenFolders.takeFirst();
-    }
-    std::optional<QString> askText(QWidget *, const QString &title, const QString &label,
-                                   const QString &initial) override
-    {
-        textPrompts.append({title, label, initial});
-        return typedText;
-    }
-
-    QStringList messages;
-    QStringList warnings;
-    QStringList questions;
-    bool answer = true;
-    QString chosenFile;                 // empty: the user cancels
-    QList<QStringList> fileDialogs;     // start folder, filter, default suffix
-    QStringList chosenFolders;          // chosen in turn; none left: the user cancels
-    QList<QStringList> folderDialogs;   // title, start folder
-    std::optional<QString> typedText;   // nothing: the user cancels
-    QList<QStringList> textPrompts;     // title, label, initial text
-};
 
 // A working folder with a complete set of administration tables built by
 // makedb: the buildings, settlements and slip-template rows given, every

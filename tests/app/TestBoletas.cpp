@@ -1,6 +1,8 @@
 #include "TestBoletas.h"
 
+#include "FakePrompts.h"
 #include "Office.h"
+#include "TestRegistry.h"
 #include "app/FormBoletasSetup.h"
 #include "app/FormMain.h"
 
@@ -213,3 +215,5 @@ void TestBoletas::ctrlDeleteAsksAndTheRowComesBack()
     QCOMPARE(d.storedCodes(), (QList<int>{1, 2, 5, 6, 7}));
     QCOMPARE(d.stored(1), std::optional<QString>(QString()));
 }
+
+IRVALTA_TEST(TestBoletas)

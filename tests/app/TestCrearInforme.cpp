@@ -1,8 +1,11 @@
 #include "TestCrearInforme.h"
 
+#include "FakePrompts.h"
 #include "MakeDb.h"
-#include "Office.h"
+#include "OfficeWindow.h"
 #include "PdfProbe.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "data/DataModule.h"
 #include "util/TimeEstimate.h"
@@ -39,28 +42,8 @@ namespace {
 
 // The document run tests' office (tests/report/fixtures) and a main window
 // shown on it, with "Sin Personal" (27: two owners) chosen and step 2 open.
-struct RunWindow {
-    RunWindow()
-    {
-        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-        if (!fixture.open(QIODevice::ReadOnly))
-            return;
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-        text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
-        error = irvalta::makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
-        irvalta::data::TDM1::Options options;
-        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
-        options.workingDir = dir.path();
-        dm = std::make_unique<irvalta::data::TDM1>(options);
-        dm->DataModuleCreate();
-        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
-        window->setDataModule(dm.get());
-        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
-        window->show();
-        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(QStringLiteral("Sin Personal")));
-        window->BitBtn2->click();
-    }
+struct RunWindow : OfficeWindow {
+    RunWindow() : OfficeWindow(runOfficeText(), QStringLiteral("Sin Personal")) {}
 
     QStringList memo() const { return window->Memo1->toPlainText().split(QLatin1Char('\n')); }
     QString folder() const { return dir.filePath(QStringLiteral("out/27/ABRIL 2024/")); }
@@ -71,12 +54,7 @@ struct RunWindow {
     QStringList documents() const { return QDir(folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
     QString folderLine() const { return QStringLiteral("Carpeta de los PDF: ") + QDir::toNativeSeparators(folder()); }
 
-    QTemporaryDir dir;
-    QString error;
-    std::unique_ptr<irvalta::data::TDM1> dm;
-    FakePrompts prompts;
     OpenedUrls opened;
-    std::unique_ptr<TFormMain> window;
 };
 
 // A click on a check box's indicator, where a user clicks it.
@@ -314,3 +292,5 @@ void TestCrearInforme::labelsFitTheEstimate()
         }
     }
 }
+
+IRVALTA_TEST(TestCrearInforme)

@@ -1,11 +1,13 @@
 #include "TestLook.h"
 
+#include "FakePrompts.h"
 #include "MakeDb.h"
-#include "Office.h"
+#include "TestRegistry.h"
 #include "app/FormBoletasSetup.h"
 #include "app/FormMain.h"
 #include "app/FormSetup.h"
 #include "app/Look.h"
+#include "data/DataModule.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -144,3 +146,5 @@ void TestLook::slipTemplateDialog()
     QCOMPARE(dialog.DBEditBoleta->width(), 355);
     QCOMPARE(dialog.SpeedButton1->size(), QSize(21, 21));
 }
+
+IRVALTA_TEST(TestLook)

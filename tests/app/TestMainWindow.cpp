@@ -1,6 +1,8 @@
 #include "TestMainWindow.h"
 
+#include "FakePrompts.h"
 #include "Office.h"
+#include "TestRegistry.h"
 #include "app/AboutBox.h"
 #include "app/FormMain.h"
 #include "data/BuildingSelection.h"
@@ -285,3 +287,5 @@ void TestMainWindow::aboutBoxShowsTheVersion()
     QCOMPARE(built.Version->text(), QStringLiteral("Versión ") + irvalta::app::BuildVersion());
     QVERIFY(irvalta::app::BuildVersion() != QStringLiteral("0.0.0.0"));
 }
+
+IRVALTA_TEST(TestMainWindow)

@@ -1,8 +1,10 @@
 #include "TestSendStep.h"
 
+#include "FakePrompts.h"
 #include "MakeDb.h"
-#include "Office.h"
 #include "SmtpTestServer.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "data/DataModule.h"
 #include "util/Cryptico.h"
@@ -38,29 +40,6 @@ namespace {
 const QString kUser = QStringLiteral("administracion");
 const QString kPassword = QStringLiteral("Clave-Secreta-4711");
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QString header(const QJsonObject &message, const QString &name)
-{
-    for (const QJsonValue &pair : message.value(QStringLiteral("headers")).toArray()) {
-        if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return pair.toArray().at(1).toString();
-    }
-    return QStringLiteral("<none>");
-}
-
-QStringList deliveredTo(const SmtpTestServer &server)
-{
-    QStringList list;
-    for (const QJsonObject &message : server.messages())
-        list.append(header(message, QStringLiteral("To")));
-    return list;
-}
-
 // The document run tests' office with building 12 ("Torre Prueba", five
 // owners) chosen, its documents made and step 3 open. The working folder is
 // the office's folder, where IrvaMailer.dat, Irvalta.ini and Body.dat are.
@@ -69,14 +48,11 @@ struct SendWindow {
     explicit SendWindow(const QList<std::pair<QString, QString>> &mails = {})
         : previousFolder(QDir::currentPath())
     {
-        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-        if (!fixture.open(QIODevice::ReadOnly)) {
+        QString text = runOfficeText();
+        if (text.isEmpty()) {
             error = QStringLiteral("no fixture");
             return;
         }
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-        text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
         for (const auto &[from, to] : mails)
             text.replace(QStringLiteral("| ") + from + QStringLiteral(" |"), QStringLiteral("| ") + to + QStringLiteral(" |"));
         error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
@@ -118,9 +94,9 @@ struct SendWindow {
         mailsettings::writeSettingsFile(
             dir.filePath(QStringLiteral("IrvaMailer.dat")),
             mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey)));
-        writeFile(dir.filePath(QStringLiteral("Irvalta.ini")),
-                  "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n");
-        writeFile(dir.filePath(QStringLiteral("Body.dat")), "Expensas de [PERIODO]: [TOTAL]\r\n");
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("Irvalta.ini")),
+                          "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("Body.dat")), "Expensas de [PERIODO]: [TOTAL]\r\n"));
         window->LoadSettings();
     }
 
@@ -606,3 +582,5 @@ void TestSendStep::oversizedMessagesAskedAboutFirst()
     QVERIFY(w.idle());
     QCOMPARE(w.log(), QStringList {QStringLiteral("<none>")});
 }
+
+IRVALTA_TEST(TestSendStep)

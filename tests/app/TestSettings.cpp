@@ -1,7 +1,10 @@
 #include "TestSettings.h"
 
+#include "FakePrompts.h"
 #include "Office.h"
 #include "SmtpTestServer.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "app/FormSetup.h"
 #include "data/OfficeFolder.h"
@@ -39,19 +42,6 @@ struct Folder {
     QString previous;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 void fill(TFormSetup &setup, const QStringList &values)
 {
     QLineEdit *fields[] = {setup.EditSMTP, setup.EditPort, setup.EditMailUser,
@@ -72,9 +62,9 @@ void TestSettings::startUpReadsTheSettingsFile()
 {
     Office office(Office::sampleBuildings(), Office::sampleSettlements(), Office::sampleSlipRows());
     const QString pass = irvalta::cryptico::EncryptToHex(irvalta::cp1252::encode(QStringLiteral("clave=ñ1")), kKey);
-    writeAll(QStringLiteral("IrvaMailer.dat"),
+    QVERIFY(writeFile(QStringLiteral("IrvaMailer.dat"),
              "smtp=mail.ejemplo.com.ar\r\nPORT=2525\r\nUSER=primero\r\nUser=segundo\r\nsin igual\r\n"
-             "OTRA=x\r\nPASS=" + pass.toLatin1() + "\r\nCC=copia@ejemplo.com\r\nMAIL=Oficina <of@ejemplo.com>\r\n");
+             "OTRA=x\r\nPASS=" + pass.toLatin1() + "\r\nCC=copia@ejemplo.com\r\nMAIL=Oficina <of@ejemplo.com>\r\n"));
     auto dm = office.openDataModule();
     FakePrompts prompts;
     TFormMain window(prompts, kKey);
@@ -123,7 +113,7 @@ void TestSettings::unreadableSettingsFileIsReported()
 void TestSettings::acceptWritesExactlySixLinesAndTheBody()
 {
     Folder folder;
-    writeAll(QStringLiteral("IrvaMailer.dat"), "EXTRA=1\r\nSMTP=viejo\r\n");
+    QVERIFY(writeFile(QStringLiteral("IrvaMailer.dat"), "EXTRA=1\r\nSMTP=viejo\r\n"));
     FakePrompts prompts;
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
@@ -179,7 +169,7 @@ void TestSettings::acceptKeepsThePasswordFromOthers()
 void TestSettings::maxMessageSizeInIrvaltaIni()
 {
     Folder folder;
-    writeAll(QStringLiteral("Irvalta.ini"), "[Correo]\r\nEsperaConexion=10\r\n");
+    QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), "[Correo]\r\nEsperaConexion=10\r\n"));
     FakePrompts prompts;
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
@@ -286,7 +276,7 @@ void TestSettings::passwordKeySetting()
     QFETCH(bool, problem);
     Folder folder;
     if (!ini.isEmpty())
-        writeAll(QStringLiteral("Irvalta.ini"), ini);
+        QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), ini));
     QString error;
     QCOMPARE(irvalta::data::passwordKey(QStringLiteral("Irvalta.ini"), &error), key);
     QCOMPARE(!error.isEmpty(), problem);
@@ -364,8 +354,8 @@ void typeAccount(TFormSetup &setup, int port, const QString &password, const QSt
 {
     fill(setup, {QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("administracion"), password,
                  QString(), QStringLiteral("Oficina <of@ejemplo.com>")});
-    writeAll(QStringLiteral("Irvalta.ini"),
-             "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n");
+    QVERIFY(writeFile(QStringLiteral("Irvalta.ini"),
+             "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
 }
 
 } // namespace
@@ -508,9 +498,11 @@ void TestSettings::perUserOfficeFolderIsChangedOnAccept()
     const QString prefix = folder.dir.filePath(QStringLiteral("usr"));
     QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
     QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
-    writeAll(prefix + QStringLiteral("/share/applications/ar.irvalta.Irvalta.desktop"), "[Desktop Entry]\n");
+    QVERIFY(writeFile(prefix + QStringLiteral("/share/applications/ar.irvalta.Irvalta.desktop"), "[Desktop Entry]\n"));
     const irvalta::data::OfficeFolders next = irvalta::data::officeFolders(
         {QString(), prefix + QStringLiteral("/bin"), folder.dir.path(), choice, office});
     QCOMPARE(next.working, chosen);
     QVERIFY(next.perUser);
 }
+
+IRVALTA_TEST(TestSettings)

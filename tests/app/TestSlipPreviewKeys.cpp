@@ -1,5 +1,6 @@
 #include "TestSlipPreviewKeys.h"
 
+#include "TestRegistry.h"
 #include "app/SlipPreviewWindow.h"
 
 #include <QComboBox>
@@ -141,3 +142,5 @@ void TestSlipPreviewKeys::wholePageFitsTheWindow()
     QVERIFY2(filled > 0.98, qPrintable(QString::number(filled)));
     delete preview;
 }
+
+IRVALTA_TEST(TestSlipPreviewKeys)

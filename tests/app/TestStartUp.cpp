@@ -1,6 +1,9 @@
 #include "TestStartUp.h"
 
+#include "FakePrompts.h"
 #include "Office.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "app/QtTranslations.h"
 #include "data/DataModule.h"
@@ -24,24 +27,11 @@ const QString kChooseTitle = QStringLiteral("Carpeta de las tablas de la base de
 const QByteArray kOfficeSettings = "; Irvalta de la oficina\r\n[Correo]\r\nPuertoTLS=587\r\n\r\n"
                                    "[BaseDeDatos]\r\nIrva=Movida\r\n";
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // An office whose Irvalta.ini names a tables folder that is not there
 // ("Movida"); the tables are in the office's Tablas, and no Tablas is beside
 // the program either.
 struct MovedTables {
-    MovedTables() { writeAll(settingsFile(), kOfficeSettings); }
+    MovedTables() { QVERIFY(writeFile(settingsFile(), kOfficeSettings)); }
 
     QString settingsFile() const { return office.folder() + QStringLiteral("/Irvalta.ini"); }
     QString missingFolder() const { return office.folder() + QStringLiteral("/Movida"); }
@@ -193,7 +183,7 @@ void TestStartUp::aRememberedBuildingNoLongerListedFallsBackToTheFirst()
 {
     Office office(Office::sampleBuildings(), Office::sampleSettlements(), Office::sampleSlipRows());
     // Building 3 is "@Baja": not listed.
-    writeAll(office.folder() + QStringLiteral("/Irvalta.ini"), "[Ventana]\r\nUltimoConsorcio=3\r\n");
+    QVERIFY(writeFile(office.folder() + QStringLiteral("/Irvalta.ini"), "[Ventana]\r\nUltimoConsorcio=3\r\n"));
     Shown s(office);
     QCOMPARE(s.window->CBConsorcios->currentIndex(), 0);
     QCOMPARE(s.window->LabelConsorcioName->text(), QStringLiteral("  TORRE"));
@@ -242,3 +232,5 @@ void TestStartUp::standardButtonsInSpanish()
                                    QStringLiteral("&Pegar\tControl+V"), QStringLiteral("Borrar"),
                                    QStringLiteral("Seleccionar todo\tControl+A")}));
 }
+
+IRVALTA_TEST(TestStartUp)

@@ -1,7 +1,10 @@
 #include "TestVerBoleta.h"
 
+#include "FakePrompts.h"
 #include "MakeDb.h"
-#include "Office.h"
+#include "OfficeWindow.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormMain.h"
 #include "app/SlipPreviewWindow.h"
 #include "data/DataModule.h"
@@ -20,56 +23,21 @@ using irvalta::app::TFormMain;
 
 namespace {
 
-QString makedbValue(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
-    return text.isEmpty() ? text : QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
-}
-
 enum class Tables { RunOffice, Demo };
 
 // A main window with building 12 chosen and step 2 open, on the document run
 // tests' office ("Torre Prueba") or on the demo office ("Torre Santa Fe
 // 3260": its first owner's row is 12001, Pérez, María José, receipt 5401),
 // with `templatePath` assigned to building 12.
-struct SlipWindow {
+struct SlipWindow : OfficeWindow {
     explicit SlipWindow(const QString &templatePath, Tables tables = Tables::RunOffice)
+        : OfficeWindow(tables == Tables::Demo ? demoOfficeText(templatePath)
+                                              : runOfficeText(QStringLiteral("Mayo 2024"), templatePath),
+                       tables == Tables::Demo ? QStringLiteral("Torre Santa Fe 3260") : QStringLiteral("Torre Prueba"))
     {
-        const bool demo = tables == Tables::Demo;
-        QFile fixture(demo ? QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt")
-                           : QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-        if (!fixture.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("no fixture");
-            return;
-        }
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-        text.replace(QStringLiteral("{{TEMPLATE}}"), makedbValue(templatePath));
-        text.replace(QStringLiteral("| 12 | demo/Boleta.QR2 |"),
-                     QStringLiteral("| 12 | ") + makedbValue(templatePath) + QStringLiteral(" |"));
-        error = irvalta::makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
-        irvalta::data::TDM1::Options options;
-        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
-        options.workingDir = dir.path();
-        dm = std::make_unique<irvalta::data::TDM1>(options);
-        dm->DataModuleCreate();
-        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
-        window->setDataModule(dm.get());
-        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
-        window->show();
-        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(
-            demo ? QStringLiteral("Torre Santa Fe 3260") : QStringLiteral("Torre Prueba")));
-        window->BitBtn2->click();
     }
 
     SlipPreviewWindow *preview() const { return window->findChild<SlipPreviewWindow *>(); }
-
-    QTemporaryDir dir;
-    QString error;
-    std::unique_ptr<irvalta::data::TDM1> dm;
-    FakePrompts prompts;
-    std::unique_ptr<TFormMain> window;
 };
 
 QString demoTemplate()
@@ -190,3 +158,5 @@ void TestVerBoleta::previewPagesAndZoom()
     QVERIFY(preview->PageImage->pixmap().width() < width100);
     preview->close();
 }
+
+IRVALTA_TEST(TestVerBoleta)

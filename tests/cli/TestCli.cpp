@@ -1,5 +1,7 @@
-#include "cli/Cli.h"
 #include "MakeDb.h"
+#include "RunCli.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,22 +10,6 @@
 #include <QTest>
 
 namespace {
-
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
-
-Result runCli(const QStringList &arguments)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = irvalta::cli::run(arguments, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
 
 } // namespace
 
@@ -40,7 +26,7 @@ private slots:
 
     void buildingsWithTheirLatestSettlement()
     {
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("buildings")});
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("buildings")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         // "@Oculto", the blank name and COD 0 are not listed; building 2 has
@@ -54,7 +40,7 @@ private slots:
     void databaseNotOpened()
     {
         const QString missing = m_dir.filePath(QStringLiteral("nada"));
-        const Result r = runCli({QStringLiteral("--db"), missing, QStringLiteral("buildings")});
+        const CliResult r = runCli({QStringLiteral("--db"), missing, QStringLiteral("buildings")});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n") + missing
@@ -116,7 +102,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(int, code);
-        const Result r = runCli(arguments);
+        const CliResult r = runCli(arguments);
         QCOMPARE(r.code, code);
         if (code == 0) {
             QVERIFY(r.out.startsWith(QStringLiteral("usage: irvalta-cli")));
@@ -154,7 +140,7 @@ private slots:
         ini.close();
 
         const QString before = QDir::currentPath();
-        const Result r = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
+        const CliResult r = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         const QString folder = office + QStringLiteral("/27/ABRIL 2024/");
@@ -164,7 +150,7 @@ private slots:
 
         // A relative --out is taken from the office folder, which is the
         // command's working folder.
-        const Result relative =
+        const CliResult relative =
             runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27"),
                     QStringLiteral("--out"), QStringLiteral("salida")});
         QCOMPARE(relative.code, 0);
@@ -173,7 +159,7 @@ private slots:
 
         // Without "Irva" the tables are the office's folder Tablas.
         const QString bare = m_dir.filePath(QStringLiteral("vacia"));
-        const Result missing = runCli({QStringLiteral("--office=") + bare, QStringLiteral("buildings")});
+        const CliResult missing = runCli({QStringLiteral("--office=") + bare, QStringLiteral("buildings")});
         QCOMPARE(missing.code, 1);
         QVERIFY(missing.err.startsWith(QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n")
                                        + bare + QStringLiteral("/Tablas\n")));
@@ -183,7 +169,7 @@ private slots:
     void generateMakesOnePdfPerOwner()
     {
         const QString out = m_dir.filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), QStringLiteral("27"),
+        const CliResult r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), QStringLiteral("27"),
                                  QStringLiteral("--out"), out});
         QCOMPARE(r.code, 0);
         const QString folder = out + QStringLiteral("/27/ABRIL 2024/");
@@ -202,7 +188,7 @@ private slots:
     void generateTestMode()
     {
         const QString out = m_dir.filePath(QStringLiteral("prueba"));
-        const Result r = runCli({QStringLiteral("--db=") + runTables(), QStringLiteral("generate"), QStringLiteral("--test"),
+        const CliResult r = runCli({QStringLiteral("--db=") + runTables(), QStringLiteral("generate"), QStringLiteral("--test"),
                                  QStringLiteral("--out=") + out, QStringLiteral("27")});
         QCOMPARE(r.code, 0);
         const QString pdf = out + QStringLiteral("/27/ABRIL 2024/Expensas ABRIL 2024-27001.pdf");
@@ -224,7 +210,7 @@ private slots:
         QFETCH(QString, building);
         QFETCH(QString, message);
         const QString out = m_dir.filePath(QStringLiteral("nada"));
-        const Result r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), building,
+        const CliResult r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), building,
                                  QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         if (message.isEmpty())
@@ -238,7 +224,7 @@ private slots:
     void generateWithAMissingTemplate()
     {
         // Building 1 of the data office names /boletas/torre.QR2.
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("generate"), QStringLiteral("1"),
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("generate"), QStringLiteral("1"),
                                  QStringLiteral("--out"), m_dir.filePath(QStringLiteral("sin"))});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("No se encuentró el archivo /boletas/torre.QR2\n"));
@@ -259,7 +245,7 @@ private slots:
     void generateUsage()
     {
         QFETCH(QStringList, arguments);
-        const Result r = runCli(QStringList({QStringLiteral("--db"), runTables()}) + arguments);
+        const CliResult r = runCli(QStringList({QStringLiteral("--db"), runTables()}) + arguments);
         QCOMPARE(r.code, 2);
         QVERIFY(!r.err.isEmpty());
         QCOMPARE(r.out, QString());
@@ -272,12 +258,9 @@ private:
     {
         const QString folder = m_dir.filePath(QStringLiteral("run"));
         if (!QFileInfo::exists(folder)) {
-            QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-            if (!fixture.open(QIODevice::ReadOnly))
+            const QString text = runOfficeText();
+            if (text.isEmpty())
                 return {};
-            QString text = QString::fromUtf8(fixture.readAll());
-            text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-            text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
             const QString error = irvalta::makedb::buildFromText(text, folder);
             if (!error.isEmpty())
                 qWarning("%s", qPrintable(error));
@@ -288,5 +271,5 @@ private:
 };
 
 // generate lays documents out with the fonts' metrics: a GUI application.
-QTEST_MAIN(TestCli)
+IRVALTA_TEST(TestCli)
 #include "TestCli.moc"

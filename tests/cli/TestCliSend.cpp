@@ -1,6 +1,8 @@
-#include "cli/Cli.h"
 #include "MakeDb.h"
+#include "RunCli.h"
 #include "SmtpTestServer.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "util/Cryptico.h"
 #include "util/MailSettings.h"
 #include "util/TextFile.h"
@@ -21,51 +23,6 @@ namespace {
 
 const QString kUser = QStringLiteral("administracion");
 const QString kPassword = QStringLiteral("Clave-Secreta-4711");
-
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
-
-Result runCli(const QStringList &arguments)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = cli::run(arguments, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString header(const QJsonObject &message, const QString &name)
-{
-    for (const QJsonValue &pair : message.value(QStringLiteral("headers")).toArray()) {
-        if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return pair.toArray().at(1).toString();
-    }
-    return QStringLiteral("<none>");
-}
-
-QStringList strings(const QJsonValue &array)
-{
-    QStringList list;
-    for (const QJsonValue &value : array.toArray())
-        list.append(value.toString());
-    return list;
-}
 
 // The attachments of a parsed message: file name and SHA-256, in order.
 QStringList attachments(const QJsonObject &message)
@@ -98,11 +55,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_previousFolder = QDir::currentPath();
-        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-        text.replace(QStringLiteral("{{TEMPLATE}}"), QString());
+        QString text = runOfficeText();
+        QVERIFY(!text.isEmpty());
         const QString error = makedb::buildFromText(text, tables());
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // The same office with four owners to mail: 12001, 12003, 12004, 12005.
@@ -138,7 +92,7 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/Aviso.pdf"), "%PDF-1.4 aviso"));
         QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/notas.txt"), "no va"));
 
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--out"), out});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QCOMPARE(r.err, QString());
@@ -200,7 +154,7 @@ private slots:
         QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
         writeSettings(server.port(), kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"),
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"),
                                  QStringLiteral("--test-address=prueba@oficina.com.ar"), QStringLiteral("12"),
                                  QStringLiteral("--out=") + out});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
@@ -221,7 +175,7 @@ private slots:
     {
         writeSettings(25, kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--test-address"), QStringLiteral("prueba@"), QStringLiteral("--out"),
                                  out});
         QCOMPARE(r.code, 1);
@@ -237,7 +191,7 @@ private slots:
         const QString wrong = QStringLiteral("Otra-Clave-9999");
         writeSettings(server.port(), wrong);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         QCOMPARE(server.messages().size(), 0);
@@ -256,7 +210,7 @@ private slots:
     void withoutMailSettings()
     {
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("No hay configuración de correo: falta %1.\n")
@@ -280,7 +234,7 @@ private slots:
     void usage()
     {
         QFETCH(QStringList, arguments);
-        const Result r = runCli(QStringList({QStringLiteral("--db"), tables()}) + arguments);
+        const CliResult r = runCli(QStringList({QStringLiteral("--db"), tables()}) + arguments);
         QCOMPARE(r.code, 2);
         QVERIFY(!r.err.isEmpty());
         QCOMPARE(r.out, QString());
@@ -288,7 +242,7 @@ private slots:
 
     void listedInTheHelp()
     {
-        const Result r = runCli({QStringLiteral("--help")});
+        const CliResult r = runCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QStringLiteral("\n  send BUILDING [--test-address ADDR] [--resend] [--out DIR]  make the PDFs")));
     }
@@ -301,12 +255,12 @@ private slots:
         const QString out = m_work->filePath(QStringLiteral("salida"));
         const QStringList arguments {QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                      QStringLiteral("--out"), out};
-        const Result first = runCli(arguments);
+        const CliResult first = runCli(arguments);
         QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
         QVERIFY(first.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
         QCOMPARE(server.messages().size(), 2);
 
-        const Result second = runCli(arguments);
+        const CliResult second = runCli(arguments);
         QVERIFY2(second.code == 0, qPrintable(second.out + second.err));
         QCOMPARE(server.messages().size(), 2);
         const QRegularExpression skipped(QStringLiteral("\\nYa enviado a ana@example\\.com el [^\\n]+: unidad 12001(; su PDF "
@@ -315,7 +269,7 @@ private slots:
         QVERIFY(second.out.contains(QStringLiteral("\nPara enviar de nuevo a quienes ya recibieron: --resend\n")));
         QVERIFY(second.out.contains(QStringLiteral("\nEnviados 0, rechazados 0, omitidos por ya enviados 2\n")));
 
-        const Result again = runCli(arguments + QStringList {QStringLiteral("--resend")});
+        const CliResult again = runCli(arguments + QStringList {QStringLiteral("--resend")});
         QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
         QVERIFY(again.out.contains(QStringLiteral("; se envía de nuevo.\n")));
         QVERIFY(again.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
@@ -359,7 +313,7 @@ private slots:
         QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
         QCOMPARE(server.messages().size(), deliveredBeforeTheKill);
 
-        const Result again = runCli(arguments);
+        const CliResult again = runCli(arguments);
         QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
         QVERIFY2(again.out.contains(QStringLiteral("\nEnviados %1, rechazados 0, omitidos por ya enviados %2\n")
                                         .arg(4 - deliveredBeforeTheKill)
@@ -399,7 +353,7 @@ private:
                                                              + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
     }
 
-    void noPasswordIn(const Result &r, const QString &folder)
+    void noPasswordIn(const CliResult &r, const QString &folder)
     {
         QVERIFY(!(r.out + r.err).contains(kPassword));
         QVERIFY(!readAll(folder + QStringLiteral("Log.txt")).contains(kPassword.toUtf8()));
@@ -413,5 +367,5 @@ private:
 };
 
 // The documents are laid out with the fonts' metrics: a GUI application.
-QTEST_MAIN(TestCliSend)
+IRVALTA_TEST(TestCliSend)
 #include "TestCliSend.moc"

@@ -1,6 +1,7 @@
 // The demo office's owner documents, made by irvalta-cli run as a process
 // the way an office runs it.
 #include "MakeDb.h"
+#include "TestRegistry.h"
 #include "mail/SendJournal.h"
 
 #include <QDir>
@@ -252,5 +253,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestDemoOffice)
+IRVALTA_TEST(TestDemoOffice)
 #include "TestDemoOffice.moc"

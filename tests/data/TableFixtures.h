@@ -7,12 +7,12 @@
 #include <QString>
 #include <QVariant>
 
-// Tables built in memory for the cursor and filter tests. Field specs are
-// "NAME:kind" with kind A (alpha, size after it: A30), S short, L long,
-// N number, $ money, D date, T timestamp, B logical, M memo, + autoincrement.
+// Tables built in memory for the cursor and filter tests. Fields are
+// written as makedb writes them after "field": a name and Paradox's type
+// letter, "NOMBRE A30", "COD I", "FECHA D" (docs/makedb.md).
 namespace fixtures {
 
-irvalta::data::TableData table(const QString &name, const QStringList &fieldSpecs, int keyFields,
+irvalta::data::TableData table(const QString &name, const QStringList &fields, int keyFields,
                                const QList<QList<QVariant>> &rows);
 
 // A day count for dd/mm/yyyy.

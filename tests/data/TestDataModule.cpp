@@ -1,6 +1,8 @@
 #include "TestDataModule.h"
 
 #include "MakeDb.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "data/DataModule.h"
 
 #include <QCryptographicHash>
@@ -42,13 +44,6 @@ QByteArray digestOf(const QString &dir)
         }
     }
     return hash.result();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 QString failureMessage(const QString &lines)
@@ -147,7 +142,7 @@ void TestDataModule::damagedTablesNameTheirPathAndFault()
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     if (damage != QLatin1String("field"))
-        writeFile(path, bytes);
+        QVERIFY(writeFile(path, bytes));
     const QByteArray before = digestOf(dir);
     QStringList messages;
     auto dm = openOn(dir, &messages);
@@ -164,7 +159,7 @@ void TestDataModule::failuresAreListedInTableOrder()
     const QString dir = office();
     QVERIFY(QFile::remove(QDir(dir).filePath(QStringLiteral("IrvaMailer.db"))));
     QVERIFY(QFile::remove(QDir(dir).filePath(QStringLiteral("Juicios.db"))));
-    writeFile(QDir(dir).filePath(QStringLiteral("Propieta.DB")), "no");
+    QVERIFY(writeFile(QDir(dir).filePath(QStringLiteral("Propieta.DB")), "no"));
     QStringList messages;
     auto dm = openOn(dir, &messages);
     QCOMPARE(messages, QStringList({failureMessage(
@@ -201,7 +196,7 @@ void TestDataModule::folderWithoutAnyTable()
 {
     const QString folder = m_dir.filePath(QStringLiteral("carpeta-equivocada"));
     QVERIFY(QDir().mkpath(folder));
-    writeFile(folder + QStringLiteral("/Notas.txt"), "otra cosa");
+    QVERIFY(writeFile(folder + QStringLiteral("/Notas.txt"), "otra cosa"));
     QStringList messages;
     auto dm = openOn(folder, &messages);
     QVERIFY(!dm->DatabaseOK());
@@ -234,9 +229,9 @@ void TestDataModule::irvaFromTheSettingsFile()
     const QString working = m_dir.filePath(QStringLiteral("trabajo"));
     const QString tables = working + QStringLiteral("/Administración/tablas");
     QVERIFY2(irvalta::makedb::buildFromFile(kFixture, tables).isEmpty(), "build");
-    writeFile(working + QStringLiteral("/Irvalta.ini"),
+    QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"),
               "; base de datos de la administraci\xf3n\r\n[Otra]\r\nIrva=/no/aqui\r\n\r\n[basededatos]\r\n"
-              "  irva = Administraci\xf3n/tablas  \r\n");
+              "  irva = Administraci\xf3n/tablas  \r\n"));
     QString location;
     QVERIFY(readIrvaLocation(working + QStringLiteral("/Irvalta.ini"), &location));
     QCOMPARE(location, tables);
@@ -248,12 +243,12 @@ void TestDataModule::irvaFromTheSettingsFile()
     QVERIFY(dm.DatabaseOK());
 
     // The same saved as UTF-8 by an editor here.
-    writeFile(working + QStringLiteral("/Irvalta.ini"), QStringLiteral("[BaseDeDatos]\nIrva=Administración/tablas\n").toUtf8());
+    QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"), QStringLiteral("[BaseDeDatos]\nIrva=Administración/tablas\n").toUtf8()));
     QVERIFY(readIrvaLocation(working + QStringLiteral("/Irvalta.ini"), &location));
     QCOMPARE(location, tables);
 
     // A blank value is no location: the program's Tablas.
-    writeFile(working + QStringLiteral("/Irvalta.ini"), "[BaseDeDatos]\r\nIrva=\r\n");
+    QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"), "[BaseDeDatos]\r\nIrva=\r\n"));
     QVERIFY(readIrvaLocation(working + QStringLiteral("/Irvalta.ini"), &location));
     QCOMPARE(location, QString());
     QVERIFY(readIrvaLocation(working + QStringLiteral("/ninguno.ini"), &location));
@@ -265,7 +260,7 @@ void TestDataModule::commandLineFolderComesFirst()
     const QString dir = office();
     const QString working = m_dir.filePath(QStringLiteral("trabajo-con-irva"));
     QVERIFY(QDir().mkpath(working));
-    writeFile(working + QStringLiteral("/Irvalta.ini"), "[BaseDeDatos]\r\nIrva=/no/existe\r\n");
+    QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"), "[BaseDeDatos]\r\nIrva=/no/existe\r\n"));
     QStringList messages;
     TDM1 dm({working, {}, dir}, [&](const QString &m) { messages.append(m); });
     dm.DataModuleCreate();
@@ -541,3 +536,5 @@ void TestDataModule::irvaMailerRemove()
     QVERIFY(fresh->IrvaMailer.isEmpty());
     QVERIFY_THROWS_EXCEPTION(DataError, fresh->IrvaMailer.remove());
 }
+
+IRVALTA_TEST(TestDataModule)

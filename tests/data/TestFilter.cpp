@@ -1,6 +1,7 @@
 #include "TestFilter.h"
 
 #include "TableFixtures.h"
+#include "TestRegistry.h"
 #include "data/Filter.h"
 #include "data/Table.h"
 
@@ -18,8 +19,8 @@ TableData filterTable()
     const QVariant null;
     return fixtures::table(
         QStringLiteral("Filtro.DB"),
-        {QStringLiteral("N:L"), QStringLiteral("P:L"), QStringLiteral("F:N"), QStringLiteral("T:A20"),
-         QStringLiteral("D:D"), QStringLiteral("S:T"), QStringLiteral("B:B")},
+        {QStringLiteral("N I"), QStringLiteral("P I"), QStringLiteral("F N"), QStringLiteral("T A20"),
+         QStringLiteral("D D"), QStringLiteral("S @"), QStringLiteral("B L")},
         0,
         {
             {1, -1, 10.5, QStringLiteral("Torre"), day(15, 3, 2024), day(15, 3, 2024) + 0.5625, true},
@@ -233,9 +234,9 @@ void TestFilter::indexGivesTheRowsOfAScan()
     }
     rows[0] = {0, 1007.0, 1.0, QStringLiteral("C3"), fixtures::day(1, 3, 2024)};
     const TableData data = fixtures::table(QStringLiteral("CtaCte.DB"),
-                                           {QStringLiteral("N:L"), QStringLiteral("PROPIETARI:N"),
-                                            QStringLiteral("CUENTA:N"), QStringLiteral("CONCEPTO:A20"),
-                                            QStringLiteral("FECHA:D")},
+                                           {QStringLiteral("N I"), QStringLiteral("PROPIETARI N"),
+                                            QStringLiteral("CUENTA N"), QStringLiteral("CONCEPTO A20"),
+                                            QStringLiteral("FECHA D")},
                                            0, rows);
     const QStringList filters = {
         QStringLiteral("(Propietari = 1005) and (Cuenta = 0)"),
@@ -266,3 +267,5 @@ void TestFilter::indexGivesTheRowsOfAScan()
                  qPrintable(filter));
     }
 }
+
+IRVALTA_TEST(TestFilter)

@@ -1,6 +1,7 @@
 #include "TestMakeDb.h"
 
 #include "MakeDb.h"
+#include "TestRegistry.h"
 #include "data/ParadoxFile.h"
 #include "util/Money.h"
 
@@ -490,3 +491,5 @@ void TestMakeDb::demoOfficeExpenseSheets()
             taskFound.append(tasks.contains(salaries.at(row, "TAREA").toInt()));
     QCOMPARE(taskFound, (QList<bool>{true, false}));
 }
+
+IRVALTA_TEST(TestMakeDb)

@@ -1,5 +1,7 @@
 #include "TestOfficeFolder.h"
 
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "data/OfficeFolder.h"
 
 #include <QDir>
@@ -19,13 +21,6 @@ void installDesktopEntry(const QString &prefix)
     QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
     QFile entry(prefix + QStringLiteral("/share/applications/ar.irvalta.Irvalta.desktop"));
     QVERIFY(entry.open(QIODevice::WriteOnly));
-}
-
-void writeChoice(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
 }
 
 } // namespace
@@ -82,7 +77,7 @@ void TestOfficeFolder::folders()
     QVERIFY(QDir().mkpath(root + QStringLiteral("/cwd")));
     const QString choice = root + QStringLiteral("/oficina.ini");
     if (!choiceFile.isEmpty())
-        writeChoice(choice, choiceFile);
+        QVERIFY(writeFile(choice, choiceFile));
 
     const OfficeLookup lookup{chosen, prefix + QStringLiteral("/bin"), root + QStringLiteral("/cwd"), choice,
                               root + QStringLiteral("/user/Irvalta")};
@@ -119,7 +114,9 @@ void TestOfficeFolder::firstStartMakesTheFolder()
 
     // A file where the folder should be cannot become one.
     const QString blocked = m_dir.filePath(QStringLiteral("archivo"));
-    writeChoice(blocked, "x");
+    QVERIFY(writeFile(blocked, "x"));
     QVERIFY(!irvalta::data::makeOfficeFolder({blocked + QStringLiteral("/Irvalta"), blocked, true}, &error));
     QVERIFY(error.contains(QStringLiteral("No se pudo crear la carpeta de la oficina")));
 }
+
+IRVALTA_TEST(TestOfficeFolder)

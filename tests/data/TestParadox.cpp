@@ -2,6 +2,8 @@
 
 #include "MakeDb.h"
 #include "PxlibProbe.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "data/ParadoxFile.h"
 #include "data/ParadoxWriter.h"
 #include "util/TextFile.h"
@@ -25,19 +27,6 @@ using data::TableData;
 Q_DECLARE_METATYPE(FieldKind)
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void putBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 quint16 le16(const QByteArray &b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
 void setLe16(QByteArray &b, int at, int v)
@@ -68,7 +57,7 @@ QList<QVariant> column(const TableData &table, int index)
 // the data blocks in the order the file holds them.
 QList<int> keysInFileOrder(const QString &path)
 {
-    const QByteArray b = fileBytes(path);
+    const QByteArray b = readAll(path);
     const int recordSize = le16(b, 0), headerSize = le16(b, 2), blockSize = quint8(b[5]) * 1024;
     QList<int> keys;
     for (qsizetype at = headerSize; at + blockSize <= b.size(); at += blockSize) {
@@ -88,7 +77,7 @@ QMap<QString, QPair<QByteArray, QDateTime>> snapshot(const QString &dir)
     QMap<QString, QPair<QByteArray, QDateTime>> files;
     const QFileInfoList infos = QDir(dir).entryInfoList(QDir::Files);
     for (const QFileInfo &info : infos)
-        files.insert(info.fileName(), {fileBytes(info.filePath()), info.lastModified()});
+        files.insert(info.fileName(), {readAll(info.filePath()), info.lastModified()});
     return files;
 }
 
@@ -405,7 +394,7 @@ void TestParadox::codePages()
         return;
     }
     QCOMPARE(error, QString());
-    QVERIFY(fileBytes(path).contains(stored));
+    QVERIFY(readAll(path).contains(stored));
 
     QString readError;
     const auto back = data::readParadoxTable(path, &readError);
@@ -434,7 +423,7 @@ void TestParadox::olderVersions()
                                     .arg(version);
     QCOMPARE(makedb::buildFromText(description, m_dir->path()), QString());
     const QString path = m_dir->filePath(QStringLiteral("Propieta.DB"));
-    QCOMPARE(int(fileBytes(path).at(0x39)), versionByte);
+    QCOMPARE(int(readAll(path).at(0x39)), versionByte);
 
     QString error;
     const auto table = data::readParadoxTable(path, &error);
@@ -465,7 +454,7 @@ void TestParadox::memoFileInWholeUnits()
     const QString path = m_dir->filePath(QStringLiteral("Notas.DB"));
     QCOMPARE(data::writeParadoxTable(path, table), QString());
 
-    const QByteArray mb = fileBytes(data::companionPath(path, "MB"));
+    const QByteArray mb = readAll(data::companionPath(path, "MB"));
     QCOMPARE(mb.size() % 4096, 0);
     // Header, two suballocated blocks (64 + 6 memos), one unit and three units.
     QCOMPARE(mb.size(), 4096 * (1 + 2 + 1 + 3));
@@ -556,7 +545,7 @@ void TestParadox::pxlibMisreadsDeepIndexes()
     for (const char *name : {"Tres", "Dos"}) {
         const QString base = m_dir->filePath(QLatin1String(name));
         const QString path = base + QStringLiteral(".DB");
-        const int levels = fileBytes(base + QStringLiteral(".PX")).at(0x20);
+        const int levels = readAll(base + QStringLiteral(".PX")).at(0x20);
         QCOMPARE(levels, qstrcmp(name, "Tres") == 0 ? 3 : 2);
 
         QString error;
@@ -628,8 +617,8 @@ void TestParadox::damagedFiles()
              QString());
     QString path = m_dir->filePath(QStringLiteral("Danada.DB"));
     const QString mbPath = m_dir->filePath(QStringLiteral("Danada.MB"));
-    QByteArray db = fileBytes(path);
-    QByteArray mb = fileBytes(mbPath);
+    QByteArray db = readAll(path);
+    QByteArray mb = readAll(mbPath);
     const int block1 = 0x800;
     const auto block = [&](int number) { return block1 + (number - 1) * 4096; };
     QRandomGenerator random(42);
@@ -659,9 +648,9 @@ void TestParadox::damagedFiles()
     case MemoDeleted: mb[4096 + 12 + 5 * 63 + 4] = 0; break;
     }
     if (QFile::exists(path) && damage != IndexFile)
-        putBytes(path, db);
+        QVERIFY(writeFile(path, db));
     if (QFile::exists(mbPath))
-        putBytes(mbPath, mb);
+        QVERIFY(writeFile(mbPath, mb));
     const auto before = snapshot(m_dir->path());
 
     QString error;
@@ -740,3 +729,5 @@ void TestParadox::writeReplacesTheTableWhole()
     QVERIFY2(back, qPrintable(error));
     QCOMPARE(column(*back, 0), (QList<QVariant>{3, 1, 2}));
 }
+
+IRVALTA_TEST(TestParadox)

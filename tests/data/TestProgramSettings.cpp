@@ -1,5 +1,7 @@
 #include "TestProgramSettings.h"
 
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "data/ProgramSettings.h"
 
 #include <QDir>
@@ -11,19 +13,6 @@ using irvalta::data::readProgramSetting;
 using irvalta::data::writeProgramSetting;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 } // namespace
 
@@ -86,7 +75,7 @@ void TestProgramSettings::writeKeepsTheRestOfTheFile()
     const QString path = m_dir.filePath(QStringLiteral("Irvalta.ini"));
     QFile::remove(path);
     if (!before.isEmpty())
-        writeAll(path, before);
+        QVERIFY(writeFile(path, before));
     QString error;
     QVERIFY2(writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), value, &error),
              qPrintable(error));
@@ -107,7 +96,7 @@ void TestProgramSettings::writtenValueReadsBack()
 {
     QFETCH(QString, value);
     const QString path = m_dir.filePath(QStringLiteral("Irvalta.ini"));
-    writeAll(path, "[Ventana]\r\nUltimoConsorcio=3\r\n[Correo]\r\nUltimoConsorcio=9\r\n");
+    QVERIFY(writeFile(path, "[Ventana]\r\nUltimoConsorcio=3\r\n[Correo]\r\nUltimoConsorcio=9\r\n"));
     QVERIFY(writeProgramSetting(path, QStringLiteral("ventana"), QStringLiteral("ultimoconsorcio"), value));
     QCOMPARE(readProgramSetting(path, QStringLiteral("Ventana"), QStringLiteral("UltimoConsorcio")).value_or(QStringLiteral("(none)")), value);
     // The same key in another section is another setting.
@@ -133,3 +122,5 @@ void TestProgramSettings::unreadableFileIsNotOverwritten()
                                  QStringLiteral("/srv"), &error));
     QVERIFY2(error.startsWith(QStringLiteral("No se pudo guardar el archivo ") + nowhere), qPrintable(error));
 }
+
+IRVALTA_TEST(TestProgramSettings)

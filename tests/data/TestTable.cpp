@@ -1,6 +1,7 @@
 #include "TestTable.h"
 
 #include "TableFixtures.h"
+#include "TestRegistry.h"
 #include "data/DataModule.h"
 #include "data/Table.h"
 
@@ -315,7 +316,7 @@ void TestTable::conversions()
     QFETCH(QString, textAsInteger);
     QLocale::setDefault(QLocale::c());
     Table t(QStringLiteral("Conv.DB"));
-    t.open(fixtures::table(QStringLiteral("Conv.DB"), {QStringLiteral("T:A10"), QStringLiteral("N:N")}, 0,
+    t.open(fixtures::table(QStringLiteral("Conv.DB"), {QStringLiteral("T A10"), QStringLiteral("N N")}, 0,
                            {{text, number}}));
     QCOMPARE(t.asText(QStringLiteral("N")), asText);
     QCOMPARE(t.asInteger(QStringLiteral("N")), asInteger);
@@ -371,7 +372,7 @@ void TestTable::lookupFields()
 {
     Table owners(QStringLiteral("Propieta.DB"));
     owners.open(fixtures::table(QStringLiteral("Propieta.DB"),
-                                {QStringLiteral("COD:L"), QStringLiteral("Edificio:L"), QStringLiteral("NOMBRE:A60")}, 1,
+                                {QStringLiteral("COD I"), QStringLiteral("Edificio I"), QStringLiteral("NOMBRE A60")}, 1,
                                 {{1001, 1, QStringLiteral("Pérez, Ana")},
                                  {1002, 1, QStringLiteral("Un nombre bastante más largo que cincuenta caracteres, cortado")},
                                  {2001, 2, QStringLiteral("Gómez")}}));
@@ -379,7 +380,7 @@ void TestTable::lookupFields()
     liquidacion.addLookupField(QStringLiteral("PropitarioName"), {QStringLiteral("PROPIETARI")}, &owners,
                                {QStringLiteral("COD")}, QStringLiteral("NOMBRE"), 50);
     liquidacion.open(fixtures::table(QStringLiteral("Liquidacion.DB"),
-                                     {QStringLiteral("PROPIETARI:N"), QStringLiteral("UNIDAD:A15")}, 0,
+                                     {QStringLiteral("PROPIETARI N"), QStringLiteral("UNIDAD A15")}, 0,
                                      {{1001.0, QStringLiteral("1A")}, {1002.0, QStringLiteral("1B")},
                                       {1003.0, QStringLiteral("1C")}, {QVariant(), QStringLiteral("?")},
                                       {2001.0, QStringLiteral("PB")}}));
@@ -413,8 +414,8 @@ void TestTable::calculatedSaldosTotal()
     saldos.addCalculatedField(QStringLiteral("SaldosTotal"),
                               [](const Table &t) { return QVariant(TDM1::SaldosCalcFields(t)); });
     saldos.open(fixtures::table(QStringLiteral("Saldos.db"),
-                                {QStringLiteral("PROPIETARI:N"), QStringLiteral("CUENTA:N"), QStringLiteral("SALDO_E:N"),
-                                 QStringLiteral("SALDO_I:N"), QStringLiteral("SALDO_G:N")},
+                                {QStringLiteral("PROPIETARI N"), QStringLiteral("CUENTA N"), QStringLiteral("SALDO_E N"),
+                                 QStringLiteral("SALDO_I N"), QStringLiteral("SALDO_G N")},
                                 2,
                                 {{1001.0, 0.0, 0.1, 0.2, 0.3},
                                  {1002.0, 0.0, 1000.00004, 0.00004, QVariant()},
@@ -435,11 +436,11 @@ void TestTable::masterDetail()
     Table lines(QStringLiteral("SueldosD.DB"));
     lines.setMaster(&sueldos, QStringLiteral("ID"), QStringLiteral("SUELDO_ID"));
     sueldos.open(fixtures::table(QStringLiteral("Sueldos.DB"),
-                                 {QStringLiteral("ID:+"), QStringLiteral("EDIFICIO:L"), QStringLiteral("PERIODO:A50")}, 1,
+                                 {QStringLiteral("ID +"), QStringLiteral("EDIFICIO I"), QStringLiteral("PERIODO A50")}, 1,
                                  {{1, 1, QStringLiteral("Enero")}, {2, 1, QStringLiteral("Febrero")},
                                   {3, 2, QStringLiteral("Enero")}}));
     lines.open(fixtures::table(QStringLiteral("SueldosD.DB"),
-                               {QStringLiteral("N:L"), QStringLiteral("SUELDO_ID:L"), QStringLiteral("CONCEPTO:A40")}, 1,
+                               {QStringLiteral("N I"), QStringLiteral("SUELDO_ID I"), QStringLiteral("CONCEPTO A40")}, 1,
                                {{1, 2, QStringLiteral("Básico feb")}, {2, 1, QStringLiteral("Básico ene")},
                                 {3, 1, QStringLiteral("Antigüedad ene")}, {4, 2, QStringLiteral("Antigüedad feb")},
                                 {5, 9, QStringLiteral("huérfana")}}));
@@ -499,7 +500,7 @@ void TestTable::editInMemory()
     t.setWritable(true);
     QList<Table::State> states;
     t.setStateChangeHandler([&] { states.append(t.state()); });
-    t.open(fixtures::table(QStringLiteral("IrvaMailer.db"), {QStringLiteral("CONSORCIO:S"), QStringLiteral("BOLETA:A100")},
+    t.open(fixtures::table(QStringLiteral("IrvaMailer.db"), {QStringLiteral("CONSORCIO S"), QStringLiteral("BOLETA A100")},
                            1, {{1, QStringLiteral("/a.QR2")}, {3, QVariant()}}));
     t.edit();
     t.setValue(QStringLiteral("boleta"), QString(120, QLatin1Char('x')));
@@ -537,3 +538,5 @@ void TestTable::editInMemory()
                                           Table::State::Insert, Table::State::Browse, Table::State::Insert,
                                           Table::State::Browse, Table::State::Edit, Table::State::Browse}));
 }
+
+IRVALTA_TEST(TestTable)

@@ -1,8 +1,11 @@
 #include "TestEditorRun.h"
 
-#include "../app/Office.h"
-#include "../report/PdfProbe.h"
+#include "FakePrompts.h"
 #include "MakeDb.h"
+#include "OfficeWindow.h"
+#include "PdfProbe.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "app/FormBoletasSetup.h"
 #include "app/FormMain.h"
 #include "app/SlipPreviewWindow.h"
@@ -32,55 +35,12 @@ using app::TFormMain;
 
 namespace {
 
-class QuietEditorPrompts : public app::TemplateEditorPrompts {
-public:
-    void message(QWidget *, const QString &text) override { messages.append(text); }
-    Unsaved askUnsaved(QWidget *, const QString &question) override
-    {
-        questions.append(question);
-        return unsaved;
-    }
-    QString chooseSavePath(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseImage(QWidget *, const QString &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return std::nullopt; }
-    QStringList messages;
-    QStringList questions;
-    Unsaved unsaved = Unsaved::Cancel;
-};
-
-QString makedbValue(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'|', QStringLiteral("\\|"));
-    return text.isEmpty() ? text : u'"' + text.replace(u'"', QStringLiteral("\\\"")) + u'"';
-}
-
 // The demo office with `templatePath` assigned to building 12 ("Torre Santa
 // Fe 3260", first owner 12001), a main window on it with step 2 open.
-struct DemoOffice {
+struct DemoOffice : OfficeWindow {
     explicit DemoOffice(const QString &templatePath)
+        : OfficeWindow(demoOfficeText(templatePath), QStringLiteral("Torre Santa Fe 3260"))
     {
-        QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"));
-        if (!fixture.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("no demo office");
-            return;
-        }
-        QString text = QString::fromUtf8(fixture.readAll());
-        text.replace(QStringLiteral("| 12 | demo/Boleta.QR2 |"),
-                     QStringLiteral("| 12 | ") + makedbValue(templatePath) + QStringLiteral(" |"));
-        error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
-        data::TDM1::Options options;
-        options.databaseDir = dir.filePath(QStringLiteral("Tablas"));
-        options.workingDir = dir.path();
-        dm = std::make_unique<data::TDM1>(options);
-        dm->DataModuleCreate();
-        window = std::make_unique<TFormMain>(prompts, QByteArray("7C19E2A0F5B3D"));
-        window->setDataModule(dm.get());
-        window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
-        window->setTemplateEditorPrompts(&editorPrompts);
-        window->show();
-        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(QStringLiteral("Torre Santa Fe 3260")));
-        window->BitBtn2->click();
     }
 
     TemplateEditor *editor() const { return window->findChild<TemplateEditor *>(); }
@@ -99,12 +59,6 @@ struct DemoOffice {
         return QFile::copy(pdf, keep);
     }
 
-    QTemporaryDir dir;
-    QString error;
-    std::unique_ptr<data::TDM1> dm;
-    FakePrompts prompts;
-    QuietEditorPrompts editorPrompts;
-    std::unique_ptr<TFormMain> window;
 };
 
 QList<PdfWord> wordsIn(const PdfText &text, int page, double left, double right, double top, double bottom)
@@ -386,3 +340,5 @@ void TestEditorRun::slipTemplateDialogOpensTheChosenRow()
     QCOMPARE(office.prompts.messages.last(), QStringLiteral("Falta definir el modelo de recibo a utilizar."));
     dialog.reject();
 }
+
+IRVALTA_TEST(TestEditorRun)

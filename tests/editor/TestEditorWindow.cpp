@@ -1,5 +1,7 @@
 #include "TestEditorWindow.h"
 
+#include "FakePrompts.h"
+#include "TestRegistry.h"
 #include "app/TemplateEditor.h"
 #include "app/TemplateEditorCanvas.h"
 #include "app/TemplateEditorPanels.h"
@@ -36,31 +38,6 @@ Q_DECLARE_METATYPE(TemplateEditorPrompts::Unsaved)
 namespace {
 
 const QString kDemo = QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2");
-
-class FakeEditorPrompts : public TemplateEditorPrompts {
-public:
-    void message(QWidget *, const QString &text) override { messages.append(text); }
-    Unsaved askUnsaved(QWidget *, const QString &question) override
-    {
-        questions.append(question);
-        return unsaved;
-    }
-    QString chooseSavePath(QWidget *, const QString &start, const QString &filter, const QString &suffix) override
-    {
-        saveDialogs.append({start, filter, suffix});
-        return savePath;
-    }
-    QString chooseImage(QWidget *, const QString &) override { return imagePath; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &) override { return color; }
-
-    QStringList messages;
-    QStringList questions;
-    QList<QStringList> saveDialogs;
-    Unsaved unsaved = Unsaved::Cancel;
-    QString savePath;
-    QString imagePath;
-    std::optional<QColor> color;
-};
 
 // The demo template copied where the test may write it.
 QString demoCopy(const QTemporaryDir &dir, const QString &name = QStringLiteral("Boleta.QR2"))
@@ -681,3 +658,5 @@ void TestEditorWindow::screenshots()
     QVERIFY(editor.grab().save(folder + QStringLiteral("/editor-contract.png")));
     editor.model().setTemplate(editor.model().slipTemplate());
 }
+
+IRVALTA_TEST(TestEditorWindow)

@@ -1,6 +1,8 @@
 #include "TestMailAccount.h"
 
 #include "MakeDb.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 
 #include "data/DataModule.h"
 #include "mail/MailAccount.h"
@@ -12,12 +14,6 @@
 using namespace irvalta;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 mailsettings::MailSettings stored()
 {
@@ -155,3 +151,5 @@ void TestMailAccount::officeNameFromAdmin()
     dm.CloseTables();
     QCOMPARE(mailaccount::officeName(dm), QString());
 }
+
+IRVALTA_TEST(TestMailAccount)

@@ -1,10 +1,12 @@
 #include "TestMailMessage.h"
 
 #include "SmtpTestServer.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "mail/MailMessage.h"
 #include "mail/Mime.h"
-#include "util/RecipientRow.h"
 #include "mail/SmtpSession.h"
+#include "util/RecipientRow.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,12 +44,6 @@ QStringList fileNames(const QJsonObject &part)
             names.append(object.value(QStringLiteral("filename")).toString());
     }
     return names;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 OwnerMessage sampleMessage()
@@ -391,3 +387,5 @@ void TestMailMessage::endpoint()
     QCOMPARE(endpoint.implicitTls, implicitTls);
     QCOMPARE(endpoint.requireTls, requireTls);
 }
+
+IRVALTA_TEST(TestMailMessage)

@@ -1,6 +1,9 @@
 #include "TestSendingRun.h"
 
+#include "RecordingSendingRunCaller.h"
 #include "SmtpTestServer.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "mail/SendJournal.h"
 #include "mail/SendingRun.h"
 
@@ -19,55 +22,6 @@ namespace {
 const QString kUser = QStringLiteral("administracion");
 const QString kPassword = QStringLiteral("Clave-Secreta-4711");
 const QString kSender = QStringLiteral("Administración Pérez <envios@oficina.com.ar>");
-
-// Records every call in order, as "what: text".
-class RecordingCaller : public SendingRunCaller {
-public:
-    QStringList events;
-    std::optional<QString> answer;
-    bool confirmAnswer = true;
-    std::function<void(const QString &event)> onEvent;
-    std::function<void()> onProcessEvents;
-    int processEventsCalls = 0;
-
-    void appendLog(const QString &line) override { record(QStringLiteral("log: ") + line); }
-    void showStatus(const QString &text) override { record(QStringLiteral("status: ") + text); }
-    void showMessage(const QString &text) override { record(QStringLiteral("message: ") + text); }
-    void showError(const QString &text) override { record(QStringLiteral("error: ") + text); }
-    std::optional<QString> promptText(const QString &title, const QString &label, const QString &initial) override
-    {
-        record(QStringLiteral("prompt: ") + title + QStringLiteral(" | ") + label + QStringLiteral(" | ") + initial);
-        return answer;
-    }
-    void enterBusy(int maximum) override { record(QStringLiteral("busy: ") + QString::number(maximum)); }
-    void setProgress(int position) override { record(QStringLiteral("progress: ") + QString::number(position)); }
-    void setTimeEstimate(const QString &text) override { record(QStringLiteral("estimate: ") + text); }
-    void leaveBusy() override { record(QStringLiteral("idle")); }
-    bool confirm(const QString &question) override
-    {
-        record(QStringLiteral("confirm: ") + question);
-        return confirmAnswer;
-    }
-    void noteOwner(const QString &code, const QString &note) override
-    {
-        record(QStringLiteral("note: ") + code + QStringLiteral(": ") + note);
-    }
-    void showCounts(const QString &text) override { record(QStringLiteral("counts: ") + text); }
-    void processEvents() override
-    {
-        ++processEventsCalls;
-        if (onProcessEvents)
-            onProcessEvents();
-    }
-
-private:
-    void record(const QString &event)
-    {
-        events.append(event);
-        if (onEvent)
-            onEvent(event);
-    }
-};
 
 // Three seconds later at every call.
 SendingRun::Clock steppingClock()
@@ -90,18 +44,6 @@ QString estimate(int seconds)
     return QStringLiteral("estimate: Tiempo estimado para terminar: %1 segundos...").arg(seconds);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QByteArray documentBytes(int code)
 {
     QByteArray bytes = "%PDF-1.4 owner " + QByteArray::number(code) + '\n';
@@ -113,32 +55,6 @@ QByteArray documentBytes(int code)
 QString sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QString header(const QJsonObject &message, const QString &name)
-{
-    for (const QJsonValue &pair : message.value(QStringLiteral("headers")).toArray()) {
-        if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-            return pair.toArray().at(1).toString();
-    }
-    return QStringLiteral("<none>");
-}
-
-QStringList strings(const QJsonValue &array)
-{
-    QStringList list;
-    for (const QJsonValue &value : array.toArray())
-        list.append(value.toString());
-    return list;
-}
-
-// The server delivered exactly these envelopes' To addresses, in order.
-QStringList deliveredTo(const SmtpTestServer &server)
-{
-    QStringList list;
-    for (const QJsonObject &message : server.messages())
-        list.append(header(message, QStringLiteral("To")));
-    return list;
 }
 
 } // namespace
@@ -211,7 +127,7 @@ void TestSendingRun::sendsToTheCheckedOwners()
                   row(310, QStringLiteral("eva@correo.com.ar"), true),
                   row(306, QStringLiteral("beto@correo.com.ar;beto2@correo.com.ar"), true)};
 
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     bool cancel = true;  // a flag left over from an earlier run is cleared
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Finished);
@@ -321,7 +237,7 @@ void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
     input.rows = {row(399, QStringLiteral("nadie@correo.com.ar"), true), row(307, QString(), false),
                   row(305, QStringLiteral("ana@correo.com.ar"), true)};
 
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     caller.answer = QStringLiteral("prueba@oficina.com.ar");
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
@@ -369,7 +285,7 @@ void TestSendingRun::refusedTestPrompt()
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
     input.testMode = true;
     input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), false)};
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     caller.answer = answer;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
@@ -387,7 +303,7 @@ void TestSendingRun::cancelBetweenMessages()
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
     input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true)};
 
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     bool cancel = false;
     // "Cancelar envío" pressed while the first estimate is on screen.
     caller.onEvent = [&](const QString &event) {
@@ -418,7 +334,7 @@ void TestSendingRun::cancelAbortsTheMessageInProgress()
                   row(312, QStringLiteral("lento@correo.com.ar"), true),
                   row(306, QStringLiteral("beto@correo.com.ar"), true)};
 
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     bool cancel = false;
     bool armed = false;
     int calls = 0;
@@ -498,7 +414,7 @@ void TestSendingRun::failures()
     const QString logPath = m_folder + QStringLiteral("Log.txt");
     QVERIFY(writeFile(logPath, "de la vez anterior\r\n"));
 
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Failed);
@@ -555,7 +471,7 @@ void TestSendingRun::settlementNameOfDots()
     // What the run would find one folder up.
     QVERIFY(writeFile(m_work->filePath(QStringLiteral("Expensas ") + name + QStringLiteral("-305.pdf")), documentBytes(305)));
 
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::NotStarted);
@@ -573,7 +489,7 @@ void TestSendingRun::testModeWithoutTheDocument()
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
     input.testMode = true;
     input.rows = {row(310, QStringLiteral("eva@correo.com.ar"), true), row(305, QStringLiteral("ana@correo.com.ar"), true)};
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     caller.answer = QStringLiteral("prueba@oficina.com.ar");
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
@@ -704,7 +620,7 @@ void TestSendingRun::tlsAndLogin()
     input.settings.allowPlainLogin = allowPlainLogin;
     input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true)};
 
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Finished);
@@ -819,7 +735,7 @@ void TestSendingRun::refusedRecipientIsSkipped()
     input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true),
                   row(313, address, true), row(307, QStringLiteral("caro@correo.com.ar"), true),
                   row(308, QStringLiteral("dora@correo.com.ar"), true)};
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Finished);
@@ -859,7 +775,7 @@ void TestSendingRun::secondRunSendsOnlyTheRest()
     QVERIFY2(limited.start(options), qPrintable(limited.error()));
     SendingRunInput input = baseInput(m_work->path(), limited.port(), m_certificate);
     input.rows = rows;
-    RecordingCaller first;
+    RecordingSendingRunCaller first;
     bool cancel = false;
     SendingRun run(first, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Failed);
@@ -874,7 +790,7 @@ void TestSendingRun::secondRunSendsOnlyTheRest()
     input = baseInput(m_work->path(), server.port(), m_certificate);
     input.rows = rows;
     leaveOutAlreadySent(input.rows, m_folder);
-    RecordingCaller second;
+    RecordingSendingRunCaller second;
     SendingRun again(second, cancel, steppingClock());
     QCOMPARE(again.run(input), RunOutcome::Finished);
     QVERIFY(second.events.contains(QStringLiteral("counts: Enviados 3, rechazados 0, omitidos por ya enviados 2")));
@@ -913,7 +829,7 @@ void TestSendingRun::messagesOverTheSizeLimit()
         input.settings.maxMessageBytes = limit;
     input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(307, QStringLiteral("caro@correo.com.ar"), true),
                   row(306, QStringLiteral("beto@correo.com.ar"), true)};
-    RecordingCaller caller;
+    RecordingSendingRunCaller caller;
     caller.confirmAnswer = goOn;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
@@ -942,3 +858,5 @@ void TestSendingRun::messagesOverTheSizeLimit()
     QVERIFY(readAll(m_folder + QStringLiteral("Log.txt")).contains("Expensas ENERO 2015-307.pdf (no enviado: el mensaje mide 0,"));
     QCOMPARE(journalCodes(m_folder), (QList<int> {305, 306}));
 }
+
+IRVALTA_TEST(TestSendingRun)

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-// The sending run against a real SMTP server (tests/mail/smtp_server.py).
+// The sending run against a real SMTP server (tests/support/smtp_server.py).
 class TestSendingRun : public QObject {
     Q_OBJECT
 private slots:

@@ -13,12 +13,6 @@
 using namespace irvalta;
 using namespace irvalta::report;
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 namespace {
 
 // Appends the rows of each "table" block of `extra` to the same table's
@@ -50,9 +44,7 @@ QString appendRows(const QString &base, const QString &extra)
 
 bool SheetOffice::build(const QString &more)
 {
-    QString base = readText(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-    base.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-    base.replace(QStringLiteral("{{TEMPLATE}}"), QString());
+    const QString base = runOfficeText();
     const QString extra = readText(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/pages/fixtures/apportionment-office.txt"));
     const QString tables = dir.filePath(QStringLiteral("Tablas"));
     const QString error = makedb::buildFromText(appendRows(base, extra + more), tables);

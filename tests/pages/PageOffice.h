@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PdfProbe.h"
+#include "TestFiles.h"
 
 #include "data/DataModule.h"
 #include "data/MainState.h"
@@ -15,8 +16,6 @@
 // read back from the laid-out pages and the PDFs.
 
 inline constexpr double kMm = 0.05;
-
-QString readText(const QString &path);
 
 // The document run's office with the buildings of the apportionment cases
 // (tests/pages/fixtures/apportionment-office.txt); one building selected as

@@ -1,6 +1,7 @@
 #include "TestApportionment.h"
 
 #include "PageOffice.h"
+#include "TestRegistry.h"
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
@@ -497,3 +498,5 @@ void TestApportionment::largeAmountsStayInTheirColumns()
                               "Extraordinarias", "Fondo reserva"})
         QVERIFY2(texts.contains(QString::fromUtf8(whole)), whole);
 }
+
+IRVALTA_TEST(TestApportionment)

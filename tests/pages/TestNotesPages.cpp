@@ -1,6 +1,7 @@
 #include "TestNotesPages.h"
 
 #include "PageOffice.h"
+#include "TestRegistry.h"
 
 #include "pages/Palette.h"
 
@@ -243,3 +244,5 @@ void TestNotesPages::paymentMethods()
         QVERIFY(qAbs(pdf.find(u("CC")).first().mm.left() - (10 + 22.5)) < kTolerance);
     }
 }
+
+IRVALTA_TEST(TestNotesPages)

@@ -2,6 +2,9 @@
 
 #include "MakeDb.h"
 #include "PdfProbe.h"
+#include "RecordingDocumentRunCaller.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
@@ -131,34 +134,6 @@ public:
             b.add(Element::label(QRectF(0, 0, 100, 5), QStringLiteral("Relleno%1").arg(i)));
         }
     }
-};
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-class SilentCaller : public DocumentRunCaller {
-public:
-    void clearLog() override { log.clear(); }
-    void appendLog(const QString &line) override { log.append(line); }
-    void showStatus(const QString &) override {}
-    void showMessage(const QString &text) override { messages.append(text); }
-    bool askYesNo(const QString &) override { return false; }
-    void setBusy(bool) override {}
-    void setCreateEnabled(bool) override {}
-    void setNextEnabled(bool) override {}
-    void setCancelVisible(bool) override {}
-    void setProgressVisible(bool) override {}
-    void setProgress(int, int) override {}
-    void setTimeEstimate(const QString &) override {}
-    void clearRecipients() override {}
-    void addRecipient(const RecipientRow &) override {}
-    void processEvents() override {}
-    bool openFolder(const QString &) override { return true; }
-    bool openFile(const QString &) override { return true; }
-    QStringList log, messages;
 };
 
 } // namespace
@@ -450,11 +425,8 @@ void TestPages::ownerDocumentsReadBack()
     // The document run's office with the demo slip template, made by the
     // run with the program's pages and slip loader.
     QTemporaryDir dir;
-    QFile fixture(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-    QVERIFY(fixture.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(fixture.readAll());
-    text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
-    text.replace(QStringLiteral("{{TEMPLATE}}"), QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"));
+    const QString text = runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"));
+    QVERIFY(!text.isEmpty());
     const QString tables = dir.filePath(QStringLiteral("Tablas"));
     const QString error = makedb::buildFromText(text, tables);
     QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -473,7 +445,7 @@ void TestPages::ownerDocumentsReadBack()
 
     pages::PageRegistry registry({dm, state});
     slip::SlipTemplateLoader slips(dm);
-    SilentCaller caller;
+    RecordingDocumentRunCaller caller;
     DocumentRun run(caller, dm, state, registry, slips);
     DocumentRunOptions runOptions;
     runOptions.workFolder = dir.filePath(QStringLiteral("out"));
@@ -522,3 +494,5 @@ void TestPages::ownerDocumentsReadBack()
         QCOMPARE(pdf.words.last().page, pdf.pages);
     }
 }
+
+IRVALTA_TEST(TestPages)

@@ -1,6 +1,7 @@
 #include "TestPaidExpenses.h"
 
 #include "PageOffice.h"
+#include "TestRegistry.h"
 
 #include "pages/ReportGastosPagados.h"
 
@@ -243,3 +244,5 @@ void TestPaidExpenses::wrappedDetailGrowsItsRow()
     QCOMPARE(subtotals.size(), 2);
     QVERIFY2(subtotals[1].mm.top() >= last.mm.bottom() - kMm, "the next row starts below the wrapped text");
 }
+
+IRVALTA_TEST(TestPaidExpenses)

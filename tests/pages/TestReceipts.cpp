@@ -2,6 +2,7 @@
 
 #include "MakeDb.h"
 #include "PdfProbe.h"
+#include "TestRegistry.h"
 
 #include "data/DataModule.h"
 #include "data/MainState.h"
@@ -296,3 +297,5 @@ void TestReceipts::lookUpsLeaveTheTablesInPlace()
     QCOMPARE(office.dm.Tareas.asInteger(QStringLiteral("CODIGO")), 1);
     QCOMPARE(office.dm.Encargados.filter(), QStringLiteral("EDIFICIO = 12"));
 }
+
+IRVALTA_TEST(TestReceipts)

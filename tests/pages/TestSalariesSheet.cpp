@@ -1,6 +1,7 @@
 #include "TestSalariesSheet.h"
 
 #include "PageOffice.h"
+#include "TestRegistry.h"
 
 #include "pages/ReportSueldosYAportes.h"
 
@@ -111,3 +112,5 @@ void TestSalariesSheet::leftOutWithoutSalaryLines()
     QCOMPARE(rubros.size(), 1);
     QVERIFY2(rubros[0].startsWith(QStringLiteral("TOTAL RUBRO 2 ")), qPrintable(rubros[0]));
 }
+
+IRVALTA_TEST(TestSalariesSheet)

@@ -1,6 +1,7 @@
 #include "TestStatements.h"
 
 #include "PageOffice.h"
+#include "TestRegistry.h"
 
 #include "pages/SettlementPeriod.h"
 
@@ -325,3 +326,5 @@ void TestStatements::ownerTotalsLeaveSaldosAsTheyWere()
     QCOMPARE(saldos.asInteger(QStringLiteral("PROPIETARI")), 81002);
     QCOMPARE(saldos.recordCount(), 1);
 }
+
+IRVALTA_TEST(TestStatements)

@@ -1,6 +1,8 @@
 #include "TestATexto.h"
 
+#include "TestRegistry.h"
 #include "paycode/ATexto.h"
+#include "util/Money.h"
 
 #include <QTest>
 #include <limits>
@@ -119,3 +121,5 @@ void TestATexto::halfCentsOfMoney()
     QFETCH(QString, words);
     QCOMPARE(slipWords(Money::fromUnits(units)), words);
 }
+
+IRVALTA_TEST(TestATexto)

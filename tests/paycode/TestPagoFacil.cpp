@@ -1,5 +1,6 @@
 #include "TestPagoFacil.h"
 
+#include "TestRegistry.h"
 #include "paycode/PagoFacil.h"
 #include "util/Date.h"
 
@@ -231,3 +232,5 @@ void TestPagoFacil::refusals()
     QCOMPARE(built.error, error);
     QCOMPARE(built.code, QString());
 }
+
+IRVALTA_TEST(TestPagoFacil)

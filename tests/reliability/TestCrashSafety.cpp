@@ -1,4 +1,6 @@
 #include "MakeDb.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "data/ParadoxFile.h"
 #include "data/Table.h"
 #include "util/Cryptico.h"
@@ -30,12 +32,9 @@ constexpr int kKilledSaves = 25;
 // The run tests' office with building 27 grown to fifty owners.
 QString fiftyOwnerOffice(const QString &folder)
 {
-    QFile fixture(s(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt"));
-    if (!fixture.open(QIODevice::ReadOnly))
+    QString text = runOfficeText();
+    if (text.isEmpty())
         return s("no fixture");
-    QString text = QString::fromUtf8(fixture.readAll());
-    text.replace(s("{{SETTLEMENT}}"), s("Mayo 2024"));
-    text.replace(s("{{TEMPLATE}}"), QString());
     QString owners, rows;
     for (int i = 3; i <= kOwners; ++i) {
         const QString code = QString::number(27000 + i);
@@ -252,5 +251,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestCrashSafety)
+IRVALTA_TEST(TestCrashSafety)
 #include "TestCrashSafety.moc"

@@ -2,6 +2,9 @@
 
 #include "MakeDb.h"
 #include "PdfProbe.h"
+#include "RecordingDocumentRunCaller.h"
+#include "TestFiles.h"
+#include "TestRegistry.h"
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
@@ -33,16 +36,6 @@ using namespace irvalta;
 using namespace irvalta::report;
 
 namespace {
-
-const QString kFixture = QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/fixtures/run-office.txt");
-
-// A value as a makedb row writes it.
-QString makedbValue(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
-    return text.isEmpty() ? text : QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\\\"")) + QLatin1Char('"');
-}
 
 // A page standing in for a page class: a title band with the class name. It
 // writes its printing to the log; an apportionment page also the account it
@@ -176,81 +169,6 @@ private:
     QStringList *m_log;
 };
 
-// The caller's side: every control as the run leaves it, and the order of
-// what it was told.
-class Recorder : public DocumentRunCaller {
-public:
-    void clearLog() override { log.clear(); }
-    void appendLog(const QString &line) override { log.append(line); }
-    void showStatus(const QString &text) override { status = text; }
-    void showMessage(const QString &text) override { messages.append(text); }
-    bool askYesNo(const QString &question) override
-    {
-        questions.append(question);
-        return answer;
-    }
-    void setBusy(bool on) override
-    {
-        busy = on;
-        busyChanges.append(on);
-    }
-    void setCreateEnabled(bool enabled) override { createEnabled = enabled; }
-    void setNextEnabled(bool enabled) override { nextEnabled = enabled; }
-    void setCancelVisible(bool visible) override { cancelVisible = visible; }
-    void setProgressVisible(bool visible) override { progressVisible = visible; }
-    void setProgress(int position, int max) override
-    {
-        positions.append(position);
-        maximum = max;
-    }
-    void setTimeEstimate(const QString &text) override
-    {
-        estimate = text;
-        if (!text.isEmpty())
-            estimates.append(text);
-    }
-    void clearRecipients() override { rows.clear(); }
-    void addRecipient(const RecipientRow &row) override { rows.append(row); }
-    void processEvents() override
-    {
-        if (onEvents)
-            onEvents();
-    }
-    DocumentRunChoices choices() override { return boxes; }
-    bool openFolder(const QString &path) override
-    {
-        opened.append(QStringLiteral("folder ") + path);
-        return canOpen;
-    }
-    bool openFile(const QString &path) override
-    {
-        opened.append(QStringLiteral("file ") + path);
-        return canOpen;
-    }
-
-    // The log without the time of day in front of the lines that have one.
-    QStringList untimedLog() const
-    {
-        static const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}"));
-        QStringList out;
-        for (QString line : log)
-            out.append(line.remove(time));
-        return out;
-    }
-
-    QStringList log, messages, questions, opened, estimates;
-    QString status, estimate;
-    QList<RecipientRow> rows;
-    QList<int> positions;
-    QList<bool> busyChanges;
-    int maximum = -1;
-    DocumentRunChoices boxes;   // the check boxes, as the run finds them when it asks
-    bool canOpen = true;        // a file manager and a PDF viewer can be started
-    bool answer = false;
-    bool busy = false, createEnabled = true, nextEnabled = false, cancelVisible = false, progressVisible = false;
-    std::function<void()> onEvents;
-};
-
 // A clock that moves 1.5 s (or `step` milliseconds) at each reading.
 struct SteppingClock {
     QDateTime next{QDate(2024, 5, 2), QTime(10, 0, 0)};
@@ -272,7 +190,7 @@ struct Office {
     QStringList pageLog;
     std::unique_ptr<ProbePages> pages;
     std::unique_ptr<ProbeSlips> slips;
-    Recorder caller;
+    RecordingDocumentRunCaller caller;
     SteppingClock clock;
 
     QString tables() const { return dir.filePath(QStringLiteral("Tablas")); }
@@ -280,12 +198,9 @@ struct Office {
 
     bool build(const QString &settlement = QStringLiteral("Mayo 2024"), const QString &templatePath = {})
     {
-        QFile file(kFixture);
-        if (!file.open(QIODevice::ReadOnly))
+        const QString text = runOfficeText(settlement, templatePath);
+        if (text.isEmpty())
             return false;
-        QString text = QString::fromUtf8(file.readAll());
-        text.replace(QStringLiteral("{{SETTLEMENT}}"), makedbValue(settlement));
-        text.replace(QStringLiteral("{{TEMPLATE}}"), makedbValue(templatePath));
         const QString error = makedb::buildFromText(text, tables(), QStringLiteral("run-office.txt"));
         if (!error.isEmpty()) {
             qWarning("%s", qPrintable(error));
@@ -345,22 +260,10 @@ QStringList pdfFiles(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // "a b c" as {"a", "b", "c"}.
 QStringList words(const char *spaced)
 {
     return QString::fromLatin1(spaced).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 const QStringList kBuilding12Sections = {
@@ -508,7 +411,7 @@ void TestDocumentRun::writesOneDocumentPerOwner()
     QVERIFY(office.select(12));
     office.state.OwnerTotal = Money::fromInteger(999);
     const DocumentRunResult result = office.run();
-    Recorder &c = office.caller;
+    RecordingDocumentRunCaller &c = office.caller;
 
     QCOMPARE(result.outcome, DocumentRunOutcome::Finished);
     QCOMPARE(result.documents, 5);
@@ -1122,3 +1025,5 @@ void TestDocumentRun::slipPerOwnerWithItsOwnFilter()
     QCOMPARE(office.pageLog, owner(27001) + owner(27002));
     QCOMPARE(readPdfText(office.document(27002)).texts().filter(QStringLiteral("Boleta")), QStringList(QStringLiteral("Boleta")));
 }
+
+IRVALTA_TEST(TestDocumentRun)

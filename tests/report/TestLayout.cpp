@@ -2,6 +2,7 @@
 
 #include "Fixtures.h"
 #include "MakeDb.h"
+#include "TestRegistry.h"
 
 #include "data/Table.h"
 #include "report/Barcode.h"
@@ -1126,3 +1127,5 @@ void TestLayout::previewPaintsColoursRulesAndTransparency()
     QCOMPARE(at(60, 40), QColor(Qt::white));
     QCOMPARE(at(10 + 90, 30 + 10), QColor(Qt::blue));
 }
+
+IRVALTA_TEST(TestLayout)

@@ -2,6 +2,7 @@
 
 #include "Fixtures.h"
 #include "PdfProbe.h"
+#include "TestRegistry.h"
 
 #include "report/CompositeReport.h"
 #include "report/MemoryRowSource.h"
@@ -417,3 +418,5 @@ void TestPdf::writtenWholeAndCompressed()
     QVERIFY2(error.contains(missing), qPrintable(error));
     QVERIFY(!QFile::exists(missing));
 }
+
+IRVALTA_TEST(TestPdf)

@@ -1,6 +1,7 @@
 #include "TestDetailBlocks.h"
 
 #include "SlipOffice.h"
+#include "TestRegistry.h"
 #include "slip/DetailBlocks.h"
 #include "util/Date.h"
 
@@ -606,3 +607,5 @@ void TestDetailBlocks::balancesLeftUnfiltered()
     QVERIFY(!dm.Saldos.filtered());
     QVERIFY(dm.Saldos.filter().contains(s("Propietari = 12007")));
 }
+
+IRVALTA_TEST(TestDetailBlocks)

@@ -1,6 +1,7 @@
 #include "TestSlipBalances.h"
 
 #include "SlipOffice.h"
+#include "TestRegistry.h"
 #include "slip/SlipBalances.h"
 
 #include <QLocale>
@@ -355,3 +356,5 @@ void TestSlipBalances::roundSlipAmountForUnit()
     QVERIFY(office->dm().Edificios.findKey({12}));
     QCOMPARE(slip::RoundSlipAmountForUnit(office->dm(), unit, amount), expected);
 }
+
+IRVALTA_TEST(TestSlipBalances)

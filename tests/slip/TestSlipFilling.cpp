@@ -2,6 +2,7 @@
 
 #include "MakeDb.h"
 #include "SlipOffice.h"
+#include "TestRegistry.h"
 #include "report/Barcode.h"
 #include "report/CompositeReport.h"
 #include "paycode/PagoFacil.h"
@@ -698,3 +699,5 @@ void TestSlipFilling::demoSlipsNameTheDemoOffice()
         QVERIFY2(caption("LabelAdmCuit").contains(cuit), qPrintable(caption("LabelAdmCuit")));
     }
 }
+
+IRVALTA_TEST(TestSlipFilling)

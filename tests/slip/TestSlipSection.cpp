@@ -1,5 +1,6 @@
 #include "TestSlipSection.h"
 
+#include "TestRegistry.h"
 #include "report/CompositeReport.h"
 #include "report/MemoryRowSource.h"
 #include "slip/SlipSection.h"
@@ -250,3 +251,5 @@ void TestSlipSection::demoSlipPrintsOnOnePage()
         QCOMPARE(document.pages[0].texts().count(QStringLiteral("GARCÍA, ANA")), 3);
     }
 }
+
+IRVALTA_TEST(TestSlipSection)

@@ -1,5 +1,6 @@
 #include "TestContract.h"
 
+#include "TestRegistry.h"
 #include "templates/SlipContract.h"
 #include "templates/SlipTemplateFile.h"
 
@@ -327,3 +328,5 @@ void TestContract::documentationListsTheSameNames()
     QCOMPARE(documented - contract, QSet<QString>());
     QCOMPARE(contract - documented, QSet<QString>());
 }
+
+IRVALTA_TEST(TestContract)

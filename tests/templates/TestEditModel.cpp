@@ -1,5 +1,6 @@
 #include "TestEditModel.h"
 
+#include "TestRegistry.h"
 #include "templates/SlipTemplateFile.h"
 #include "templates/TemplateEditModel.h"
 
@@ -451,3 +452,5 @@ void TestEditModel::bandsCanBeAddedAndRemoved()
     model.undo();
     QCOMPARE(model.slipTemplate(), TemplateEditModel().slipTemplate());
 }
+
+IRVALTA_TEST(TestEditModel)

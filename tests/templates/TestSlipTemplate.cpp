@@ -1,5 +1,7 @@
 #include "TestSlipTemplate.h"
 
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "templates/SlipTemplate.h"
 #include "templates/SlipTemplateFile.h"
 
@@ -17,18 +19,6 @@ namespace {
 QString demoPath(const char *file)
 {
     return QStringLiteral(IRVALTA_SOURCE_DIR "/demo/") + QString::fromLatin1(file);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QByteArray imageBytes(const char *format)
@@ -168,7 +158,7 @@ void TestSlipTemplate::demoTemplatesLoad()
         QCOMPARE(font.charset, 2);
     }
     // The committed files are exactly what the program writes.
-    QCOMPARE(serializeTemplate(*boleta), readBytes(demoPath("Boleta.QR2")));
+    QCOMPARE(serializeTemplate(*boleta), readAll(demoPath("Boleta.QR2")));
 
     const auto rv = loadTemplate(demoPath("BoletaRV.QR2"), error);
     QVERIFY2(rv, qPrintable(error));
@@ -176,7 +166,7 @@ void TestSlipTemplate::demoTemplatesLoad()
         QVERIFY2(rv->find(name), qPrintable(name));
     for (const QString &name : kBlockA + kBlockB + kBlockC)
         QVERIFY2(!rv->find(name), qPrintable(name));
-    QCOMPARE(serializeTemplate(*rv), readBytes(demoPath("BoletaRV.QR2")));
+    QCOMPARE(serializeTemplate(*rv), readAll(demoPath("BoletaRV.QR2")));
 }
 
 void TestSlipTemplate::demoLayoutStaysInsideItsBands()
@@ -209,7 +199,7 @@ void TestSlipTemplate::demoLayoutStaysInsideItsBands()
 void TestSlipTemplate::documentedExampleLoads()
 {
     // The example of the format's description is a template as it stands.
-    const QString doc = QString::fromUtf8(readBytes(QStringLiteral(IRVALTA_SOURCE_DIR "/docs/slip-template.md")));
+    const QString doc = QString::fromUtf8(readAll(QStringLiteral(IRVALTA_SOURCE_DIR "/docs/slip-template.md")));
     const qsizetype start = doc.indexOf(QLatin1String("```json\n"));
     QVERIFY(start >= 0);
     const qsizetype end = doc.indexOf(QLatin1String("```"), start + 8);
@@ -378,7 +368,7 @@ void TestSlipTemplate::refusals()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Boleta Torre Norte.QR2"));
-    QVERIFY(writeBytes(path, bytes));
+    QVERIFY(writeFile(path, bytes));
     QString error;
     QVERIFY(!loadTemplate(path, error));
     QCOMPARE(error, refusal(path, reason));
@@ -408,13 +398,13 @@ void TestSlipTemplate::refusesFilesThatAreNoDocuments()
 
     // A BOM, as Windows editors write it, is no reason to refuse.
     const QString bom = dir.filePath(QStringLiteral("bom.QR2"));
-    QVERIFY(writeBytes(bom, "\xEF\xBB\xBF" + documentWith("")));
+    QVERIFY(writeFile(bom, "\xEF\xBB\xBF" + documentWith("")));
     QVERIFY2(loadTemplate(bom, error), qPrintable(error));
 }
 
 void TestSlipTemplate::damagedDemoIsRefusedWithoutCrashing()
 {
-    const QByteArray whole = readBytes(demoPath("Boleta.QR2"));
+    const QByteArray whole = readAll(demoPath("Boleta.QR2"));
     QVERIFY(whole.size() > 1000);
     QString reason;
     // Cut anywhere (a copy that stopped half-way), every cut is refused.
@@ -439,10 +429,10 @@ void TestSlipTemplate::saveWritesTheFileWhole()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Boleta.QR2"));
-    QVERIFY(writeBytes(path, "contenido anterior"));
+    QVERIFY(writeFile(path, "contenido anterior"));
     const SlipTemplate t = everyKind();
     QCOMPARE(saveTemplate(t, path), QString());
-    QCOMPARE(readBytes(path), serializeTemplate(t));
+    QCOMPARE(readAll(path), serializeTemplate(t));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Boleta.QR2")});
     QString error;
     const auto back = loadTemplate(path, error);
@@ -458,11 +448,11 @@ void TestSlipTemplate::failedSaveKeepsTheOldFile()
     const QString path = dir.filePath(QString(250, u'B') + QStringLiteral(".QR2"));
     const SlipTemplate old = small();
     QCOMPARE(saveTemplate(old, path), QString());
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readAll(path);
 
     const QString error = saveTemplate(everyKind(), path);
     QVERIFY(error.startsWith(QStringLiteral("No se pudo guardar el archivo %1 (").arg(QDir::toNativeSeparators(path))));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     // A template that breaks a rule is not written at all.
@@ -472,7 +462,7 @@ void TestSlipTemplate::failedSaveKeepsTheOldFile()
              QStringLiteral("No se guardó la boleta en %1: el componente 1 (etiqueta) de la banda 1 (detalle): no tiene "
                             "nombre (las etiquetas, los memos y los campos de datos lo necesitan).")
                  .arg(QDir::toNativeSeparators(path)));
-    QCOMPARE(readBytes(path), before);
+    QCOMPARE(readAll(path), before);
 }
 
 void TestSlipTemplate::edits()
@@ -564,3 +554,5 @@ void TestSlipTemplate::refusedEditsChangeNothing()
     QCOMPARE(t.remove(*t.locate(u"DataTotal")), QString());
     QVERIFY(t == before);
 }
+
+IRVALTA_TEST(TestSlipTemplate)

@@ -1,5 +1,6 @@
 #include "TestCryptico.h"
 
+#include "TestRegistry.h"
 #include "util/Cryptico.h"
 
 #include <QRegularExpression>
@@ -78,3 +79,5 @@ void TestCryptico::unusableInputsGiveNothing()
     QCOMPARE(DecryptFromHex(QString(), key), QByteArray());
     QCOMPARE(DecryptFromHex(QStringLiteral("AB"), QByteArray(17, 'k')), QByteArray());
 }
+
+IRVALTA_TEST(TestCryptico)

@@ -1,5 +1,6 @@
 #include "TestFormats.h"
 
+#include "TestRegistry.h"
 #include "util/Formats.h"
 #include "util/TimeEstimate.h"
 
@@ -264,3 +265,5 @@ void TestFormats::timeEstimate()
     QCOMPARE(irvalta::timeEstimateText(msecs, left, argentina), text(argentine));
     QCOMPARE(irvalta::timeEstimateText(msecs, left, unitedStates), text(american));
 }
+
+IRVALTA_TEST(TestFormats)

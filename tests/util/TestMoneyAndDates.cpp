@@ -1,5 +1,6 @@
 #include "TestMoneyAndDates.h"
 
+#include "TestRegistry.h"
 #include "util/Date.h"
 #include "util/Money.h"
 
@@ -142,3 +143,5 @@ void TestMoneyAndDates::parseDayMonthYear()
     QFETCH(QDate, date);
     QCOMPARE(dates::parseDayMonthYear(text).value_or(QDate()), date);
 }
+
+IRVALTA_TEST(TestMoneyAndDates)

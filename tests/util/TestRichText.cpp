@@ -1,5 +1,6 @@
 #include "TestRichText.h"
 
+#include "TestRegistry.h"
 #include "util/RichText.h"
 
 #include <QStringDecoder>
@@ -120,3 +121,5 @@ void TestRichText::everyPrefixOfANote()
         QVERIFY2(whole.startsWith(text), qPrintable(QString::number(n)));
     }
 }
+
+IRVALTA_TEST(TestRichText)

@@ -1,5 +1,7 @@
 #include "TestTextFile.h"
 
+#include "TestFiles.h"
+#include "TestRegistry.h"
 #include "util/TextFile.h"
 
 #include <QDir>
@@ -11,11 +13,6 @@
 using namespace irvalta;
 
 namespace {
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 } // namespace
 
 void TestTextFile::codePageRoundTrip()
@@ -34,7 +31,7 @@ void TestTextFile::writesCrLfLinesInWindows1252()
     const QString path = dir.filePath(QStringLiteral("Body.dat"));
     const QStringList lines {QStringLiteral("Señor propietario:"), QString(), QStringLiteral("Vence [VENCIMIENTO]")};
     QCOMPARE(textfile::writeLines(path, lines), QString());
-    QCOMPARE(readBytes(path), QByteArray("Se\xf1or propietario:\r\n\r\nVence [VENCIMIENTO]\r\n"));
+    QCOMPARE(readAll(path), QByteArray("Se\xf1or propietario:\r\n\r\nVence [VENCIMIENTO]\r\n"));
     QCOMPARE(textfile::readLines(path).value(), lines);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("Body.dat")});
 }
@@ -61,5 +58,7 @@ void TestTextFile::failedWriteKeepsTheOldFile()
     QVERIFY(!textfile::writeLines(folder, {QStringLiteral("x")}).isEmpty());
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("IrvaMailer.dat")});
-    QCOMPARE(readBytes(path), QByteArray("SMTP=viejo\r\n"));
+    QCOMPARE(readAll(path), QByteArray("SMTP=viejo\r\n"));
 }
+
+IRVALTA_TEST(TestTextFile)

@@ -1,5 +1,6 @@
 #include "TestUtilidades.h"
 
+#include "TestRegistry.h"
 #include "util/Utilidades.h"
 
 #include <QFile>
@@ -162,3 +163,5 @@ void TestUtilidades::fileInUseWhileLockedByAnother()
     QVERIFY(!FileInUse(path, ask));
     QCOMPARE(askedTimes, 0);
 }
+
+IRVALTA_TEST(TestUtilidades)

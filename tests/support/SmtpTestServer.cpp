@@ -1,21 +1,18 @@
 #include "SmtpTestServer.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryFile>
 
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
-const QString kScript = QStringLiteral(IRVALTA_SOURCE_DIR "/tests/mail/smtp_server.py");
+const QString kScript = QStringLiteral(IRVALTA_SOURCE_DIR "/tests/support/smtp_server.py");
 constexpr int kStartMilliseconds = 20000;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -153,4 +150,29 @@ QJsonObject SmtpTestServer::parse(const QByteArray &bytes)
         return {};
     }
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QString header(const QJsonObject &message, const QString &name)
+{
+    for (const QJsonValue &pair : message.value(QStringLiteral("headers")).toArray()) {
+        if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.toArray().at(1).toString();
+    }
+    return QStringLiteral("<none>");
+}
+
+QStringList strings(const QJsonValue &array)
+{
+    QStringList list;
+    for (const QJsonValue &value : array.toArray())
+        list.append(value.toString());
+    return list;
+}
+
+QStringList deliveredTo(const SmtpTestServer &server)
+{
+    QStringList list;
+    for (const QJsonObject &message : server.messages())
+        list.append(header(message, QStringLiteral("To")));
+    return list;
 }

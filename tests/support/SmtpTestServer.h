@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The Python SMTP server of smtp_server.py, run for one test. The process is
@@ -55,3 +57,11 @@ private:
     int m_port = 0;
     QString m_error;
 };
+
+// Reading the messages the server stored (messages()):
+// the first header of that name, "<none>" when there is none;
+QString header(const QJsonObject &message, const QString &name);
+// the strings of a JSON array, in order;
+QStringList strings(const QJsonValue &array);
+// the To header of every message received, in order.
+QStringList deliveredTo(const SmtpTestServer &server);

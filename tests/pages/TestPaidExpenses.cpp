@@ -9,6 +9,7 @@
 #include <algorithm>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

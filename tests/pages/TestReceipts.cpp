@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

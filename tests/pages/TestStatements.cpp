@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

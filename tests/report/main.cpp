@@ -1,4 +1,3 @@
-#include "TestDocumentRun.h"
 #include "TestLayout.h"
 #include "TestPdf.h"
 
@@ -14,6 +13,5 @@ int main(int argc, char **argv)
     const auto run = [&](QObject &&test) { failures += QTest::qExec(&test, argc, argv); };
     run(TestLayout());
     run(TestPdf());
-    run(TestDocumentRun());
     return failures == 0 ? 0 : 1;
 }

@@ -1,9 +1,9 @@
-#include "report/DocumentRun.h"
+#include "document/DocumentRun.h"
 
 #include "data/DataModule.h"
 #include "data/MainState.h"
+#include "document/Composition.h"
 #include "report/CompositeReport.h"
-#include "report/Composition.h"
 #include "report/ReportError.h"
 #include "util/Date.h"
 #include "util/OutputFiles.h"
@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <exception>
 
-namespace irvalta::report {
+namespace irvalta::document {
 namespace {
 
 struct RunningMark {
@@ -247,7 +247,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                 QString error;
                 bool written = false;
                 {
-                    CompositeReport report;
+                    report::CompositeReport report;
                     report.setTitle(QStringLiteral("Expensas ") + buildingTitle + QLatin1Char(' ') + settlementName
                                     + QStringLiteral(" (") + number(code) + QLatin1Char(')'));
                     std::unique_ptr<SlipForm> slip;
@@ -270,14 +270,14 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                         slip->prepare();
                     }
                     SlipCleanUp cleanUp{slip.get()};
-                    report.setCollector([&](CompositeReport &r) {
+                    report.setCollector([&](report::CompositeReport &r) {
                         AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
                     });
                     try {
                         written = report.exportPdf(path, &error);
                     } catch (const data::DataError &e) {
                         error = e.message();
-                    } catch (const ReportError &e) {
+                    } catch (const report::ReportError &e) {
                         error = e.message();
                     }
                 }
@@ -341,4 +341,4 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
     return result;
 }
 
-} // namespace irvalta::report
+} // namespace irvalta::document

@@ -120,34 +120,65 @@ void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &resul
     m_caller.showMessage(cause);
 }
 
+// What one run carries from step to step.
+struct DocumentRun::Pass {
+    DocumentRunResult result;
+    QString settlementName;
+    qint32 building = 0;
+    qint32 sheet = 0;
+    qint32 account = 0;       // CUENTA of the settlement, for the slip's own rows
+    QString buildingTitle;    // the building as the drop-down shows it
+    int count = 0;            // the settlement's owners' rows
+    int found = 0;            // rows whose owner is in Propieta.DB
+    int listed = 0;           // rows added to the owners list
+};
+
 DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
 {
-    DocumentRunResult result;
+    Pass pass;
     if (m_running || !m_state.SettlementFound)
-        return result;
+        return pass.result;
     RunningMark running(m_running);
     PageLog pageLog(m_state, m_caller);
 
-    // The slip template: an assigned file must be there and be a template.
-    const QString assigned = m_state.SlipTemplatePath;
-    if (!assigned.isEmpty()) {
-        if (!QFileInfo(assigned).isFile()) {
-            m_caller.showMessage(QStringLiteral("No se encuentró el archivo ") + assigned);
-            return result;
-        }
-        // Owners would otherwise get documents without their payment slip:
-        // a template that cannot be used stops the run before any PDF.
-        QString error;
-        if (!m_slips.load(assigned, error)) {
-            m_caller.clearLog();
-            logWithTime(QStringLiteral(": ") + error);
-            m_caller.showMessage(error);
-            return result;
-        }
+    if (!checkTemplate())
+        return pass.result;
+    startLog();
+    if (!makeFolders(options, pass))
+        return pass.result;
+    try {
+        if (selectOwners(pass) && exportOwners(pass))
+            finish(pass);
+    } catch (const data::DataError &e) {
+        finishWithError(e.message(), pass.result);
     }
+    return pass.result;
+}
 
-    // Folders and the start of the log. The owners list is made
-    // again: the send step waits for the end of the run.
+bool DocumentRun::checkTemplate()
+{
+    const QString assigned = m_state.SlipTemplatePath;
+    if (assigned.isEmpty())
+        return true;
+    if (!QFileInfo(assigned).isFile()) {
+        m_caller.showMessage(QStringLiteral("No se encuentró el archivo ") + assigned);
+        return false;
+    }
+    // Owners would otherwise get documents without their payment slip:
+    // a template that cannot be used stops the run before any PDF.
+    QString error;
+    if (!m_slips.load(assigned, error)) {
+        m_caller.clearLog();
+        logWithTime(QStringLiteral(": ") + error);
+        m_caller.showMessage(error);
+        return false;
+    }
+    return true;
+}
+
+void DocumentRun::startLog()
+{
+    // The owners list is made again: the send step waits for the end of the run.
     m_caller.setCreateEnabled(false);
     m_caller.setNextEnabled(false);
     m_caller.clearLog();
@@ -155,190 +186,233 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
     m_caller.setBusy(true);
     m_caller.setTimeEstimate(QString());
     m_caller.clearRecipients();
+}
 
-    const QString settlementName = m_state.SettlementName;
-    const qint32 building = m_state.SelectedBuilding;
-    const qint32 sheet = m_state.SelectedSheet;
-    const auto refuse = [&](const QString &text) {
-        logWithTime(text);
-        m_caller.setBusy(false);
-        m_caller.setNextEnabled(false);
-        m_caller.setCreateEnabled(true);
-        result.outcome = DocumentRunOutcome::Refused;
-        return result;
-    };
+bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
+{
+    pass.settlementName = m_state.SettlementName;
+    pass.building = m_state.SelectedBuilding;
+    pass.sheet = m_state.SelectedSheet;
     // A name of dots would put the documents in the building folder or
     // above it, among other buildings' files.
-    if (!output::isUsableSettlementName(settlementName))
-        return refuse(QStringLiteral(": Error al crear PDF (el nombre de la liquidación \"") + settlementName
-                      + QStringLiteral("\" no sirve como nombre de carpeta)."));
-    const QString folder = output::settlementFolder(options.workFolder, building, settlementName);
-    result.settlementFolder = folder;
+    if (!output::isUsableSettlementName(pass.settlementName)) {
+        refuse(QStringLiteral(": Error al crear PDF (el nombre de la liquidación \"") + pass.settlementName
+                   + QStringLiteral("\" no sirve como nombre de carpeta)."),
+               pass.result);
+        return false;
+    }
+    const QString folder = output::settlementFolder(options.workFolder, pass.building, pass.settlementName);
+    pass.result.settlementFolder = folder;
     for (const QString &path : {folder, output::attachmentsFolder(folder)}) {
-        if (!QDir().mkpath(path))
-            return refuse(QStringLiteral(": Error al crear la carpeta ") + path);
+        if (!QDir().mkpath(path)) {
+            refuse(QStringLiteral(": Error al crear la carpeta ") + path, pass.result);
+            return false;
+        }
     }
+    return true;
+}
 
+void DocumentRun::refuse(const QString &text, DocumentRunResult &result)
+{
+    logWithTime(text);
+    m_caller.setBusy(false);
+    m_caller.setNextEnabled(false);
+    m_caller.setCreateEnabled(true);
+    result.outcome = DocumentRunOutcome::Refused;
+}
+
+bool DocumentRun::selectOwners(Pass &pass)
+{
+    // The owners' rows of the settlement; the building row is positioned
+    // before each owner's export.
     data::Table &owners = m_dm.Liquidacion;
-    try {
-        // The owners' rows of the settlement; the building row is
-        // positioned before each owner's export.
-        const qint32 account = m_dm.CtaEdificio.asInteger(QStringLiteral("CUENTA"));
-        owners.setFilter(QStringLiteral("(Edificio = ") + number(building) + QStringLiteral(") and ")
-                         + QStringLiteral("(TIPOCUENTA = 0) and (NUMERO = ") + number(sheet) + QLatin1Char(')'));
-        owners.setFiltered(true);
-        owners.first();
+    pass.account = m_dm.CtaEdificio.asInteger(QStringLiteral("CUENTA"));
+    owners.setFilter(QStringLiteral("(Edificio = ") + number(pass.building) + QStringLiteral(") and ")
+                     + QStringLiteral("(TIPOCUENTA = 0) and (NUMERO = ") + number(pass.sheet) + QLatin1Char(')'));
+    owners.setFiltered(true);
+    owners.first();
 
-        // Cancel, progress and the count of the rows.
-        m_state.CancelRequested = false;
-        m_caller.setCancelVisible(true);
-        int found = 0;
-        m_caller.setProgressVisible(true);
-        const int count = owners.recordCount();
-        owners.first();
-        if (count == 0) {
-            // "Crear informe" stays disabled until another building is chosen.
-            m_caller.setNextEnabled(false);
-            logWithTime(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"));
-            logFolder(folder);
-            owners.setFiltered(false);
-            m_caller.setCancelVisible(false);
-            m_caller.setBusy(false);
-            result.outcome = DocumentRunOutcome::NoOwners;
-            return result;
-        }
-        m_caller.setProgress(0, count);
-
-        const QString buildingTitle = m_state.BuildingNames.value(m_state.BuildingIndex);
-        int rows = 0;
-        // The owner loop.
-        while (!owners.eof() && !m_state.CancelRequested) {
-            const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
-            m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
-            if (m_dm.Propietarios.findKey({code})) {
-                // Read before pending events run, while the table stands on him.
-                const qint32 ownerCode = m_dm.Propietarios.asInteger(QStringLiteral("COD"));
-                const QString ownerName = m_dm.Propietarios.asText(QStringLiteral("NOMBRE"));
-                const QString mail = m_dm.Propietarios.asText(QStringLiteral("MAIL"));
-                ++found;
-                m_caller.setProgress(found, count);
-                m_caller.showStatus(QStringLiteral("Creando informe ") + number(code) + QStringLiteral("..."));
-                m_caller.processEvents();
-                const QDateTime t0 = currentTime();
-                const data::Bookmark ownerRow = owners.bookmark();
-
-                const QString name = output::documentName(settlementName, code);
-                const QString path = folder + name;
-                if (QFileInfo::exists(path)
-                    && FileInUse(path, [this](const QString &q) { return m_caller.askYesNo(q); })) {
-                    const QString text = QStringLiteral("No se puede crear \"") + name
-                        + QStringLiteral("\". El archivo está en uso.");
-                    m_caller.appendLog(QStringLiteral("ERROR: ") + text);
-                    m_caller.showMessage(text);
-                    break;
-                }
-
-                // The totals are the slip filling's; an owner whose slip
-                // does not fill them must not show the previous owner's.
-                m_state.OwnerTotal = Money();
-                m_state.OwnerTotalSecondDue = Money();
-
-                positionBuilding(building);
-                QString error;
-                bool written = false;
-                {
-                    report::CompositeReport report;
-                    report.setTitle(QStringLiteral("Expensas ") + buildingTitle + QLatin1Char(' ') + settlementName
-                                    + QStringLiteral(" (") + number(code) + QLatin1Char(')'));
-                    std::unique_ptr<SlipForm> slip;
-                    const QString templatePath = m_state.SlipTemplatePath;
-                    if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile()) {
-                        slip = m_slips.load(templatePath, error);
-                        if (!slip) {
-                            finishWithError(error, result);
-                            return result;
-                        }
-                        slip->setBandHook(m_slipHook);
-                        if (data::Table *dataset = slip->dataset()) {
-                            dataset->setFilter(QStringLiteral("(Edificio = ") + number(building)
-                                               + QStringLiteral(") and (Numero = ") + number(sheet)
-                                               + QStringLiteral(") and (TipoCuenta = ") + number(account)
-                                               + QStringLiteral(") and (Propietari = ") + number(code)
-                                               + QLatin1Char(')'));
-                            dataset->setFiltered(true);
-                        }
-                        slip->prepare();
-                    }
-                    SlipCleanUp cleanUp{slip.get()};
-                    report.setCollector([&](report::CompositeReport &r) {
-                        AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
-                    });
-                    try {
-                        written = report.exportPdf(path, &error);
-                    } catch (const data::DataError &e) {
-                        error = e.message();
-                    } catch (const report::ReportError &e) {
-                        error = e.message();
-                    }
-                }
-                if (!written) {
-                    finishWithError(error, result);
-                    return result;
-                }
-                ++result.documents;
-                result.lastDocument = path;
-                owners.gotoBookmark(ownerRow);
-
-                m_caller.setTimeEstimate(timeEstimateText(t0.msecsTo(currentTime()), count - found, m_locale));
-                m_caller.processEvents();
-
-                if (!mail.isEmpty() && !ValidMailList(mail))
-                    m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + number(ownerCode));
-                m_caller.addRecipient(makeRecipientRow(ownerCode, ownerName, mail, m_state.OwnerTotal,
-                                                       m_caller.choices().selectAll, m_locale));
-                ++rows;
-            } else {
-                // The owner table would still stand on the previous owner:
-                // no document and no list row rather than someone else's.
-                m_caller.appendLog(QStringLiteral("Error: No se encontró el propietario ") + number(code)
-                                   + QStringLiteral(" en Propieta.DB."));
-            }
-            if (m_caller.choices().testMode)
-                break;
-            owners.next();
-        }
-        result.cancelled = m_state.CancelRequested;
-
-        // The end of the run.
-        m_caller.setCancelVisible(false);
-        m_caller.setTimeEstimate(QString());
-        m_caller.setProgressVisible(false);
-        owners.setFiltered(false);
-        owners.setFilter(QString());
-        m_caller.setBusy(false);
-        logWithTime(QStringLiteral(": Informes terminados."));
-        m_caller.setCreateEnabled(true);
-        m_caller.showStatus(QStringLiteral("Terminado."));
-        result.outcome = DocumentRunOutcome::Finished;
-
-        // The send step opens when the last document is there.
-        if (rows > 0) {
-            if (QFileInfo(result.lastDocument).isFile()) {
-                m_caller.setNextEnabled(true);
-                openAtTheEnd(result);
-            } else {
-                m_caller.setNextEnabled(false);
-                logWithTime(QStringLiteral(": Error al crear PDF (") + result.lastDocument + QStringLiteral(")."));
-            }
-        } else {
-            m_caller.setNextEnabled(false);
-            logWithTime(QStringLiteral(": Error al crear archivo PDF."));
-        }
-        logFolder(folder);
-    } catch (const data::DataError &e) {
-        finishWithError(e.message(), result);
+    // Cancel, progress and the count of the rows.
+    m_state.CancelRequested = false;
+    m_caller.setCancelVisible(true);
+    m_caller.setProgressVisible(true);
+    pass.count = owners.recordCount();
+    owners.first();
+    if (pass.count == 0) {
+        endWithoutOwners(pass.result);
+        return false;
     }
-    return result;
+    m_caller.setProgress(0, pass.count);
+    pass.buildingTitle = m_state.BuildingNames.value(m_state.BuildingIndex);
+    return true;
+}
+
+void DocumentRun::endWithoutOwners(DocumentRunResult &result)
+{
+    // "Crear informe" stays disabled until another building is chosen.
+    m_caller.setNextEnabled(false);
+    logWithTime(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"));
+    logFolder(result.settlementFolder);
+    m_dm.Liquidacion.setFiltered(false);
+    m_caller.setCancelVisible(false);
+    m_caller.setBusy(false);
+    result.outcome = DocumentRunOutcome::NoOwners;
+}
+
+bool DocumentRun::exportOwners(Pass &pass)
+{
+    data::Table &owners = m_dm.Liquidacion;
+    while (!owners.eof() && !m_state.CancelRequested) {
+        const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
+        m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
+        if (m_dm.Propietarios.findKey({code})) {
+            const OwnerStep step = exportOwner(code, pass);
+            if (step == OwnerStep::Failed)
+                return false;
+            if (step == OwnerStep::Stop)
+                break;
+        } else {
+            // The owner table would still stand on the previous owner:
+            // no document and no list row rather than someone else's.
+            m_caller.appendLog(QStringLiteral("Error: No se encontró el propietario ") + number(code)
+                               + QStringLiteral(" en Propieta.DB."));
+        }
+        if (m_caller.choices().testMode)
+            break;
+        owners.next();
+    }
+    pass.result.cancelled = m_state.CancelRequested;
+    return true;
+}
+
+DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
+{
+    // Read before pending events run, while the table stands on him.
+    const qint32 ownerCode = m_dm.Propietarios.asInteger(QStringLiteral("COD"));
+    const QString ownerName = m_dm.Propietarios.asText(QStringLiteral("NOMBRE"));
+    const QString mail = m_dm.Propietarios.asText(QStringLiteral("MAIL"));
+    ++pass.found;
+    m_caller.setProgress(pass.found, pass.count);
+    m_caller.showStatus(QStringLiteral("Creando informe ") + number(code) + QStringLiteral("..."));
+    m_caller.processEvents();
+    const QDateTime t0 = currentTime();
+    data::Table &owners = m_dm.Liquidacion;
+    const data::Bookmark ownerRow = owners.bookmark();
+
+    const QString name = output::documentName(pass.settlementName, code);
+    const QString path = pass.result.settlementFolder + name;
+    if (documentInUse(name, path))
+        return OwnerStep::Stop;
+
+    // The totals are the slip filling's; an owner whose slip does not fill
+    // them must not show the previous owner's.
+    m_state.OwnerTotal = Money();
+    m_state.OwnerTotalSecondDue = Money();
+
+    positionBuilding(pass.building);
+    QString error;
+    if (!writeDocument(path, code, pass, error)) {
+        finishWithError(error, pass.result);
+        return OwnerStep::Failed;
+    }
+    ++pass.result.documents;
+    pass.result.lastDocument = path;
+    owners.gotoBookmark(ownerRow);
+
+    m_caller.setTimeEstimate(timeEstimateText(t0.msecsTo(currentTime()), pass.count - pass.found, m_locale));
+    m_caller.processEvents();
+
+    listOwner(ownerCode, ownerName, mail);
+    ++pass.listed;
+    return OwnerStep::Next;
+}
+
+bool DocumentRun::documentInUse(const QString &name, const QString &path)
+{
+    if (!QFileInfo::exists(path) || !FileInUse(path, [this](const QString &q) { return m_caller.askYesNo(q); }))
+        return false;
+    const QString text = QStringLiteral("No se puede crear \"") + name + QStringLiteral("\". El archivo está en uso.");
+    m_caller.appendLog(QStringLiteral("ERROR: ") + text);
+    m_caller.showMessage(text);
+    return true;
+}
+
+bool DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &pass, QString &error)
+{
+    report::CompositeReport report;
+    report.setTitle(QStringLiteral("Expensas ") + pass.buildingTitle + QLatin1Char(' ') + pass.settlementName
+                    + QStringLiteral(" (") + number(code) + QLatin1Char(')'));
+    std::unique_ptr<SlipForm> slip;
+    const QString templatePath = m_state.SlipTemplatePath;
+    if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile()) {
+        slip = m_slips.load(templatePath, error);
+        if (!slip)
+            return false;
+        prepareSlip(*slip, code, pass);
+    }
+    SlipCleanUp cleanUp{slip.get()};
+    report.setCollector([&](report::CompositeReport &r) {
+        AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
+    });
+    try {
+        return report.exportPdf(path, &error);
+    } catch (const data::DataError &e) {
+        error = e.message();
+    } catch (const report::ReportError &e) {
+        error = e.message();
+    }
+    return false;
+}
+
+void DocumentRun::prepareSlip(SlipForm &slip, qint32 code, const Pass &pass)
+{
+    slip.setBandHook(m_slipHook);
+    if (data::Table *dataset = slip.dataset()) {
+        dataset->setFilter(QStringLiteral("(Edificio = ") + number(pass.building) + QStringLiteral(") and (Numero = ")
+                           + number(pass.sheet) + QStringLiteral(") and (TipoCuenta = ") + number(pass.account)
+                           + QStringLiteral(") and (Propietari = ") + number(code) + QLatin1Char(')'));
+        dataset->setFiltered(true);
+    }
+    slip.prepare();
+}
+
+void DocumentRun::listOwner(qint32 ownerCode, const QString &ownerName, const QString &mail)
+{
+    if (!mail.isEmpty() && !ValidMailList(mail))
+        m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + number(ownerCode));
+    m_caller.addRecipient(
+        makeRecipientRow(ownerCode, ownerName, mail, m_state.OwnerTotal, m_caller.choices().selectAll, m_locale));
+}
+
+void DocumentRun::finish(Pass &pass)
+{
+    m_caller.setCancelVisible(false);
+    m_caller.setTimeEstimate(QString());
+    m_caller.setProgressVisible(false);
+    m_dm.Liquidacion.setFiltered(false);
+    m_dm.Liquidacion.setFilter(QString());
+    m_caller.setBusy(false);
+    logWithTime(QStringLiteral(": Informes terminados."));
+    m_caller.setCreateEnabled(true);
+    m_caller.showStatus(QStringLiteral("Terminado."));
+    pass.result.outcome = DocumentRunOutcome::Finished;
+    openSendStep(pass);
+    logFolder(pass.result.settlementFolder);
+}
+
+void DocumentRun::openSendStep(const Pass &pass)
+{
+    // The send step opens when the last document is there.
+    if (pass.listed == 0) {
+        m_caller.setNextEnabled(false);
+        logWithTime(QStringLiteral(": Error al crear archivo PDF."));
+    } else if (!QFileInfo(pass.result.lastDocument).isFile()) {
+        m_caller.setNextEnabled(false);
+        logWithTime(QStringLiteral(": Error al crear PDF (") + pass.result.lastDocument + QStringLiteral(")."));
+    } else {
+        m_caller.setNextEnabled(true);
+        openAtTheEnd(pass.result);
+    }
 }
 
 } // namespace irvalta::document

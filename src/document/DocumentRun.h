@@ -111,6 +111,45 @@ public:
     bool isRunning() const { return m_running; }
 
 private:
+    struct Pass;
+    // After one owner: on to the next, the loop stopped (his document is in
+    // use), or the run ended on an error.
+    enum class OwnerStep { Next, Stop, Failed };
+
+    // The steps of a run, in their order; a step that returns false has
+    // stopped the run there.
+    // An assigned slip template must be there and be a template.
+    bool checkTemplate();
+    // Controls disabled, the log started, the owners list emptied.
+    void startLog();
+    // The settlement's folder and its attachments folder.
+    bool makeFolders(const DocumentRunOptions &options, Pass &pass);
+    // Liquidacion.DB filtered to the settlement's owners' rows, and counted.
+    bool selectOwners(Pass &pass);
+    // The owner loop: until the rows end, the user cancels, a document is
+    // in use or test mode has made its one.
+    bool exportOwners(Pass &pass);
+    // One owner's document and his row in the owners list.
+    OwnerStep exportOwner(qint32 code, Pass &pass);
+    // Controls back, the closing log lines, the send step opened.
+    void finish(Pass &pass);
+
+    // Parts of the steps.
+    void refuse(const QString &text, DocumentRunResult &result);
+    void endWithoutOwners(DocumentRunResult &result);
+    // True, said in the log and a message, when the owner's PDF is there
+    // and another program holds it or the user will not overwrite it.
+    bool documentInUse(const QString &name, const QString &path);
+    // The owner's composite report, with his slip, exported to `path`;
+    // false with `error` set when the slip or the export failed.
+    bool writeDocument(const QString &path, qint32 code, const Pass &pass, QString &error);
+    // The slip's hook, and its own rows filtered to the owner.
+    void prepareSlip(SlipForm &slip, qint32 code, const Pass &pass);
+    void listOwner(qint32 ownerCode, const QString &ownerName, const QString &mail);
+    // "Siguiente >>" enabled when the last document is there, and the
+    // folder and the document opened as the check boxes say.
+    void openSendStep(const Pass &pass);
+
     QDateTime currentTime() const;
     QString now() const;
     void logWithTime(const QString &text);

@@ -7,6 +7,7 @@
 #include "report/CompositeReport.h"
 #include "report/Section.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,12 @@ QStringList words(const char *text)
 }
 
 } // namespace
+
+// The sums are written with the C locale's decimal point, whatever the machine's.
+void TestTableRows::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestTableRows::tableRowsReadAsTheSectionWalksThem_data()
 {

@@ -5,6 +5,7 @@
 class TestTableRows : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void tableRowsReadAsTheSectionWalksThem_data();
     void tableRowsReadAsTheSectionWalksThem();
 };

@@ -19,8 +19,8 @@
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/MainState.h"
+#include "document/DocumentRun.h"
 #include "pages/PageRegistry.h"
-#include "report/DocumentRun.h"
 #include "slip/SlipPrintForm.h"
 
 #include <QDir>
@@ -222,7 +222,7 @@ double peakMemoryMegabytes()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-class SilentCaller : public report::DocumentRunCaller {
+class SilentCaller : public document::DocumentRunCaller {
 public:
     void clearLog() override {}
     void appendLog(const QString &) override {}
@@ -284,10 +284,10 @@ void run(benchmark::State &state, bool withSlip)
 
         QElapsedTimer timer;
         timer.start();
-        report::DocumentRun documentRun(caller, dm, mainState, pages, slips);
-        report::DocumentRunOptions runOptions;
+        document::DocumentRun documentRun(caller, dm, mainState, pages, slips);
+        document::DocumentRunOptions runOptions;
         runOptions.workFolder = out.path();
-        const report::DocumentRunResult result = documentRun.run(runOptions);
+        const document::DocumentRunResult result = documentRun.run(runOptions);
         milliseconds += double(timer.nsecsElapsed()) / 1e6;
 
         state.PauseTiming();

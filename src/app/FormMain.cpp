@@ -5,12 +5,13 @@
 #include "app/FormSetup.h"
 #include "app/Look.h"
 #include "app/Prompts.h"
+#include "app/WindowDocumentRunCaller.h"
 #include "data/BuildingSelection.h"
 #include "data/DataError.h"
 #include "data/DataModule.h"
 #include "data/ProgramSettings.h"
+#include "document/DocumentRun.h"
 #include "pages/PageRegistry.h"
-#include "report/DocumentRun.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -38,7 +38,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace irvalta::app {
@@ -664,73 +663,6 @@ void TFormMain::BtnCrearInformeClick()
     if (!m_dm || m_documentRunning || m_sendingRunning)
         return;
 
-    // The run's caller: step 2's controls and the owners list of step 3.
-    class WindowCaller : public report::DocumentRunCaller {
-    public:
-        explicit WindowCaller(TFormMain &w) : m_w(w) {}
-        ~WindowCaller() override { setBusy(false); }
-
-        void clearLog() override { m_w.Memo1->clear(); }
-        void appendLog(const QString &line) override { m_w.Memo1->appendPlainText(line); }
-        void showStatus(const QString &text) override { m_w.ShowStatus(text); }
-        void showMessage(const QString &text) override { m_w.m_prompts.message(&m_w, text); }
-        bool askYesNo(const QString &question) override { return m_w.m_prompts.askYesNo(&m_w, question); }
-        void setBusy(bool busy) override
-        {
-            if (busy == m_busy)
-                return;
-            m_busy = busy;
-            if (busy)
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-            else
-                QApplication::restoreOverrideCursor();
-            // Pending events run between owners: going back to step 1 (and
-            // choosing another building), the slip template and the dialogs
-            // (the slip-template dialog walks Edificio.DB and changes the
-            // assignments) would change what the run is reading.
-            for (QPushButton *button : {m_w.BitBtn4, m_w.Button1, m_w.Button2})
-                button->setEnabled(!busy);
-            m_w.Configurar1->setEnabled(!busy);
-            m_w.Boletas1->setEnabled(!busy);
-            m_w.Image3->setEnabled(!busy);
-        }
-        void setCreateEnabled(bool enabled) override { m_w.BtnCrearInforme->setEnabled(enabled); }
-        void setNextEnabled(bool enabled) override { m_w.BtnSiguiente->setEnabled(enabled); }
-        void setCancelVisible(bool visible) override { m_w.BtnCancelarInforme->setVisible(visible); }
-        void setProgressVisible(bool visible) override
-        {
-            if (visible)
-                m_w.ProgressBar2->setValue(0);
-            m_w.ProgressBar2->setVisible(visible);
-        }
-        void setProgress(int position, int maximum) override
-        {
-            m_w.ProgressBar2->setRange(0, maximum);
-            m_w.ProgressBar2->setValue(position);
-        }
-        void setTimeEstimate(const QString &text) override { m_w.LabelTimePDF->setText(text); }
-        void clearRecipients() override
-        {
-            m_w.LV1->setRowCount(0);
-            m_w.LabelResumen->clear();
-        }
-        void addRecipient(const RecipientRow &row) override { m_w.addRecipientRow(row); }
-        void processEvents() override { QCoreApplication::processEvents(); }
-        report::DocumentRunChoices choices() override
-        {
-            return {.testMode = m_w.CBGenerarPrueba->isChecked(),
-                    .openPdf = m_w.CheckBoxVerPDF->isChecked(),
-                    .openFolder = m_w.CheckBoxAbrirCarpeta->isChecked(),
-                    .selectAll = m_w.CheckBox1->isChecked()};
-        }
-        bool openFolder(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
-        bool openFile(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
-
-    private:
-        TFormMain &m_w;
-        bool m_busy = false;
-    };
-
     if (!m_pages) {
         QString error;
         const data::ConsumerNotice notice =
@@ -740,8 +672,8 @@ void TFormMain::BtnCrearInformeClick()
         m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_state, notice});
         m_slips = std::make_unique<slip::SlipTemplateLoader>(*m_dm);
     }
-    WindowCaller caller(*this);
-    report::DocumentRun run(caller, *m_dm, m_state, *m_pages, *m_slips);
+    WindowDocumentRunCaller caller(*this);
+    document::DocumentRun run(caller, *m_dm, m_state, *m_pages, *m_slips);
     // The slip filling (ReportDesignerDialog1BandBeforePrint) fills each
     // owner's slip and leaves OwnerTotal for the owners list.
     slip::SlipFilling filling(*m_dm, m_state, [&caller](const QString &line) { caller.appendLog(line); });

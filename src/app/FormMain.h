@@ -165,6 +165,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The runs' callers speak through the window's prompts.
+    friend class WindowDocumentRunCaller;
+    friend class WindowSendingRunCaller;
+
     void buildMenus();
     QWidget *buildTopStrip();
     void buildStatusBar();

@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 
 #include "app/Prompts.h"
+#include "app/WindowSendingRunCaller.h"
 #include "data/DataError.h"
 #include "mail/SendJournal.h"
 #include "mail/SendingRun.h"
@@ -102,79 +103,12 @@ void TFormMain::BitBtn1Click()
     if (!m_dm || m_sendingRunning || m_documentRunning)
         return;
 
-    // The run's caller: step 3's controls, the status bar and step 2's log.
-    class WindowCaller : public SendingRunCaller {
-    public:
-        explicit WindowCaller(TFormMain &w) : m_w(w) {}
-        ~WindowCaller() override
-        {
-            if (m_busy)
-                leaveBusy();
-        }
-
-        void appendLog(const QString &line) override { m_w.Memo1->appendPlainText(line); }
-        void showStatus(const QString &text) override { m_w.ShowStatus(text); }
-        void showMessage(const QString &text) override { m_w.m_prompts.message(&m_w, text); }
-        void showError(const QString &text) override { m_w.m_prompts.warning(&m_w, text); }
-        std::optional<QString> promptText(const QString &title, const QString &label,
-                                          const QString &initial) override
-        {
-            return m_w.m_prompts.askText(&m_w, title, label, initial);
-        }
-        void enterBusy(int maximum) override
-        {
-            m_busy = true;
-            m_w.LabelResumen->clear();
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            setControlsEnabled(false);
-            m_w.btnCancelarEnvio->show();
-            m_w.ProgressBar1->setRange(0, maximum);
-            m_w.ProgressBar1->setValue(0);
-            m_w.ProgressBar1->show();
-        }
-        void setProgress(int position) override { m_w.ProgressBar1->setValue(position); }
-        void setTimeEstimate(const QString &text) override { m_w.LabelTime->setText(text); }
-        void leaveBusy() override
-        {
-            m_busy = false;
-            m_w.btnCancelarEnvio->hide();
-            m_w.LabelTime->clear();
-            m_w.ProgressBar1->hide();
-            setControlsEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-        void processEvents() override { QCoreApplication::processEvents(); }
-        bool confirm(const QString &question) override { return m_w.m_prompts.askYesNo(&m_w, question); }
-        void noteOwner(const QString &code, const QString &note) override { m_w.noteRecipient(code, note); }
-        void showCounts(const QString &text) override
-        {
-            appendLog(text);
-            m_w.LabelResumen->setText(text);
-        }
-
-    private:
-        // Everything that would change what the run reads, or start another
-        // run, waits until it ends; "Cancelar envío" stays.
-        void setControlsEnabled(bool enabled)
-        {
-            for (QWidget *control : std::initializer_list<QWidget *>{m_w.BitBtn1, m_w.BitBtn5, m_w.CheckBox1,
-                                                                    m_w.CBPruebaMail, m_w.LV1})
-                control->setEnabled(enabled);
-            m_w.Configurar1->setEnabled(enabled);
-            m_w.Boletas1->setEnabled(enabled);
-            m_w.Image3->setEnabled(enabled);
-        }
-
-        TFormMain &m_w;
-        bool m_busy = false;
-    };
-
     m_sendingRunning = true;
     try {
         QStringList problems;
         const SendingRunInput input = sendingRunInput(*m_dm, m_state, recipientRows(), CBPruebaMail->isChecked(),
                                                       {documentsFolder(), QDir::currentPath()}, &problems);
-        WindowCaller caller(*this);
+        WindowSendingRunCaller caller(*this);
         for (const QString &problem : problems)
             caller.appendLog(problem);
         SendingRun run(caller, m_state.CancelRequested);

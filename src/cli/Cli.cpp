@@ -5,10 +5,10 @@
 #include "data/MainState.h"
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
+#include "document/DocumentRun.h"
 #include "mail/SendingRun.h"
 #include "mail/SendingSetup.h"
 #include "pages/PageRegistry.h"
-#include "report/DocumentRun.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
@@ -96,7 +96,7 @@ int buildings(Context &context, const QStringList &arguments)
 // messages on the error output. Nobody answers questions: a read-only PDF
 // is left as it is. The owners list is kept for the sending run. Nothing is
 // opened: the folder and the PDF are written out instead.
-class TerminalCaller : public report::DocumentRunCaller {
+class TerminalCaller : public document::DocumentRunCaller {
 public:
     TerminalCaller(QTextStream &out, QTextStream &err, bool testMode = false)
         : m_out(out), m_err(err), m_testMode(testMode)
@@ -123,7 +123,7 @@ public:
     void clearRecipients() override { rows.clear(); }
     void addRecipient(const RecipientRow &row) override { rows.append(row); }
     void processEvents() override {}
-    report::DocumentRunChoices choices() override { return {.testMode = m_testMode}; }
+    document::DocumentRunChoices choices() override { return {.testMode = m_testMode}; }
     bool openFolder(const QString &path) override
     {
         m_out << QStringLiteral("Carpeta: ") << path << Qt::endl;
@@ -187,7 +187,7 @@ bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, co
 
 // The document run of the settlement shown in the state, as "Crear informe"
 // does it, into `workFolder`.
-report::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
+document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
                                         TerminalCaller &caller, const QString &workFolder)
 {
     QString settingsError;
@@ -196,7 +196,7 @@ report::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::
         context.err << settingsError << Qt::endl;
     pages::PageRegistry pages({dm, state, notice});
     slip::SlipTemplateLoader slips(dm);
-    report::DocumentRun run(caller, dm, state, pages, slips);
+    document::DocumentRun run(caller, dm, state, pages, slips);
     // Each owner's slip is filled before its bands print; a payment code it
     // cannot build goes to the log.
     slip::SlipFilling filling(dm, state, [&caller](const QString &line) { caller.appendLog(line); });
@@ -244,7 +244,7 @@ int generate(Context &context, const QStringList &arguments)
     if (!selectBuilding(context, *dm, state, building))
         return 1;
     TerminalCaller caller(context.out, context.err, testMode);
-    const report::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder);
+    const document::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder);
     if (result.documents == 0)
         return 1;
     context.out << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(QDir::toNativeSeparators(result.settlementFolder))
@@ -270,7 +270,7 @@ public:
         return m_testAddress;
     }
     void enterBusy(int) override {}
-    void setProgress(int) override {}
+    void setProgress(int, int) override {}
     void setTimeEstimate(const QString &text) override
     {
         if (!text.isEmpty())
@@ -386,8 +386,8 @@ int send(Context &context, const QStringList &arguments)
     if (!selectBuilding(context, *dm, state, building))
         return 1;
     TerminalCaller documents(context.out, context.err, testMode);
-    const report::DocumentRunResult made = makeDocuments(context, *dm, state, documents, outFolder);
-    if (made.outcome != report::DocumentRunOutcome::Finished || documents.rows.isEmpty())
+    const document::DocumentRunResult made = makeDocuments(context, *dm, state, documents, outFolder);
+    if (made.outcome != document::DocumentRunOutcome::Finished || documents.rows.isEmpty())
         return 1;
 
     const QString workFolder = QDir(outFolder).absolutePath();

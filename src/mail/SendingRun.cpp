@@ -292,7 +292,7 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         }
 
         ++handled;
-        m_caller.setProgress(handled);
+        m_caller.setProgress(handled, total);
         m_caller.showStatus(QStringLiteral("Enviando a ") + out->destination + QStringLiteral("..."));
         m_caller.processEvents();
         const QDateTime started = now();

@@ -2,9 +2,10 @@
 
 #include "mail/MailMessage.h"
 #include "mail/SendJournal.h"
+#include "mail/SmtpSession.h"
 #include "mail/SmtpSettings.h"
 #include "util/RecipientRow.h"
-#include "mail/SmtpSession.h"
+#include "util/RunCaller.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,19 +18,12 @@
 
 namespace irvalta {
 
-// What the sending run needs from whoever starts it: the main window with
-// its controls, the command line on a terminal, or a test that records.
-// Everything is called on the caller's thread.
-class SendingRunCaller {
+// What the sending run needs from whoever starts it beyond what every run
+// does (RunCaller; its message box says "Mail no válido" and what became of
+// the test message): the main window with its controls, the command line
+// on a terminal, or a test that records.
+class SendingRunCaller : public RunCaller {
 public:
-    virtual ~SendingRunCaller() = default;
-
-    // A line for the run log of the generation step.
-    virtual void appendLog(const QString &line) = 0;
-    // The status line.
-    virtual void showStatus(const QString &text) = 0;
-    // A message box: "Mail no válido", what became of the test message.
-    virtual void showMessage(const QString &text) = 0;
     // A message box for an error: the cause of a stop, an unusable
     // settlement name. A plain message unless the caller marks errors.
     virtual void showError(const QString &text) { showMessage(text); }
@@ -38,13 +32,8 @@ public:
                                               const QString &initial) = 0;
     // Busy state: hourglass, "Cancelar envío" shown, progress from 0 to `maximum` at 0.
     virtual void enterBusy(int maximum) = 0;
-    virtual void setProgress(int position) = 0;
-    // "Tiempo estimado para terminar: ..."; an empty text clears it.
-    virtual void setTimeEstimate(const QString &text) = 0;
     // Back to idle: "Cancelar envío" and the progress hidden, estimate cleared, normal cursor.
     virtual void leaveBusy() = 0;
-    // Let pending events run (repaint, the "Cancelar envío" click).
-    virtual void processEvents() = 0;
     // A yes/no question before anything is sent (messages over the size
     // limit); yes unless the caller asks someone.
     virtual bool confirm(const QString &question)

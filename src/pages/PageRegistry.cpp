@@ -16,7 +16,7 @@
 namespace irvalta::pages {
 namespace {
 
-using report::PageClass;
+using document::PageClass;
 
 using Factory = std::unique_ptr<report::Section> (*)(const PageContext &);
 

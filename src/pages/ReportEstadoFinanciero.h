@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 
 #include <QStringList>
 
@@ -38,7 +38,7 @@ private:
     void addSummary();
 
     PageContext m_context;
-    report::TableRows m_rows;
+    document::TableRows m_rows;
 };
 
 } // namespace irvalta::pages

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 
 namespace irvalta::pages {
 
@@ -30,7 +30,7 @@ private:
     QString ownerPaymentCode();
 
     PageContext m_context;
-    report::TableRows m_accounts;
+    document::TableRows m_accounts;
 };
 
 } // namespace irvalta::pages

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "document/PageSet.h"
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
 #include "pages/RubroSheet.h"
-#include "report/PageSet.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 
 #include <QRgb>
 #include <span>
@@ -13,7 +13,7 @@ namespace irvalta::pages {
 
 // One member of the paid-expenses family.
 struct PaidExpensesLayout {
-    report::PageClass page;
+    document::PageClass page;
     rubrosheet::Columns columns;
     double grandTotalX, grandTotalWidth;
     double hundredX;      // "100.00 %" in the summary
@@ -24,7 +24,7 @@ struct PaidExpensesLayout {
 // The five members, in PageClass order.
 std::span<const PaidExpensesLayout> paidExpensesLayouts();
 // Precondition: `page` is one of the five.
-const PaidExpensesLayout &paidExpensesLayout(report::PageClass page);
+const PaidExpensesLayout &paidExpensesLayout(document::PageClass page);
 
 // "PAGOS DEL PERIODO POR SUMINISTROS, SERVICIOS, ABONOS Y SEGUROS": the
 // lines of the settlement's expense sheet (Planillas.DB) without the salary
@@ -53,21 +53,21 @@ private:
 
     PageContext m_context;
     const PaidExpensesLayout &m_layout;
-    report::TableRows m_rows;
+    document::TableRows m_rows;
     rubrosheet::Numbering m_numbering{2, false};
 };
 
 // The member classes: thin names over the layout table.
-template<report::PageClass Member>
+template<document::PageClass Member>
 class GastosPagadosMember : public PaidExpensesPage {
 public:
     explicit GastosPagadosMember(const PageContext &context) : PaidExpensesPage(context, paidExpensesLayout(Member)) {}
 };
 
-using TFormReportGastosPagados = GastosPagadosMember<report::PageClass::GastosPagados>;
-using TFormReportGastosPagados2 = GastosPagadosMember<report::PageClass::GastosPagados2>;
-using TFormReportGastosPagados3 = GastosPagadosMember<report::PageClass::GastosPagados3>;
-using TFormReportGastosPagados4 = GastosPagadosMember<report::PageClass::GastosPagados4>;
-using TFormReportGastosPagados5 = GastosPagadosMember<report::PageClass::GastosPagados5>;
+using TFormReportGastosPagados = GastosPagadosMember<document::PageClass::GastosPagados>;
+using TFormReportGastosPagados2 = GastosPagadosMember<document::PageClass::GastosPagados2>;
+using TFormReportGastosPagados3 = GastosPagadosMember<document::PageClass::GastosPagados3>;
+using TFormReportGastosPagados4 = GastosPagadosMember<document::PageClass::GastosPagados4>;
+using TFormReportGastosPagados5 = GastosPagadosMember<document::PageClass::GastosPagados5>;
 
 } // namespace irvalta::pages

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 
 namespace irvalta::pages {
 
@@ -26,7 +26,7 @@ private:
     void addDetail();
 
     PageContext m_context;
-    report::TableRows m_lawsuits;
+    document::TableRows m_lawsuits;
 };
 
 } // namespace irvalta::pages

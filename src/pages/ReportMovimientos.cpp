@@ -14,7 +14,7 @@ using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Element;
-using report::PageClass;
+using document::PageClass;
 
 const MovementsLayout kLayouts[] = {
     {PageClass::EstadoFinancieroOC, QStringLiteral("RESUMEN DE MOVIMIENTOS DE OTRAS CUENTAS"), 7.1, 2.6, false,
@@ -35,7 +35,7 @@ const MovementsLayout &movementsLayout(PageClass page)
 }
 
 AccountMovementsPage::AccountMovementsPage(const PageContext &context, const MovementsLayout &layout)
-    : report::Section(report::pageClassName(layout.page)), m_context(context), m_layout(layout),
+    : report::Section(document::pageClassName(layout.page)), m_context(context), m_layout(layout),
       m_rows(context.dm.Resumen)
 {
     setRows(&m_rows);

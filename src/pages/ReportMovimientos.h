@@ -1,9 +1,9 @@
 #pragma once
 
+#include "document/PageSet.h"
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
-#include "report/PageSet.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 
 #include <optional>
 
@@ -11,7 +11,7 @@ namespace irvalta::pages {
 
 // One of the two account-movement pages over Resumen.DB.
 struct MovementsLayout {
-    report::PageClass page;
+    document::PageClass page;
     QString title;
     double titleHeight;  // mm
     double headingTop;   // mm
@@ -24,7 +24,7 @@ struct MovementsLayout {
 };
 
 // The two members: other accounts, then bank accounts.
-const MovementsLayout &movementsLayout(report::PageClass page);
+const MovementsLayout &movementsLayout(document::PageClass page);
 
 // The movement summary of the building's accounts for the settled period:
 // one group per account (Cuenta), headed by its name, one line per summary
@@ -60,11 +60,11 @@ private:
 
     PageContext m_context;
     const MovementsLayout &m_layout;
-    report::TableRows m_rows;
+    document::TableRows m_rows;
     Money m_pageTotal;
 };
 
-template<report::PageClass Member>
+template<document::PageClass Member>
 class AccountMovementsMember : public AccountMovementsPage {
 public:
     explicit AccountMovementsMember(const PageContext &context)
@@ -73,7 +73,7 @@ public:
     }
 };
 
-using TFormReportEstadoFinancieroOC = AccountMovementsMember<report::PageClass::EstadoFinancieroOC>;
-using TFormReportMovimientosBancarios = AccountMovementsMember<report::PageClass::MovimientosBancarios>;
+using TFormReportEstadoFinancieroOC = AccountMovementsMember<document::PageClass::EstadoFinancieroOC>;
+using TFormReportMovimientosBancarios = AccountMovementsMember<document::PageClass::MovimientosBancarios>;
 
 } // namespace irvalta::pages

@@ -19,7 +19,7 @@ using report::Band;
 using report::BandKind;
 using report::Element;
 using report::FontSpec;
-using report::PageClass;
+using document::PageClass;
 using C = SheetCell;
 
 // ---- The layout table ------------------------------------------------------
@@ -275,7 +275,7 @@ QString ApportionmentSheet::rowsFilter(const data::SettlementAccount &entry)
 }
 
 ApportionmentSheet::ApportionmentSheet(const PageContext &context, const SheetLayout &layout)
-    : report::Section(report::pageClassName(layout.page)), m_context(context), m_layout(layout),
+    : report::Section(document::pageClassName(layout.page)), m_context(context), m_layout(layout),
       m_rows(context.dm.Liquidacion2), m_sums(layout.columns.size())
 {
     setRows(&m_rows);

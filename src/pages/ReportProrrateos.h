@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/MainState.h"
+#include "document/PageSet.h"
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
-#include "report/PageSet.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 #include "util/Formats.h"
 
 #include <QRgb>
@@ -60,7 +60,7 @@ enum class OtherAccountTitle { WhiteBanner, Omitted };
 
 // One member of the apportionment family.
 struct SheetLayout {
-    report::PageClass page;
+    document::PageClass page;
     std::span<const SheetColumn> columns;
     const SheetTypography &type;
     formats::Mask shareMask;
@@ -78,7 +78,7 @@ struct SheetLayout {
 // The ten members, in PageClass order.
 std::span<const SheetLayout> sheetLayouts();
 // Precondition: `page` is one of the ten.
-const SheetLayout &sheetLayout(report::PageClass page);
+const SheetLayout &sheetLayout(document::PageClass page);
 
 // "ESTADOS DE CUENTAS Y PRORRATEO": the settlement rows of one account of
 // the selected due date (every unit of the building, not only the owner's),
@@ -129,7 +129,7 @@ private:
 
     PageContext m_context;
     const SheetLayout &m_layout;
-    report::TableRows m_rows;
+    document::TableRows m_rows;
     bool m_ordinaryAccount = false;
     int m_rowCounter = 1;
     struct ColumnSum {
@@ -140,21 +140,21 @@ private:
 };
 
 // The member classes: thin names over the layout table.
-template<report::PageClass Member>
+template<document::PageClass Member>
 class ProrrateosMember : public ApportionmentSheet {
 public:
     explicit ProrrateosMember(const PageContext &context) : ApportionmentSheet(context, sheetLayout(Member)) {}
 };
 
-using TFormReportProrrateos = ProrrateosMember<report::PageClass::Prorrateos>;
-using TFormReportProrrateos2 = ProrrateosMember<report::PageClass::Prorrateos2>;
-using TFormReportProrrateos3 = ProrrateosMember<report::PageClass::Prorrateos3>;
-using TFormReportProrrateos4 = ProrrateosMember<report::PageClass::Prorrateos4>;
-using TFormReportProrrateos5 = ProrrateosMember<report::PageClass::Prorrateos5>;
-using TFormReportProrrateosR = ProrrateosMember<report::PageClass::ProrrateosR>;
-using TFormReportProrrateosR2 = ProrrateosMember<report::PageClass::ProrrateosR2>;
-using TFormReportProrrateosR3 = ProrrateosMember<report::PageClass::ProrrateosR3>;
-using TFormReportProrrateosR4 = ProrrateosMember<report::PageClass::ProrrateosR4>;
-using TFormReportProrrateosR5 = ProrrateosMember<report::PageClass::ProrrateosR5>;
+using TFormReportProrrateos = ProrrateosMember<document::PageClass::Prorrateos>;
+using TFormReportProrrateos2 = ProrrateosMember<document::PageClass::Prorrateos2>;
+using TFormReportProrrateos3 = ProrrateosMember<document::PageClass::Prorrateos3>;
+using TFormReportProrrateos4 = ProrrateosMember<document::PageClass::Prorrateos4>;
+using TFormReportProrrateos5 = ProrrateosMember<document::PageClass::Prorrateos5>;
+using TFormReportProrrateosR = ProrrateosMember<document::PageClass::ProrrateosR>;
+using TFormReportProrrateosR2 = ProrrateosMember<document::PageClass::ProrrateosR2>;
+using TFormReportProrrateosR3 = ProrrateosMember<document::PageClass::ProrrateosR3>;
+using TFormReportProrrateosR4 = ProrrateosMember<document::PageClass::ProrrateosR4>;
+using TFormReportProrrateosR5 = ProrrateosMember<document::PageClass::ProrrateosR5>;
 
 } // namespace irvalta::pages

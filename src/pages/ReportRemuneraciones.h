@@ -1,8 +1,8 @@
 #pragma once
 
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 
 namespace irvalta::pages {
 
@@ -35,8 +35,8 @@ private:
     void showStaffAndTask();
 
     PageContext m_context;
-    report::TableRows m_records;
-    report::TableRows m_concepts;
+    document::TableRows m_records;
+    document::TableRows m_concepts;
 };
 
 } // namespace irvalta::pages

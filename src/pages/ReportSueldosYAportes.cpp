@@ -13,7 +13,7 @@ using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Element;
-using report::PageClass;
+using document::PageClass;
 using rubrosheet::LineKind;
 
 // Columns: count, text width, amount x and width, caption x and width, row
@@ -51,7 +51,7 @@ const SalariesLayout &salariesLayout(PageClass page)
 }
 
 SalariesPage::SalariesPage(const PageContext &context, const SalariesLayout &layout)
-    : report::Section(report::pageClassName(layout.page)), m_context(context), m_layout(layout),
+    : report::Section(document::pageClassName(layout.page)), m_context(context), m_layout(layout),
       m_rows(context.dm.Planillas)
 {
     setRows(&m_rows);

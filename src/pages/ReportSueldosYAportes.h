@@ -1,10 +1,10 @@
 #pragma once
 
+#include "document/PageSet.h"
+#include "document/TableRows.h"
 #include "pages/PageContext.h"
 #include "pages/RubroSheet.h"
-#include "report/PageSet.h"
 #include "report/Section.h"
-#include "report/TableRows.h"
 
 #include <span>
 
@@ -12,7 +12,7 @@ namespace irvalta::pages {
 
 // One member of the salaries and contributions family.
 struct SalariesLayout {
-    report::PageClass page;
+    document::PageClass page;
     rubrosheet::Columns columns;
     // The wider variants print a zero row total as "0.00" instead of blank.
     bool rowTotalShowsZero;
@@ -21,7 +21,7 @@ struct SalariesLayout {
 // The five members, in PageClass order.
 std::span<const SalariesLayout> salariesLayouts();
 // Precondition: `page` is one of the five.
-const SalariesLayout &salariesLayout(report::PageClass page);
+const SalariesLayout &salariesLayout(document::PageClass page);
 
 // "REMUNERACIONES": the salary rubros of the settlement's expense sheet
 // (Planillas.DB), each closed by "TOTAL RUBRO 1": together they are the
@@ -48,21 +48,21 @@ private:
 
     PageContext m_context;
     const SalariesLayout &m_layout;
-    report::TableRows m_rows;
+    document::TableRows m_rows;
     rubrosheet::Numbering m_numbering{1, true};
 };
 
 // The member classes: thin names over the layout table.
-template<report::PageClass Member>
+template<document::PageClass Member>
 class SueldosYAportesMember : public SalariesPage {
 public:
     explicit SueldosYAportesMember(const PageContext &context) : SalariesPage(context, salariesLayout(Member)) {}
 };
 
-using TFormReportSueldosYAportes = SueldosYAportesMember<report::PageClass::SueldosYAportes>;
-using TFormReportSueldosYAportes2 = SueldosYAportesMember<report::PageClass::SueldosYAportes2>;
-using TFormReportSueldosYAportes3 = SueldosYAportesMember<report::PageClass::SueldosYAportes3>;
-using TFormReportSueldosYAportes4 = SueldosYAportesMember<report::PageClass::SueldosYAportes4>;
-using TFormReportSueldosYAportes5 = SueldosYAportesMember<report::PageClass::SueldosYAportes5>;
+using TFormReportSueldosYAportes = SueldosYAportesMember<document::PageClass::SueldosYAportes>;
+using TFormReportSueldosYAportes2 = SueldosYAportesMember<document::PageClass::SueldosYAportes2>;
+using TFormReportSueldosYAportes3 = SueldosYAportesMember<document::PageClass::SueldosYAportes3>;
+using TFormReportSueldosYAportes4 = SueldosYAportesMember<document::PageClass::SueldosYAportes4>;
+using TFormReportSueldosYAportes5 = SueldosYAportesMember<document::PageClass::SueldosYAportes5>;
 
 } // namespace irvalta::pages

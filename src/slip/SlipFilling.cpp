@@ -101,9 +101,9 @@ SlipSection::BandHook SlipFilling::bandHook()
     };
 }
 
-report::SlipForm::BandHook SlipFilling::slipFormHook()
+document::SlipForm::BandHook SlipFilling::slipFormHook()
 {
-    return [this](report::SlipForm &form, report::Band &, report::BandPrint &) {
+    return [this](document::SlipForm &form, report::Band &, report::BandPrint &) {
         fill([&form](QStringView name) { return form.component(name); });
     };
 }

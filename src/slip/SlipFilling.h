@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/SlipForm.h"
+#include "document/SlipForm.h"
 #include "slip/DetailBlocks.h"
 #include "slip/SlipSection.h"
 
@@ -49,8 +49,8 @@ public:
     void ReportDesignerDialog1BandBeforePrint(SlipSection &section, report::Band &band, report::BandPrint &control);
     SlipSection::BandHook bandHook();
     // The same for the document run's slip form
-    // (report::DocumentRun::setSlipBandHook(filling.slipFormHook())).
-    report::SlipForm::BandHook slipFormHook();
+    // (document::DocumentRun::setSlipBandHook(filling.slipFormHook())).
+    document::SlipForm::BandHook slipFormHook();
 
     // One filling run on the components the finder gives (the document
     // run's slip form plugs in here).

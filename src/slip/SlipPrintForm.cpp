@@ -29,7 +29,7 @@ std::unique_ptr<SlipPrintForm> SlipPrintForm::load(const QString &path, data::TD
             return nullptr;
         }
         form->m_dataset = std::move(table);
-        form->m_rows = std::make_unique<report::TableRows>(*form->m_dataset);
+        form->m_rows = std::make_unique<document::TableRows>(*form->m_dataset);
         form->m_section.setRows(form->m_rows.get());
     }
     return form;
@@ -57,7 +57,7 @@ void SlipPrintForm::cleanUp()
         m_dataset->close();
 }
 
-std::unique_ptr<report::SlipForm> SlipTemplateLoader::load(const QString &path, QString &error)
+std::unique_ptr<document::SlipForm> SlipTemplateLoader::load(const QString &path, QString &error)
 {
     return SlipPrintForm::load(path, m_dm, error);
 }

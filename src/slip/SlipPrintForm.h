@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/Table.h"
-#include "report/SlipForm.h"
-#include "report/TableRows.h"
+#include "document/SlipForm.h"
+#include "document/TableRows.h"
 #include "slip/SlipSection.h"
 #include "templates/SlipTemplate.h"
 
@@ -19,7 +19,7 @@ namespace irvalta::slip {
 // its own dataset open on the database's Liquidacion.DB. The document run
 // makes one per owner (through SlipTemplateLoader), sets the dataset's
 // filter to the owner, and releases it after the export.
-class SlipPrintForm : public report::SlipForm {
+class SlipPrintForm : public document::SlipForm {
 public:
     // Null with `error` set (a Spanish message naming the file) when the file
     // is not a usable template, or its dataset's table cannot be opened.
@@ -44,15 +44,15 @@ private:
     templates::SlipTemplate m_template;
     SlipSection m_section;
     std::unique_ptr<data::Table> m_dataset;
-    std::unique_ptr<report::TableRows> m_rows;
+    std::unique_ptr<document::TableRows> m_rows;
 };
 
 // Makes the SlipPrintForm of each owner's document for the document run.
-class SlipTemplateLoader : public report::SlipLoader {
+class SlipTemplateLoader : public document::SlipLoader {
 public:
     // `dm` must outlive the loader and every form it makes.
     explicit SlipTemplateLoader(data::TDM1 &dm) : m_dm(dm) {}
-    std::unique_ptr<report::SlipForm> load(const QString &path, QString &error) override;
+    std::unique_ptr<document::SlipForm> load(const QString &path, QString &error) override;
 
 private:
     data::TDM1 &m_dm;

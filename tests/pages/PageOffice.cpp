@@ -3,7 +3,7 @@
 #include "MakeDb.h"
 
 #include "data/BuildingSelection.h"
-#include "report/Composition.h"
+#include "document/Composition.h"
 
 #include <QFile>
 #include <QMap>
@@ -11,6 +11,7 @@
 #include <algorithm>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

@@ -6,11 +6,11 @@
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/MainState.h"
+#include "document/Composition.h"
 #include "pages/PageRegistry.h"
 #include "pages/Palette.h"
 #include "pages/ReportProrrateos.h"
 #include "report/CompositeReport.h"
-#include "report/Composition.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

@@ -9,12 +9,12 @@
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/MainState.h"
-#include "pages/Palette.h"
+#include "document/DocumentRun.h"
 #include "pages/PageRegistry.h"
+#include "pages/Palette.h"
 #include "pages/ReportPageFooter.h"
 #include "pages/ReportPortada.h"
 #include "report/CompositeReport.h"
-#include "report/DocumentRun.h"
 #include "report/Units.h"
 #include "slip/SlipPrintForm.h"
 
@@ -26,6 +26,7 @@
 #include <memory>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

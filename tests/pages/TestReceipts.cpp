@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

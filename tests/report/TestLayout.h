@@ -18,8 +18,6 @@ private slots:
     void emptyRowsPrintTitleHeaderAndSummary();
     void titleReadsFirstRowSummaryLastRow_data();
     void titleReadsFirstRowSummaryLastRow();
-    void tableRowsReadAsTheSectionWalksThem_data();
-    void tableRowsReadAsTheSectionWalksThem();
     void dataFieldReadsItsOwnSource();
     void sectionFromLayoutTable();
     void groupHeadersOnChange();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/DocumentRun.h"
+#include "document/DocumentRun.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -9,7 +9,7 @@
 
 // A document run caller for tests: every control as the run leaves it, and
 // the order of what it was told; questions get `answer`.
-class RecordingDocumentRunCaller : public irvalta::report::DocumentRunCaller {
+class RecordingDocumentRunCaller : public irvalta::document::DocumentRunCaller {
 public:
     void clearLog() override { log.clear(); }
     void appendLog(const QString &line) override { log.append(line); }
@@ -47,7 +47,7 @@ public:
         if (onEvents)
             onEvents();
     }
-    irvalta::report::DocumentRunChoices choices() override { return boxes; }
+    irvalta::document::DocumentRunChoices choices() override { return boxes; }
     bool openFolder(const QString &path) override
     {
         opened.append(QStringLiteral("folder ") + path);
@@ -75,7 +75,7 @@ public:
     QList<int> positions;
     QList<bool> busyChanges;
     int maximum = -1;
-    irvalta::report::DocumentRunChoices boxes;   // the check boxes, as the run finds them when it asks
+    irvalta::document::DocumentRunChoices boxes;   // the check boxes, as the run finds them when it asks
     bool canOpen = true;        // a file manager and a PDF viewer can be started
     bool answer = false;
     bool busy = false, createEnabled = true, nextEnabled = false, cancelVisible = false, progressVisible = false;

@@ -27,7 +27,7 @@ public:
         return answer;
     }
     void enterBusy(int maximum) override { record(QStringLiteral("busy: ") + QString::number(maximum)); }
-    void setProgress(int position) override { record(QStringLiteral("progress: ") + QString::number(position)); }
+    void setProgress(int position, int) override { record(QStringLiteral("progress: ") + QString::number(position)); }
     void setTimeEstimate(const QString &text) override { record(QStringLiteral("estimate: ") + text); }
     void leaveBusy() override { record(QStringLiteral("idle")); }
     bool confirm(const QString &question) override

@@ -3,8 +3,10 @@
 #include <QString>
 
 namespace irvalta::report {
-
 class Section;
+}
+
+namespace irvalta::document {
 
 // Every report page class an owner's document is made of. The composition
 // (Composition.h) asks a PageSet for them in document order; the set of
@@ -61,7 +63,7 @@ PageClass columnVariant(PageClass family, int expenseColumnCount);
 class PageSet {
 public:
     virtual ~PageSet() = default;
-    virtual Section *page(PageClass page) = 0;
+    virtual report::Section *page(PageClass page) = 0;
 };
 
-} // namespace irvalta::report
+} // namespace irvalta::document

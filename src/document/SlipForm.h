@@ -11,7 +11,7 @@ namespace irvalta::data {
 class Table;
 }
 
-namespace irvalta::report {
+namespace irvalta::document {
 
 // The office's slip template loaded for one owner's document, as the
 // document run uses it. The template format and its loader live in
@@ -21,14 +21,14 @@ public:
     // Called before every band of the slip is laid out, with the form that
     // holds the template's named components (the slip filling sets their
     // captions and lines here).
-    using BandHook = std::function<void(SlipForm &form, Band &band, BandPrint &control)>;
+    using BandHook = std::function<void(SlipForm &form, report::Band &band, report::BandPrint &control)>;
 
     virtual ~SlipForm() = default;
 
     // The slip as a section of the owner's document.
-    virtual Section &section() = 0;
+    virtual report::Section &section() = 0;
     // A component by name, without regard to case; null when there is none.
-    virtual Element *component(QStringView name) = 0;
+    virtual report::Element *component(QStringView name) = 0;
     virtual void setBandHook(BandHook hook) = 0;
     // The template's own settlement rows (its dataset "Liquidacion" on
     // Liquidacion.DB), whose filter the run sets per owner; null when the
@@ -48,4 +48,4 @@ public:
     virtual std::unique_ptr<SlipForm> load(const QString &path, QString &error) = 0;
 };
 
-} // namespace irvalta::report
+} // namespace irvalta::document

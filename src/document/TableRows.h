@@ -6,14 +6,14 @@ namespace irvalta::data {
 class Table;
 }
 
-namespace irvalta::report {
+namespace irvalta::document {
 
 // A table cursor walked by a section: first(), next() and eof() move the
 // cursor itself, so a section leaves the table where its walk ended: on its
 // last row with eof() set, the row the section's summary and the pages that
 // follow read. Values of fields the table lacks, empty fields and every
 // field of a closed or empty table read as invalid (printed empty).
-class TableRows : public RowSource {
+class TableRows : public report::RowSource {
 public:
     // `table` must outlive this source.
     explicit TableRows(data::Table &table) : m_table(table) {}
@@ -29,4 +29,4 @@ private:
     data::Table &m_table;
 };
 
-} // namespace irvalta::report
+} // namespace irvalta::document

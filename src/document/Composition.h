@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/PageSet.h"
+#include "document/PageSet.h"
 
 namespace irvalta::data {
 class TDM1;
@@ -8,8 +8,11 @@ struct MainState;
 } // namespace irvalta::data
 
 namespace irvalta::report {
-
 class CompositeReport;
+}
+
+namespace irvalta::document {
+
 class SlipForm;
 
 // What the sections of one owner's document are taken from.
@@ -44,6 +47,6 @@ struct CompositionContext {
 // A page class the PageSet does not have yet is left out; the rows are
 // selected all the same. Nothing is appended without a selected building.
 // Table errors (DataError) go to the caller.
-void AddOwnerReportPages(CompositeReport &report, const CompositionContext &context);
+void AddOwnerReportPages(report::CompositeReport &report, const CompositionContext &context);
 
-} // namespace irvalta::report
+} // namespace irvalta::document

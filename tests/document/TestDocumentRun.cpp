@@ -9,9 +9,9 @@
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/MainState.h"
+#include "document/Composition.h"
+#include "document/DocumentRun.h"
 #include "report/CompositeReport.h"
-#include "report/Composition.h"
-#include "report/DocumentRun.h"
 #include "report/Section.h"
 #include "util/Date.h"
 #include "util/Formats.h"
@@ -33,6 +33,7 @@
 #include <memory>
 
 using namespace irvalta;
+using namespace irvalta::document;
 using namespace irvalta::report;
 
 namespace {

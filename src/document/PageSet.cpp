@@ -1,8 +1,8 @@
-#include "report/PageSet.h"
+#include "document/PageSet.h"
 
 #include <algorithm>
 
-namespace irvalta::report {
+namespace irvalta::document {
 
 QString pageClassName(PageClass page)
 {
@@ -48,4 +48,4 @@ PageClass columnVariant(PageClass family, int expenseColumnCount)
     return PageClass(int(family) + member - 1);
 }
 
-} // namespace irvalta::report
+} // namespace irvalta::document

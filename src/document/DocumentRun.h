@@ -1,8 +1,9 @@
 #pragma once
 
-#include "report/PageSet.h"
-#include "report/SlipForm.h"
+#include "document/PageSet.h"
+#include "document/SlipForm.h"
 #include "util/RecipientRow.h"
+#include "util/RunCaller.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -14,7 +15,7 @@ class TDM1;
 struct MainState;
 } // namespace irvalta::data
 
-namespace irvalta::report {
+namespace irvalta::document {
 
 // The check boxes a run depends on.
 struct DocumentRunChoices {
@@ -24,20 +25,13 @@ struct DocumentRunChoices {
     bool selectAll = true;     // "Seleccionar todos" of the send step
 };
 
-// What the document run needs from whoever starts it: the main window with
-// its step-2 controls, irvalta-cli on a terminal, or a test that records.
-// Everything is called on the caller's thread, in the order of the run.
-class DocumentRunCaller {
+// What the document run needs from whoever starts it beyond what every
+// run does (RunCaller): the main window with its step-2 controls,
+// irvalta-cli on a terminal, or a test that records.
+class DocumentRunCaller : public RunCaller {
 public:
-    virtual ~DocumentRunCaller() = default;
-
-    // The progress log (Memo1): emptied at the start, one line per event.
+    // The progress log is emptied at the start; one line per event follows.
     virtual void clearLog() = 0;
-    virtual void appendLog(const QString &line) = 0;
-    // The status line.
-    virtual void showStatus(const QString &text) = 0;
-    // A message box with an OK button.
-    virtual void showMessage(const QString &text) = 0;
     // A question with the buttons Yes and No; true is Yes.
     virtual bool askYesNo(const QString &question) = 0;
     // Hourglass cursor on or off; while it is on, whatever could move the
@@ -47,17 +41,11 @@ public:
     virtual void setCreateEnabled(bool enabled) = 0;
     virtual void setNextEnabled(bool enabled) = 0;
     virtual void setCancelVisible(bool visible) = 0;
-    // The progress bar (ProgressBar2): shown or hidden, and its position
-    // from 0 to `maximum`.
+    // The progress bar (ProgressBar2) shown or hidden.
     virtual void setProgressVisible(bool visible) = 0;
-    virtual void setProgress(int position, int maximum) = 0;
-    // The time estimate label; an empty text clears it.
-    virtual void setTimeEstimate(const QString &text) = 0;
     // The owners list of the send step (LV1).
     virtual void clearRecipients() = 0;
     virtual void addRecipient(const RecipientRow &row) = 0;
-    // Let pending events run (repaint, the cancel click, a check box).
-    virtual void processEvents() = 0;
     // The check boxes as they stand now. The run asks each time it reaches
     // the step that uses one, so a box changed while it works counts from
     // then on. None checked but "Seleccionar todos" by default.
@@ -123,6 +111,45 @@ public:
     bool isRunning() const { return m_running; }
 
 private:
+    struct Pass;
+    // After one owner: on to the next, the loop stopped (his document is in
+    // use), or the run ended on an error.
+    enum class OwnerStep { Next, Stop, Failed };
+
+    // The steps of a run, in their order; a step that returns false has
+    // stopped the run there.
+    // An assigned slip template must be there and be a template.
+    bool checkTemplate();
+    // Controls disabled, the log started, the owners list emptied.
+    void startLog();
+    // The settlement's folder and its attachments folder.
+    bool makeFolders(const DocumentRunOptions &options, Pass &pass);
+    // Liquidacion.DB filtered to the settlement's owners' rows, and counted.
+    bool selectOwners(Pass &pass);
+    // The owner loop: until the rows end, the user cancels, a document is
+    // in use or test mode has made its one.
+    bool exportOwners(Pass &pass);
+    // One owner's document and his row in the owners list.
+    OwnerStep exportOwner(qint32 code, Pass &pass);
+    // Controls back, the closing log lines, the send step opened.
+    void finish(Pass &pass);
+
+    // Parts of the steps.
+    void refuse(const QString &text, DocumentRunResult &result);
+    void endWithoutOwners(DocumentRunResult &result);
+    // True, said in the log and a message, when the owner's PDF is there
+    // and another program holds it or the user will not overwrite it.
+    bool documentInUse(const QString &name, const QString &path);
+    // The owner's composite report, with his slip, exported to `path`;
+    // false with `error` set when the slip or the export failed.
+    bool writeDocument(const QString &path, qint32 code, const Pass &pass, QString &error);
+    // The slip's hook, and its own rows filtered to the owner.
+    void prepareSlip(SlipForm &slip, qint32 code, const Pass &pass);
+    void listOwner(qint32 ownerCode, const QString &ownerName, const QString &mail);
+    // "Siguiente >>" enabled when the last document is there, and the
+    // folder and the document opened as the check boxes say.
+    void openSendStep(const Pass &pass);
+
     QDateTime currentTime() const;
     QString now() const;
     void logWithTime(const QString &text);
@@ -142,4 +169,4 @@ private:
     bool m_running = false;
 };
 
-} // namespace irvalta::report
+} // namespace irvalta::document

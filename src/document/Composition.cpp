@@ -1,21 +1,21 @@
-#include "report/Composition.h"
+#include "document/Composition.h"
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/Filter.h"
 #include "data/MainState.h"
+#include "document/SlipForm.h"
 #include "report/CompositeReport.h"
-#include "report/SlipForm.h"
 
 #include <QFileInfo>
 #include <algorithm>
 
-namespace irvalta::report {
+namespace irvalta::document {
 namespace {
 
-void append(CompositeReport &report, PageSet &pages, PageClass page)
+void append(report::CompositeReport &report, PageSet &pages, PageClass page)
 {
-    if (Section *section = pages.page(page))
+    if (report::Section *section = pages.page(page))
         report.addSection(section);
 }
 
@@ -27,7 +27,7 @@ void filterOn(data::Table &table, const QString &filter)
 
 } // namespace
 
-void AddOwnerReportPages(CompositeReport &report, const CompositionContext &context)
+void AddOwnerReportPages(report::CompositeReport &report, const CompositionContext &context)
 {
     data::TDM1 &dm = context.dm;
     data::MainState &state = context.state;
@@ -111,4 +111,4 @@ void AddOwnerReportPages(CompositeReport &report, const CompositionContext &cont
     append(report, pages, PageClass::PageFooter);
 }
 
-} // namespace irvalta::report
+} // namespace irvalta::document

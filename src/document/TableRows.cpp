@@ -1,11 +1,11 @@
-#include "report/TableRows.h"
+#include "document/TableRows.h"
 
 #include "data/Table.h"
 #include "util/Date.h"
 
 #include <cmath>
 
-namespace irvalta::report {
+namespace irvalta::document {
 
 void TableRows::first()
 {
@@ -42,4 +42,4 @@ QVariant TableRows::value(const QString &field) const
     return m_table.value(field);
 }
 
-} // namespace irvalta::report
+} // namespace irvalta::document

@@ -1,0 +1,418 @@
+#include "document/DocumentRun.h"
+
+#include "data/DataModule.h"
+#include "data/MainState.h"
+#include "document/Composition.h"
+#include "report/CompositeReport.h"
+#include "report/ReportError.h"
+#include "util/Date.h"
+#include "util/OutputFiles.h"
+#include "util/TimeEstimate.h"
+#include "util/Utilidades.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+
+namespace irvalta::document {
+namespace {
+
+struct RunningMark {
+    explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~RunningMark() { m_flag = false; }
+    bool &m_flag;
+};
+
+// Lends the caller's progress log to the pages for the run's duration.
+struct PageLog {
+    PageLog(data::MainState &state, DocumentRunCaller &caller) : m_state(state)
+    {
+        m_state.AppendLog = [&caller](const QString &line) { caller.appendLog(line); };
+    }
+    ~PageLog() { m_state.AppendLog = nullptr; }
+    data::MainState &m_state;
+};
+
+// Runs the slip's clean-up step when the export is over, however it ended.
+struct SlipCleanUp {
+    SlipForm *slip;
+    ~SlipCleanUp()
+    {
+        if (slip)
+            slip->cleanUp();
+    }
+};
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+} // namespace
+
+DocumentRun::DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages,
+                         SlipLoader &slips, Clock clock)
+    : m_caller(caller), m_dm(dm), m_state(state), m_pages(pages), m_slips(slips), m_clock(std::move(clock))
+{
+}
+
+QDateTime DocumentRun::currentTime() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+QString DocumentRun::now() const
+{
+    return dates::timeOfDay(currentTime().time(), m_locale);
+}
+
+void DocumentRun::logWithTime(const QString &text)
+{
+    m_caller.appendLog(now() + text);
+}
+
+void DocumentRun::logFolder(const QString &folder)
+{
+    m_caller.appendLog(QStringLiteral("Carpeta de los PDF: ") + QDir::toNativeSeparators(folder));
+}
+
+void DocumentRun::positionBuilding(qint32 building)
+{
+    // Pending events run between owners, and a dialog may walk Edificio.DB
+    // meanwhile; the cover, the apportionment variant and the slip read the
+    // building's row, so each export starts from it again.
+    if (!m_dm.Edificios.findKey({building}))
+        throw data::DataError(QStringLiteral("No se encontró el consorcio ") + number(building)
+                              + QStringLiteral(" en Edificio.DB."));
+}
+
+void DocumentRun::openAtTheEnd(const DocumentRunResult &result)
+{
+    const DocumentRunChoices choices = m_caller.choices();
+    if (choices.openFolder && !m_caller.openFolder(result.settlementFolder))
+        logWithTime(QStringLiteral(": No se pudo abrir un administrador de archivos."));
+    // A test document is opened all the same: it is there to be looked at.
+    if ((choices.openPdf || choices.testMode) && !m_caller.openFile(result.lastDocument))
+        logWithTime(QStringLiteral(": No se pudo abrir un visor de PDF."));
+}
+
+void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &result)
+{
+    // The error ends the run; the window gets its controls back, and the
+    // step that sends stays closed, as the owners list is not complete.
+    result.outcome = DocumentRunOutcome::Failed;
+    try {
+        m_dm.Liquidacion.setFiltered(false);
+        m_dm.Liquidacion.setFilter(QString());
+    } catch (const std::exception &) {
+        // The table is already the cause; nothing more to undo.
+    }
+    m_caller.setCancelVisible(false);
+    m_caller.setTimeEstimate(QString());
+    m_caller.setProgressVisible(false);
+    m_caller.setBusy(false);
+    logWithTime(QStringLiteral(": Error al crear PDF (") + cause + QStringLiteral(")"));
+    m_caller.setNextEnabled(false);
+    m_caller.setCreateEnabled(true);
+    if (!result.settlementFolder.isEmpty())
+        logFolder(result.settlementFolder);
+    m_caller.showStatus(QStringLiteral("Error al crear los informes."));
+    m_caller.showMessage(cause);
+}
+
+// What one run carries from step to step.
+struct DocumentRun::Pass {
+    DocumentRunResult result;
+    QString settlementName;
+    qint32 building = 0;
+    qint32 sheet = 0;
+    qint32 account = 0;       // CUENTA of the settlement, for the slip's own rows
+    QString buildingTitle;    // the building as the drop-down shows it
+    int count = 0;            // the settlement's owners' rows
+    int found = 0;            // rows whose owner is in Propieta.DB
+    int listed = 0;           // rows added to the owners list
+};
+
+DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
+{
+    Pass pass;
+    if (m_running || !m_state.SettlementFound)
+        return pass.result;
+    RunningMark running(m_running);
+    PageLog pageLog(m_state, m_caller);
+
+    if (!checkTemplate())
+        return pass.result;
+    startLog();
+    if (!makeFolders(options, pass))
+        return pass.result;
+    try {
+        if (selectOwners(pass) && exportOwners(pass))
+            finish(pass);
+    } catch (const data::DataError &e) {
+        finishWithError(e.message(), pass.result);
+    }
+    return pass.result;
+}
+
+bool DocumentRun::checkTemplate()
+{
+    const QString assigned = m_state.SlipTemplatePath;
+    if (assigned.isEmpty())
+        return true;
+    if (!QFileInfo(assigned).isFile()) {
+        m_caller.showMessage(QStringLiteral("No se encuentró el archivo ") + assigned);
+        return false;
+    }
+    // Owners would otherwise get documents without their payment slip:
+    // a template that cannot be used stops the run before any PDF.
+    QString error;
+    if (!m_slips.load(assigned, error)) {
+        m_caller.clearLog();
+        logWithTime(QStringLiteral(": ") + error);
+        m_caller.showMessage(error);
+        return false;
+    }
+    return true;
+}
+
+void DocumentRun::startLog()
+{
+    // The owners list is made again: the send step waits for the end of the run.
+    m_caller.setCreateEnabled(false);
+    m_caller.setNextEnabled(false);
+    m_caller.clearLog();
+    logWithTime(QStringLiteral(": Creando informes..."));
+    m_caller.setBusy(true);
+    m_caller.setTimeEstimate(QString());
+    m_caller.clearRecipients();
+}
+
+bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
+{
+    pass.settlementName = m_state.SettlementName;
+    pass.building = m_state.SelectedBuilding;
+    pass.sheet = m_state.SelectedSheet;
+    // A name of dots would put the documents in the building folder or
+    // above it, among other buildings' files.
+    if (!output::isUsableSettlementName(pass.settlementName)) {
+        refuse(QStringLiteral(": Error al crear PDF (el nombre de la liquidación \"") + pass.settlementName
+                   + QStringLiteral("\" no sirve como nombre de carpeta)."),
+               pass.result);
+        return false;
+    }
+    const QString folder = output::settlementFolder(options.workFolder, pass.building, pass.settlementName);
+    pass.result.settlementFolder = folder;
+    for (const QString &path : {folder, output::attachmentsFolder(folder)}) {
+        if (!QDir().mkpath(path)) {
+            refuse(QStringLiteral(": Error al crear la carpeta ") + path, pass.result);
+            return false;
+        }
+    }
+    return true;
+}
+
+void DocumentRun::refuse(const QString &text, DocumentRunResult &result)
+{
+    logWithTime(text);
+    m_caller.setBusy(false);
+    m_caller.setNextEnabled(false);
+    m_caller.setCreateEnabled(true);
+    result.outcome = DocumentRunOutcome::Refused;
+}
+
+bool DocumentRun::selectOwners(Pass &pass)
+{
+    // The owners' rows of the settlement; the building row is positioned
+    // before each owner's export.
+    data::Table &owners = m_dm.Liquidacion;
+    pass.account = m_dm.CtaEdificio.asInteger(QStringLiteral("CUENTA"));
+    owners.setFilter(QStringLiteral("(Edificio = ") + number(pass.building) + QStringLiteral(") and ")
+                     + QStringLiteral("(TIPOCUENTA = 0) and (NUMERO = ") + number(pass.sheet) + QLatin1Char(')'));
+    owners.setFiltered(true);
+    owners.first();
+
+    // Cancel, progress and the count of the rows.
+    m_state.CancelRequested = false;
+    m_caller.setCancelVisible(true);
+    m_caller.setProgressVisible(true);
+    pass.count = owners.recordCount();
+    owners.first();
+    if (pass.count == 0) {
+        endWithoutOwners(pass.result);
+        return false;
+    }
+    m_caller.setProgress(0, pass.count);
+    pass.buildingTitle = m_state.BuildingNames.value(m_state.BuildingIndex);
+    return true;
+}
+
+void DocumentRun::endWithoutOwners(DocumentRunResult &result)
+{
+    // "Crear informe" stays disabled until another building is chosen.
+    m_caller.setNextEnabled(false);
+    logWithTime(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"));
+    logFolder(result.settlementFolder);
+    m_dm.Liquidacion.setFiltered(false);
+    m_caller.setCancelVisible(false);
+    m_caller.setBusy(false);
+    result.outcome = DocumentRunOutcome::NoOwners;
+}
+
+bool DocumentRun::exportOwners(Pass &pass)
+{
+    data::Table &owners = m_dm.Liquidacion;
+    while (!owners.eof() && !m_state.CancelRequested) {
+        const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
+        m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
+        if (m_dm.Propietarios.findKey({code})) {
+            const OwnerStep step = exportOwner(code, pass);
+            if (step == OwnerStep::Failed)
+                return false;
+            if (step == OwnerStep::Stop)
+                break;
+        } else {
+            // The owner table would still stand on the previous owner:
+            // no document and no list row rather than someone else's.
+            m_caller.appendLog(QStringLiteral("Error: No se encontró el propietario ") + number(code)
+                               + QStringLiteral(" en Propieta.DB."));
+        }
+        if (m_caller.choices().testMode)
+            break;
+        owners.next();
+    }
+    pass.result.cancelled = m_state.CancelRequested;
+    return true;
+}
+
+DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
+{
+    // Read before pending events run, while the table stands on him.
+    const qint32 ownerCode = m_dm.Propietarios.asInteger(QStringLiteral("COD"));
+    const QString ownerName = m_dm.Propietarios.asText(QStringLiteral("NOMBRE"));
+    const QString mail = m_dm.Propietarios.asText(QStringLiteral("MAIL"));
+    ++pass.found;
+    m_caller.setProgress(pass.found, pass.count);
+    m_caller.showStatus(QStringLiteral("Creando informe ") + number(code) + QStringLiteral("..."));
+    m_caller.processEvents();
+    const QDateTime t0 = currentTime();
+    data::Table &owners = m_dm.Liquidacion;
+    const data::Bookmark ownerRow = owners.bookmark();
+
+    const QString name = output::documentName(pass.settlementName, code);
+    const QString path = pass.result.settlementFolder + name;
+    if (documentInUse(name, path))
+        return OwnerStep::Stop;
+
+    // The totals are the slip filling's; an owner whose slip does not fill
+    // them must not show the previous owner's.
+    m_state.OwnerTotal = Money();
+    m_state.OwnerTotalSecondDue = Money();
+
+    positionBuilding(pass.building);
+    QString error;
+    if (!writeDocument(path, code, pass, error)) {
+        finishWithError(error, pass.result);
+        return OwnerStep::Failed;
+    }
+    ++pass.result.documents;
+    pass.result.lastDocument = path;
+    owners.gotoBookmark(ownerRow);
+
+    m_caller.setTimeEstimate(timeEstimateText(t0.msecsTo(currentTime()), pass.count - pass.found, m_locale));
+    m_caller.processEvents();
+
+    listOwner(ownerCode, ownerName, mail);
+    ++pass.listed;
+    return OwnerStep::Next;
+}
+
+bool DocumentRun::documentInUse(const QString &name, const QString &path)
+{
+    if (!QFileInfo::exists(path) || !FileInUse(path, [this](const QString &q) { return m_caller.askYesNo(q); }))
+        return false;
+    const QString text = QStringLiteral("No se puede crear \"") + name + QStringLiteral("\". El archivo está en uso.");
+    m_caller.appendLog(QStringLiteral("ERROR: ") + text);
+    m_caller.showMessage(text);
+    return true;
+}
+
+bool DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &pass, QString &error)
+{
+    report::CompositeReport report;
+    report.setTitle(QStringLiteral("Expensas ") + pass.buildingTitle + QLatin1Char(' ') + pass.settlementName
+                    + QStringLiteral(" (") + number(code) + QLatin1Char(')'));
+    std::unique_ptr<SlipForm> slip;
+    const QString templatePath = m_state.SlipTemplatePath;
+    if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile()) {
+        slip = m_slips.load(templatePath, error);
+        if (!slip)
+            return false;
+        prepareSlip(*slip, code, pass);
+    }
+    SlipCleanUp cleanUp{slip.get()};
+    report.setCollector([&](report::CompositeReport &r) {
+        AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
+    });
+    try {
+        return report.exportPdf(path, &error);
+    } catch (const data::DataError &e) {
+        error = e.message();
+    } catch (const report::ReportError &e) {
+        error = e.message();
+    }
+    return false;
+}
+
+void DocumentRun::prepareSlip(SlipForm &slip, qint32 code, const Pass &pass)
+{
+    slip.setBandHook(m_slipHook);
+    if (data::Table *dataset = slip.dataset()) {
+        dataset->setFilter(QStringLiteral("(Edificio = ") + number(pass.building) + QStringLiteral(") and (Numero = ")
+                           + number(pass.sheet) + QStringLiteral(") and (TipoCuenta = ") + number(pass.account)
+                           + QStringLiteral(") and (Propietari = ") + number(code) + QLatin1Char(')'));
+        dataset->setFiltered(true);
+    }
+    slip.prepare();
+}
+
+void DocumentRun::listOwner(qint32 ownerCode, const QString &ownerName, const QString &mail)
+{
+    if (!mail.isEmpty() && !ValidMailList(mail))
+        m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + number(ownerCode));
+    m_caller.addRecipient(
+        makeRecipientRow(ownerCode, ownerName, mail, m_state.OwnerTotal, m_caller.choices().selectAll, m_locale));
+}
+
+void DocumentRun::finish(Pass &pass)
+{
+    m_caller.setCancelVisible(false);
+    m_caller.setTimeEstimate(QString());
+    m_caller.setProgressVisible(false);
+    m_dm.Liquidacion.setFiltered(false);
+    m_dm.Liquidacion.setFilter(QString());
+    m_caller.setBusy(false);
+    logWithTime(QStringLiteral(": Informes terminados."));
+    m_caller.setCreateEnabled(true);
+    m_caller.showStatus(QStringLiteral("Terminado."));
+    pass.result.outcome = DocumentRunOutcome::Finished;
+    openSendStep(pass);
+    logFolder(pass.result.settlementFolder);
+}
+
+void DocumentRun::openSendStep(const Pass &pass)
+{
+    // The send step opens when the last document is there.
+    if (pass.listed == 0) {
+        m_caller.setNextEnabled(false);
+        logWithTime(QStringLiteral(": Error al crear archivo PDF."));
+    } else if (!QFileInfo(pass.result.lastDocument).isFile()) {
+        m_caller.setNextEnabled(false);
+        logWithTime(QStringLiteral(": Error al crear PDF (") + pass.result.lastDocument + QStringLiteral(")."));
+    } else {
+        m_caller.setNextEnabled(true);
+        openAtTheEnd(pass.result);
+    }
+}
+
+} // namespace irvalta::document

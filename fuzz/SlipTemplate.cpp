@@ -6,12 +6,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace irvalta;
-    QString reason;
-    const auto loaded = slip::parseTemplate(fuzz::bytesOf(data, size), reason);
+    const auto loaded = slip::parseTemplate(fuzz::bytesOf(data, size));
     if (!loaded)
         return 0;
     const QByteArray saved = slip::serializeTemplate(*loaded);
-    const auto again = slip::parseTemplate(saved, reason);
+    const auto again = slip::parseTemplate(saved);
     if (!again)
         fuzz::broken("a loaded template, saved, does not load");
     if (slip::serializeTemplate(*again) != saved)

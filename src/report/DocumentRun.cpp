@@ -4,8 +4,9 @@
 #include "data/MainState.h"
 #include "report/CompositeReport.h"
 #include "report/Composition.h"
-#include "report/ReportError.h"
 #include "util/Date.h"
+#include "util/Error.h"
+#include "util/Messages.h"
 #include "util/OutputFiles.h"
 #include "util/TimeEstimate.h"
 #include "util/Utilidades.h"
@@ -132,16 +133,15 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
     const QString assigned = m_state.SlipTemplatePath;
     if (!assigned.isEmpty()) {
         if (!QFileInfo(assigned).isFile()) {
-            m_caller.showMessage(QStringLiteral("No se encuentró el archivo ") + assigned);
+            m_caller.showMessage(messages::fileNotFound(assigned));
             return result;
         }
         // Owners would otherwise get documents without their payment slip:
         // a template that cannot be used stops the run before any PDF.
-        QString error;
-        if (!m_slips.load(assigned, error)) {
+        if (const auto loaded = m_slips.load(assigned); !loaded) {
             m_caller.clearLog();
-            logWithTime(QStringLiteral(": ") + error);
-            m_caller.showMessage(error);
+            logWithTime(QStringLiteral(": ") + loaded.error());
+            m_caller.showMessage(loaded.error());
             return result;
         }
     }
@@ -244,8 +244,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                 m_state.OwnerTotalSecondDue = Money();
 
                 positionBuilding(building);
-                QString error;
-                bool written = false;
+                Status written;
                 {
                     CompositeReport report;
                     report.setTitle(QStringLiteral("Expensas ") + buildingTitle + QLatin1Char(' ') + settlementName
@@ -253,11 +252,12 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                     std::unique_ptr<SlipForm> slip;
                     const QString templatePath = m_state.SlipTemplatePath;
                     if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile()) {
-                        slip = m_slips.load(templatePath, error);
-                        if (!slip) {
-                            finishWithError(error, result);
+                        Result<std::unique_ptr<SlipForm>> loaded = m_slips.load(templatePath);
+                        if (!loaded) {
+                            finishWithError(loaded.error(), result);
                             return result;
                         }
+                        slip = std::move(loaded).value();
                         slip->setBandHook(m_slipHook);
                         if (data::Table *dataset = slip->dataset()) {
                             dataset->setFilter(QStringLiteral("(Edificio = ") + number(building)
@@ -274,15 +274,13 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
                         AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
                     });
                     try {
-                        written = report.exportPdf(path, &error);
-                    } catch (const data::DataError &e) {
-                        error = e.message();
-                    } catch (const ReportError &e) {
-                        error = e.message();
+                        written = report.exportPdf(path);
+                    } catch (const Error &e) {
+                        written = Failure{e.message()};
                     }
                 }
                 if (!written) {
-                    finishWithError(error, result);
+                    finishWithError(written.error(), result);
                     return result;
                 }
                 ++result.documents;
@@ -318,7 +316,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
         m_caller.setBusy(false);
         logWithTime(QStringLiteral(": Informes terminados."));
         m_caller.setCreateEnabled(true);
-        m_caller.showStatus(QStringLiteral("Terminado."));
+        m_caller.showStatus(messages::finished());
         result.outcome = DocumentRunOutcome::Finished;
 
         // The send step opens when the last document is there.

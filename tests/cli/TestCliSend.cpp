@@ -22,13 +22,13 @@ namespace {
 const QString kUser = QStringLiteral("administracion");
 const QString kPassword = QStringLiteral("Clave-Secreta-4711");
 
-struct Result {
+struct CliRun {
     int code;
     QString out;
     QString err;
 };
 
-Result runCli(const QStringList &arguments)
+CliRun runCli(const QStringList &arguments)
 {
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/Aviso.pdf"), "%PDF-1.4 aviso"));
         QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/notas.txt"), "no va"));
 
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliRun r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--out"), out});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QCOMPARE(r.err, QString());
@@ -200,7 +200,7 @@ private slots:
         QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
         writeSettings(server.port(), kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"),
+        const CliRun r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"),
                                  QStringLiteral("--test-address=prueba@oficina.com.ar"), QStringLiteral("12"),
                                  QStringLiteral("--out=") + out});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
@@ -221,7 +221,7 @@ private slots:
     {
         writeSettings(25, kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliRun r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--test-address"), QStringLiteral("prueba@"), QStringLiteral("--out"),
                                  out});
         QCOMPARE(r.code, 1);
@@ -237,7 +237,7 @@ private slots:
         const QString wrong = QStringLiteral("Otra-Clave-9999");
         writeSettings(server.port(), wrong);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliRun r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         QCOMPARE(server.messages().size(), 0);
@@ -256,7 +256,7 @@ private slots:
     void withoutMailSettings()
     {
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const Result r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+        const CliRun r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                  QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("No hay configuración de correo: falta %1.\n")
@@ -280,7 +280,7 @@ private slots:
     void usage()
     {
         QFETCH(QStringList, arguments);
-        const Result r = runCli(QStringList({QStringLiteral("--db"), tables()}) + arguments);
+        const CliRun r = runCli(QStringList({QStringLiteral("--db"), tables()}) + arguments);
         QCOMPARE(r.code, 2);
         QVERIFY(!r.err.isEmpty());
         QCOMPARE(r.out, QString());
@@ -288,7 +288,7 @@ private slots:
 
     void listedInTheHelp()
     {
-        const Result r = runCli({QStringLiteral("--help")});
+        const CliRun r = runCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains(QStringLiteral("\n  send BUILDING [--test-address ADDR] [--resend] [--out DIR]  make the PDFs")));
     }
@@ -301,12 +301,12 @@ private slots:
         const QString out = m_work->filePath(QStringLiteral("salida"));
         const QStringList arguments {QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
                                      QStringLiteral("--out"), out};
-        const Result first = runCli(arguments);
+        const CliRun first = runCli(arguments);
         QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
         QVERIFY(first.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
         QCOMPARE(server.messages().size(), 2);
 
-        const Result second = runCli(arguments);
+        const CliRun second = runCli(arguments);
         QVERIFY2(second.code == 0, qPrintable(second.out + second.err));
         QCOMPARE(server.messages().size(), 2);
         const QRegularExpression skipped(QStringLiteral("\\nYa enviado a ana@example\\.com el [^\\n]+: unidad 12001(; su PDF "
@@ -315,7 +315,7 @@ private slots:
         QVERIFY(second.out.contains(QStringLiteral("\nPara enviar de nuevo a quienes ya recibieron: --resend\n")));
         QVERIFY(second.out.contains(QStringLiteral("\nEnviados 0, rechazados 0, omitidos por ya enviados 2\n")));
 
-        const Result again = runCli(arguments + QStringList {QStringLiteral("--resend")});
+        const CliRun again = runCli(arguments + QStringList {QStringLiteral("--resend")});
         QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
         QVERIFY(again.out.contains(QStringLiteral("; se envía de nuevo.\n")));
         QVERIFY(again.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
         QCOMPARE(server.messages().size(), deliveredBeforeTheKill);
 
-        const Result again = runCli(arguments);
+        const CliRun again = runCli(arguments);
         QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
         QVERIFY2(again.out.contains(QStringLiteral("\nEnviados %1, rechazados 0, omitidos por ya enviados %2\n")
                                         .arg(4 - deliveredBeforeTheKill)
@@ -393,13 +393,13 @@ private:
                                            QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
         QCOMPARE(mailsettings::writeSettingsFile(
                      QStringLiteral("IrvaMailer.dat"),
-                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))),
+                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))).error(),
                  QString());
         QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
                                                              + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
     }
 
-    void noPasswordIn(const Result &r, const QString &folder)
+    void noPasswordIn(const CliRun &r, const QString &folder)
     {
         QVERIFY(!(r.out + r.err).contains(kPassword));
         QVERIFY(!readAll(folder + QStringLiteral("Log.txt")).contains(kPassword.toUtf8()));

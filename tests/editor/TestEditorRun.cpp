@@ -316,9 +316,8 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
     const QString templatePath = files.filePath(QStringLiteral("Boleta.QR2"));
     QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), templatePath));
     QFile::setPermissions(templatePath, QFile::ReadOwner | QFile::WriteOwner);
-    QString error;
-    const std::optional<slip::SlipTemplate> demo = slip::loadTemplate(templatePath, error);
-    QVERIFY2(demo, qPrintable(error));
+    const auto demo = slip::loadTemplate(templatePath);
+    QVERIFY2(demo, qPrintable(demo.error()));
     {
         DemoOffice office(templatePath);
         QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
@@ -349,7 +348,9 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
         QVERIFY(office.editor()->model().selectName(u"LabelUF"));
         QCOMPARE(office.editor()->model().nudgeSelected(1, 0), QString());
     }
-    QCOMPARE(slip::loadTemplate(templatePath, error), demo);
+    const auto after = slip::loadTemplate(templatePath);
+    QVERIFY2(after, qPrintable(after.error()));
+    QVERIFY(*after == *demo);
 }
 
 void TestEditorRun::slipTemplateDialogOpensTheChosenRow()

@@ -34,7 +34,6 @@ QString dataPath()
         const QString dir = QStringLiteral(IRVALTA_BINARY_DIR "/bench-data");
         const QString file = dir + QStringLiteral("/CtaCte.DB");
         QDir().mkpath(dir);
-        QString error;
         if (QFileInfo::exists(file)) {
             // Reuse the file when it is the one this program writes.
             pxdoc_t *doc = PX_new();
@@ -82,9 +81,8 @@ QString dataPath()
         // numbers are 16-bit.
         ParadoxLayout layout;
         layout.blockSizeKb = 32;
-        error = writeParadoxTable(file, t, layout);
-        if (!error.isEmpty())
-            qFatal("%s", qPrintable(error));
+        if (const irvalta::Status written = writeParadoxTable(file, t, layout); !written)
+            qFatal("%s", qPrintable(written.error()));
         return file;
     }();
     return path;

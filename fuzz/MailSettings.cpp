@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList lines;
     if (LoadSettings(path, key, values, lines) != LoadResult::Loaded)
         return 0;
-    if (!writeSettingsFile(path, settingsFileLines(values, key)).isEmpty())
+    if (!writeSettingsFile(path, settingsFileLines(values, key)))
         fuzz::broken("loaded settings cannot be written");
     MailSettings again;
     if (LoadSettings(path, key, again, lines) != LoadResult::Loaded)

@@ -9,8 +9,7 @@ using data::FieldKind;
 
 void readEveryCell(const QString &path)
 {
-    QString error;
-    const auto table = data::readParadoxTable(path, &error);
+    const auto table = data::readParadoxTable(path);
     if (!table)
         return;
     for (const auto &row : table->rows) {

@@ -6,12 +6,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace irvalta;
-    QString reason;
-    const auto loaded = templates::parseTemplate(fuzz::bytesOf(data, size), reason);
+    const auto loaded = templates::parseTemplate(fuzz::bytesOf(data, size));
     if (!loaded)
         return 0;
     const QByteArray saved = templates::serializeTemplate(*loaded);
-    const auto again = templates::parseTemplate(saved, reason);
+    const auto again = templates::parseTemplate(saved);
     if (!again)
         fuzz::broken("a loaded template, saved, does not load");
     if (templates::serializeTemplate(*again) != saved)

@@ -5,8 +5,8 @@
 
 #include "app/Prompts.h"
 #include "app/TemplateEditor.h"
+#include "templates/SlipTemplateFile.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 
 namespace irvalta::app {
@@ -15,12 +15,8 @@ void TFormBoletasSetup::BtnEditarBoletaClick()
 {
     // The path as shown, also when typed and not saved yet.
     const QString path = DBEditBoleta->text().trimmed();
-    if (path.isEmpty()) {
-        m_prompts.message(this, QStringLiteral("Falta definir el modelo de recibo a utilizar."));
-        return;
-    }
-    if (!QFileInfo(path).isFile()) {
-        m_prompts.message(this, QStringLiteral("No se encuentró el archivo ") + path);
+    if (const Status assigned = templates::checkAssignedTemplate(path); !assigned) {
+        m_prompts.message(this, assigned.error());
         return;
     }
     if (TemplateEditor *open = findChild<TemplateEditor *>()) {

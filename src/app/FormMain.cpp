@@ -16,6 +16,7 @@
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
 #include "util/MailSettings.h"
+#include "util/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +44,7 @@
 namespace irvalta::app {
 namespace {
 
-const QString kNoData = QStringLiteral("No hay datos");
+const QString kNoData = messages::noData();
 
 // Where Irvalta.ini keeps the building chosen last, shown first at start-up.
 constexpr const char *kWindowSection = "Ventana";
@@ -448,7 +449,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 void TFormMain::FormShow()
 {
     if (!m_dm || !openDatabase()) {
-        m_prompts.message(this, QStringLiteral("El programa se cerrará."));
+        m_prompts.message(this, messages::programWillClose());
         // Closed once the show has finished; closing the last window ends the program.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
@@ -488,10 +489,10 @@ bool TFormMain::openDatabase()
 
 void TFormMain::useDatabaseFolder(const QString &folder)
 {
-    QString error;
-    if (!data::writeProgramSetting(m_dm->settingsFilePath(), QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
-                                   folder, &error))
-        m_prompts.message(this, error + QStringLiteral("\r\rLa carpeta elegida se usará hasta cerrar el programa."));
+    if (const Status kept = data::writeProgramSetting(m_dm->settingsFilePath(), QStringLiteral("BaseDeDatos"),
+                                                      QStringLiteral("Irva"), folder);
+        !kept)
+        m_prompts.message(this, kept.error() + QStringLiteral("\r\rLa carpeta elegida se usará hasta cerrar el programa."));
     m_dm->OpenDatabaseDir(folder);
 }
 
@@ -507,8 +508,8 @@ void TFormMain::rememberBuilding()
     // A convenience only: a settings file that cannot be written has been
     // reported at start-up already, so a failure here says nothing.
     if (m_dm)
-        data::writeProgramSetting(m_dm->settingsFilePath(), QLatin1String(kWindowSection),
-                                  QLatin1String(kLastBuildingKey), m_state.selectedBuildingCode());
+        (void)data::writeProgramSetting(m_dm->settingsFilePath(), QLatin1String(kWindowSection),
+                                        QLatin1String(kLastBuildingKey), m_state.selectedBuildingCode());
 }
 
 void TFormMain::LoadSettings()
@@ -516,7 +517,7 @@ void TFormMain::LoadSettings()
     const mailsettings::LoadResult result = mailsettings::LoadSettings(
         mailsettings::settingsFileName(), m_passwordKey, m_state.Mail, m_state.SettingsLines);
     if (result == mailsettings::LoadResult::Failed)
-        m_prompts.message(this, QStringLiteral("Hubo un problema con el archivo de configuración."));
+        m_prompts.message(this, messages::configFileProblem());
 }
 
 void TFormMain::CBConsorciosChange()

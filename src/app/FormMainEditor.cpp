@@ -6,9 +6,9 @@
 #include "app/TemplateEditor.h"
 #include "data/DataModule.h"
 #include "slip/SlipFilling.h"
+#include "templates/SlipTemplateFile.h"
 #include "slip/TemplatePreview.h"
 
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -26,12 +26,8 @@ void TFormMain::Button2Click()
     }
     lookUpSlipTemplate();
     const QString path = m_state.SlipTemplatePath;
-    if (path.isEmpty()) {
-        m_prompts.message(this, QStringLiteral("Falta definir el modelo de recibo a utilizar."));
-        return;
-    }
-    if (!QFileInfo(path).isFile()) {
-        m_prompts.message(this, QStringLiteral("No se encuentró el archivo ") + path);
+    if (const Status assigned = templates::checkAssignedTemplate(path); !assigned) {
+        m_prompts.message(this, assigned.error());
         return;
     }
 
@@ -39,19 +35,14 @@ void TFormMain::Button2Click()
     // settlement shown now, as "Ver Boleta" does with the saved one.
     const qint32 building = m_state.SelectedBuilding;
     const qint32 sheet = m_state.SelectedSheet;
-    auto preview = [this, building, sheet](const templates::SlipTemplate &edited,
-                                           QString &error) -> std::optional<report::Document> {
-        if (m_documentRunning) {
-            error = QStringLiteral("Espere a que terminen los informes para ver la vista previa.");
-            return std::nullopt;
-        }
-        if (m_state.SelectedBuilding != building || m_state.SelectedSheet != sheet) {
-            error = QStringLiteral("En la ventana principal se eligió otro consorcio o liquidación: la vista previa "
-                                   "se hace con la liquidación elegida al abrir la boleta.");
-            return std::nullopt;
-        }
+    auto preview = [this, building, sheet](const templates::SlipTemplate &edited) -> Result<report::Document> {
+        if (m_documentRunning)
+            return Failure{QStringLiteral("Espere a que terminen los informes para ver la vista previa.")};
+        if (m_state.SelectedBuilding != building || m_state.SelectedSheet != sheet)
+            return Failure{QStringLiteral("En la ventana principal se eligió otro consorcio o liquidación: la vista "
+                                          "previa se hace con la liquidación elegida al abrir la boleta.")};
         slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { Memo1->appendPlainText(line); });
-        std::optional<report::Document> document = slip::PreviewTemplate(*m_dm, m_state, filling, edited, error);
+        Result<report::Document> document = slip::PreviewTemplate(*m_dm, m_state, filling, edited);
         m_state.TemplateSettlementDataset = nullptr;
         return document;
     };

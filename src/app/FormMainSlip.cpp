@@ -8,8 +8,8 @@
 #include "data/DataModule.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPreview.h"
+#include "templates/SlipTemplateFile.h"
 
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -21,25 +21,20 @@ void TFormMain::Button1Click()
         return;
     lookUpSlipTemplate();
     const QString path = m_state.SlipTemplatePath;
-    if (path.isEmpty()) {
-        m_prompts.message(this, QStringLiteral("Falta definir el modelo de recibo a utilizar."));
-        return;
-    }
-    if (!QFileInfo(path).isFile()) {
-        m_prompts.message(this, QStringLiteral("No se encuentró el archivo ") + path);
+    if (const Status assigned = templates::checkAssignedTemplate(path); !assigned) {
+        m_prompts.message(this, assigned.error());
         return;
     }
 
     Button1->setEnabled(false);
     // Codes the filling refuses go to the progress log, as in a run.
     slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { Memo1->appendPlainText(line); });
-    QString error;
-    std::optional<report::Document> document = slip::PreviewSlip(*m_dm, m_state, filling, path, error);
+    Result<report::Document> document = slip::PreviewSlip(*m_dm, m_state, filling, path);
     if (document) {
         auto *preview = new SlipPreviewWindow(std::move(*document), this);
         preview->showMaximized();
     } else {
-        m_prompts.message(this, error);
+        m_prompts.message(this, document.error());
     }
     m_state.TemplateSettlementDataset = nullptr;
     Button1->setEnabled(true);

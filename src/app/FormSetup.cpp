@@ -9,6 +9,7 @@
 #include "mail/MailAccount.h"
 #include "mail/SmtpSession.h"
 #include "util/MailSettings.h"
+#include "util/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,7 @@
 namespace irvalta::app {
 namespace {
 
-const QString kFileProblem = QStringLiteral("Hubo un problema con el archivo de configuración.");
+const QString kFileProblem = messages::configFileProblem();
 
 constexpr int kWidth = 581;
 constexpr int kHeight = 422;
@@ -268,7 +269,7 @@ bool TFormSetup::saveMaxMessageSize() const
     // Irvalta.ini is left alone when nothing changed (it need not even exist).
     if (typed == data::readProgramSetting(iniPath(), section, key).value_or(QString()).trimmed())
         return true;
-    return data::writeProgramSetting(iniPath(), section, key, typed);
+    return data::writeProgramSetting(iniPath(), section, key, typed).ok();
 }
 
 QString TFormSetup::iniPath()
@@ -303,8 +304,8 @@ void TFormSetup::BitBtn3Click()
     // Each step only after the one before it succeeded: a settings file that
     // could not be written leaves Body.dat and the stored values as they were.
     m_state.SettingsLines = mailsettings::settingsFileLines(typed, m_passwordKey);
-    if (!mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines).isEmpty()
-        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).isEmpty()
+    if (!mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines).ok()
+        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).ok()
         || !saveMaxMessageSize())
         m_prompts.message(this, kFileProblem);
     else
@@ -318,9 +319,8 @@ void TFormSetup::keepOfficeChoice()
     const QString chosen = QDir::fromNativeSeparators(EditOficina->text());
     if (!m_office.perUser || chosen == m_office.working)
         return;
-    QString error;
-    if (!data::setUserOfficeFolder(m_userChoiceFile, chosen, &error)) {
-        m_prompts.message(this, error);
+    if (const Status kept = data::setUserOfficeFolder(m_userChoiceFile, chosen); !kept) {
+        m_prompts.message(this, kept.error());
         return;
     }
     m_office.working = m_office.besideProgram = chosen;

@@ -3,6 +3,7 @@
 #include "app/TemplateEditorCanvas.h"
 #include "app/TemplateEditorPanels.h"
 #include "app/SlipPreviewWindow.h"
+#include "util/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -335,9 +336,8 @@ void TemplateEditor::buildToolBar()
 
 bool TemplateEditor::openFile(const QString &path)
 {
-    QString error;
-    if (!m_model.open(path, error)) {
-        m_prompts.message(this, error);
+    if (const Status opened = m_model.open(path); !opened) {
+        m_prompts.message(this, opened.error());
         return false;
     }
     updateTitle();
@@ -426,7 +426,7 @@ void TemplateEditor::insert(templates::ComponentKind kind)
     if (band < 0)
         band = t.bandOf(templates::BandKind::Detail).value_or(t.bands.empty() ? -1 : 0);
     if (band < 0) {
-        showRefusal(QStringLiteral("la boleta no tiene bandas: agregue una primero"));
+        showRefusal(messages::slipHasNoBands());
         return;
     }
     // Where the sheet is in view, inside the band.
@@ -456,8 +456,8 @@ bool TemplateEditor::save()
 {
     if (m_model.path().isEmpty())
         return saveAs();
-    if (const QString e = m_model.save(); !e.isEmpty()) {
-        m_prompts.message(this, e);
+    if (const Status saved = m_model.save(); !saved) {
+        m_prompts.message(this, saved.error());
         return false;
     }
     statusBar()->showMessage(QStringLiteral("Guardada en %1").arg(m_model.path()), 5000);
@@ -473,8 +473,8 @@ bool TemplateEditor::saveAs()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".QR2");
-    if (const QString e = m_model.saveAs(path); !e.isEmpty()) {
-        m_prompts.message(this, e);
+    if (const Status saved = m_model.saveAs(path); !saved) {
+        m_prompts.message(this, saved.error());
         return false;
     }
     statusBar()->showMessage(QStringLiteral("Guardada en %1").arg(path), 5000);
@@ -487,12 +487,11 @@ void TemplateEditor::preview()
 {
     if (!m_previewSource)
         return;
-    QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<report::Document> document = m_previewSource(m_model.slipTemplate(), error);
+    Result<report::Document> document = m_previewSource(m_model.slipTemplate());
     QApplication::restoreOverrideCursor();
     if (!document) {
-        m_prompts.message(this, error);
+        m_prompts.message(this, document.error());
         return;
     }
     auto *window = new SlipPreviewWindow(std::move(*document), this);

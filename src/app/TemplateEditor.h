@@ -2,6 +2,7 @@
 
 #include "report/Document.h"
 #include "templates/TemplateEditModel.h"
+#include "util/Result.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -58,9 +59,8 @@ class TemplateEditor : public QMainWindow {
     Q_OBJECT
 public:
     // The template filled for the building's first owner, as the document
-    // run would print it; nothing with `error` set when it cannot be made.
-    using PreviewSource =
-        std::function<std::optional<report::Document>(const templates::SlipTemplate &, QString &error)>;
+    // run would print it, or why it cannot be made.
+    using PreviewSource = std::function<Result<report::Document>(const templates::SlipTemplate &)>;
 
     static constexpr char16_t kFileFilter[] = u"Archivos QR2 (*.QR2);;Todos los archivos (*.*)";
 

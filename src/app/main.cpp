@@ -37,10 +37,10 @@ int main(int argc, char **argv)
     // read; an installed program's per-user folder is made at its first start.
     const data::OfficeLookup officeLookup = data::runningOfficeLookup();
     const data::OfficeFolders office = data::officeFolders(officeLookup);
-    if (QString problem; data::makeOfficeFolder(office, &problem))
+    if (const Status made = data::makeOfficeFolder(office))
         QDir::setCurrent(office.working);
     else
-        prompts.message(nullptr, problem);
+        prompts.message(nullptr, made.error());
     QString keyProblem;
     const QByteArray passwordKey =
         data::passwordKey(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);

@@ -13,6 +13,7 @@
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
 #include "util/MailSettings.h"
+#include "util/Messages.h"
 #include "util/TextFile.h"
 #include "util/Utilidades.h"
 
@@ -56,7 +57,7 @@ struct Context {
             return dm;
         for (QString m : messages)
             err << m.replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;
-        err << QStringLiteral("El programa se cerrará.") << Qt::endl;
+        err << messages::programWillClose() << Qt::endl;
         return nullptr;
     }
 };
@@ -85,7 +86,7 @@ int buildings(Context &context, const QStringList &arguments)
         if (s.found)
             context.out << s.description << '\t' << dates::toText(s.dueDate);
         else
-            context.out << QStringLiteral("No hay datos");
+            context.out << messages::noData();
         context.out << '\n';
     }
     context.out.flush();
@@ -354,7 +355,7 @@ int send(Context &context, const QStringList &arguments)
     const bool testMode = !testAddress.isEmpty();
     // Refused before anything is made, as the window refuses it before sending.
     if (testMode && !ValidMailList(testAddress)) {
-        context.err << QStringLiteral("Mail no válido") << Qt::endl;
+        context.err << messages::invalidMail() << Qt::endl;
         return 1;
     }
 
@@ -374,7 +375,7 @@ int send(Context &context, const QStringList &arguments)
                     << Qt::endl;
         return 1;
     case mailsettings::LoadResult::Failed:
-        context.err << QStringLiteral("Hubo un problema con el archivo de configuración.") << Qt::endl;
+        context.err << messages::configFileProblem() << Qt::endl;
         return 1;
     case mailsettings::LoadResult::Loaded:
         break;
@@ -515,9 +516,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             if (!context.officeDir.isEmpty()) {
                 // Made absolute once, before it becomes the working folder.
                 context.officeDir = QDir(context.officeDir).absolutePath();
-                QString problem;
-                if (!data::makeOfficeFolder(context.office(), &problem)) {
-                    err << problem << Qt::endl;
+                if (const Status made = data::makeOfficeFolder(context.office()); !made) {
+                    err << made.error() << Qt::endl;
                     return 1;
                 }
             }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "util/Error.h"
+
 #include <QString>
-#include <exception>
 
 namespace irvalta::data {
 
@@ -11,16 +11,9 @@ namespace irvalta::data {
 // Start-up failures are caught by the data module and turned into its
 // start-up message; any later one ends the run that caused it, and the run's
 // caller shows message().
-class DataError : public std::exception {
+class DataError : public Error {
 public:
-    explicit DataError(QString message)
-        : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
+    using Error::Error;
 };
 
 // A filter text that does not parse, or names what the table lacks.

@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "data/ProgramSettings.h"
+#include "util/Messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,20 +11,16 @@
 
 namespace irvalta::data {
 
-bool readIrvaLocation(const QString &iniPath, QString *location, QString *error)
+Result<QString> readIrvaLocation(const QString &iniPath)
 {
-    location->clear();
     QString readError;
     const std::optional<QString> value =
         readProgramSetting(iniPath, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), &readError);
-    if (!readError.isEmpty()) {
-        if (error)
-            *error = readError;
-        return false;
-    }
-    if (value && !value->isEmpty())
-        *location = QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(*value));
-    return true;
+    if (!readError.isEmpty())
+        return Failure{readError};
+    if (!value || value->isEmpty())
+        return QString();
+    return QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(*value));
 }
 
 TDM1::TDM1(Options options, Report report) : m_options(std::move(options)), m_report(std::move(report))
@@ -132,11 +129,12 @@ void TDM1::DataModuleCreate()
         // The location settings are this program's database engine
         // configuration: a file that is there but cannot be read is an
         // engine failure, and nothing is opened.
-        QString location;
-        if (!readIrvaLocation(settingsFilePath(), &location)) {
+        const Result<QString> configured = readIrvaLocation(settingsFilePath());
+        if (!configured) {
             report(engineFailureMessage());
             return;
         }
+        QString location = configured.value();
         if (location.isEmpty()) {
             QString programDir = m_options.programDir;
             if (programDir.isEmpty())
@@ -210,7 +208,7 @@ QString TDM1::OpenTable(Table &table, bool *failed)
     const QString path = tablePath(table.name());
     if (!QFileInfo(path).isFile()) {
         *failed = true;
-        return QStringLiteral("No se encuentró el archivo ") + path + QLatin1Char('\r');
+        return messages::fileNotFound(path) + QLatin1Char('\r');
     }
     table.setPath(path);
     try {
@@ -230,8 +228,8 @@ QString TDM1::OpenTable(Table &table, bool *failed)
 
 QString TDM1::damagedTableLine(const QString &path, const std::exception &error)
 {
-    const auto *dataError = dynamic_cast<const DataError *>(&error);
-    const QString reason = dataError ? dataError->message() : QString::fromUtf8(error.what());
+    const auto *shown = dynamic_cast<const Error *>(&error);
+    const QString reason = shown ? shown->message() : QString::fromUtf8(error.what());
     // The file reader's errors already start with the path.
     const QString nativePath = QDir::toNativeSeparators(path);
     return reason.startsWith(nativePath) ? reason : nativePath + QStringLiteral(": ") + reason;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Table.h"
+#include "util/Result.h"
 
 #include <QList>
 #include <QString>
@@ -19,10 +20,10 @@ namespace irvalta::data {
 // taken from the settings file's folder.
 inline constexpr const char *kDatabaseSettingsFile = "Irvalta.ini";
 
-// Reads "Irva" from the settings file at `iniPath`. Returns false when the
-// file exists but cannot be read (*error says why). *location is the folder,
-// empty when the file, the section or the key is absent or the value blank.
-bool readIrvaLocation(const QString &iniPath, QString *location, QString *error = nullptr);
+// Reads "Irva" from the settings file at `iniPath`: the folder, empty when
+// the file, the section or the key is absent or the value blank. Fails when
+// the file exists but cannot be read.
+Result<QString> readIrvaLocation(const QString &iniPath);
 
 // The data module: one cursor per table of the administration database (two
 // on Liquidacion.DB), opened at start-up and kept open. Nothing here shows a

@@ -1,6 +1,7 @@
 #include "Filter.h"
 
 #include "util/Date.h"
+#include "util/Messages.h"
 
 #include <QHash>
 
@@ -125,7 +126,7 @@ private:
             ++i;
             for (;;) {
                 if (i >= n)
-                    fail(QStringLiteral("texto sin cerrar"), t.pos);
+                    fail(messages::unclosedText(), t.pos);
                 if (m_text[i] == QLatin1Char('\'')) {
                     if (i + 1 < n && m_text[i + 1] == QLatin1Char('\'')) {
                         t.text += QLatin1Char('\'');
@@ -148,7 +149,7 @@ private:
                     ++i;
             }
             if (i < n && isNameChar(m_text[i]))
-                fail(QStringLiteral("número mal escrito"), t.pos);
+                fail(messages::badNumber(), t.pos);
             t.text = m_text.mid(t.pos, i - t.pos);
         } else if (isNameStart(c)) {
             t.kind = Tok::Name;

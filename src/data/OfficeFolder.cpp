@@ -72,25 +72,20 @@ OfficeFolders runningOffice(const QString &chosen)
     return officeFolders(runningOfficeLookup(chosen));
 }
 
-bool setUserOfficeFolder(const QString &userChoiceFile, const QString &folder, QString *error)
+Status setUserOfficeFolder(const QString &userChoiceFile, const QString &folder)
 {
-    if (!QDir().mkpath(QFileInfo(userChoiceFile).path())) {
-        if (error)
-            *error = QStringLiteral("No se pudo crear la carpeta %1.")
-                         .arg(QDir::toNativeSeparators(QFileInfo(userChoiceFile).path()));
-        return false;
-    }
-    return writeProgramSetting(userChoiceFile, kChoiceSection, kChoiceKey, QDir::cleanPath(folder), error);
+    if (!QDir().mkpath(QFileInfo(userChoiceFile).path()))
+        return Failure{QStringLiteral("No se pudo crear la carpeta %1.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(userChoiceFile).path()))};
+    return writeProgramSetting(userChoiceFile, kChoiceSection, kChoiceKey, QDir::cleanPath(folder));
 }
 
-bool makeOfficeFolder(const OfficeFolders &office, QString *error)
+Status makeOfficeFolder(const OfficeFolders &office)
 {
     if (QDir().mkpath(office.working))
-        return true;
-    if (error)
-        *error = QStringLiteral("No se pudo crear la carpeta de la oficina %1.")
-                     .arg(QDir::toNativeSeparators(office.working));
-    return false;
+        return {};
+    return Failure{QStringLiteral("No se pudo crear la carpeta de la oficina %1.")
+                       .arg(QDir::toNativeSeparators(office.working))};
 }
 
 } // namespace irvalta::data

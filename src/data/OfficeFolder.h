@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QString>
 
 namespace irvalta::data {
@@ -43,12 +45,12 @@ OfficeLookup runningOfficeLookup(const QString &chosen = {});
 // officeFolders(runningOfficeLookup(chosen)).
 OfficeFolders runningOffice(const QString &chosen = {});
 
-// Keeps `folder` as the user's office folder in `userChoiceFile`; false
-// with *error set when the file cannot be written.
-bool setUserOfficeFolder(const QString &userChoiceFile, const QString &folder, QString *error = nullptr);
+// Keeps `folder` as the user's office folder in `userChoiceFile`; fails
+// when the file cannot be written.
+Status setUserOfficeFolder(const QString &userChoiceFile, const QString &folder);
 
-// Makes the office folder when it is not there yet (a first start); false
-// with *error set when it cannot be made.
-bool makeOfficeFolder(const OfficeFolders &office, QString *error = nullptr);
+// Makes the office folder when it is not there yet (a first start); fails
+// when it cannot be made.
+Status makeOfficeFolder(const OfficeFolders &office);
 
 } // namespace irvalta::data

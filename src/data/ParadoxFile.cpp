@@ -501,14 +501,12 @@ private:
 
 } // namespace
 
-std::optional<TableData> readParadoxTable(const QString &path, QString *error)
+Result<TableData> readParadoxTable(const QString &path)
 {
     try {
         return Reader(path).read();
     } catch (const ReadError &e) {
-        if (error)
-            *error = e.message;
-        return std::nullopt;
+        return Failure{e.message};
     }
 }
 

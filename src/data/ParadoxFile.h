@@ -1,9 +1,10 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 namespace irvalta::data {
 
@@ -51,8 +52,8 @@ struct TableData {
 };
 
 // Reads a Paradox table (and its .MB memo file when present) into memory.
-// On failure returns nothing and sets *error to a clear reason naming the file.
-// The file is only read, never modified.
-std::optional<TableData> readParadoxTable(const QString &path, QString *error = nullptr);
+// A failure gives a clear reason naming the file. The file is only read,
+// never modified.
+Result<TableData> readParadoxTable(const QString &path);
 
 } // namespace irvalta::data

@@ -700,14 +700,12 @@ private:
 
 } // namespace
 
-std::optional<ParadoxFiles> encodeParadoxTable(const TableData &table, const ParadoxLayout &layout, QString *error)
+Result<ParadoxFiles> encodeParadoxTable(const TableData &table, const ParadoxLayout &layout)
 {
     try {
         return Encoder(table, layout).run();
     } catch (const EncodeError &e) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QFileInfo(table.path).fileName(), e.message);
-        return std::nullopt;
+        return Failure{QStringLiteral("%1: %2").arg(QFileInfo(table.path).fileName(), e.message)};
     }
 }
 
@@ -722,28 +720,27 @@ QString companionPath(const QString &path, const char *extension)
     return base + QLatin1Char('.') + ext;
 }
 
-QString writeParadoxTable(const QString &path, const TableData &table, const ParadoxLayout &layout)
+Status writeParadoxTable(const QString &path, const TableData &table, const ParadoxLayout &layout)
 {
     TableData named = table;
     named.path = path;
-    QString error;
-    const auto files = encodeParadoxTable(named, layout, &error);
+    const Result<ParadoxFiles> files = encodeParadoxTable(named, layout);
     if (!files)
-        return error;
+        return Failure{files.error()};
     const QString px = companionPath(path, "PX");
     const QString mb = companionPath(path, "MB");
     // Companions first: a reader that sees the new table finds its memos.
     if (!files->mb.isEmpty()) {
-        if (const QString e = textfile::writeWhole(mb, files->mb); !e.isEmpty())
-            return e;
+        if (Status written = textfile::writeWhole(mb, files->mb); !written)
+            return written;
     } else if (QFile::exists(mb) && !QFile::remove(mb)) {
-        return QStringLiteral("%1: no se puede borrar el archivo de memos que la tabla ya no tiene").arg(mb);
+        return Failure{QStringLiteral("%1: no se puede borrar el archivo de memos que la tabla ya no tiene").arg(mb)};
     }
     if (!files->px.isEmpty()) {
-        if (const QString e = textfile::writeWhole(px, files->px); !e.isEmpty())
-            return e;
+        if (Status written = textfile::writeWhole(px, files->px); !written)
+            return written;
     } else if (QFile::exists(px) && !QFile::remove(px)) {
-        return QStringLiteral("%1: no se puede borrar el índice que la tabla ya no tiene").arg(px);
+        return Failure{QStringLiteral("%1: no se puede borrar el índice que la tabla ya no tiene").arg(px)};
     }
     return textfile::writeWhole(path, files->db);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/ParadoxFile.h"
+#include "util/Result.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace irvalta::data {
 
@@ -39,9 +39,8 @@ struct ParadoxFiles {
 // are stored in primary-key order: numbers, dates and logicals by value,
 // texts by their code-page bytes, empty before anything. The .MB file is made
 // of whole 4 KiB units; the .PX index gets as many levels as its entries need.
-// On failure returns nothing and sets *error (the field and 1-based row).
-std::optional<ParadoxFiles> encodeParadoxTable(const TableData &table, const ParadoxLayout &layout,
-                                               QString *error = nullptr);
+// A failure names the field and the 1-based row.
+Result<ParadoxFiles> encodeParadoxTable(const TableData &table, const ParadoxLayout &layout);
 
 // The .PX and .MB companions of a table file, named as `path` is: "X.DB"
 // gives "X.PX" and "X.MB", "x.db" gives "x.px" and "x.mb".
@@ -50,8 +49,8 @@ QString companionPath(const QString &path, const char *extension);
 // Writes the table at `path` with its .PX (keyed tables) and .MB (tables
 // with blob fields) beside it, each file whole through a temporary file
 // renamed over the old one; a stale companion the new table does not need is
-// removed. All bytes are encoded before any file is touched. Returns an error
-// text naming the file, empty on success.
-QString writeParadoxTable(const QString &path, const TableData &table, const ParadoxLayout &layout = {});
+// removed. All bytes are encoded before any file is touched. A failure names
+// the file.
+Status writeParadoxTable(const QString &path, const TableData &table, const ParadoxLayout &layout = {});
 
 } // namespace irvalta::data

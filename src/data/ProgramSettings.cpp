@@ -101,17 +101,13 @@ std::optional<QString> readProgramSetting(const QString &iniPath, const QString 
     return value;
 }
 
-bool writeProgramSetting(const QString &iniPath, const QString &section, const QString &key, const QString &value,
-                         QString *error)
+Status writeProgramSetting(const QString &iniPath, const QString &section, const QString &key, const QString &value)
 {
     QString readError;
     const std::optional<QByteArray> bytes = readSettingsBytes(iniPath, &readError);
-    if (!readError.isEmpty()) {
-        // Writing over a file that could not be read would lose its contents.
-        if (error)
-            *error = readError;
-        return false;
-    }
+    // Writing over a file that could not be read would lose its contents.
+    if (!readError.isEmpty())
+        return Failure{readError};
     SettingsText settings = decodeSettings(bytes.value_or(QByteArray()));
     // Lines keep their own ends ("\r" stays at the end of a CR LF line).
     QStringList lines = settings.text.split(u'\n');
@@ -165,13 +161,9 @@ bool writeProgramSetting(const QString &iniPath, const QString &section, const Q
     } else {
         out = cp1252::encode(text);
     }
-    const QString writeError = textfile::writeWhole(iniPath, out);
-    if (!writeError.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("No se pudo guardar el archivo %1: %2").arg(iniPath, writeError);
-        return false;
-    }
-    return true;
+    if (const Status written = textfile::writeWhole(iniPath, out); !written)
+        return Failure{QStringLiteral("No se pudo guardar el archivo %1: %2").arg(iniPath, written.error())};
+    return {};
 }
 
 QByteArray passwordKey(const QString &iniPath, QString *error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -31,10 +33,9 @@ std::optional<QString> readProgramSetting(const QString &iniPath, const QString 
 // that sets the key (the last one, the one that counts) gets the new value,
 // a key not there yet goes under the section's heading, and a section not
 // there yet is added at the end. The file keeps its code page and line ends;
-// a new file is Windows-1252 with CR LF. Returns false with *error set when
-// the file exists but cannot be read, or cannot be written.
-bool writeProgramSetting(const QString &iniPath, const QString &section, const QString &key, const QString &value,
-                         QString *error = nullptr);
+// a new file is Windows-1252 with CR LF. Fails when the file exists but
+// cannot be read, or cannot be written.
+Status writeProgramSetting(const QString &iniPath, const QString &section, const QString &key, const QString &value);
 
 // The password key from the settings file at `iniPath`, the default when it
 // is not set. A key that the cipher cannot use (more than 16 characters) or a

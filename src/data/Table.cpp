@@ -386,12 +386,12 @@ void Table::readFile()
             return;
         }
     }
-    QString error;
-    std::optional<TableData> table = readParadoxTable(m_path, &error);
+    Result<TableData> table = readParadoxTable(m_path);
     if (!table)
-        throw DataError(error.isEmpty() ? QStringLiteral("No se puede leer la tabla %1").arg(m_path) : error);
+        throw DataError(table.error().isEmpty() ? QStringLiteral("No se puede leer la tabla %1").arg(m_path)
+                                                : table.error());
     ++m_readCount;
-    auto loaded = std::make_shared<LoadedTable>(std::move(*table), stamp);
+    auto loaded = std::make_shared<LoadedTable>(std::move(table).value(), stamp);
     if (m_cache)
         m_cache->store(m_path, loaded);
     adopt(std::move(loaded));
@@ -1200,9 +1200,8 @@ void Table::remove()
     if (m_fromMemory) {
         adopt(std::make_shared<LoadedTable>(std::move(updated), FileStamp{}));
     } else {
-        const QString error = writeParadoxTable(m_path, updated);
-        if (!error.isEmpty())
-            throw DataError(error);
+        if (const Status written = writeParadoxTable(m_path, updated); !written)
+            throw DataError(written.error());
         readFile();
     }
     recomputeVisible();
@@ -1266,9 +1265,8 @@ void Table::post()
     } else {
         // The writer replaces .DB and .PX through temporary files; reading
         // the result back proves it is readable and gives the key order.
-        const QString error = writeParadoxTable(m_path, updated);
-        if (!error.isEmpty())
-            throw DataError(error);
+        if (const Status written = writeParadoxTable(m_path, updated); !written)
+            throw DataError(written.error());
         readFile();
     }
     m_buffer.clear();

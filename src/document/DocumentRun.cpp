@@ -4,8 +4,9 @@
 #include "data/MainState.h"
 #include "document/Composition.h"
 #include "report/CompositeReport.h"
-#include "report/ReportError.h"
 #include "util/Date.h"
+#include "util/Error.h"
+#include "util/Messages.h"
 #include "util/OutputFiles.h"
 #include "util/TimeEstimate.h"
 #include "util/Utilidades.h"
@@ -161,16 +162,15 @@ bool DocumentRun::checkTemplate()
     if (assigned.isEmpty())
         return true;
     if (!QFileInfo(assigned).isFile()) {
-        m_caller.showMessage(QStringLiteral("No se encuentró el archivo ") + assigned);
+        m_caller.showMessage(messages::fileNotFound(assigned));
         return false;
     }
     // Owners would otherwise get documents without their payment slip:
     // a template that cannot be used stops the run before any PDF.
-    QString error;
-    if (!m_slips.load(assigned, error)) {
+    if (const auto loaded = m_slips.load(assigned); !loaded) {
         m_caller.clearLog();
-        logWithTime(QStringLiteral(": ") + error);
-        m_caller.showMessage(error);
+        logWithTime(QStringLiteral(": ") + loaded.error());
+        m_caller.showMessage(loaded.error());
         return false;
     }
     return true;
@@ -310,9 +310,8 @@ DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
     m_state.OwnerTotalSecondDue = Money();
 
     positionBuilding(pass.building);
-    QString error;
-    if (!writeDocument(path, code, pass, error)) {
-        finishWithError(error, pass.result);
+    if (const Status written = writeDocument(path, code, pass); !written) {
+        finishWithError(written.error(), pass.result);
         return OwnerStep::Failed;
     }
     ++pass.result.documents;
@@ -337,7 +336,7 @@ bool DocumentRun::documentInUse(const QString &name, const QString &path)
     return true;
 }
 
-bool DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &pass, QString &error)
+Status DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &pass)
 {
     report::CompositeReport report;
     report.setTitle(QStringLiteral("Expensas ") + pass.buildingTitle + QLatin1Char(' ') + pass.settlementName
@@ -345,9 +344,10 @@ bool DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &pa
     std::unique_ptr<SlipForm> slip;
     const QString templatePath = m_state.SlipTemplatePath;
     if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile()) {
-        slip = m_slips.load(templatePath, error);
-        if (!slip)
-            return false;
+        Result<std::unique_ptr<SlipForm>> loaded = m_slips.load(templatePath);
+        if (!loaded)
+            return Failure{loaded.error()};
+        slip = std::move(loaded).value();
         prepareSlip(*slip, code, pass);
     }
     SlipCleanUp cleanUp{slip.get()};
@@ -355,13 +355,10 @@ bool DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &pa
         AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
     });
     try {
-        return report.exportPdf(path, &error);
-    } catch (const data::DataError &e) {
-        error = e.message();
-    } catch (const report::ReportError &e) {
-        error = e.message();
+        return report.exportPdf(path);
+    } catch (const Error &e) {
+        return Failure{e.message()};
     }
-    return false;
 }
 
 void DocumentRun::prepareSlip(SlipForm &slip, qint32 code, const Pass &pass)
@@ -394,7 +391,7 @@ void DocumentRun::finish(Pass &pass)
     m_caller.setBusy(false);
     logWithTime(QStringLiteral(": Informes terminados."));
     m_caller.setCreateEnabled(true);
-    m_caller.showStatus(QStringLiteral("Terminado."));
+    m_caller.showStatus(messages::finished());
     pass.result.outcome = DocumentRunOutcome::Finished;
     openSendStep(pass);
     logFolder(pass.result.settlementFolder);

@@ -142,7 +142,7 @@ private:
     bool documentInUse(const QString &name, const QString &path);
     // The owner's composite report, with his slip, exported to `path`;
     // false with `error` set when the slip or the export failed.
-    bool writeDocument(const QString &path, qint32 code, const Pass &pass, QString &error);
+    Status writeDocument(const QString &path, qint32 code, const Pass &pass);
     // The slip's hook, and its own rows filtered to the owner.
     void prepareSlip(SlipForm &slip, qint32 code, const Pass &pass);
     void listOwner(qint32 ownerCode, const QString &ownerName, const QString &mail);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Section.h"
+#include "util/Result.h"
 
 #include <QString>
 #include <QStringView>
@@ -43,9 +44,9 @@ public:
 class SlipLoader {
 public:
     virtual ~SlipLoader() = default;
-    // The template in `path` loaded into a new form; null when the file
-    // cannot be used, with `error` set to a Spanish message naming the file.
-    virtual std::unique_ptr<SlipForm> load(const QString &path, QString &error) = 0;
+    // The template in `path` loaded into a new form; a failure is a Spanish
+    // message naming the file when it cannot be used.
+    virtual Result<std::unique_ptr<SlipForm>> load(const QString &path) = 0;
 };
 
 } // namespace irvalta::document

@@ -81,7 +81,7 @@ QString path(const QString &settlementFolder)
     return QDir(settlementFolder).filePath(fileName());
 }
 
-QString append(const QString &settlementFolder, const Entry &entry)
+Status append(const QString &settlementFolder, const Entry &entry)
 {
     const QString filePath = path(settlementFolder);
     const bool existed = QFile::exists(filePath);
@@ -90,11 +90,11 @@ QString append(const QString &settlementFolder, const Entry &entry)
         bytes.prepend("\r\n");
     QFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return file.errorString();
+        return Failure{file.errorString()};
     if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
+        return Failure{file.errorString()};
     if (::fsync(file.handle()) != 0)
-        return QStringLiteral("no se pudo asegurar la escritura en el disco");
+        return Failure{QStringLiteral("no se pudo asegurar la escritura en el disco")};
     if (!existed)
         syncFolder(settlementFolder);
     return {};

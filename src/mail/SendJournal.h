@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -36,9 +38,9 @@ QString fileName();
 QString path(const QString &settlementFolder);
 
 // Appends the entry's line and forces it to disk (fsync); a torn line the
-// file may end in is closed first so that it cannot spoil this one. Returns
-// an error text, empty on success.
-QString append(const QString &settlementFolder, const Entry &entry);
+// file may end in is closed first so that it cannot spoil this one. A
+// failure says why the line may not be on disk.
+Status append(const QString &settlementFolder, const Entry &entry);
 
 // Every whole, readable line of the journal, in file order; empty when there
 // is no journal.

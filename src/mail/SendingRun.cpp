@@ -5,6 +5,7 @@
 #include "mail/SendJournal.h"
 #include "mail/Mime.h"
 #include "util/Date.h"
+#include "util/Messages.h"
 #include "util/OutputFiles.h"
 #include "util/TextFile.h"
 #include "util/TimeEstimate.h"
@@ -244,7 +245,7 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
             return RunOutcome::NotStarted;
         testAddress = *answer;
         if (!ValidMailList(testAddress)) {
-            m_caller.showMessage(QStringLiteral("Mail no válido"));
+            m_caller.showMessage(messages::invalidMail());
             return RunOutcome::NotStarted;
         }
     }
@@ -314,11 +315,11 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
                 acceptedAt = now();
                 if (input.testMode)
                     return;
-                const QString error =
+                const Status noted =
                     sendjournal::append(folder, {out->code, acceptedAt, hash, messageId, out->destination});
-                if (!error.isEmpty())
+                if (!noted)
                     m_caller.appendLog(QStringLiteral("No se pudo anotar el envío en ") + sendjournal::path(folder)
-                                       + QStringLiteral(": ") + error);
+                                       + QStringLiteral(": ") + noted.error());
             };
             const SendResult result =
                 SendOwnerMail(out->destination, out->subject, out->document, extras, row.total, journal);
@@ -367,9 +368,8 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     }
 
     const QString logPath = folder + QStringLiteral("Log.txt");
-    const QString writeError = textfile::writeLines(logPath, logLines);
-    if (!writeError.isEmpty())
-        m_caller.appendLog(QStringLiteral("No se pudo guardar ") + logPath + QStringLiteral(": ") + writeError);
+    if (const Status written = textfile::writeLines(logPath, logLines); !written)
+        m_caller.appendLog(QStringLiteral("No se pudo guardar ") + logPath + QStringLiteral(": ") + written.error());
 
     const bool stopped = !failure.isEmpty() || m_cancelRequested;
     if (stopped)
@@ -389,7 +389,7 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         m_caller.showStatus(QStringLiteral("Cancelado."));
         outcome = RunOutcome::Cancelled;
     } else {
-        m_caller.showStatus(QStringLiteral("Terminado."));
+        m_caller.showStatus(messages::finished());
         if (!testReport.isEmpty())
             m_caller.showMessage(testReport);
     }

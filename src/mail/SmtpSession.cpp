@@ -1,6 +1,7 @@
 #include "mail/SmtpSession.h"
 
 #include "mail/MailAccount.h"
+#include "util/Result.h"
 
 #include <QFile>
 
@@ -116,13 +117,12 @@ int closeSocket(void *userData, curl_socket_t socket)
 }
 
 // The system's trusted certificates followed by the office's own.
-QByteArray trustedCertificates(const QString &caFile, QString *error)
+Result<QByteArray> trustedCertificates(const QString &caFile)
 {
     QFile extra(caFile);
-    if (!extra.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("No se pudo leer el archivo de certificados %1: %2").arg(caFile, extra.errorString());
-        return {};
-    }
+    if (!extra.open(QIODevice::ReadOnly))
+        return Failure{
+            QStringLiteral("No se pudo leer el archivo de certificados %1: %2").arg(caFile, extra.errorString())};
     QByteArray bundle;
     const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
     if (info->cainfo) {
@@ -219,8 +219,8 @@ class Session {
 public:
     Session(const SmtpSettings &settings, const SmtpEndpoint &endpoint) : m_settings(settings), m_endpoint(endpoint) {}
 
-    // Empty when the transfer is ready for the caller's options; otherwise why not.
-    QString setUp();
+    // Ready for the caller's options, or why not.
+    Status setUp();
     CURL *easy() const { return m_transfer.easy(); }
     const Conversation &conversation() const { return m_conversation; }
     QString server() const { return m_endpoint.host + QLatin1Char(':') + QString::number(m_endpoint.port); }
@@ -256,15 +256,15 @@ bool permanentlyRefused(const Conversation &conversation, qsizetype recipientCou
     return conversation.command.startsWith("RCPT") || (conversation.command == "DATA" && recipientCount == 1);
 }
 
-QString Session::setUp()
+Status Session::setUp()
 {
     if (!curlReady() || !m_transfer.valid())
-        return QStringLiteral("No se pudo iniciar la biblioteca de correo.");
+        return Failure{QStringLiteral("No se pudo iniciar la biblioteca de correo.")};
     if (!m_settings.caFile.isEmpty()) {
-        QString error;
-        m_caBundle = trustedCertificates(m_settings.caFile, &error);
-        if (!error.isEmpty())
-            return error;
+        Result<QByteArray> bundle = trustedCertificates(m_settings.caFile);
+        if (!bundle)
+            return Failure{bundle.error()};
+        m_caBundle = std::move(bundle).value();
     }
     const QString host = m_endpoint.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + m_endpoint.host + QLatin1Char(']')
                                                                     : m_endpoint.host;
@@ -446,8 +446,8 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
 
     // After everything curl points to, so that it goes first.
     Session session(settings, endpoint);
-    if (const QString error = session.setUp(); !error.isEmpty())
-        return failed(error);
+    if (const Status ready = session.setUp(); !ready)
+        return failed(ready.error());
     CURL *easy = session.easy();
     curl_easy_setopt(easy, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(easy, CURLOPT_MAIL_RCPT, recipients.get());
@@ -470,8 +470,8 @@ namespace {
 // nothing is sent.
 SendResult performNoop(Session &session, const SmtpHooks &hooks)
 {
-    if (const QString error = session.setUp(); !error.isEmpty())
-        return failed(error);
+    if (const Status ready = session.setUp(); !ready)
+        return failed(ready.error());
     curl_easy_setopt(session.easy(), CURLOPT_CUSTOMREQUEST, "NOOP");
     curl_easy_setopt(session.easy(), CURLOPT_NOBODY, 1L);
     return session.perform({hooks.processEvents, hooks.cancelRequested, {}}, [] { return true; });

@@ -780,14 +780,12 @@ Document CompositeReport::layout()
     return flow.take(m_title);
 }
 
-bool CompositeReport::exportPdf(const QString &path, QString *error)
+Status CompositeReport::exportPdf(const QString &path)
 {
     try {
-        return writePdf(layout(), path, error);
+        return writePdf(layout(), path);
     } catch (const ReportError &e) {
-        if (error)
-            *error = e.message();
-        return false;
+        return Failure{e.message()};
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Document.h"
+#include "util/Result.h"
 
 #include <QString>
 #include <functional>
@@ -58,8 +59,8 @@ public:
     // runs on its thread, like painting.
     Document layout();
 
-    // layout() then writePdf(); false with *error set when either fails.
-    bool exportPdf(const QString &path, QString *error = nullptr);
+    // layout() then writePdf(); fails with the message of either.
+    Status exportPdf(const QString &path);
 
 private:
     QString m_title;

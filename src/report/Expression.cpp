@@ -1,6 +1,7 @@
 #include "report/Expression.h"
 
 #include "report/RowSource.h"
+#include "util/Messages.h"
 #include "util/Money.h"
 
 #include <QLocale>
@@ -137,7 +138,7 @@ private:
         auto n = makeNode(Kind::Text);
         for (;;) {
             if (m_i >= m_s.size())
-                fail(QStringLiteral("texto sin cerrar"));
+                fail(messages::unclosedText());
             if (m_s[m_i] == QLatin1Char('\'')) {
                 if (m_i + 1 < m_s.size() && m_s[m_i + 1] == QLatin1Char('\'')) {
                     n->text += QLatin1Char('\'');
@@ -160,7 +161,7 @@ private:
         const double value = m_s.mid(start, m_i - start).toDouble(&ok); // QString::toDouble is locale-free
         if (!ok) {
             m_i = start;
-            fail(QStringLiteral("número mal escrito"));
+            fail(messages::badNumber());
         }
         auto n = makeNode(Kind::Number);
         n->number = value;

@@ -63,12 +63,10 @@ void paintPage(QPainter &painter, const Page &page, double k)
     painter.restore();
 }
 
-bool writePdf(const Document &document, const QString &path, QString *error)
+Status writePdf(const Document &document, const QString &path)
 {
     const auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("No se puede escribir el PDF \"%1\": %2").arg(path, why);
-        return false;
+        return Failure{QStringLiteral("No se puede escribir el PDF \"%1\": %2").arg(path, why)};
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -100,7 +98,7 @@ bool writePdf(const Document &document, const QString &path, QString *error)
         return fail(QStringLiteral("solo se pudieron escribir %1 de %2 bytes").arg(file.size()).arg(written));
     if (!file.commit())
         return fail(file.errorString());
-    return true;
+    return {};
 }
 
 QImage renderPage(const Document &document, int index, double dpi)

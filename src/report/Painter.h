@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Document.h"
+#include "util/Result.h"
 
 #include <QImage>
 #include <QString>
@@ -17,9 +18,9 @@ void paintPage(QPainter &painter, const Page &page, double dotsPerMm);
 
 // Writes the document as one PDF at `path`: its page size (A4 by default),
 // fonts embedded, streams compressed. The file is written to a temporary
-// file beside `path` and renamed over it only when complete. Returns false
-// and sets *error (naming the file) on failure; `path` is then untouched.
-bool writePdf(const Document &document, const QString &path, QString *error = nullptr);
+// file beside `path` and renamed over it only when complete. A failure
+// names the file; `path` is then untouched.
+Status writePdf(const Document &document, const QString &path);
 
 // A preview of one page at `dpi`, on white. Precondition: 0 <= index < pages.
 QImage renderPage(const Document &document, int index, double dpi = 96);

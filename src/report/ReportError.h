@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "util/Error.h"
 
 namespace irvalta::report {
 
@@ -9,14 +8,9 @@ namespace irvalta::report {
 // that does not parse, a sub-detail band without rows). The message names
 // the section, the band and the element. Layout throws it; the caller shows
 // the message and ends its run.
-class ReportError : public std::runtime_error {
+class ReportError : public Error {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Error::Error;
 };
 
 } // namespace irvalta::report

@@ -4,9 +4,9 @@
 #include "data/DataModule.h"
 #include "data/MainState.h"
 #include "report/CompositeReport.h"
-#include "report/ReportError.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
+#include "util/Error.h"
 
 namespace irvalta::slip {
 namespace {
@@ -38,12 +38,13 @@ struct Restore {
 
 } // namespace
 
-std::optional<report::Document> PreviewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                            const QString &path, QString &error)
+Result<report::Document> PreviewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+                                     const QString &path)
 {
-    std::unique_ptr<SlipPrintForm> form = SlipPrintForm::load(path, dm, error);
-    if (!form)
-        return std::nullopt;
+    Result<std::unique_ptr<SlipPrintForm>> loaded = SlipPrintForm::load(path, dm);
+    if (!loaded)
+        return Failure{loaded.error()};
+    std::unique_ptr<SlipPrintForm> form = std::move(loaded).value();
     Restore restore{dm, state, form.get()};
     try {
         const QString building = number(dm.CtaEdificio.asInteger(QStringLiteral("EDIFICIO")));
@@ -70,12 +71,9 @@ std::optional<report::Document> PreviewSlip(data::TDM1 &dm, data::MainState &sta
         report.setPageSetup(SlipSection::pageSetup(form->slipTemplate().page));
         report.addSection(&form->section());
         return report.layout();
-    } catch (const data::DataError &e) {
-        error = e.message();
-    } catch (const report::ReportError &e) {
-        error = e.message();
+    } catch (const Error &e) {
+        return Failure{e.message()};
     }
-    return std::nullopt;
 }
 
 } // namespace irvalta::slip

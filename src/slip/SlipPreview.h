@@ -1,9 +1,9 @@
 #pragma once
 
 #include "report/Document.h"
+#include "util/Result.h"
 
 #include <QString>
-#include <optional>
 
 namespace irvalta::data {
 class TDM1;
@@ -29,10 +29,9 @@ class SlipFilling;
 //
 // Afterwards Liquidacion is unfiltered (as the document run leaves it) and
 // TemplateSettlementDataset is null again: the template's dataset lives only
-// inside this call. Nothing with `error` set (a Spanish message: a file that
-// is not a template names the file; a table or layout failure gives its own
-// message).
-std::optional<report::Document> PreviewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                            const QString &path, QString &error);
+// inside this call. A failure is a Spanish message: a file that is not a
+// template names the file; a table or layout failure gives its own message.
+Result<report::Document> PreviewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+                                     const QString &path);
 
 } // namespace irvalta::slip

@@ -10,12 +10,12 @@ SlipPrintForm::SlipPrintForm(templates::SlipTemplate slipTemplate)
 {
 }
 
-std::unique_ptr<SlipPrintForm> SlipPrintForm::load(const QString &path, data::TDM1 &dm, QString &error)
+Result<std::unique_ptr<SlipPrintForm>> SlipPrintForm::load(const QString &path, data::TDM1 &dm)
 {
-    std::optional<templates::SlipTemplate> loaded = templates::loadTemplate(path, error);
+    Result<templates::SlipTemplate> loaded = templates::loadTemplate(path);
     if (!loaded)
-        return nullptr;
-    std::unique_ptr<SlipPrintForm> form(new SlipPrintForm(std::move(*loaded)));
+        return Failure{loaded.error()};
+    std::unique_ptr<SlipPrintForm> form(new SlipPrintForm(std::move(loaded).value()));
     if (const std::optional<templates::Dataset> &dataset = form->m_template.dataset) {
         // The data module's cache shares the decoded file and its indexes:
         // opening it per owner costs no reading.
@@ -25,8 +25,7 @@ std::unique_ptr<SlipPrintForm> SlipPrintForm::load(const QString &path, data::TD
         try {
             table->open();
         } catch (const data::DataError &e) {
-            error = QStringLiteral("El archivo ") + path + QStringLiteral(" no se puede usar: ") + e.message();
-            return nullptr;
+            return Failure{QStringLiteral("El archivo ") + path + QStringLiteral(" no se puede usar: ") + e.message()};
         }
         form->m_dataset = std::move(table);
         form->m_rows = std::make_unique<document::TableRows>(*form->m_dataset);
@@ -57,9 +56,12 @@ void SlipPrintForm::cleanUp()
         m_dataset->close();
 }
 
-std::unique_ptr<document::SlipForm> SlipTemplateLoader::load(const QString &path, QString &error)
+Result<std::unique_ptr<document::SlipForm>> SlipTemplateLoader::load(const QString &path)
 {
-    return SlipPrintForm::load(path, m_dm, error);
+    Result<std::unique_ptr<SlipPrintForm>> form = SlipPrintForm::load(path, m_dm);
+    if (!form)
+        return Failure{form.error()};
+    return std::unique_ptr<document::SlipForm>(std::move(form).value());
 }
 
 } // namespace irvalta::slip

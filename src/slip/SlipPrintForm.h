@@ -5,6 +5,7 @@
 #include "document/TableRows.h"
 #include "slip/SlipSection.h"
 #include "templates/SlipTemplate.h"
+#include "util/Result.h"
 
 #include <QString>
 #include <memory>
@@ -21,9 +22,9 @@ namespace irvalta::slip {
 // filter to the owner, and releases it after the export.
 class SlipPrintForm : public document::SlipForm {
 public:
-    // Null with `error` set (a Spanish message naming the file) when the file
-    // is not a usable template, or its dataset's table cannot be opened.
-    static std::unique_ptr<SlipPrintForm> load(const QString &path, data::TDM1 &dm, QString &error);
+    // Fails with a Spanish message naming the file when the file is not a
+    // usable template, or its dataset's table cannot be opened.
+    static Result<std::unique_ptr<SlipPrintForm>> load(const QString &path, data::TDM1 &dm);
 
     report::Section &section() override { return m_section; }
     report::Element *component(QStringView name) override { return m_section.component(name); }
@@ -52,7 +53,7 @@ class SlipTemplateLoader : public document::SlipLoader {
 public:
     // `dm` must outlive the loader and every form it makes.
     explicit SlipTemplateLoader(data::TDM1 &dm) : m_dm(dm) {}
-    std::unique_ptr<document::SlipForm> load(const QString &path, QString &error) override;
+    Result<std::unique_ptr<document::SlipForm>> load(const QString &path) override;
 
 private:
     data::TDM1 &m_dm;

@@ -7,20 +7,17 @@
 
 namespace irvalta::slip {
 
-std::optional<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                                const templates::SlipTemplate &slipTemplate, QString &error)
+Result<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+                                         const templates::SlipTemplate &slipTemplate)
 {
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        error = QStringLiteral("No se pudo crear una carpeta temporal para la vista previa: ") + dir.errorString();
-        return std::nullopt;
-    }
+    if (!dir.isValid())
+        return Failure{QStringLiteral("No se pudo crear una carpeta temporal para la vista previa: ")
+                       + dir.errorString()};
     const QString path = dir.filePath(QStringLiteral("Vista previa.QR2"));
-    if (const QString e = templates::saveTemplate(slipTemplate, path); !e.isEmpty()) {
-        error = e;
-        return std::nullopt;
-    }
-    return PreviewSlip(dm, state, filling, path, error);
+    if (const Status saved = templates::saveTemplate(slipTemplate, path); !saved)
+        return Failure{saved.error()};
+    return PreviewSlip(dm, state, filling, path);
 }
 
 } // namespace irvalta::slip

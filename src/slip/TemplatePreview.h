@@ -2,9 +2,9 @@
 
 #include "report/Document.h"
 #include "templates/SlipTemplate.h"
+#include "util/Result.h"
 
 #include <QString>
-#include <optional>
 
 namespace irvalta::data {
 class TDM1;
@@ -19,9 +19,9 @@ class SlipFilling;
 // owner exactly as "Ver Boleta" shows a saved one (PreviewSlip): it is
 // written to a temporary file and loaded from there by the document run's
 // own loader, so the preview also proves that the file the editor would
-// save loads where it is used. Nothing, with `error` set (Spanish), when
-// it cannot be made.
-std::optional<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                                const templates::SlipTemplate &slipTemplate, QString &error);
+// save loads where it is used. A failure (Spanish) says why it cannot be
+// made.
+Result<report::Document> PreviewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+                                         const templates::SlipTemplate &slipTemplate);
 
 } // namespace irvalta::slip

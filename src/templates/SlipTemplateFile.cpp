@@ -1,5 +1,6 @@
 #include "templates/SlipTemplateFile.h"
 
+#include "util/Messages.h"
 #include "util/TextFile.h"
 
 #include <QDir>
@@ -619,45 +620,37 @@ QString nativePath(const QString &path)
 
 } // namespace
 
-std::optional<SlipTemplate> parseTemplate(const QByteArray &bytes, QString &reason)
+Result<SlipTemplate> parseTemplate(const QByteArray &bytes)
 {
     QByteArray json = bytes;
     if (json.startsWith("\xEF\xBB\xBF")) // a BOM, as some Windows editors write
         json.remove(0, 3);
-    if (json.trimmed().isEmpty()) {
-        reason = QStringLiteral("está vacío");
-        return std::nullopt;
-    }
+    if (json.trimmed().isEmpty())
+        return Failure{QStringLiteral("está vacío")};
     const auto malformed = [&](qsizetype at, const QString &what) {
         const QByteArray before = json.left(at);
         const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-        reason = QStringLiteral("no es un documento JSON correcto (línea %1, columna %2: %3)")
-                     .arg(before.count('\n') + 1)
-                     .arg(before.size() - lineStart + 1)
-                     .arg(what);
+        return Failure{QStringLiteral("no es un documento JSON correcto (línea %1, columna %2: %3)")
+                           .arg(before.count('\n') + 1)
+                           .arg(before.size() - lineStart + 1)
+                           .arg(what)};
     };
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) {
-        // The parser's offset is just past the character it stopped at.
-        malformed(std::max<qsizetype>(error.offset - 1, 0), parseErrorText(error.error));
-        return std::nullopt;
-    }
+    // The parser's offset is just past the character it stopped at.
+    if (error.error != QJsonParseError::NoError)
+        return malformed(std::max<qsizetype>(error.offset - 1, 0), parseErrorText(error.error));
     // JSON allows no control characters other than blanks; Qt's parser lets
     // them through inside texts, where they can only come from damage.
     for (qsizetype i = 0; i < json.size(); ++i) {
         const auto byte = static_cast<unsigned char>(json[i]);
-        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-            malformed(i, QStringLiteral("carácter de control %1 no permitido").arg(byte));
-            return std::nullopt;
-        }
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return malformed(i, QStringLiteral("carácter de control %1 no permitido").arg(byte));
     }
     const QString format = document.object().value(QStringLiteral("format")).toString();
-    if (!document.isObject() || format != QString::fromUtf16(kFormatName)) {
-        reason = QStringLiteral("no es un modelo de boleta de este programa (no tiene \"format\": \"%1\")")
-                     .arg(QString::fromUtf16(kFormatName));
-        return std::nullopt;
-    }
+    if (!document.isObject() || format != QString::fromUtf16(kFormatName))
+        return Failure{QStringLiteral("no es un modelo de boleta de este programa (no tiene \"format\": \"%1\")")
+                           .arg(QString::fromUtf16(kFormatName))};
     try {
         Reader r(document.object(), QString());
         r.take(u"format");
@@ -679,44 +672,35 @@ std::optional<SlipTemplate> parseTemplate(const QByteArray &bytes, QString &reas
             r.fail(problem);
         return t;
     } catch (const Refusal &refusal) {
-        reason = refusal.reason;
-        return std::nullopt;
+        return Failure{refusal.reason};
     }
 }
 
-std::optional<SlipTemplate> loadTemplate(const QString &path, QString &error)
+Result<SlipTemplate> loadTemplate(const QString &path)
 {
     const QFileInfo info(path);
     const QString refused = QStringLiteral("El archivo %1 no es una boleta válida: ").arg(nativePath(path));
-    if (!info.exists()) {
-        // The program's own text for a template that is not there.
-        error = QStringLiteral("No se encuentró el archivo ") + nativePath(path);
-        return std::nullopt;
-    }
-    if (!info.isFile()) {
-        error = refused + QStringLiteral("no es un archivo.");
-        return std::nullopt;
-    }
+    // The program's own text for a template that is not there.
+    if (!info.exists())
+        return Failure{messages::fileNotFound(nativePath(path))};
+    if (!info.isFile())
+        return Failure{refused + QStringLiteral("no es un archivo.")};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("No se puede leer el archivo %1 (%2).").arg(nativePath(path), file.errorString());
-        return std::nullopt;
-    }
+    const auto unreadable = [&] {
+        return Failure{QStringLiteral("No se puede leer el archivo %1 (%2).").arg(nativePath(path), file.errorString())};
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable();
     // Read one byte past the limit: the size on disk may lie (special files,
     // a file still growing).
     const QByteArray bytes = file.read(kMaxTemplateFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("No se puede leer el archivo %1 (%2).").arg(nativePath(path), file.errorString());
-        return std::nullopt;
-    }
-    if (bytes.size() > kMaxTemplateFileSize) {
-        error = refused + QStringLiteral("pasa de %1 MB.").arg(kMaxTemplateFileSize / (1024 * 1024));
-        return std::nullopt;
-    }
-    QString reason;
-    auto t = parseTemplate(bytes, reason);
+    if (file.error() != QFileDevice::NoError)
+        return unreadable();
+    if (bytes.size() > kMaxTemplateFileSize)
+        return Failure{refused + QStringLiteral("pasa de %1 MB.").arg(kMaxTemplateFileSize / (1024 * 1024))};
+    Result<SlipTemplate> t = parseTemplate(bytes);
     if (!t)
-        error = refused + reason + u'.';
+        return Failure{refused + t.error() + u'.'};
     return t;
 }
 
@@ -750,12 +734,21 @@ QByteArray serializeTemplate(const SlipTemplate &t)
     return (blockObject(top, 0) + u'\n').toUtf8();
 }
 
-QString saveTemplate(const SlipTemplate &t, const QString &path)
+Status saveTemplate(const SlipTemplate &t, const QString &path)
 {
     if (const QString problem = t.check(); !problem.isEmpty())
-        return QStringLiteral("No se guardó la boleta en %1: %2.").arg(nativePath(path), problem);
-    if (const QString e = textfile::writeWhole(path, serializeTemplate(t)); !e.isEmpty())
-        return QStringLiteral("No se pudo guardar el archivo %1 (%2).").arg(nativePath(path), e);
+        return Failure{QStringLiteral("No se guardó la boleta en %1: %2.").arg(nativePath(path), problem)};
+    if (const Status written = textfile::writeWhole(path, serializeTemplate(t)); !written)
+        return Failure{QStringLiteral("No se pudo guardar el archivo %1 (%2).").arg(nativePath(path), written.error())};
+    return {};
+}
+
+Status checkAssignedTemplate(const QString &path)
+{
+    if (path.isEmpty())
+        return Failure{messages::noSlipTemplate()};
+    if (!QFileInfo(path).isFile())
+        return Failure{messages::fileNotFound(path)};
     return {};
 }
 

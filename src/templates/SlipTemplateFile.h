@@ -1,10 +1,10 @@
 #pragma once
 
 #include "templates/SlipTemplate.h"
+#include "util/Result.h"
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 namespace irvalta::templates {
 
@@ -14,15 +14,15 @@ namespace irvalta::templates {
 // Files larger than this are refused before they are parsed.
 inline constexpr qint64 kMaxTemplateFileSize = 32 * 1024 * 1024;
 
-// The template in `path`. On failure returns nothing and sets `error` to a
-// Spanish message naming the file, such as
+// The template in `path`. A failure is a Spanish message naming the file,
+// such as
 //   El archivo C:\Boletas\x.QR2 no es una boleta válida: la banda 1 (detalle): falta "height".
 // or, when there is no file, "No se encuentró el archivo " and the path.
-std::optional<SlipTemplate> loadTemplate(const QString &path, QString &error);
+Result<SlipTemplate> loadTemplate(const QString &path);
 
-// The same from the file's bytes; `reason` is the text after the colon of
+// The same from the file's bytes; a failure is the text after the colon of
 // the message above, without the file.
-std::optional<SlipTemplate> parseTemplate(const QByteArray &bytes, QString &reason);
+Result<SlipTemplate> parseTemplate(const QByteArray &bytes);
 
 // The document of a sound template (check() empty); parseTemplate gives the
 // same template back. Properties left at their defaults are not written.
@@ -30,8 +30,12 @@ QByteArray serializeTemplate(const SlipTemplate &slipTemplate);
 
 // Writes the template whole to a temporary file beside `path` and renames it
 // over `path`: the old file stays as it was until the new one is complete.
-// A template that check() refuses is not written. Returns a Spanish message
-// naming the file, empty on success.
-QString saveTemplate(const SlipTemplate &slipTemplate, const QString &path);
+// A template that check() refuses is not written. A failure is a Spanish
+// message naming the file.
+Status saveTemplate(const SlipTemplate &slipTemplate, const QString &path);
+
+// The template assigned to a building, before it is opened: a path is set
+// and names a file. A failure is the message the user is shown.
+Status checkAssignedTemplate(const QString &path);
 
 } // namespace irvalta::templates

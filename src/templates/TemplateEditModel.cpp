@@ -1,6 +1,7 @@
 #include "templates/TemplateEditModel.h"
 
 #include "templates/SlipTemplateFile.h"
+#include "util/Messages.h"
 
 #include <QImage>
 #include <algorithm>
@@ -46,13 +47,13 @@ void TemplateEditModel::setTemplate(const SlipTemplate &slipTemplate, const QStr
     emit selectionChanged();
 }
 
-bool TemplateEditModel::open(const QString &path, QString &error)
+Status TemplateEditModel::open(const QString &path)
 {
-    const std::optional<SlipTemplate> loaded = loadTemplate(path, error);
+    const Result<SlipTemplate> loaded = loadTemplate(path);
     if (!loaded)
-        return false;
+        return Failure{loaded.error()};
     setTemplate(*loaded, path);
-    return true;
+    return {};
 }
 
 const Component *TemplateEditModel::selectedComponent() const
@@ -303,7 +304,7 @@ Component TemplateEditModel::newComponent(ComponentKind kind, QPointF at, const 
 QString TemplateEditModel::addComponent(ComponentKind kind, int band, QPointF at, const QByteArray &imageData)
 {
     if (m_template.bands.empty())
-        return QStringLiteral("la boleta no tiene bandas: agregue una primero");
+        return messages::slipHasNoBands();
     if (band < 0 || band >= int(m_template.bands.size()))
         return QStringLiteral("elija primero la banda");
     const Component c = newComponent(kind, at, imageData);
@@ -456,17 +457,17 @@ void TemplateEditModel::changed()
 
 // ---- files ----
 
-QString TemplateEditModel::save()
+Status TemplateEditModel::save()
 {
     if (m_path.isEmpty())
-        return QStringLiteral("La boleta todavía no tiene archivo: use \"Guardar como\".");
+        return Failure{QStringLiteral("La boleta todavía no tiene archivo: use \"Guardar como\".")};
     return saveAs(m_path);
 }
 
-QString TemplateEditModel::saveAs(const QString &path)
+Status TemplateEditModel::saveAs(const QString &path)
 {
-    if (const QString e = saveTemplate(m_template, path); !e.isEmpty())
-        return e;
+    if (Status saved = saveTemplate(m_template, path); !saved)
+        return saved;
     m_path = path;
     m_saved = m_template;
     m_mergeOpen = false;

@@ -2,6 +2,7 @@
 
 #include "templates/SlipContract.h"
 #include "templates/SlipTemplate.h"
+#include "util/Result.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -46,9 +47,9 @@ public:
     // Starts afresh on this template: nothing to undo, nothing unsaved,
     // nothing selected. `path` is where save() writes (may be empty).
     void setTemplate(const SlipTemplate &slipTemplate, const QString &path = QString());
-    // Loads the file; false with `error` (a Spanish message naming the file)
-    // and the model unchanged when it is not a template.
-    bool open(const QString &path, QString &error);
+    // Loads the file; fails with a Spanish message naming the file, the
+    // model unchanged, when it is not a template.
+    Status open(const QString &path);
 
     const SlipTemplate &slipTemplate() const { return m_template; }
     const QString &path() const { return m_path; }
@@ -114,10 +115,10 @@ public:
     bool isModified() const { return m_modified; }
 
     // Writes the template whole through a temporary file beside its path.
-    // A Spanish message naming the file on failure, empty on success.
-    QString save();
+    // A failure is a Spanish message naming the file.
+    Status save();
     // The same to another path, which becomes the model's path.
-    QString saveAs(const QString &path);
+    Status saveAs(const QString &path);
 
     // The grid: drags snap to multiples of the step when snapping is on.
     double gridStep() const { return m_gridStep; }

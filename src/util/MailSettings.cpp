@@ -55,24 +55,24 @@ QStringList settingsFileLines(const MailSettings &values, const QByteArray &pass
     };
 }
 
-QString writeSettingsFile(const QString &path, const QStringList &lines)
+Status writeSettingsFile(const QString &path, const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += cp1252::encode(line) + "\r\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return Failure{file.errorString()};
     // Narrowed before the first byte is written, so no other user can ever
     // read the enciphered password, whatever the old file's mode was.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        return error;
+        return Failure{error};
     }
     if (!file.commit())
-        return file.errorString();
+        return Failure{file.errorString()};
     return {};
 }
 
@@ -83,7 +83,7 @@ std::optional<QStringList> readBody(const QString &path)
     return textfile::readLines(path);
 }
 
-QString writeBody(const QString &path, const QStringList &lines)
+Status writeBody(const QString &path, const QStringList &lines)
 {
     return textfile::writeLines(path, lines);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,14 +50,14 @@ QStringList settingsFileLines(const MailSettings &values, const QByteArray &pass
 
 // Replaces the settings file whole (temporary file, then rename). The file is
 // readable and writable by its owner only, from the moment it is created, as
-// it holds the enciphered password. Returns an error text, empty on success.
-QString writeSettingsFile(const QString &path, const QStringList &lines);
+// it holds the enciphered password. A failure carries the system's error text.
+Status writeSettingsFile(const QString &path, const QStringList &lines);
 
 // The message template's lines; nothing when the file does not exist or
 // cannot be read.
 std::optional<QStringList> readBody(const QString &path);
-// Replaces the message template whole. Returns an error text, empty on success.
-QString writeBody(const QString &path, const QStringList &lines);
+// Replaces the message template whole.
+Status writeBody(const QString &path, const QStringList &lines);
 
 } // namespace mailsettings
 } // namespace irvalta

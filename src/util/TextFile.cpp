@@ -81,22 +81,22 @@ std::optional<QStringList> readLines(const QString &path)
     return lines;
 }
 
-QString writeWhole(const QString &path, const QByteArray &bytes)
+Status writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return Failure{file.errorString()};
     if (file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
-        return error;
+        return Failure{error};
     }
     if (!file.commit())
-        return file.errorString();
+        return Failure{file.errorString()};
     return {};
 }
 
-QString writeLines(const QString &path, const QStringList &lines)
+Status writeLines(const QString &path, const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines) {

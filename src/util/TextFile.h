@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,11 +25,11 @@ std::optional<QStringList> readLines(const QString &path);
 
 // Writes the lines, each followed by CR LF, to a temporary file beside
 // `path` and renames it over `path`, so the old file stays whole until the
-// new one is complete. Returns an error text, empty on success.
-QString writeLines(const QString &path, const QStringList &lines);
+// new one is complete. A failure carries the system's error text.
+Status writeLines(const QString &path, const QStringList &lines);
 
 // The same all-or-nothing replacement for raw bytes.
-QString writeWhole(const QString &path, const QByteArray &bytes);
+Status writeWhole(const QString &path, const QByteArray &bytes);
 
 } // namespace textfile
 } // namespace irvalta

@@ -91,9 +91,9 @@ struct SendWindow {
         const mailsettings::MailSettings values {
             QStringLiteral("127.0.0.1"), QString::number(port), kUser, password, QStringLiteral("copia@oficina.com.ar"),
             QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
-        mailsettings::writeSettingsFile(
+        QVERIFY(mailsettings::writeSettingsFile(
             dir.filePath(QStringLiteral("IrvaMailer.dat")),
-            mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey)));
+            mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Irvalta.ini")),
                           "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Body.dat")), "Expensas de [PERIODO]: [TOTAL]\r\n"));

@@ -347,7 +347,7 @@ private:
                                            QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
         QCOMPARE(mailsettings::writeSettingsFile(
                      QStringLiteral("IrvaMailer.dat"),
-                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))),
+                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))).error(),
                  QString());
         QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
                                                              + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));

@@ -232,9 +232,7 @@ void TestDataModule::irvaFromTheSettingsFile()
     QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"),
               "; base de datos de la administraci\xf3n\r\n[Otra]\r\nIrva=/no/aqui\r\n\r\n[basededatos]\r\n"
               "  irva = Administraci\xf3n/tablas  \r\n"));
-    QString location;
-    QVERIFY(readIrvaLocation(working + QStringLiteral("/Irvalta.ini"), &location));
-    QCOMPARE(location, tables);
+    QCOMPARE(readIrvaLocation(working + QStringLiteral("/Irvalta.ini")).value(), tables);
     QStringList messages;
     TDM1 dm({working, m_dir.filePath(QStringLiteral("sin-tablas")), {}},
             [&](const QString &m) { messages.append(m); });
@@ -244,15 +242,12 @@ void TestDataModule::irvaFromTheSettingsFile()
 
     // The same saved as UTF-8 by an editor here.
     QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"), QStringLiteral("[BaseDeDatos]\nIrva=Administración/tablas\n").toUtf8()));
-    QVERIFY(readIrvaLocation(working + QStringLiteral("/Irvalta.ini"), &location));
-    QCOMPARE(location, tables);
+    QCOMPARE(readIrvaLocation(working + QStringLiteral("/Irvalta.ini")).value(), tables);
 
     // A blank value is no location: the program's Tablas.
     QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"), "[BaseDeDatos]\r\nIrva=\r\n"));
-    QVERIFY(readIrvaLocation(working + QStringLiteral("/Irvalta.ini"), &location));
-    QCOMPARE(location, QString());
-    QVERIFY(readIrvaLocation(working + QStringLiteral("/ninguno.ini"), &location));
-    QCOMPARE(location, QString());
+    QCOMPARE(readIrvaLocation(working + QStringLiteral("/Irvalta.ini")).value(), QString());
+    QCOMPARE(readIrvaLocation(working + QStringLiteral("/ninguno.ini")).value(), QString());
 }
 
 void TestDataModule::commandLineFolderComesFirst()
@@ -477,9 +472,8 @@ void TestDataModule::irvaMailerPostSurvivesAFreshOpen()
     QVERIFY(fresh->IrvaMailer.findKey({1}));
     QCOMPARE(fresh->IrvaMailer.asText(QStringLiteral("BOLETA")), QStringLiteral("/boletas/torre.QR2"));
     // The reader (pxlib underneath) reads the written file, key order kept.
-    QString error;
-    const auto table = readParadoxTable(fresh->IrvaMailer.path(), &error);
-    QVERIFY2(table, qPrintable(error));
+    const auto table = readParadoxTable(fresh->IrvaMailer.path());
+    QVERIFY2(table, qPrintable(table.error()));
     QCOMPARE(table->keyFieldCount, 1);
     QCOMPARE(table->rows.size(), 2);
 }

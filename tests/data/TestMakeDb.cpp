@@ -162,8 +162,11 @@ QMap<QString, Rows> readDemoOffice(const QString &dir, const QString &names, QSt
     for (const QString &name : names.split(QLatin1Char(' '))) {
         if (!error->isEmpty())
             break;
-        if (auto table = data::readParadoxTable(QDir(dir).filePath(name), error))
+        auto table = data::readParadoxTable(QDir(dir).filePath(name));
+        if (table)
             tables.insert(name, Rows(std::move(*table)));
+        else
+            *error = table.error();
     }
     return tables;
 }

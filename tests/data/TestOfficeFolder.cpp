@@ -95,8 +95,8 @@ void TestOfficeFolder::chosenFolderIsKept()
     installDesktopEntry(root + QStringLiteral("/usr"));
     const QString choice = root + QStringLiteral("/config/Irvalta/oficina.ini");
     const QString chosen = root + QStringLiteral("/Administracion/Oficina Peñón");
-    QString error;
-    QVERIFY2(irvalta::data::setUserOfficeFolder(choice, chosen + u'/', &error), qPrintable(error));
+    const irvalta::Status kept = irvalta::data::setUserOfficeFolder(choice, chosen + u'/');
+    QVERIFY2(kept, qPrintable(kept.error()));
     const OfficeFolders office = irvalta::data::officeFolders(
         {QString(), root + QStringLiteral("/usr/bin"), root, choice, root + QStringLiteral("/user")});
     QCOMPARE(office.working, chosen);
@@ -107,16 +107,17 @@ void TestOfficeFolder::chosenFolderIsKept()
 void TestOfficeFolder::firstStartMakesTheFolder()
 {
     const QString folder = m_dir.filePath(QStringLiteral("share/Irvalta"));
-    QString error;
-    QVERIFY(irvalta::data::makeOfficeFolder({folder, folder, true}, &error));
+    const irvalta::Status made = irvalta::data::makeOfficeFolder({folder, folder, true});
+    QVERIFY(made);
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(error, QString());
+    QCOMPARE(made.error(), QString());
 
     // A file where the folder should be cannot become one.
     const QString blocked = m_dir.filePath(QStringLiteral("archivo"));
     QVERIFY(writeFile(blocked, "x"));
-    QVERIFY(!irvalta::data::makeOfficeFolder({blocked + QStringLiteral("/Irvalta"), blocked, true}, &error));
-    QVERIFY(error.contains(QStringLiteral("No se pudo crear la carpeta de la oficina")));
+    const irvalta::Status refused = irvalta::data::makeOfficeFolder({blocked + QStringLiteral("/Irvalta"), blocked, true});
+    QVERIFY(!refused);
+    QVERIFY(refused.error().contains(QStringLiteral("No se pudo crear la carpeta de la oficina")));
 }
 
 IRVALTA_TEST(TestOfficeFolder)

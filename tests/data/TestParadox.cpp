@@ -182,11 +182,10 @@ void TestParadox::fieldKindRoundTrip()
     table.fields = {field(QStringLiteral("V"), kind, size, decimals), field(QStringLiteral("NEXT"), FieldKind::Long)};
     table.rows = {{written, 1}, {QVariant(), -1}};
     const QString path = m_dir->filePath(QStringLiteral("Kinds.DB"));
-    QCOMPARE(data::writeParadoxTable(path, table), QString());
+    QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
 
-    QString error;
-    const auto back = data::readParadoxTable(path, &error);
-    QVERIFY2(back, qPrintable(error));
+    const auto back = data::readParadoxTable(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(back->fields.size(), 2);
     QCOMPARE(back->fields[0].name, QStringLiteral("V"));
     QCOMPARE(back->fields[0].kind, kind);
@@ -241,9 +240,8 @@ void TestParadox::storedBytes()
     table.path = QStringLiteral("Bytes.DB");
     table.fields = {field(QStringLiteral("V"), kind, 0, kind == FieldKind::Bcd ? 2 : 0)};
     table.rows = {{value}};
-    QString error;
-    const auto files = data::encodeParadoxTable(table, ParadoxLayout(), &error);
-    QVERIFY2(files, qPrintable(error));
+    const auto files = data::encodeParadoxTable(table, ParadoxLayout());
+    QVERIFY2(files, qPrintable(files.error()));
     const int headerSize = le16(files->db, 2);
     QCOMPARE(files->db.mid(headerSize + 6, le16(files->db, 0)).toHex(), hex);
 }
@@ -269,11 +267,10 @@ void TestParadox::emptyFieldsReadEmpty()
     empty.last() = 99; // a value after the empty ones
     table.rows = {zeros, empty, zeros};
     const QString path = m_dir->filePath(QStringLiteral("Empty.DB"));
-    QCOMPARE(data::writeParadoxTable(path, table), QString());
+    QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
 
-    QString error;
-    const auto back = data::readParadoxTable(path, &error);
-    QVERIFY2(back, qPrintable(error));
+    const auto back = data::readParadoxTable(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(back->rows.size(), 3);
     QCOMPARE(back->rows[1], empty);
     for (int r : {0, 2})
@@ -297,9 +294,8 @@ void TestParadox::emptyTable()
                                                 m_dir->path());
     QCOMPARE(error, QString());
     const QString path = m_dir->filePath(QStringLiteral("Vacia.DB"));
-    QString readError;
-    const auto table = data::readParadoxTable(path, &readError);
-    QVERIFY2(table, qPrintable(readError));
+    const auto table = data::readParadoxTable(path);
+    QVERIFY2(table, qPrintable(table.error()));
     QCOMPARE(table->fields.size(), 3);
     QCOMPARE(table->keyFieldCount, keyFields);
     QVERIFY(table->rows.isEmpty());
@@ -350,9 +346,8 @@ void TestParadox::keyOrderWhateverTheBlockOrder()
     const QString path = m_dir->filePath(QStringLiteral("CtaEdificio.DB"));
     const QList<int> inKeyOrder{-3, 7, 119, 119, 120, 120, 1000};
 
-    QString error;
-    const auto table = data::readParadoxTable(path, &error);
-    QVERIFY2(table, qPrintable(error));
+    const auto table = data::readParadoxTable(path);
+    QVERIFY2(table, qPrintable(table.error()));
     QCOMPARE(column(*table, 0), (QList<QVariant>{-3, 7, 119, 119, 120, 120, 1000}));
     QCOMPARE(column(*table, 1), (QList<QVariant>{1, 0, 0, 2, -1, 0, 0}));
     QCOMPARE(table->rows.last().last(), QVariant(QStringLiteral("Última")));
@@ -388,7 +383,7 @@ void TestParadox::codePages()
     ParadoxLayout layout;
     layout.codePage = codePage;
     const QString path = m_dir->filePath(QStringLiteral("Texto.DB"));
-    const QString error = data::writeParadoxTable(path, table, layout);
+    const QString error = data::writeParadoxTable(path, table, layout).error();
     if (stored.isEmpty()) {
         QVERIFY2(error.endsWith(QStringLiteral("no se puede escribir en la página de códigos 850")), qPrintable(error));
         return;
@@ -396,9 +391,8 @@ void TestParadox::codePages()
     QCOMPARE(error, QString());
     QVERIFY(readAll(path).contains(stored));
 
-    QString readError;
-    const auto back = data::readParadoxTable(path, &readError);
-    QVERIFY2(back, qPrintable(readError));
+    const auto back = data::readParadoxTable(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(back->rows[0], (QList<QVariant>{text, text + text}));
     QCOMPARE(test::readWithPxlib(path).codePage, codePage);
 }
@@ -425,9 +419,8 @@ void TestParadox::olderVersions()
     const QString path = m_dir->filePath(QStringLiteral("Propieta.DB"));
     QCOMPARE(int(readAll(path).at(0x39)), versionByte);
 
-    QString error;
-    const auto table = data::readParadoxTable(path, &error);
-    QVERIFY2(table, qPrintable(error));
+    const auto table = data::readParadoxTable(path);
+    QVERIFY2(table, qPrintable(table.error()));
     QCOMPARE(table->rows.size(), 2);
     QCOMPARE(table->rows[0], (QList<QVariant>{1001.0, QStringLiteral("José Núñez"), -150.25, 45352.0, 1,
                                               QStringLiteral("Debe marzo y abril de 2024, con intereses.")}));
@@ -452,7 +445,7 @@ void TestParadox::memoFileInWholeUnits()
     table.rows.append({71, QString(3000, QLatin1Char('z'))});
     table.rows.append({72, QString(8200, QLatin1Char('y'))});
     const QString path = m_dir->filePath(QStringLiteral("Notas.DB"));
-    QCOMPARE(data::writeParadoxTable(path, table), QString());
+    QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
 
     const QByteArray mb = readAll(data::companionPath(path, "MB"));
     QCOMPARE(mb.size() % 4096, 0);
@@ -465,9 +458,8 @@ void TestParadox::memoFileInWholeUnits()
     QCOMPARE(int(mb[4 * 4096]), 2);
     QCOMPARE(le16(mb, 4 * 4096 + 1), 3);
 
-    QString error;
-    const auto back = data::readParadoxTable(path, &error);
-    QVERIFY2(back, qPrintable(error));
+    const auto back = data::readParadoxTable(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(back->rows, table.rows);
 }
 
@@ -484,9 +476,8 @@ void TestParadox::pxlibMisreadsEmptyLongs()
                                    m_dir->path()),
              QString());
     const QString path = m_dir->filePath(QStringLiteral("Sueldos.DB"));
-    QString error;
-    const auto table = data::readParadoxTable(path, &error);
-    QVERIFY2(table, qPrintable(error));
+    const auto table = data::readParadoxTable(path);
+    QVERIFY2(table, qPrintable(table.error()));
     QCOMPARE(table->rows[1], (QList<QVariant>{{}, {}, {}, {}, 1.0}));
 
     const auto view = test::readWithPxlib(path);
@@ -516,9 +507,8 @@ void TestParadox::pxlibAbortsOnWholeMemoFiles()
     QCOMPARE(test::signalOfChild(attachMemoFile, name.constData()), SIGABRT);
     QCOMPARE(test::signalOfChild(attachExactCopy, name.constData()), SIGABRT);
 
-    QString error;
-    const auto table = data::readParadoxTable(path, &error);
-    QVERIFY2(table, qPrintable(error));
+    const auto table = data::readParadoxTable(path);
+    QVERIFY2(table, qPrintable(table.error()));
     const QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0 {\\b Aviso:} se pintará el hall en abril.\\par}");
     QCOMPARE(column(*table, 1), (QList<QVariant>{rtf, QStringLiteral("breve")}));
 
@@ -548,9 +538,8 @@ void TestParadox::pxlibMisreadsDeepIndexes()
         const int levels = readAll(base + QStringLiteral(".PX")).at(0x20);
         QCOMPARE(levels, qstrcmp(name, "Tres") == 0 ? 3 : 2);
 
-        QString error;
-        const auto table = data::readParadoxTable(path, &error);
-        QVERIFY2(table, qPrintable(error));
+        const auto table = data::readParadoxTable(path);
+        QVERIFY2(table, qPrintable(table.error()));
         QCOMPARE(column(*table, 0), keys);
 
         const auto view = test::readWithPxlib(path, base + QStringLiteral(".PX"));
@@ -653,9 +642,9 @@ void TestParadox::damagedFiles()
         QVERIFY(writeFile(mbPath, mb));
     const auto before = snapshot(m_dir->path());
 
-    QString error;
-    const auto table = data::readParadoxTable(path, &error);
+    const auto table = data::readParadoxTable(path);
     QVERIFY(!table);
+    const QString error = table.error();
     QVERIFY2(error.startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ")), qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(snapshot(m_dir->path()), before);
@@ -707,15 +696,14 @@ void TestParadox::writeReplacesTheTableWhole()
     table.fields = {field(QStringLiteral("CONSORCIO"), FieldKind::Short), field(QStringLiteral("BOLETA"), FieldKind::Alpha, 100)};
     table.keyFieldCount = 1;
     table.rows = {{3, QStringLiteral("C:\\Irvalta\\Boletas\\Alvear.QR2")}, {1, QStringLiteral("Boleta.QR2")}};
-    QCOMPARE(data::writeParadoxTable(path, table), QString());
+    QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{QStringLiteral("IrvaMailer.db"), QStringLiteral("IrvaMailer.px")}));
 
     table.rows.append({2, QStringLiteral("Rivadavia.QR2")});
-    QCOMPARE(data::writeParadoxTable(path, table), QString());
+    QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{QStringLiteral("IrvaMailer.db"), QStringLiteral("IrvaMailer.px")}));
-    QString error;
-    auto back = data::readParadoxTable(path, &error);
-    QVERIFY2(back, qPrintable(error));
+    auto back = data::readParadoxTable(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(column(*back, 0), (QList<QVariant>{1, 2, 3}));
     const auto view = test::readWithPxlib(path, m_dir->filePath(QStringLiteral("IrvaMailer.px")));
     QVERIFY2(view.error.isEmpty(), qPrintable(view.error));
@@ -723,10 +711,10 @@ void TestParadox::writeReplacesTheTableWhole()
     QCOMPARE(view.rows[2][1], QVariant(QByteArray("C:\\Irvalta\\Boletas\\Alvear.QR2")));
 
     table.keyFieldCount = 0;
-    QCOMPARE(data::writeParadoxTable(path, table), QString());
+    QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("IrvaMailer.db")});
-    back = data::readParadoxTable(path, &error);
-    QVERIFY2(back, qPrintable(error));
+    back = data::readParadoxTable(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(column(*back, 0), (QList<QVariant>{3, 1, 2}));
 }
 

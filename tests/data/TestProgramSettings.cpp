@@ -76,9 +76,8 @@ void TestProgramSettings::writeKeepsTheRestOfTheFile()
     QFile::remove(path);
     if (!before.isEmpty())
         QVERIFY(writeFile(path, before));
-    QString error;
-    QVERIFY2(writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), value, &error),
-             qPrintable(error));
+    const irvalta::Status written = writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), value);
+    QVERIFY2(written, qPrintable(written.error()));
     QCOMPARE(readAll(path), after);
     QCOMPARE(readProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva")).value_or(QStringLiteral("(none)")), value);
 }
@@ -110,17 +109,19 @@ void TestProgramSettings::unreadableFileIsNotOverwritten()
     // replaced by a file holding only the new key.
     const QString path = m_dir.filePath(QStringLiteral("carpeta.ini"));
     QVERIFY(QDir().mkpath(path));
-    QString error;
-    QVERIFY(!writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
-                                 QStringLiteral("/srv"), &error));
-    QCOMPARE(error, QStringLiteral("No se pudo leer el archivo %1.").arg(path));
+    const irvalta::Status unread = writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
+                                                       QStringLiteral("/srv"));
+    QVERIFY(!unread);
+    QCOMPARE(unread.error(), QStringLiteral("No se pudo leer el archivo %1.").arg(path));
     QVERIFY(QFileInfo(path).isDir());
 
     // A file in a folder that does not exist cannot be written.
     const QString nowhere = m_dir.filePath(QStringLiteral("no/existe/Irvalta.ini"));
-    QVERIFY(!writeProgramSetting(nowhere, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
-                                 QStringLiteral("/srv"), &error));
-    QVERIFY2(error.startsWith(QStringLiteral("No se pudo guardar el archivo ") + nowhere), qPrintable(error));
+    const irvalta::Status unwritten = writeProgramSetting(nowhere, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
+                                                          QStringLiteral("/srv"));
+    QVERIFY(!unwritten);
+    QVERIFY2(unwritten.error().startsWith(QStringLiteral("No se pudo guardar el archivo ") + nowhere),
+             qPrintable(unwritten.error()));
 }
 
 IRVALTA_TEST(TestProgramSettings)

@@ -152,15 +152,13 @@ private:
 class ProbeSlips : public SlipLoader {
 public:
     ProbeSlips(data::TDM1 &dm, data::MainState &state, QStringList *log) : m_dm(dm), m_state(state), m_log(log) {}
-    std::unique_ptr<SlipForm> load(const QString &path, QString &error) override
+    Result<std::unique_ptr<SlipForm>> load(const QString &path) override
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.readAll() != "boleta de prueba") {
-            error = QStringLiteral("El archivo ") + path + QStringLiteral(" no es una boleta válida: prueba");
-            return nullptr;
-        }
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != "boleta de prueba")
+            return Failure{QStringLiteral("El archivo ") + path + QStringLiteral(" no es una boleta válida: prueba")};
         ++loads;
-        return std::make_unique<ProbeSlip>(m_dm, m_state, m_log);
+        return std::unique_ptr<SlipForm>(std::make_unique<ProbeSlip>(m_dm, m_state, m_log));
     }
     int loads = 0;
 

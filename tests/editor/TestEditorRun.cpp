@@ -270,9 +270,8 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
     const QString templatePath = files.filePath(QStringLiteral("Boleta.QR2"));
     QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), templatePath));
     QFile::setPermissions(templatePath, QFile::ReadOwner | QFile::WriteOwner);
-    QString error;
-    const std::optional<templates::SlipTemplate> demo = templates::loadTemplate(templatePath, error);
-    QVERIFY2(demo, qPrintable(error));
+    const auto demo = templates::loadTemplate(templatePath);
+    QVERIFY2(demo, qPrintable(demo.error()));
     {
         DemoOffice office(templatePath);
         QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
@@ -303,7 +302,9 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
         QVERIFY(office.editor()->model().selectName(u"LabelUF"));
         QCOMPARE(office.editor()->model().nudgeSelected(1, 0), QString());
     }
-    QCOMPARE(templates::loadTemplate(templatePath, error), demo);
+    const auto after = templates::loadTemplate(templatePath);
+    QVERIFY2(after, qPrintable(after.error()));
+    QVERIFY(*after == *demo);
 }
 
 void TestEditorRun::slipTemplateDialogOpensTheChosenRow()

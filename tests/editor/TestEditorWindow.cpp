@@ -499,9 +499,8 @@ void TestEditorWindow::closingAsksAboutUnsavedChanges()
              QStringList {QStringLiteral("La boleta \"Boleta.QR2\" tiene cambios sin guardar. ¿Desea guardarlos antes "
                                          "de cerrar?")});
     QCOMPARE(editor.isVisible(), !closes);
-    QString error;
-    const std::optional<templates::SlipTemplate> onDisk = templates::loadTemplate(path, error);
-    QVERIFY2(onDisk, qPrintable(error));
+    const auto onDisk = templates::loadTemplate(path);
+    QVERIFY2(onDisk, qPrintable(onDisk.error()));
     QCOMPARE(*onDisk == editor.model().slipTemplate(), written);
     QCOMPARE(editor.model().isModified(), !written);
     editor.model().setTemplate(editor.model().slipTemplate());
@@ -529,9 +528,8 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     QCOMPARE(editor.model().path(), path);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Editor de boletas - Nueva.QR2[*]"));
     QVERIFY(!editor.isWindowModified());
-    QString error;
-    const std::optional<templates::SlipTemplate> back = templates::loadTemplate(path, error);
-    QVERIFY2(back, qPrintable(error));
+    const auto back = templates::loadTemplate(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(*back, editor.model().slipTemplate());
 
     // A save that fails says why and keeps the changes.
@@ -579,10 +577,9 @@ void TestEditorWindow::savedEditsChangeTheOwnersSlip()
     QVERIFY(!editor.isWindowModified());
     QCOMPARE(prompts.messages, QStringList());
 
-    QString error;
-    const std::optional<templates::SlipTemplate> original = templates::loadTemplate(kDemo, error);
-    const std::optional<templates::SlipTemplate> edited = templates::loadTemplate(path, error);
-    QVERIFY2(original && edited, qPrintable(error));
+    const auto original = templates::loadTemplate(kDemo);
+    const auto edited = templates::loadTemplate(path);
+    QVERIFY2(original && edited, qPrintable(original.error() + edited.error()));
     const templates::Box memoBefore = original->find(u"MemoDetalleRV")->box;
     QCOMPARE(edited->find(u"MemoDetalleRV")->box.top, std::round(memoBefore.top) + 4);
     QCOMPARE(edited->find(u"MemoDetalleRV")->box.left, memoBefore.left + 0.5);

@@ -675,7 +675,7 @@ void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder)
 
 void TestSendingRun::journalKeepsWholeLinesOnly()
 {
-    QCOMPARE(sendjournal::append(m_folder, journalEntry(305)), QString());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(305)).error(), QString());
     // A write cut half way through a line, as a kill leaves it.
     QFile file(sendjournal::path(m_folder));
     QVERIFY(file.open(QIODevice::Append));
@@ -684,7 +684,7 @@ void TestSendingRun::journalKeepsWholeLinesOnly()
     QCOMPARE(sendjournal::read(m_folder), QList<sendjournal::Entry> {journalEntry(305)});
 
     // The next line starts on a line of its own; the torn one stays ignored.
-    QCOMPARE(sendjournal::append(m_folder, journalEntry(307)), QString());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(307)).error(), QString());
     QCOMPARE(sendjournal::read(m_folder), (QList<sendjournal::Entry> {journalEntry(305), journalEntry(307)}));
     const QByteArray bytes = readAll(sendjournal::path(m_folder));
     QVERIFY(bytes.endsWith("\r\n"));
@@ -696,9 +696,9 @@ void TestSendingRun::journalComparesTheDocument()
 {
     const auto document = [&](int code) { return SendingRun::documentPath(m_folder, QStringLiteral("ENERO 2015"), code); };
     QCOMPARE(sendjournal::fileHash(document(305)), sha256(documentBytes(305)).toLatin1());
-    QCOMPARE(sendjournal::append(m_folder, journalEntry(305, sendjournal::fileHash(document(305)))), QString());
-    QCOMPARE(sendjournal::append(m_folder, journalEntry(306, sendjournal::fileHash(document(306)))), QString());
-    QCOMPARE(sendjournal::append(m_folder, journalEntry(310, QByteArray(64, 'b'))), QString());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(305, sendjournal::fileHash(document(305)))).error(), QString());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(306, sendjournal::fileHash(document(306)))).error(), QString());
+    QCOMPARE(sendjournal::append(m_folder, journalEntry(310, QByteArray(64, 'b'))).error(), QString());
     QVERIFY(writeFile(document(306), documentBytes(306) + "otra liquidación"));
 
     const QHash<int, sendjournal::OwnerSent> sent = sendjournal::sentOwners(m_folder, document);

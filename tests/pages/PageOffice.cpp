@@ -87,9 +87,8 @@ PdfText SheetOffice::pdf()
     CompositeReport report;
     compose(report);
     const QString path = dir.filePath(QStringLiteral("documento.pdf"));
-    QString error;
-    if (!report.exportPdf(path, &error)) {
-        qWarning("%s", qPrintable(error));
+    if (const Status exported = report.exportPdf(path); !exported) {
+        qWarning("%s", qPrintable(exported.error()));
         return {};
     }
     return readPdfText(path);

@@ -101,9 +101,8 @@ struct StaffOffice {
         CompositeReport report;
         report.addSection(receipts());
         const QString path = dir.filePath(QStringLiteral("recibos.pdf"));
-        QString error;
-        if (!report.exportPdf(path, &error)) {
-            qWarning("%s", qPrintable(error));
+        if (const Status exported = report.exportPdf(path); !exported) {
+            qWarning("%s", qPrintable(exported.error()));
             return {};
         }
         return readPdfText(path);

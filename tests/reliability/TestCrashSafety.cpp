@@ -198,9 +198,8 @@ private slots:
         save(0);
         for (int kill = 0; kill < kKilledSaves; ++kill) {
             killWhileSaving(save, int(random.bounded(20000)));
-            QString error;
-            const auto table = data::readParadoxTable(path, &error);
-            QVERIFY2(table, qPrintable(error));
+            const auto table = data::readParadoxTable(path);
+            QVERIFY2(table, qPrintable(table.error()));
             QCOMPARE(table->rows.size(), 2);
             QCOMPARE(table->rows[0][1].toString(), QString());
             const QString boleta = table->rows[1][1].toString();
@@ -218,7 +217,7 @@ private slots:
         const QByteArray key(cryptico::kDefaultPasswordKey);
         QRandomGenerator random(QRandomGenerator::global()->generate());
         const auto save = [&](int i) {
-            if (!mailsettings::writeSettingsFile(path, mailsettings::settingsFileLines(mailSettingsOf(i), key)).isEmpty())
+            if (!mailsettings::writeSettingsFile(path, mailsettings::settingsFileLines(mailSettingsOf(i), key)))
                 _exit(3);
         };
         save(0);

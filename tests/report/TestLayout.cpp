@@ -904,9 +904,9 @@ void TestLayout::layoutErrorNamesTheElement()
                                              "expresión \"SUM(V\", posición 6: falta \")\""));
     }
     QCOMPARE(log, QStringList({QStringLiteral("Sec:before"), QStringLiteral("Sec:after")}));
-    QString error;
-    QVERIFY(!report.exportPdf(QDir::temp().filePath(QStringLiteral("never-written.pdf")), &error));
-    QVERIFY(error.contains(QLatin1String("elemento \"Total\"")));
+    const Status refused = report.exportPdf(QDir::temp().filePath(QStringLiteral("never-written.pdf")));
+    QVERIFY(!refused);
+    QVERIFY(refused.error().contains(QLatin1String("elemento \"Total\"")));
 }
 
 void TestLayout::structureErrors_data()

@@ -33,9 +33,8 @@ MemoryRowSource codes(int count)
 
 PdfText writeAndRead(CompositeReport &report, const QString &file)
 {
-    QString error;
-    if (!report.exportPdf(file, &error))
-        qWarning("%s", qPrintable(error));
+    if (const Status exported = report.exportPdf(file); !exported)
+        qWarning("%s", qPrintable(exported.error()));
     return readPdfText(file);
 }
 
@@ -376,8 +375,8 @@ void TestPdf::barcodeDecodes()
     const QString file = path(QStringLiteral("barcode-%1.pdf").arg(digits));
     CompositeReport report;
     report.addSection(&slip);
-    QString error;
-    QVERIFY2(report.exportPdf(file, &error), qPrintable(error));
+    const Status exported = report.exportPdf(file);
+    QVERIFY2(exported, qPrintable(exported.error()));
     QCOMPARE(decodeInterleaved2of5(file, 1, m_dir.path()), QStringList({digits}));
     // Bars, not text: nothing readable in the PDF.
     QVERIFY(readPdfText(file).words.isEmpty());
@@ -398,8 +397,8 @@ void TestPdf::writtenWholeAndCompressed()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an older document, longer than nothing");
     }
-    QString error;
-    QVERIFY2(report.exportPdf(file, &error), qPrintable(error));
+    const Status exported = report.exportPdf(file);
+    QVERIFY2(exported, qPrintable(exported.error()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("Expensas ENERO 2015-305.pdf")}));
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -414,8 +413,9 @@ void TestPdf::writtenWholeAndCompressed()
     QVERIFY2(info.contains("pts (A4)"), info.constData());
 
     const QString missing = dir.filePath(QStringLiteral("no-such-folder/out.pdf"));
-    QVERIFY(!report.exportPdf(missing, &error));
-    QVERIFY2(error.contains(missing), qPrintable(error));
+    const Status refused = report.exportPdf(missing);
+    QVERIFY(!refused);
+    QVERIFY2(refused.error().contains(missing), qPrintable(refused.error()));
     QVERIFY(!QFile::exists(missing));
 }
 

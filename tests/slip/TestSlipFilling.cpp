@@ -608,10 +608,9 @@ void TestSlipFilling::demoSlipBarcodesDecode()
 
     // As the document run does it: the template's own dataset filtered to
     // the owner, the filling as the form's band hook.
-    QString loadError;
-    std::unique_ptr<slip::SlipPrintForm> form =
-        slip::SlipPrintForm::load(s(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), dm, loadError);
-    QVERIFY2(form, qPrintable(loadError));
+    auto loaded = slip::SlipPrintForm::load(s(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), dm);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    std::unique_ptr<slip::SlipPrintForm> form = std::move(loaded).value();
     QVERIFY(form->dataset());
     form->dataset()->setFilter(s("(Edificio = 12) and (Numero = 204) and (TipoCuenta = 0) and (Propietari = 12001)"));
     form->dataset()->setFiltered(true);
@@ -623,8 +622,8 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     composite.setPageSetup(slip::SlipSection::pageSetup(form->slipTemplate().page));
     composite.addSection(&form->section());
     const QString pdf = office.dir.filePath(s("boleta.pdf"));
-    QString exportError;
-    QVERIFY2(composite.exportPdf(pdf, &exportError), qPrintable(exportError));
+    const Status exported = composite.exportPdf(pdf);
+    QVERIFY2(exported, qPrintable(exported.error()));
     form->cleanUp();
     QVERIFY2(log.isEmpty(), qPrintable(log.join(u'\n')));
 
@@ -686,10 +685,8 @@ void TestSlipFilling::demoSlipsNameTheDemoOffice()
     QVERIFY(!name.isEmpty() && !cuit.isEmpty());
 
     for (const char *file : {"/demo/Boleta.QR2", "/demo/BoletaRV.QR2"}) {
-        QString loadError;
-        const std::optional<templates::SlipTemplate> slip =
-            templates::loadTemplate(s(IRVALTA_SOURCE_DIR) + s(file), loadError);
-        QVERIFY2(slip, qPrintable(loadError));
+        const auto slip = templates::loadTemplate(s(IRVALTA_SOURCE_DIR) + s(file));
+        QVERIFY2(slip, qPrintable(slip.error()));
         const auto caption = [&](const char *component) {
             const templates::Component *c = slip->find(s(component));
             const auto *label = c ? std::get_if<templates::Label>(&c->content) : nullptr;

@@ -234,9 +234,8 @@ void TestSlipSection::dataFieldsShowEachOwnersRow()
 void TestSlipSection::demoSlipPrintsOnOnePage()
 {
     for (const char *file : {"Boleta.QR2", "BoletaRV.QR2"}) {
-        QString error;
-        const auto t = loadTemplate(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/") + QString::fromLatin1(file), error);
-        QVERIFY2(t, qPrintable(error));
+        const auto t = loadTemplate(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/") + QString::fromLatin1(file));
+        QVERIFY2(t, qPrintable(t.error()));
         report::MemoryRowSource row({QStringLiteral("NOMBREPRO"), QStringLiteral("UNIDAD")},
                                     {{QStringLiteral("GARCÍA, ANA"), QStringLiteral("3º B")}});
         SlipSection section(*t);

@@ -230,9 +230,8 @@ void TestContract::demoTemplatesHaveNoRemarks_data()
 void TestContract::demoTemplatesHaveNoRemarks()
 {
     QFETCH(QString, file);
-    QString error;
-    const std::optional<SlipTemplate> t = loadTemplate(file, error);
-    QVERIFY2(t, qPrintable(error));
+    const auto t = loadTemplate(file);
+    QVERIFY2(t, qPrintable(t.error()));
     QStringList texts;
     for (const ContractWarning &w : checkContract(*t))
         texts.append(w.text);

@@ -32,11 +32,10 @@ QByteArray pngBytes(int width, int height)
 
 SlipTemplate loaded(const QString &path)
 {
-    QString error;
-    const std::optional<SlipTemplate> t = loadTemplate(path, error);
+    const auto t = loadTemplate(path);
     if (!t)
-        qWarning("%s", qPrintable(error));
-    return t.value_or(SlipTemplate());
+        qWarning("%s", qPrintable(t.error()));
+    return t ? *t : SlipTemplate();
 }
 
 } // namespace
@@ -44,8 +43,8 @@ SlipTemplate loaded(const QString &path)
 void TestEditModel::editsSurviveSavingAndLoading()
 {
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(kDemo, error), qPrintable(error));
+    const auto opened = model.open(kDemo);
+    QVERIFY2(opened, qPrintable(opened.error()));
     const SlipTemplate original = model.slipTemplate();
 
     // Move and resize a memo.
@@ -89,7 +88,7 @@ void TestEditModel::editsSurviveSavingAndLoading()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Editada.QR2"));
-    QCOMPARE(model.saveAs(path), QString());
+    QCOMPARE(model.saveAs(path).error(), QString());
     QCOMPARE(model.path(), path);
     QVERIFY(!model.isModified());
 
@@ -109,8 +108,8 @@ void TestEditModel::editsSurviveSavingAndLoading()
 void TestEditModel::undoAndRedoGiveBackEveryStep()
 {
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(kDemo, error), qPrintable(error));
+    const auto opened = model.open(kDemo);
+    QVERIFY2(opened, qPrintable(opened.error()));
     std::vector<SlipTemplate> states {model.slipTemplate()};
 
     QVERIFY(model.selectName(u"LabelUF"));
@@ -153,8 +152,8 @@ void TestEditModel::undoAndRedoGiveBackEveryStep()
 void TestEditModel::arrowStepsMakeOneUndoStep()
 {
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(kDemo, error), qPrintable(error));
+    const auto opened = model.open(kDemo);
+    QVERIFY2(opened, qPrintable(opened.error()));
     QVERIFY(model.selectName(u"ReciboNro"));
     const Box start = model.selectedComponent()->box;
 
@@ -255,15 +254,15 @@ void TestEditModel::modifiedFollowsTheSavedTemplate()
     const QString path = dir.filePath(QStringLiteral("Boleta.QR2"));
     QVERIFY(QFile::copy(kDemo, path));
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(path, error), qPrintable(error));
+    const auto opened = model.open(path);
+    QVERIFY2(opened, qPrintable(opened.error()));
     QSignalSpy flips(&model, &TemplateEditModel::modifiedChanged);
     QVERIFY(!model.isModified());
 
     QVERIFY(model.selectName(u"LabelUF"));
     QCOMPARE(model.nudgeSelected(0, 0.5), QString());
     QVERIFY(model.isModified());
-    QCOMPARE(model.save(), QString());
+    QCOMPARE(model.save().error(), QString());
     QVERIFY(!model.isModified());
     QCOMPARE(loaded(path), model.slipTemplate());
 
@@ -277,20 +276,21 @@ void TestEditModel::modifiedFollowsTheSavedTemplate()
 void TestEditModel::saveAsNeedsAFolder()
 {
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(kDemo, error), qPrintable(error));
+    const auto opened = model.open(kDemo);
+    QVERIFY2(opened, qPrintable(opened.error()));
     QVERIFY(model.selectName(u"LabelUF"));
     QCOMPARE(model.nudgeSelected(1, 0), QString());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no/such/folder/Boleta.QR2"));
-    const QString e = model.saveAs(path);
-    QVERIFY(e.contains(path));
+    const auto refused = model.saveAs(path);
+    QVERIFY(!refused);
+    QVERIFY(refused.error().contains(path));
     QVERIFY(model.isModified());
     QCOMPARE(model.path(), kDemo);
     QVERIFY(!QFile::exists(path));
 
     TemplateEditModel fresh;
-    QCOMPARE(fresh.save(), QStringLiteral("La boleta todavía no tiene archivo: use \"Guardar como\"."));
+    QCOMPARE(fresh.save().error(), QStringLiteral("La boleta todavía no tiene archivo: use \"Guardar como\"."));
 }
 
 void TestEditModel::draggedBoxSnaps_data()
@@ -387,8 +387,8 @@ void TestEditModel::dataFieldBringsTheDataset()
 void TestEditModel::movesIntoAnotherBand()
 {
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(kDemo, error), qPrintable(error));
+    const auto opened = model.open(kDemo);
+    QVERIFY2(opened, qPrintable(opened.error()));
     QVERIFY(model.selectName(u"LabelUF"));
     const ComponentRef from = *model.selection();
     const int summary = *model.slipTemplate().bandOf(BandKind::Summary);
@@ -408,8 +408,8 @@ void TestEditModel::movesIntoAnotherBand()
 void TestEditModel::pageGeometryAndHitTests()
 {
     TemplateEditModel model;
-    QString error;
-    QVERIFY2(model.open(kDemo, error), qPrintable(error));
+    const auto opened = model.open(kDemo);
+    QVERIFY2(opened, qPrintable(opened.error()));
     const SlipTemplate &t = model.slipTemplate();
     QCOMPARE(model.bandTop(0), 10.0);
     QCOMPARE(model.bandTop(1), 10.0 + t.bands[0].height);

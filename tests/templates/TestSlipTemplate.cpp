@@ -141,10 +141,9 @@ QString refusal(const QString &path, const QString &reason)
 
 void TestSlipTemplate::demoTemplatesLoad()
 {
-    QString error;
-    const auto boleta = loadTemplate(demoPath("Boleta.QR2"), error);
-    QVERIFY2(boleta, qPrintable(error));
-    QCOMPARE(error, QString());
+    const auto boleta = loadTemplate(demoPath("Boleta.QR2"));
+    QVERIFY2(boleta, qPrintable(boleta.error()));
+    QCOMPARE(boleta.error(), QString());
     QCOMPARE(boleta->dataset, std::optional(Dataset()));
     for (const QString &name : kContractNames) {
         const Component *c = boleta->find(name);
@@ -160,8 +159,8 @@ void TestSlipTemplate::demoTemplatesLoad()
     // The committed files are exactly what the program writes.
     QCOMPARE(serializeTemplate(*boleta), readAll(demoPath("Boleta.QR2")));
 
-    const auto rv = loadTemplate(demoPath("BoletaRV.QR2"), error);
-    QVERIFY2(rv, qPrintable(error));
+    const auto rv = loadTemplate(demoPath("BoletaRV.QR2"));
+    QVERIFY2(rv, qPrintable(rv.error()));
     for (const QString &name : kBlockD)
         QVERIFY2(rv->find(name), qPrintable(name));
     for (const QString &name : kBlockA + kBlockB + kBlockC)
@@ -172,9 +171,8 @@ void TestSlipTemplate::demoTemplatesLoad()
 void TestSlipTemplate::demoLayoutStaysInsideItsBands()
 {
     for (const char *file : {"Boleta.QR2", "BoletaRV.QR2"}) {
-        QString error;
-        const auto t = loadTemplate(demoPath(file), error);
-        QVERIFY2(t, qPrintable(error));
+        const auto t = loadTemplate(demoPath(file));
+        QVERIFY2(t, qPrintable(t.error()));
         double total = 0;
         for (const Band &band : t->bands) {
             total += band.height;
@@ -203,9 +201,8 @@ void TestSlipTemplate::documentedExampleLoads()
     const qsizetype start = doc.indexOf(QLatin1String("```json\n"));
     QVERIFY(start >= 0);
     const qsizetype end = doc.indexOf(QLatin1String("```"), start + 8);
-    QString reason;
-    const auto t = parseTemplate(doc.mid(start + 8, end - start - 8).toUtf8(), reason);
-    QVERIFY2(t, qPrintable(reason));
+    const auto t = parseTemplate(doc.mid(start + 8, end - start - 8).toUtf8());
+    QVERIFY2(t, qPrintable(t.error()));
     QCOMPARE(t->find(u"MemoMontosRV")->textStyle()->alignment, Alignment::Right);
     QCOMPARE(std::get<DataField>(t->find(u"DataNombre")->content).field, QStringLiteral("NOMBREPRO"));
 }
@@ -215,9 +212,8 @@ void TestSlipTemplate::roundTrip()
     for (const SlipTemplate &t : {everyKind(), small(), SlipTemplate()}) {
         QCOMPARE(t.check(), QString());
         const QByteArray json = serializeTemplate(t);
-        QString reason;
-        const auto back = parseTemplate(json, reason);
-        QVERIFY2(back, qPrintable(reason));
+        const auto back = parseTemplate(json);
+        QVERIFY2(back, qPrintable(back.error()));
         QVERIFY(*back == t);
         QCOMPARE(serializeTemplate(*back), json);
     }
@@ -369,23 +365,22 @@ void TestSlipTemplate::refusals()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Boleta Torre Norte.QR2"));
     QVERIFY(writeFile(path, bytes));
-    QString error;
-    QVERIFY(!loadTemplate(path, error));
-    QCOMPARE(error, refusal(path, reason));
+    const auto refused = loadTemplate(path);
+    QVERIFY(!refused);
+    QCOMPARE(refused.error(), refusal(path, reason));
 }
 
 void TestSlipTemplate::refusesFilesThatAreNoDocuments()
 {
     QTemporaryDir dir;
-    QString error;
     const QString missing = dir.filePath(QStringLiteral("x.QR2"));
-    QVERIFY(!loadTemplate(missing, error));
-    QCOMPARE(error, QStringLiteral("No se encuentró el archivo ") + QDir::toNativeSeparators(missing));
+    QVERIFY(!loadTemplate(missing));
+    QCOMPARE(loadTemplate(missing).error(), QStringLiteral("No se encuentró el archivo ") + QDir::toNativeSeparators(missing));
 
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.QR2")));
     const QString folder = dir.filePath(QStringLiteral("folder.QR2"));
-    QVERIFY(!loadTemplate(folder, error));
-    QCOMPARE(error, refusal(folder, QStringLiteral("no es un archivo")));
+    QVERIFY(!loadTemplate(folder));
+    QCOMPARE(loadTemplate(folder).error(), refusal(folder, QStringLiteral("no es un archivo")));
 
     // A huge file is refused without reading it all (the file is sparse).
     const QString huge = dir.filePath(QStringLiteral("huge.QR2"));
@@ -393,34 +388,34 @@ void TestSlipTemplate::refusesFilesThatAreNoDocuments()
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.resize(kMaxTemplateFileSize + 1));
     file.close();
-    QVERIFY(!loadTemplate(huge, error));
-    QCOMPARE(error, refusal(huge, QStringLiteral("pasa de 32 MB")));
+    QVERIFY(!loadTemplate(huge));
+    QCOMPARE(loadTemplate(huge).error(), refusal(huge, QStringLiteral("pasa de 32 MB")));
 
     // A BOM, as Windows editors write it, is no reason to refuse.
     const QString bom = dir.filePath(QStringLiteral("bom.QR2"));
     QVERIFY(writeFile(bom, "\xEF\xBB\xBF" + documentWith("")));
-    QVERIFY2(loadTemplate(bom, error), qPrintable(error));
+    const auto withBom = loadTemplate(bom);
+    QVERIFY2(withBom, qPrintable(withBom.error()));
 }
 
 void TestSlipTemplate::damagedDemoIsRefusedWithoutCrashing()
 {
     const QByteArray whole = readAll(demoPath("Boleta.QR2"));
     QVERIFY(whole.size() > 1000);
-    QString reason;
     // Cut anywhere (a copy that stopped half-way), every cut is refused.
     for (qsizetype n = 0; n < whole.size() - 2; n += 37) {
-        reason.clear();
-        QVERIFY2(!parseTemplate(whole.left(n), reason), qPrintable(QString::number(n)));
-        QVERIFY(!reason.isEmpty());
+        const auto cut = parseTemplate(whole.left(n));
+        QVERIFY2(!cut, qPrintable(QString::number(n)));
+        QVERIFY(!cut.error().isEmpty());
     }
     // Bytes overwritten with zeros or high bytes, as on a damaged disk.
     for (qsizetype n = 0; n < whole.size(); n += 101) {
         for (const char junk : {'\0', '\xff'}) {
             QByteArray damaged = whole;
             damaged[n] = junk;
-            reason.clear();
-            QVERIFY2(!parseTemplate(damaged, reason), qPrintable(QString::number(n)));
-            QVERIFY(!reason.isEmpty());
+            const auto refused = parseTemplate(damaged);
+            QVERIFY2(!refused, qPrintable(QString::number(n)));
+            QVERIFY(!refused.error().isEmpty());
         }
     }
 }
@@ -431,12 +426,11 @@ void TestSlipTemplate::saveWritesTheFileWhole()
     const QString path = dir.filePath(QStringLiteral("Boleta.QR2"));
     QVERIFY(writeFile(path, "contenido anterior"));
     const SlipTemplate t = everyKind();
-    QCOMPARE(saveTemplate(t, path), QString());
+    QCOMPARE(saveTemplate(t, path).error(), QString());
     QCOMPARE(readAll(path), serializeTemplate(t));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Boleta.QR2")});
-    QString error;
-    const auto back = loadTemplate(path, error);
-    QVERIFY2(back, qPrintable(error));
+    const auto back = loadTemplate(path);
+    QVERIFY2(back, qPrintable(back.error()));
     QVERIFY(*back == t);
 }
 
@@ -447,10 +441,10 @@ void TestSlipTemplate::failedSaveKeepsTheOldFile()
     // suffix) cannot be made: the write fails whoever runs the test, root too.
     const QString path = dir.filePath(QString(250, u'B') + QStringLiteral(".QR2"));
     const SlipTemplate old = small();
-    QCOMPARE(saveTemplate(old, path), QString());
+    QCOMPARE(saveTemplate(old, path).error(), QString());
     const QByteArray before = readAll(path);
 
-    const QString error = saveTemplate(everyKind(), path);
+    const QString error = saveTemplate(everyKind(), path).error();
     QVERIFY(error.startsWith(QStringLiteral("No se pudo guardar el archivo %1 (").arg(QDir::toNativeSeparators(path))));
     QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -458,7 +452,7 @@ void TestSlipTemplate::failedSaveKeepsTheOldFile()
     // A template that breaks a rule is not written at all.
     SlipTemplate broken = small();
     broken.bands[0].components[0].name.clear();
-    QCOMPARE(saveTemplate(broken, path),
+    QCOMPARE(saveTemplate(broken, path).error(),
              QStringLiteral("No se guardó la boleta en %1: el componente 1 (etiqueta) de la banda 1 (detalle): no tiene "
                             "nombre (las etiquetas, los memos y los campos de datos lo necesitan).")
                  .arg(QDir::toNativeSeparators(path)));
@@ -508,9 +502,8 @@ void TestSlipTemplate::edits()
 
     // The edited template saves and loads back the same.
     QCOMPARE(t.check(), QString());
-    QString reason;
-    const auto back = parseTemplate(serializeTemplate(t), reason);
-    QVERIFY2(back, qPrintable(reason));
+    const auto back = parseTemplate(serializeTemplate(t));
+    QVERIFY2(back, qPrintable(back.error()));
     QVERIFY(*back == t);
 }
 

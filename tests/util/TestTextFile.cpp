@@ -30,7 +30,7 @@ void TestTextFile::writesCrLfLinesInWindows1252()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Body.dat"));
     const QStringList lines {QStringLiteral("Señor propietario:"), QString(), QStringLiteral("Vence [VENCIMIENTO]")};
-    QCOMPARE(textfile::writeLines(path, lines), QString());
+    QCOMPARE(textfile::writeLines(path, lines).error(), QString());
     QCOMPARE(readAll(path), QByteArray("Se\xf1or propietario:\r\n\r\nVence [VENCIMIENTO]\r\n"));
     QCOMPARE(textfile::readLines(path).value(), lines);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("Body.dat")});
@@ -40,7 +40,7 @@ void TestTextFile::readsMixedLineEnds()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.txt"));
-    QCOMPARE(textfile::writeWhole(path, "uno\ndos\r\ntres"), QString());
+    QCOMPARE(textfile::writeWhole(path, "uno\ndos\r\ntres").error(), QString());
     QCOMPARE(textfile::readLines(path).value(),
              (QStringList {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}));
     QVERIFY(!textfile::readLines(dir.filePath(QStringLiteral("missing"))).has_value());
@@ -50,12 +50,14 @@ void TestTextFile::failedWriteKeepsTheOldFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("IrvaMailer.dat"));
-    QCOMPARE(textfile::writeLines(path, {QStringLiteral("SMTP=viejo")}), QString());
+    QCOMPARE(textfile::writeLines(path, {QStringLiteral("SMTP=viejo")}).error(), QString());
     // The replacement cannot be renamed over a folder: it fails, says why,
     // and leaves no temporary file behind.
     const QString folder = dir.filePath(QStringLiteral("Body.dat"));
     QVERIFY(QDir().mkdir(folder));
-    QVERIFY(!textfile::writeLines(folder, {QStringLiteral("x")}).isEmpty());
+    const Status refused = textfile::writeLines(folder, {QStringLiteral("x")});
+    QVERIFY(!refused);
+    QVERIFY(!refused.error().isEmpty());
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("IrvaMailer.dat")});
     QCOMPARE(readAll(path), QByteArray("SMTP=viejo\r\n"));

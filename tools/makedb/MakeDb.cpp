@@ -427,9 +427,8 @@ QString buildTables(const Description &description, const QString &outputDir)
         return QStringLiteral("%1: cannot create the folder").arg(outputDir);
     const QDir dir(outputDir);
     for (const TableSpec &t : description.tables) {
-        const QString error = data::writeParadoxTable(dir.filePath(t.table.path), t.table, t.layout);
-        if (!error.isEmpty())
-            return error;
+        if (const Status written = data::writeParadoxTable(dir.filePath(t.table.path), t.table, t.layout); !written)
+            return written.error();
     }
     return QString();
 }

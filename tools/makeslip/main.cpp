@@ -497,8 +497,8 @@ int main(int argc, char **argv)
     const std::pair<const char *, SlipTemplate> files[] = {{"Boleta.QR2", slip(Layout::Full)},
                                                            {"BoletaRV.QR2", slip(Layout::Summary)}};
     for (const auto &[file, slip] : files) {
-        if (const QString e = saveTemplate(slip, folder.filePath(QString::fromLatin1(file))); !e.isEmpty()) {
-            err << e << '\n';
+        if (const irvalta::Status saved = saveTemplate(slip, folder.filePath(QString::fromLatin1(file))); !saved) {
+            err << saved.error() << '\n';
             return 1;
         }
     }

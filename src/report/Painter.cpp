@@ -24,6 +24,9 @@ void paintPage(QPainter &painter, const Page &page, double k)
 {
     painter.save();
     int clip = -2;
+    // Setting a font resolves it for the device anew and loses the font
+    // engines found for it, so it is set only when a run's font changes.
+    const FontSpec *font = nullptr;
     for (const PageItem &item : page.items) {
         if (item.clip != clip) {
             clip = item.clip;
@@ -36,7 +39,10 @@ void paintPage(QPainter &painter, const Page &page, double k)
             [&](const auto &p) {
                 using T = std::decay_t<decltype(p)>;
                 if constexpr (std::is_same_v<T, TextRun>) {
-                    painter.setFont(qtFont(p.font));
+                    if (!font || *font != p.font) {
+                        font = &p.font;
+                        painter.setFont(qtFont(*font));
+                    }
                     painter.setPen(p.color);
                     painter.drawText(toDevice(p.baseline, k), p.text);
                 } else if constexpr (std::is_same_v<T, BoxRun>) {

@@ -66,6 +66,19 @@ const QList<QGlyphRun> &glyphsOf(const QPainter &painter, const FontSpec &font, 
     return *shaped.insert(std::move(key), std::move(runs));
 }
 
+// Draws a text as `font` (the painter's font) shapes it. An underline drawn
+// under glyph runs lands a fraction of a device pixel away from the one
+// drawText draws, so underlined texts, few, are still drawn as text.
+void drawText(QPainter &painter, const QPointF &baseline, const FontSpec &font, const QString &text)
+{
+    if (font.underline) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    for (const QGlyphRun &run : glyphsOf(painter, font, text))
+        painter.drawGlyphRun(baseline, run);
+}
+
 } // namespace
 
 void paintPage(QPainter &painter, const Page &page, double k)
@@ -92,8 +105,7 @@ void paintPage(QPainter &painter, const Page &page, double k)
                         painter.setFont(qtFont(*font));
                     }
                     painter.setPen(p.color);
-                    for (const QGlyphRun &run : glyphsOf(painter, p.font, p.text))
-                        painter.drawGlyphRun(toDevice(p.baseline, k), run);
+                    drawText(painter, toDevice(p.baseline, k), p.font, p.text);
                 } else if constexpr (std::is_same_v<T, BoxRun>) {
                     painter.setPen(p.penWidth > 0 && p.pen.isValid() ? QPen(p.pen, p.penWidth * k) : QPen(Qt::NoPen));
                     painter.setBrush(p.fill.isValid() ? QBrush(p.fill) : QBrush(Qt::NoBrush));

@@ -32,8 +32,7 @@ struct ShapedText {
 
 size_t qHash(const ShapedText &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.font.family, key.font.pointSize, key.font.bold, key.font.italic,
-                      key.font.underline, key.text, key.dpi);
+    return qHashMulti(seed, key.font, key.text, key.dpi);
 }
 
 constexpr qsizetype kMaxShapedTexts = 20000;

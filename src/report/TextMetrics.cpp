@@ -9,8 +9,7 @@
 
 namespace irvalta::report {
 
-// Found by argument-dependent lookup, so in the spec's own namespace.
-static size_t qHash(const FontSpec &font, size_t seed = 0)
+size_t qHash(const FontSpec &font, size_t seed)
 {
     return qHashMulti(seed, font.family, font.pointSize, font.bold, font.italic, font.underline);
 }

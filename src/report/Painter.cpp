@@ -3,10 +3,13 @@
 #include "report/TextMetrics.h"
 #include "report/Units.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 namespace irvalta::report {
 namespace {
@@ -18,12 +21,72 @@ QRectF toDevice(const QRectF &mm, double k)
 
 QPointF toDevice(const QPointF &mm, double k) { return mm * k; }
 
+// A text as shaped for a device: its font, the text and the device's dpi.
+struct ShapedText {
+    FontSpec font;
+    QString text;
+    int dpi;
+
+    bool operator==(const ShapedText &) const = default;
+};
+
+size_t qHash(const ShapedText &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.text, key.dpi);
+}
+
+constexpr qsizetype kMaxShapedTexts = 20000;
+
+// Shaping is most of the cost of drawing a text, and every owner's document
+// draws the same texts in the same fonts: the glyphs of a text and their
+// places along the baseline are kept per font, text and dpi and drawn as
+// they are, which puts the same glyphs at the same places as drawing the
+// text. Past kMaxShapedTexts entries the cache starts again.
+const QList<QGlyphRun> &glyphsOf(const QPainter &painter, const FontSpec &font, const QString &text)
+{
+    static QHash<ShapedText, QList<QGlyphRun>> shaped;
+    ShapedText key{font, text, painter.device()->logicalDpiY()};
+    if (const auto found = shaped.constFind(key); found != shaped.cend())
+        return *found;
+    if (shaped.size() >= kMaxShapedTexts)
+        shaped.clear();
+    QTextLayout layout(text, painter.font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.glyphRuns();
+    // Positions from the baseline, not from the line's top.
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return *shaped.insert(std::move(key), std::move(runs));
+}
+
+// Draws a text as `font` (the painter's font) shapes it. An underline drawn
+// under glyph runs lands a fraction of a device pixel away from the one
+// drawText draws, so underlined texts, few, are still drawn as text.
+void drawText(QPainter &painter, const QPointF &baseline, const FontSpec &font, const QString &text)
+{
+    if (font.underline) {
+        painter.drawText(baseline, text);
+        return;
+    }
+    for (const QGlyphRun &run : glyphsOf(painter, font, text))
+        painter.drawGlyphRun(baseline, run);
+}
+
 } // namespace
 
 void paintPage(QPainter &painter, const Page &page, double k)
 {
     painter.save();
     int clip = -2;
+    // Setting a font resolves it for the device anew and loses the font
+    // engines found for it, so it is set only when a run's font changes.
+    const FontSpec *font = nullptr;
     for (const PageItem &item : page.items) {
         if (item.clip != clip) {
             clip = item.clip;
@@ -36,9 +99,12 @@ void paintPage(QPainter &painter, const Page &page, double k)
             [&](const auto &p) {
                 using T = std::decay_t<decltype(p)>;
                 if constexpr (std::is_same_v<T, TextRun>) {
-                    painter.setFont(qtFont(p.font));
+                    if (!font || *font != p.font) {
+                        font = &p.font;
+                        painter.setFont(qtFont(*font));
+                    }
                     painter.setPen(p.color);
-                    painter.drawText(toDevice(p.baseline, k), p.text);
+                    drawText(painter, toDevice(p.baseline, k), p.font, p.text);
                 } else if constexpr (std::is_same_v<T, BoxRun>) {
                     painter.setPen(p.penWidth > 0 && p.pen.isValid() ? QPen(p.pen, p.penWidth * k) : QPen(Qt::NoPen));
                     painter.setBrush(p.fill.isValid() ? QBrush(p.fill) : QBrush(Qt::NoBrush));

@@ -8,6 +8,12 @@
 #include <memory>
 
 namespace irvalta::report {
+
+size_t qHash(const FontSpec &font, size_t seed)
+{
+    return qHashMulti(seed, font.family, font.pointSize, font.bold, font.italic, font.underline);
+}
+
 namespace {
 
 // A paint device at kTextDpi: QFontMetricsF scales point sizes by its dpi.
@@ -28,16 +34,38 @@ QString fontKey(const FontSpec &f)
     return QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.pointSize).arg(f.bold).arg(f.italic).arg(f.underline);
 }
 
-// Layout measures the same few fonts thousands of times.
+// Layout measures the same few fonts thousands of times. Sizes that print
+// alike to six digits (a size fitted by steps of a tenth carries rounding
+// noise) share the metrics of the first of them; the map by exact spec in
+// front spares building that key on every call.
 const QFontMetricsF &metricsOf(const FontSpec &font)
 {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    static QHash<FontSpec, const QFontMetricsF *> bySpec;
+    if (const auto found = bySpec.constFind(font); found != bySpec.cend())
+        return **found;
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> byKey;
     const QString key = fontKey(font);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(qtFont(font), &measuringDevice()));
+    auto it = byKey.find(key);
+    if (it == byKey.end())
+        it = byKey.insert(key, std::make_shared<QFontMetricsF>(qtFont(font), &measuringDevice()));
+    bySpec.insert(font, it->get());
     return **it;
 }
+
+// A text measured in a font. Every owner's document repeats the same texts
+// in the same fonts, and shrink-to-fit and word wrapping measure a line
+// several times, so widths are kept; past kMaxWidths entries the cache
+// starts again, which keeps its memory small on any run.
+struct MeasuredText {
+    FontSpec font;
+    QString text;
+
+    bool operator==(const MeasuredText &) const = default;
+};
+
+size_t qHash(const MeasuredText &key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
+
+constexpr qsizetype kMaxWidths = 50000;
 
 constexpr double kMmPerDot = units::kMmPerInch / kTextDpi;
 
@@ -66,7 +94,15 @@ LineMetrics lineMetrics(const FontSpec &font)
 
 double textWidth(const FontSpec &font, const QString &text)
 {
-    return metricsOf(font).horizontalAdvance(text) * kMmPerDot;
+    static QHash<MeasuredText, double> widths;
+    MeasuredText key{font, text};
+    if (const auto found = widths.constFind(key); found != widths.cend())
+        return *found;
+    if (widths.size() >= kMaxWidths)
+        widths.clear();
+    const double width = metricsOf(font).horizontalAdvance(text) * kMmPerDot;
+    widths.insert(std::move(key), width);
+    return width;
 }
 
 QStringList wrapParagraph(const FontSpec &font, const QString &paragraph, double width)

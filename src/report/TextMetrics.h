@@ -18,6 +18,9 @@ inline constexpr int kTextDpi = 1200;
 // Needs a QGuiApplication.
 QFont qtFont(const FontSpec &spec);
 
+// For the caches keyed by font spec (found by argument-dependent lookup).
+size_t qHash(const FontSpec &font, size_t seed = 0);
+
 struct LineMetrics {
     double ascent = 0;      // mm
     double descent = 0;     // mm

@@ -7,9 +7,15 @@
 #include "report/CompositeReport.h"
 #include "report/MemoryRowSource.h"
 #include "report/Painter.h"
+#include "report/TextMetrics.h"
+#include "report/Units.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -44,6 +50,32 @@ PdfText writeAndRead(std::initializer_list<Section *> sections, const QString &f
     for (Section *s : sections)
         report.addSection(s);
     return writeAndRead(report, file);
+}
+
+// The page as a greyscale picture, rendered by poppler.
+QImage renderedPage(const QString &pdf)
+{
+    const QString stem = pdf + QStringLiteral("-page");
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                         QStringLiteral("-singlefile"), pdf, stem});
+    return QImage(stem + QStringLiteral(".pgm"));
+}
+
+// One page drawn with QPainter::drawText, on a writer set up as writePdf's.
+void writeWithDrawText(const Document &document, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(kTextDpi);
+    writer.setPageSize(QPageSize(QSizeF(document.setup.width, document.setup.height), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter painter(&writer);
+    const double k = kTextDpi / units::kMmPerInch;
+    for (const PageItem &item : document.pages.front().items) {
+        const auto &run = std::get<TextRun>(item.primitive);
+        painter.setFont(qtFont(run.font));
+        painter.setPen(run.color);
+        painter.drawText(run.baseline * k, run.text);
+    }
 }
 
 } // namespace
@@ -417,6 +449,52 @@ void TestPdf::writtenWholeAndCompressed()
     QVERIFY(!refused);
     QVERIFY2(refused.error().contains(missing), qPrintable(refused.error()));
     QVERIFY(!QFile::exists(missing));
+}
+
+void TestPdf::textsDrawnAsQtDrawsThem_data()
+{
+    QTest::addColumn<FontSpec>("font");
+    QTest::addColumn<QString>("text");
+    const auto font = [](double size, bool bold, bool italic, bool underline) {
+        return FontSpec{QStringLiteral("Arial"), size, bold, italic, underline};
+    };
+    QTest::newRow("plain") << font(9, false, false, false) << QStringLiteral("Expensas comunes $ 1.234.567,89");
+    QTest::newRow("bold accents") << font(10, true, false, false) << QStringLiteral("Liquidación año señor ÁÉÍÓÚ ü");
+    QTest::newRow("italic kerning") << font(8, false, true, false) << QStringLiteral("AVWA To Ty ffi fl 0,25 %");
+    QTest::newRow("fitted size") << font(7.800000000000001, false, false, false) << QStringLiteral("-12.345,60");
+    QTest::newRow("underlined") << font(9, false, false, true) << QStringLiteral("Forma de pago");
+}
+
+// Texts are shaped once and drawn as glyph runs from then on: the words read
+// back and the rendered page are the ones QPainter::drawText gives, the
+// first time and when drawn again from what was kept.
+void TestPdf::textsDrawnAsQtDrawsThem()
+{
+    QFETCH(FontSpec, font);
+    QFETCH(QString, text);
+    Document document;
+    document.pages.emplace_back();
+    for (int line = 0; line < 3; ++line) {
+        const QPointF baseline(20.3 + line * 7.1, 30.7 + line * 11.3);
+        document.pages.front().items.push_back(
+            PageItem{TextRun{baseline, QRectF(baseline, QSizeF(100, 5)), text, font, Qt::black}});
+    }
+    const QString reference = path(QStringLiteral("drawText.pdf"));
+    writeWithDrawText(document, reference);
+    const PdfText expected = readPdfText(reference);
+    QCOMPARE(expected.words.size(), 3 * text.split(QLatin1Char(' ')).size());
+    const QImage expectedPage = renderedPage(reference);
+    QVERIFY(!expectedPage.isNull());
+
+    for (const QString &name : {QStringLiteral("first.pdf"), QStringLiteral("again.pdf")}) {
+        const Status written = writePdf(document, path(name));
+        QVERIFY2(written, qPrintable(written.error()));
+        const PdfText read = readPdfText(path(name));
+        QCOMPARE(read.texts(), expected.texts());
+        for (qsizetype i = 0; i < read.words.size(); ++i)
+            QCOMPARE(read.words[i].mm, expected.words[i].mm);
+        QVERIFY2(renderedPage(path(name)) == expectedPage, qPrintable(name));
+    }
 }
 
 IRVALTA_TEST(TestPdf)

@@ -20,6 +20,8 @@ private slots:
     void barcodeDecodes_data();
     void barcodeDecodes();
     void writtenWholeAndCompressed();
+    void textsDrawnAsQtDrawsThem_data();
+    void textsDrawnAsQtDrawsThem();
 
 private:
     QString path(const QString &name) const;

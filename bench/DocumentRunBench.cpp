@@ -255,9 +255,9 @@ void run(benchmark::State &state, bool withSlip)
         return;
     }
     data::MainState mainState;
-    data::ListBuildingsInto(dm.Edificios, mainState);
+    data::listBuildingsInto(dm.Edificios, mainState);
     mainState.BuildingIndex = int(mainState.BuildingCodes.indexOf(kBuilding));
-    if (data::ShowBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, mainState)
+    if (data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, mainState)
         != data::SelectionResult::Shown) {
         state.SkipWithError("no settlement");
         return;

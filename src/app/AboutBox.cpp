@@ -11,7 +11,7 @@
 
 namespace irvalta::app {
 
-QString ProgramVersion(const QString &version)
+QString programVersion(const QString &version)
 {
     const QString none = QStringLiteral("0.0.0.0");
     const QStringList parts = version.split(u'.');
@@ -30,9 +30,9 @@ QString ProgramVersion(const QString &version)
     return numbers.join(u'.');
 }
 
-QString BuildVersion()
+QString buildVersion()
 {
-    return ProgramVersion(QStringLiteral(IRVALTA_VERSION));
+    return programVersion(QStringLiteral(IRVALTA_VERSION));
 }
 
 TAboutBox::TAboutBox(QWidget *parent, const QString &version) : QDialog(parent)

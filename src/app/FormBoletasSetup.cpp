@@ -182,7 +182,7 @@ void TFormBoletasSetup::completeTable()
     data::Table &irvaMailer = m_dm->IrvaMailer;
     for (edificios.first(); !edificios.eof(); edificios.next()) {
         const qint32 code = edificios.asInteger(QStringLiteral("COD"));
-        if (!data::GetsSlipTemplateRow(edificios.asText(QStringLiteral("NOMBRE")), code)
+        if (!data::getsSlipTemplateRow(edificios.asText(QStringLiteral("NOMBRE")), code)
             || irvaMailer.findKey({QVariant(code)}))
             continue;
         irvaMailer.insert();

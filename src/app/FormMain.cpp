@@ -462,7 +462,7 @@ void TFormMain::FormShow()
         m_state.BuildingNames.clear();
         m_state.BuildingCodes.clear();
         m_state.BuildingIndex = -1;
-        guarded([&] { data::ListBuildingsInto(m_dm->Edificios, m_state); });
+        guarded([&] { data::listBuildingsInto(m_dm->Edificios, m_state); });
         CBConsorcios->addItems(m_state.BuildingNames);
         if (const int remembered = m_state.BuildingCodes.indexOf(lastBuildingCode()); remembered >= 0)
             m_state.BuildingIndex = remembered;
@@ -527,7 +527,7 @@ void TFormMain::CBConsorciosChange()
     m_state.BuildingIndex = CBConsorcios->currentIndex();
     data::SelectionResult result = data::SelectionResult::NoSettlement;
     guarded([&] {
-        result = data::ShowBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer, m_state);
+        result = data::showBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer, m_state);
     });
     LabelConsorcioName->setText(m_state.BuildingName);
     if (result == data::SelectionResult::Shown) {
@@ -551,7 +551,7 @@ void TFormMain::lookUpSlipTemplate()
     if (!m_dm)
         return;
     guarded([&] {
-        m_state.SlipTemplatePath = data::LookUpSlipTemplatePath(m_dm->IrvaMailer, m_state.selectedBuildingCode());
+        m_state.SlipTemplatePath = data::lookUpSlipTemplatePath(m_dm->IrvaMailer, m_state.selectedBuildingCode());
     });
 }
 

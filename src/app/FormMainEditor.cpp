@@ -42,7 +42,7 @@ void TFormMain::Button2Click()
             return Failure{QStringLiteral("En la ventana principal se eligió otro consorcio o liquidación: la vista "
                                           "previa se hace con la liquidación elegida al abrir la boleta.")};
         slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { Memo1->appendPlainText(line); });
-        Result<report::Document> document = slip::PreviewTemplate(*m_dm, m_state, filling, edited);
+        Result<report::Document> document = slip::previewTemplate(*m_dm, m_state, filling, edited);
         m_state.TemplateSettlementDataset = nullptr;
         return document;
     };

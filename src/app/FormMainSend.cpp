@@ -28,9 +28,9 @@ constexpr int kSentColumn = 4;
 // on the "Código" item; no data reads as not sent.
 constexpr int kSentStateRole = Qt::UserRole;
 
-sendjournal::SentState shownState(const QTableWidgetItem *code)
+mail::sendjournal::SentState shownState(const QTableWidgetItem *code)
 {
-    return sendjournal::SentState(code->data(kSentStateRole).toInt());
+    return mail::sendjournal::SentState(code->data(kSentStateRole).toInt());
 }
 
 // The row's "Envío" text and tip, and its colour over the whole row.
@@ -54,32 +54,32 @@ void TFormMain::CheckBox1Click()
     const Qt::CheckState state = CheckBox1->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int r = 0; r < LV1->rowCount(); ++r) {
         if (QTableWidgetItem *item = LV1->item(r, 0))
-            item->setCheckState(shownState(item) == sendjournal::SentState::NotSent ? state : Qt::Unchecked);
+            item->setCheckState(shownState(item) == mail::sendjournal::SentState::NotSent ? state : Qt::Unchecked);
     }
 }
 
 void TFormMain::showSentMarks()
 {
     const QString folder =
-        SendingRun::settlementFolder(documentsFolder(), m_state.SelectedBuilding, m_state.SettlementName);
-    const QHash<int, sendjournal::OwnerSent> sent = SendingRun::alreadySent(folder, m_state.SettlementName);
+        mail::SendingRun::settlementFolder(documentsFolder(), m_state.SelectedBuilding, m_state.SettlementName);
+    const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, m_state.SettlementName);
     for (int r = 0; r < LV1->rowCount(); ++r) {
         QTableWidgetItem *code = LV1->item(r, 0);
         if (!code)
             continue;
         const auto owner = sent.constFind(code->text().toInt());
-        const sendjournal::SentState state = owner == sent.cend() ? sendjournal::SentState::NotSent : owner->state;
+        const mail::sendjournal::SentState state = owner == sent.cend() ? mail::sendjournal::SentState::NotSent : owner->state;
         if (state == shownState(code))
             continue;
         code->setData(kSentStateRole, int(state));
-        if (state == sendjournal::SentState::NotSent) {
+        if (state == mail::sendjournal::SentState::NotSent) {
             markRow(LV1, r, QString(), QString(), QColor());
             continue;
         }
         code->setCheckState(Qt::Unchecked);
         const QString when = QStringLiteral("Enviado el %1 a %2")
-                                 .arg(SendingRun::logTimestamp(owner->last.time.toLocalTime()), owner->last.addresses);
-        if (state == sendjournal::SentState::Sent)
+                                 .arg(mail::SendingRun::logTimestamp(owner->last.time.toLocalTime()), owner->last.addresses);
+        if (state == mail::sendjournal::SentState::Sent)
             markRow(LV1, r, QStringLiteral("Enviado"), when + QLatin1Char('.'), QColor(0xDF, 0xF0, 0xD8));
         else
             markRow(LV1, r, QStringLiteral("Enviado; el PDF cambió"),
@@ -106,12 +106,12 @@ void TFormMain::BitBtn1Click()
     m_sendingRunning = true;
     try {
         QStringList problems;
-        const SendingRunInput input = sendingRunInput(*m_dm, m_state, recipientRows(), CBPruebaMail->isChecked(),
+        const mail::SendingRunInput input = mail::sendingRunInput(*m_dm, m_state, recipientRows(), CBPruebaMail->isChecked(),
                                                       {documentsFolder(), QDir::currentPath()}, &problems);
         WindowSendingRunCaller caller(*this);
         for (const QString &problem : problems)
             caller.appendLog(problem);
-        SendingRun run(caller, m_state.CancelRequested);
+        mail::SendingRun run(caller, m_state.CancelRequested);
         run.run(input);
         showSentMarks();
     } catch (const data::DataError &error) {

@@ -29,7 +29,7 @@ void TFormMain::Button1Click()
     Button1->setEnabled(false);
     // Codes the filling refuses go to the progress log, as in a run.
     slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { Memo1->appendPlainText(line); });
-    Result<report::Document> document = slip::PreviewSlip(*m_dm, m_state, filling, path);
+    Result<report::Document> document = slip::previewSlip(*m_dm, m_state, filling, path);
     if (document) {
         auto *preview = new SlipPreviewWindow(std::move(*document), this);
         preview->showMaximized();

@@ -253,8 +253,8 @@ void TFormSetup::FormShow()
     EditMailPass->setText(stored.PASS);
     EditCC->setText(stored.CC);
     EditMailReply->setText(stored.MAIL);
-    EditTamanoMaximo->setText(data::readProgramSetting(iniPath(), QLatin1String(mailaccount::kSection),
-                                                       QLatin1String(mailaccount::kMaxMessageMegabytes))
+    EditTamanoMaximo->setText(data::readProgramSetting(iniPath(), QLatin1String(mail::mailaccount::kSection),
+                                                       QLatin1String(mail::mailaccount::kMaxMessageMegabytes))
                                   .value_or(QString()));
     EditOficina->setText(QDir::toNativeSeparators(m_office.working));
     if (const auto body = mailsettings::readBody(mailsettings::bodyFileName()))
@@ -263,8 +263,8 @@ void TFormSetup::FormShow()
 
 bool TFormSetup::saveMaxMessageSize() const
 {
-    const QString section = QLatin1String(mailaccount::kSection);
-    const QString key = QLatin1String(mailaccount::kMaxMessageMegabytes);
+    const QString section = QLatin1String(mail::mailaccount::kSection);
+    const QString key = QLatin1String(mail::mailaccount::kMaxMessageMegabytes);
     const QString typed = EditTamanoMaximo->text().trimmed();
     // Irvalta.ini is left alone when nothing changed (it need not even exist).
     if (typed == data::readProgramSetting(iniPath(), section, key).value_or(QString()).trimmed())
@@ -335,7 +335,7 @@ void TFormSetup::BtnProbarConexionClick()
     // The account as typed, with the rest of Irvalta.ini, exactly as a
     // sending run would take it.
     QString problems;
-    const SmtpSettings settings = mailaccount::smtpSettings(typedSettings(), iniPath(), QString(), &problems);
+    const mail::SmtpSettings settings = mail::mailaccount::smtpSettings(typedSettings(), iniPath(), QString(), &problems);
 
     // The window stays painted while the server is waited for; nothing in it
     // can be changed or closed until the check ends.
@@ -344,7 +344,7 @@ void TFormSetup::BtnProbarConexionClick()
     Sections->setEnabled(false);
     BtnAceptar->setEnabled(false);
     BtnCancelar->setEnabled(false);
-    const ConnectionCheck check = checkSmtpConnection(settings, {[] { QCoreApplication::processEvents(); }, {}, {}});
+    const mail::ConnectionCheck check = mail::checkSmtpConnection(settings, {[] { QCoreApplication::processEvents(); }, {}, {}});
     BtnCancelar->setEnabled(true);
     BtnAceptar->setEnabled(true);
     Sections->setEnabled(true);

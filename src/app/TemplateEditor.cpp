@@ -103,7 +103,7 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     setObjectName(QStringLiteral("TemplateEditor"));
     resize(1280, 860);
 
-    Canvas = new TemplateCanvas(m_model);
+    Canvas = new TemplateEditorCanvas(m_model);
     CanvasScroll = new QScrollArea;
     CanvasScroll->setObjectName(QStringLiteral("CanvasScroll"));
     CanvasScroll->setWidget(Canvas);
@@ -143,15 +143,15 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplateEditor::updateActions);
     connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, &TemplateEditor::updateActions);
     connect(&m_model, &templates::TemplateEditModel::modifiedChanged, this, &TemplateEditor::updateTitle);
-    connect(Canvas, &TemplateCanvas::editRefused, this, &TemplateEditor::showRefusal);
-    connect(Canvas, &TemplateCanvas::insertRequested, this, &TemplateEditor::insertAt);
-    connect(Canvas, &TemplateCanvas::deleteRequested, ActionDelete, &QAction::trigger);
-    connect(Canvas, &TemplateCanvas::textEditRequested, this, [this] {
+    connect(Canvas, &TemplateEditorCanvas::editRefused, this, &TemplateEditor::showRefusal);
+    connect(Canvas, &TemplateEditorCanvas::insertRequested, this, &TemplateEditor::insertAt);
+    connect(Canvas, &TemplateEditorCanvas::deleteRequested, ActionDelete, &QAction::trigger);
+    connect(Canvas, &TemplateEditorCanvas::textEditRequested, this, [this] {
         Panels->setCurrentWidget(Properties);
         Properties->editText();
     });
-    connect(Canvas, &TemplateCanvas::zoomStepRequested, this, &TemplateEditor::zoomStep);
-    connect(Canvas, &TemplateCanvas::pointerMoved, this, [this](QPointF p) {
+    connect(Canvas, &TemplateEditorCanvas::zoomStepRequested, this, &TemplateEditor::zoomStep);
+    connect(Canvas, &TemplateEditorCanvas::pointerMoved, this, [this](QPointF p) {
         LabelPointer->setText(QStringLiteral("x: %1 mm   y: %2 mm").arg(millimetres(p.x()), millimetres(p.y())));
     });
     connect(Contract, &TemplateContractPanel::warningCountChanged, this, [this](int count) {
@@ -323,7 +323,7 @@ void TemplateEditor::buildToolBar()
     bar->addWidget(CheckShowGrid);
     bar->addWidget(ComboGrid);
     bar->addWidget(CheckSnap);
-    connect(CheckShowGrid, &QCheckBox::toggled, Canvas, &TemplateCanvas::setGridVisible);
+    connect(CheckShowGrid, &QCheckBox::toggled, Canvas, &TemplateEditorCanvas::setGridVisible);
     connect(CheckSnap, &QCheckBox::toggled, &m_model, &templates::TemplateEditModel::setSnapToGrid);
     connect(ComboGrid, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_model.setGridStep(ComboGrid->itemData(index).toDouble());

@@ -19,7 +19,7 @@ class QTabWidget;
 
 namespace irvalta::app {
 
-class TemplateCanvas;
+class TemplateEditorCanvas;
 class TemplatePropertyPanel;
 class TemplateContractPanel;
 
@@ -85,7 +85,7 @@ public:
     void insertAt(templates::ComponentKind kind, int band, QPointF at);
     void setZoom(double zoom);
 
-    TemplateCanvas *Canvas = nullptr;
+    TemplateEditorCanvas *Canvas = nullptr;
     QScrollArea *CanvasScroll = nullptr;
     TemplatePropertyPanel *Properties = nullptr;
     TemplateContractPanel *Contract = nullptr;

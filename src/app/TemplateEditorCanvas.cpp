@@ -42,18 +42,18 @@ QString bandTagText(templates::BandKind kind)
 
 } // namespace
 
-TemplateCanvas::TemplateCanvas(templates::TemplateEditModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+TemplateEditorCanvas::TemplateEditorCanvas(templates::TemplateEditModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
-    setObjectName(QStringLiteral("TemplateCanvas"));
+    setObjectName(QStringLiteral("TemplateEditorCanvas"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(false);
-    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplateCanvas::templateChanged);
+    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplateEditorCanvas::templateChanged);
     connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, qOverload<>(&QWidget::update));
     templateChanged();
 }
 
-void TemplateCanvas::setZoom(double zoom)
+void TemplateEditorCanvas::setZoom(double zoom)
 {
     zoom = std::clamp(zoom, 0.25, 8.0);
     if (zoom == m_zoom)
@@ -64,45 +64,45 @@ void TemplateCanvas::setZoom(double zoom)
     update();
 }
 
-void TemplateCanvas::setGridVisible(bool visible)
+void TemplateEditorCanvas::setGridVisible(bool visible)
 {
     m_gridVisible = visible;
     update();
 }
 
-double TemplateCanvas::pixelsPerMm() const
+double TemplateEditorCanvas::pixelsPerMm() const
 {
     return m_zoom * logicalDpiX() / report::units::kMmPerInch;
 }
 
-QPointF TemplateCanvas::toPage(QPointF widget) const
+QPointF TemplateEditorCanvas::toPage(QPointF widget) const
 {
     return (widget - QPointF(kBorder, kBorder)) / pixelsPerMm();
 }
 
-QPointF TemplateCanvas::toWidget(QPointF page) const
+QPointF TemplateEditorCanvas::toWidget(QPointF page) const
 {
     return page * pixelsPerMm() + QPointF(kBorder, kBorder);
 }
 
-QRectF TemplateCanvas::toWidget(const QRectF &page) const
+QRectF TemplateEditorCanvas::toWidget(const QRectF &page) const
 {
     return QRectF(toWidget(page.topLeft()), page.size() * pixelsPerMm());
 }
 
-QPointF TemplateCanvas::visibleCentre() const
+QPointF TemplateEditorCanvas::visibleCentre() const
 {
     const QRect visible = visibleRegion().boundingRect();
     return toPage(QRectF(visible.isEmpty() ? rect() : visible).center());
 }
 
-QSize TemplateCanvas::sizeHint() const
+QSize TemplateEditorCanvas::sizeHint() const
 {
     const QSizeF page = m_model.canvasSize() * pixelsPerMm();
     return QSize(int(std::ceil(page.width())) + 2 * kBorder, int(std::ceil(page.height())) + 2 * kBorder);
 }
 
-void TemplateCanvas::templateChanged()
+void TemplateEditorCanvas::templateChanged()
 {
     refreshBandPages();
     if (size() != sizeHint()) {
@@ -112,7 +112,7 @@ void TemplateCanvas::templateChanged()
     update();
 }
 
-void TemplateCanvas::refreshBandPages()
+void TemplateEditorCanvas::refreshBandPages()
 {
     if (m_pagesRevision == m_model.revision())
         return;
@@ -123,7 +123,7 @@ void TemplateCanvas::refreshBandPages()
     m_pagesRevision = m_model.revision();
 }
 
-void TemplateCanvas::report(const QString &reason)
+void TemplateEditorCanvas::report(const QString &reason)
 {
     if (!reason.isEmpty())
         emit editRefused(reason);
@@ -131,7 +131,7 @@ void TemplateCanvas::report(const QString &reason)
 
 // ---- painting ----
 
-void TemplateCanvas::paintBand(QPainter &painter, int band)
+void TemplateEditorCanvas::paintBand(QPainter &painter, int band)
 {
     if (band >= int(m_bandPages.size()))
         return;
@@ -144,7 +144,7 @@ void TemplateCanvas::paintBand(QPainter &painter, int band)
     painter.restore();
 }
 
-void TemplateCanvas::paintEvent(QPaintEvent *)
+void TemplateEditorCanvas::paintEvent(QPaintEvent *)
 {
     refreshBandPages();
     const templates::SlipTemplate &t = m_model.slipTemplate();
@@ -249,7 +249,7 @@ void TemplateCanvas::paintEvent(QPaintEvent *)
 
 // ---- mouse ----
 
-std::optional<DragHandle> TemplateCanvas::handleAt(QPointF p) const
+std::optional<DragHandle> TemplateEditorCanvas::handleAt(QPointF p) const
 {
     const std::optional<templates::ComponentRef> sel = m_model.selection();
     if (!sel)
@@ -270,7 +270,7 @@ std::optional<DragHandle> TemplateCanvas::handleAt(QPointF p) const
     return std::nullopt;
 }
 
-int TemplateCanvas::bandEdgeAt(QPointF p) const
+int TemplateEditorCanvas::bandEdgeAt(QPointF p) const
 {
     const QRectF sheet = toWidget(QRectF(QPointF(0, 0), m_model.canvasSize()));
     if (p.x() < sheet.left() || p.x() > sheet.right())
@@ -281,7 +281,7 @@ int TemplateCanvas::bandEdgeAt(QPointF p) const
     return -1;
 }
 
-void TemplateCanvas::updateCursor(QPointF p)
+void TemplateEditorCanvas::updateCursor(QPointF p)
 {
     if (const std::optional<DragHandle> h = handleAt(p)) {
         switch (*h) {
@@ -304,7 +304,7 @@ void TemplateCanvas::updateCursor(QPointF p)
     setCursor(hit && hit == m_model.selection() ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
-void TemplateCanvas::mousePressEvent(QMouseEvent *event)
+void TemplateEditorCanvas::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton) {
@@ -343,7 +343,7 @@ void TemplateCanvas::mousePressEvent(QMouseEvent *event)
     m_model.selectBand(m_model.bandAt(page));
 }
 
-void TemplateCanvas::mouseMoveEvent(QMouseEvent *event)
+void TemplateEditorCanvas::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
     emit pointerMoved(toPage(p));
@@ -374,7 +374,7 @@ void TemplateCanvas::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-void TemplateCanvas::mouseReleaseEvent(QMouseEvent *event)
+void TemplateEditorCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_drag == DragKind::None) {
         QWidget::mouseReleaseEvent(event);
@@ -397,7 +397,7 @@ void TemplateCanvas::mouseReleaseEvent(QMouseEvent *event)
     update();
 }
 
-void TemplateCanvas::mouseDoubleClickEvent(QMouseEvent *event)
+void TemplateEditorCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const std::optional<templates::ComponentRef> hit =
         m_model.componentAt(toPage(event->position()), kPickReach / pixelsPerMm());
@@ -405,7 +405,7 @@ void TemplateCanvas::mouseDoubleClickEvent(QMouseEvent *event)
         emit textEditRequested();
 }
 
-void TemplateCanvas::wheelEvent(QWheelEvent *event)
+void TemplateEditorCanvas::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
         const int steps = event->angleDelta().y() / 120;
@@ -417,7 +417,7 @@ void TemplateCanvas::wheelEvent(QWheelEvent *event)
     QWidget::wheelEvent(event);
 }
 
-void TemplateCanvas::contextMenuEvent(QContextMenuEvent *event)
+void TemplateEditorCanvas::contextMenuEvent(QContextMenuEvent *event)
 {
     const QPointF page = toPage(event->pos());
     if (const std::optional<templates::ComponentRef> hit = m_model.componentAt(page, kPickReach / pixelsPerMm()))
@@ -443,13 +443,13 @@ void TemplateCanvas::contextMenuEvent(QContextMenuEvent *event)
     }
     if (m_model.selection())
         connect(menu.addAction(QStringLiteral("Eliminar")), &QAction::triggered, this,
-                &TemplateCanvas::deleteRequested);
+                &TemplateEditorCanvas::deleteRequested);
     menu.exec(event->globalPos());
 }
 
 // ---- keys ----
 
-void TemplateCanvas::keyPressEvent(QKeyEvent *event)
+void TemplateEditorCanvas::keyPressEvent(QKeyEvent *event)
 {
     double dx = 0, dy = 0;
     switch (event->key()) {

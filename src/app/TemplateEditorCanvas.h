@@ -16,10 +16,10 @@ namespace irvalta::app {
 // and drags band bottoms; the arrow keys move the chosen component by
 // 0.1 mm (with Ctrl by one grid step) and, with Shift, resize it. Every
 // change goes to the model; the canvas only shows and forwards.
-class TemplateCanvas : public QWidget {
+class TemplateEditorCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit TemplateCanvas(templates::TemplateEditModel &model, QWidget *parent = nullptr);
+    explicit TemplateEditorCanvas(templates::TemplateEditModel &model, QWidget *parent = nullptr);
 
     // 1 shows millimetres at the screen's logical resolution.
     double zoom() const { return m_zoom; }

@@ -9,7 +9,7 @@ class TFormMain;
 // The sending run's caller in the main window: step 3's controls, the
 // status bar and step 2's log. Leaves the busy state, if the run left it
 // on, when it goes.
-class WindowSendingRunCaller : public SendingRunCaller {
+class WindowSendingRunCaller : public mail::SendingRunCaller {
 public:
     explicit WindowSendingRunCaller(TFormMain &w) : m_w(w) {}
     ~WindowSendingRunCaller() override;

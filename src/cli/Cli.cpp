@@ -80,9 +80,9 @@ int buildings(Context &context, const QStringList &arguments)
     const auto dm = context.openDatabase();
     if (!dm)
         return 1;
-    for (const data::BuildingEntry &b : data::ListBuildings(dm->Edificios)) {
+    for (const data::BuildingEntry &b : data::listBuildings(dm->Edificios)) {
         context.out << b.code << '\t' << b.name << '\t';
-        const data::LastSettlement s = data::FindLastSettlement(dm->CtaEdificio, b.code);
+        const data::LastSettlement s = data::findLastSettlement(dm->CtaEdificio, b.code);
         if (s.found)
             context.out << s.description << '\t' << dates::toText(s.dueDate);
         else
@@ -171,13 +171,13 @@ bool takeOption(const QStringList &arguments, int *i, const QString &name, QStri
 // state, as step 1 does; false after saying why it cannot.
 bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, const QString &building)
 {
-    data::ListBuildingsInto(dm.Edificios, state);
+    data::listBuildingsInto(dm.Edificios, state);
     state.BuildingIndex = int(state.BuildingCodes.indexOf(building));
     if (state.BuildingIndex < 0) {
         context.err << QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building) << Qt::endl;
         return false;
     }
-    if (data::ShowBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, state)
+    if (data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, state)
         != data::SelectionResult::Shown) {
         context.err << QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building)
                     << Qt::endl;
@@ -256,7 +256,7 @@ int generate(Context &context, const QStringList &arguments)
 // The sending run's caller on a terminal: status, estimate and log lines on
 // the standard output, messages on the error output. The test prompt is
 // answered with --test-address.
-class TerminalSendingCaller : public SendingRunCaller {
+class TerminalSendingCaller : public mail::SendingRunCaller {
 public:
     TerminalSendingCaller(QTextStream &out, QTextStream &err, QString testAddress)
         : m_out(out), m_err(err), m_testAddress(std::move(testAddress))
@@ -297,15 +297,15 @@ private:
 void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const QString &settlementName,
                          bool resend, QTextStream &out)
 {
-    const QHash<int, sendjournal::OwnerSent> sent = SendingRun::alreadySent(folder, settlementName);
+    const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, settlementName);
     int left = 0;
     for (RecipientRow &row : rows) {
         const auto owner = sent.constFind(row.code.toInt());
         if (!row.checked || owner == sent.cend())
             continue;
-        const bool changed = owner->state == sendjournal::SentState::DocumentChanged;
+        const bool changed = owner->state == mail::sendjournal::SentState::DocumentChanged;
         out << QStringLiteral("Ya enviado a %1 el %2: unidad %3%4")
-                   .arg(owner->last.addresses, SendingRun::logTimestamp(owner->last.time.toLocalTime()), row.code,
+                   .arg(owner->last.addresses, mail::SendingRun::logTimestamp(owner->last.time.toLocalTime()), row.code,
                         changed ? QStringLiteral("; su PDF cambió desde entonces") : QString())
             << (resend ? QStringLiteral("; se envía de nuevo.") : QStringLiteral("; no se envía de nuevo."))
             << Qt::endl;
@@ -394,19 +394,19 @@ int send(Context &context, const QStringList &arguments)
     const QString workFolder = QDir(outFolder).absolutePath();
     if (!testMode)
         leaveOutAlreadySent(documents.rows,
-                            SendingRun::settlementFolder(workFolder, state.SelectedBuilding, state.SettlementName),
+                            mail::SendingRun::settlementFolder(workFolder, state.SelectedBuilding, state.SettlementName),
                             state.SettlementName, resend, context.out);
     QStringList problems;
-    const SendingRunInput input = sendingRunInput(*dm, state, documents.rows, testMode,
+    const mail::SendingRunInput input = mail::sendingRunInput(*dm, state, documents.rows, testMode,
                                                   {workFolder, working.absolutePath()}, &problems);
     for (const QString &problem : problems)
         context.err << problem << Qt::endl;
     TerminalSendingCaller caller(context.out, context.err, testAddress);
-    SendingRun run(caller, state.CancelRequested);
-    const RunOutcome outcome = run.run(input);
+    mail::SendingRun run(caller, state.CancelRequested);
+    const mail::RunOutcome outcome = run.run(input);
 
     // The send log, as Log.txt keeps it.
-    const QString folder = SendingRun::settlementFolder(input.workFolder, input.buildingCode, input.settlementName);
+    const QString folder = mail::SendingRun::settlementFolder(input.workFolder, input.buildingCode, input.settlementName);
     const QString logPath = folder + QStringLiteral("Log.txt");
     for (const QString &line : textfile::readLines(logPath).value_or(QStringList()))
         context.out << line << Qt::endl;
@@ -414,7 +414,7 @@ int send(Context &context, const QStringList &arguments)
                        .arg(run.sentCount())
                        .arg(QDir::toNativeSeparators(logPath))
                 << Qt::endl;
-    return outcome == RunOutcome::Finished ? 0 : 1;
+    return outcome == mail::RunOutcome::Finished ? 0 : 1;
 }
 
 const Command kCommands[] = {

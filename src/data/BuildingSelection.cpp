@@ -5,36 +5,36 @@
 
 namespace irvalta::data {
 
-bool IsListedBuilding(const QString &name, qint32 code)
+bool isListedBuilding(const QString &name, qint32 code)
 {
     return !name.trimmed().isEmpty() && code > 0 && !name.startsWith(u'@');
 }
 
-bool GetsSlipTemplateRow(const QString &name, qint32 code)
+bool getsSlipTemplateRow(const QString &name, qint32 code)
 {
     return !name.isEmpty() && code > 0 && !name.startsWith(u'@');
 }
 
-QList<BuildingEntry> ListBuildings(Table &edificios)
+QList<BuildingEntry> listBuildings(Table &edificios)
 {
     QList<BuildingEntry> buildings;
     for (edificios.first(); !edificios.eof(); edificios.next()) {
         const QString name = edificios.asText(QStringLiteral("NOMBRE"));
         const qint32 code = edificios.asInteger(QStringLiteral("COD"));
-        if (IsListedBuilding(name, code))
+        if (isListedBuilding(name, code))
             buildings.append({name, QString::number(code)});
     }
     return buildings;
 }
 
-QString LastSettlementFilter(const QString &buildingCode)
+QString lastSettlementFilter(const QString &buildingCode)
 {
     return QStringLiteral("(Edificio = ") + buildingCode + QStringLiteral(") and (CUENTA = 0)");
 }
 
-LastSettlement FindLastSettlement(Table &ctaEdificio, const QString &buildingCode)
+LastSettlement findLastSettlement(Table &ctaEdificio, const QString &buildingCode)
 {
-    ctaEdificio.setFilter(LastSettlementFilter(buildingCode));
+    ctaEdificio.setFilter(lastSettlementFilter(buildingCode));
     ctaEdificio.setFiltered(true);
     ctaEdificio.last();
     LastSettlement settlement;
@@ -49,7 +49,7 @@ LastSettlement FindLastSettlement(Table &ctaEdificio, const QString &buildingCod
     return settlement;
 }
 
-int CountExpenseColumns(const Table &edificios)
+int countExpenseColumns(const Table &edificios)
 {
     int count = 0;
     for (int n = 1; n <= 5; ++n) {
@@ -59,7 +59,7 @@ int CountExpenseColumns(const Table &edificios)
     return count;
 }
 
-QString LookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode)
+QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode)
 {
     bool isNumber = false;
     const int code = buildingCode.toInt(&isNumber);
@@ -68,24 +68,24 @@ QString LookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode)
     return irvaMailer.asText(QStringLiteral("BOLETA"));
 }
 
-void ListBuildingsInto(Table &edificios, MainState &state)
+void listBuildingsInto(Table &edificios, MainState &state)
 {
     state.BuildingNames.clear();
     state.BuildingCodes.clear();
-    for (const BuildingEntry &entry : ListBuildings(edificios)) {
+    for (const BuildingEntry &entry : listBuildings(edificios)) {
         state.BuildingNames.append(entry.name);
         state.BuildingCodes.append(entry.code);
     }
     state.BuildingIndex = state.BuildingNames.isEmpty() ? -1 : 0;
 }
 
-SelectionResult ShowBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
+SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
                                        MainState &state)
 {
     if (state.BuildingIndex < 0 || state.BuildingIndex >= state.BuildingNames.size())
         return SelectionResult::NothingListed;
     state.BuildingName = UpperCaseEs(state.BuildingNames.at(state.BuildingIndex));
-    const LastSettlement settlement = FindLastSettlement(ctaEdificio, state.selectedBuildingCode());
+    const LastSettlement settlement = findLastSettlement(ctaEdificio, state.selectedBuildingCode());
     state.SettlementFound = settlement.found;
     if (!settlement.found)
         return SelectionResult::NoSettlement;
@@ -97,8 +97,8 @@ SelectionResult ShowBuildingSettlement(Table &edificios, Table &ctaEdificio, Tab
     // The pages read the selected building's row where this leaves it; a
     // building missing from Edificio.DB has no captioned column.
     state.ExpenseColumnCount =
-        edificios.findKey({QVariant(settlement.building)}) ? CountExpenseColumns(edificios) : 0;
-    state.SlipTemplatePath = LookUpSlipTemplatePath(irvaMailer, state.selectedBuildingCode());
+        edificios.findKey({QVariant(settlement.building)}) ? countExpenseColumns(edificios) : 0;
+    state.SlipTemplatePath = lookUpSlipTemplatePath(irvaMailer, state.selectedBuildingCode());
     return SelectionResult::Shown;
 }
 

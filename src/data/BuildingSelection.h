@@ -19,16 +19,16 @@ struct BuildingEntry {
 
 // A building row is offered for selection when its name, trimmed, is not
 // empty and does not start with "@", and its code is positive.
-bool IsListedBuilding(const QString &name, qint32 code);
+bool isListedBuilding(const QString &name, qint32 code);
 // A building gets a slip-template row on the same terms, except that its
 // name is not trimmed first (a name of blanks qualifies).
-bool GetsSlipTemplateRow(const QString &name, qint32 code);
+bool getsSlipTemplateRow(const QString &name, qint32 code);
 
 // The listed buildings of Edificio.DB in primary-key order.
-QList<BuildingEntry> ListBuildings(Table &edificios);
+QList<BuildingEntry> listBuildings(Table &edificios);
 
 // The settlement table's filter for a building's ordinary account (CUENTA 0).
-QString LastSettlementFilter(const QString &buildingCode);
+QString lastSettlementFilter(const QString &buildingCode);
 
 struct LastSettlement {
     bool found = false;
@@ -42,19 +42,19 @@ struct LastSettlement {
 // Filters CtaEdificio.DB to the building's ordinary account and moves to its
 // last row, the highest sheet: the latest settlement. The filter stays on and
 // the table on that row, where the pages expect the selected settlement.
-LastSettlement FindLastSettlement(Table &ctaEdificio, const QString &buildingCode);
+LastSettlement findLastSettlement(Table &ctaEdificio, const QString &buildingCode);
 
 // The number of the highest of COL1 ... COL5 of the building table's current
 // row that has a caption (blanks count as a caption); 0 when none has.
-int CountExpenseColumns(const Table &edificios);
+int countExpenseColumns(const Table &edificios);
 
 // BOLETA of the slip-template row of the building; empty when it has none.
 // Moves IrvaMailer.db's cursor to that row when there is one.
-QString LookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode);
+QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode);
 
 // Fills the state's building list from Edificio.DB and selects the first
 // entry (none when nothing is listed).
-void ListBuildingsInto(Table &edificios, MainState &state);
+void listBuildingsInto(Table &edificios, MainState &state);
 
 enum class SelectionResult {
     NothingListed,   // no building to show; nothing changed
@@ -67,7 +67,7 @@ enum class SelectionResult {
 // building, sheet, due dates, expense column count and slip template. Without
 // a settlement the other values keep what they held. Positions Edificio.DB
 // on the selected building.
-SelectionResult ShowBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
+SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
                                        MainState &state);
 
 } // namespace irvalta::data

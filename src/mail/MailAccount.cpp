@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <optional>
 
-namespace irvalta::mailaccount {
+namespace irvalta::mail::mailaccount {
 
 namespace {
 
@@ -119,4 +119,4 @@ QString officeName(data::TDM1 &dm)
     return admin.isEmpty() ? QString() : admin.asText(QStringLiteral("NOMBRE")).trimmed();
 }
 
-} // namespace irvalta::mailaccount
+} // namespace irvalta::mail::mailaccount

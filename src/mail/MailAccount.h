@@ -9,7 +9,7 @@ namespace irvalta::data {
 class TDM1;
 }
 
-namespace irvalta {
+namespace irvalta::mail {
 
 // The mail account a sending run uses is made of two files: the six values
 // of IrvaMailer.dat (server, port, user, password, copy, sender), which keeps
@@ -56,4 +56,4 @@ SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QStrin
 QString officeName(data::TDM1 &dm);
 
 } // namespace mailaccount
-} // namespace irvalta
+} // namespace irvalta::mail

@@ -7,7 +7,7 @@
 #include <QMimeDatabase>
 #include <QUuid>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 namespace {
 
@@ -175,4 +175,4 @@ Composition composeOwnerMessage(const OwnerMessage &input, const QByteArray &uni
     return result;
 }
 
-} // namespace irvalta
+} // namespace irvalta::mail

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 // The values that replace the message template's placeholders.
 struct BodyValues {
@@ -65,4 +65,4 @@ struct Composition {
 // Message-ID (random when empty).
 Composition composeOwnerMessage(const OwnerMessage &input, const QByteArray &uniqueId = {});
 
-} // namespace irvalta
+} // namespace irvalta::mail

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
-namespace irvalta::mime {
+namespace irvalta::mail::mime {
 
 namespace {
 
@@ -218,4 +218,4 @@ QByteArray fileNameParameter(const QByteArray &parameter, const QString &fileNam
     return "; " + parameter + "*=UTF-8''" + fileName.toUtf8().toPercentEncoding();
 }
 
-} // namespace irvalta::mime
+} // namespace irvalta::mail::mime

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace irvalta::mime {
+namespace irvalta::mail::mime {
 
 // Pieces of an Internet message (RFC 5322, MIME, RFC 2047/2231), each giving
 // the bytes that go on the wire with CR LF line ends.
@@ -41,4 +41,4 @@ QByteArray dateField(const QDateTime &dateTime);
 // RFC 2231 UTF-8 percent-encoding otherwise.
 QByteArray fileNameParameter(const QByteArray &parameter, const QString &fileName);
 
-} // namespace irvalta::mime
+} // namespace irvalta::mail::mime

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace irvalta::sendjournal {
+namespace irvalta::mail::sendjournal {
 
 namespace {
 
@@ -148,4 +148,4 @@ QHash<int, OwnerSent> sentOwners(const QString &settlementFolder,
     return owners;
 }
 
-} // namespace irvalta::sendjournal
+} // namespace irvalta::mail::sendjournal

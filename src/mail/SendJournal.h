@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace irvalta::sendjournal {
+namespace irvalta::mail::sendjournal {
 
 // The record of the messages a settlement's server accepted: "Enviados.txt"
 // beside the documents, one line per message, appended and forced to disk
@@ -68,4 +68,4 @@ struct OwnerSent {
 QHash<int, OwnerSent> sentOwners(const QString &settlementFolder,
                                  const std::function<QString(int ownerCode)> &documentPath);
 
-} // namespace irvalta::sendjournal
+} // namespace irvalta::mail::sendjournal

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 namespace {
 
@@ -398,4 +398,4 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     return outcome;
 }
 
-} // namespace irvalta
+} // namespace irvalta::mail

@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 // What the sending run needs from whoever starts it beyond what every run
 // does (RunCaller; its message box says "Mail no válido" and what became of
@@ -165,4 +165,4 @@ private:
     RunCounts m_counts;
 };
 
-} // namespace irvalta
+} // namespace irvalta::mail

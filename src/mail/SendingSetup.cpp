@@ -8,7 +8,7 @@
 
 #include <QDir>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, const QList<RecipientRow> &rows,
                                 bool testMode, const SendingPlaces &places, QStringList *problems)
@@ -47,4 +47,4 @@ SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, co
     return input;
 }
 
-} // namespace irvalta
+} // namespace irvalta::mail

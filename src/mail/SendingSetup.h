@@ -12,7 +12,7 @@ class TDM1;
 struct MainState;
 } // namespace irvalta::data
 
-namespace irvalta {
+namespace irvalta::mail {
 
 // Where a sending run finds its files.
 struct SendingPlaces {
@@ -34,4 +34,4 @@ struct SendingPlaces {
 SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, const QList<RecipientRow> &rows,
                                 bool testMode, const SendingPlaces &places, QStringList *problems = nullptr);
 
-} // namespace irvalta
+} // namespace irvalta::mail

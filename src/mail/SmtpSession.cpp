@@ -17,7 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 namespace {
 
@@ -520,4 +520,4 @@ ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHook
     return {true, lines.join(QLatin1Char('\n'))};
 }
 
-} // namespace irvalta
+} // namespace irvalta::mail

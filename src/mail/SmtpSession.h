@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 // Where and how a message goes.
 struct SmtpEndpoint {
@@ -77,4 +77,4 @@ struct ServerLimits {
 // a session up to the login, a NOOP and QUIT; nothing is sent.
 ServerLimits queryServerLimits(const SmtpSettings &settings, const SmtpHooks &hooks);
 
-} // namespace irvalta
+} // namespace irvalta::mail

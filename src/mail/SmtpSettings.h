@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace irvalta {
+namespace irvalta::mail {
 
 // The mail account as the settings files give it, the password already
 // deciphered. The sending run only reads these values.
@@ -36,4 +36,4 @@ struct SmtpSettings {
     int responseTimeoutSeconds = 60;
 };
 
-} // namespace irvalta
+} // namespace irvalta::mail

@@ -5,6 +5,7 @@
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/SettlementPeriod.h"
+#include "util/Utilidades.h"
 #include "util/Formats.h"
 
 namespace irvalta::pages {

@@ -2,6 +2,7 @@
 
 #include "data/DataModule.h"
 #include "data/Filter.h"
+#include "util/Utilidades.h"
 
 namespace irvalta::pages {
 namespace {
@@ -13,15 +14,6 @@ QString periodWithDescription(data::Table &periods, const QString &building, con
     periods.setFiltered(true);
     periods.last();
     return periods.isEmpty() ? QString() : periods.asText(QStringLiteral("PERIODO"));
-}
-
-QString lowerCaseAscii(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return text;
 }
 
 } // namespace
@@ -58,15 +50,6 @@ void clearPeriodSelection(data::TDM1 &dm)
 {
     dm.Periodos.setFiltered(false);
     dm.Periodos.setFilter(QString());
-}
-
-QString upperCaseAscii(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
-    }
-    return text;
 }
 
 QString capitalizedAscii(const QString &text)

@@ -30,10 +30,8 @@ struct SettlementPeriod {
 SettlementPeriod LookupSettlementPeriod(data::TDM1 &dm);
 void clearPeriodSelection(data::TDM1 &dm);
 
-// Case changes of the statement pages, which touch only the letters A to Z
-// (accented capitals stay as they are).
-QString upperCaseAscii(QString text);
-// Lower case with a capital first letter: "SALDO INICIAL" -> "Saldo inicial".
+// Lower case with a capital first letter, by the ASCII rule (util's
+// upperCaseAscii): "SALDO INICIAL" -> "Saldo inicial".
 QString capitalizedAscii(const QString &text);
 
 } // namespace irvalta::pages

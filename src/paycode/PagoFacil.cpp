@@ -172,7 +172,7 @@ QString FitLeftZeros(const QString &text, int length)
     return PadLeftZeros(text.left(length), length);
 }
 
-QString AmountField(double amount, int length)
+QString amountField(double amount, int length)
 {
     return centsField(amount, length);
 }

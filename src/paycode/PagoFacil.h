@@ -31,7 +31,7 @@ QString FitLeftZeros(const QString &text, int length);
 // The amount in cents (rounded, halves to even), zeros in front up to
 // `length`; a longer text is kept whole. Empty when the amount has no whole
 // number of cents (not finite, or beyond 64 bits).
-QString AmountField(double amount, int length);
+QString amountField(double amount, int length);
 // YYMMDD; empty when the date is outside the years 1 to 9999.
 QString ShortDate(double date);
 // YYDDD: the year minus 2000 (a "0" in front below 10) and the day of the

@@ -147,7 +147,7 @@ Money SlipRun::secondDueTotal(Money capital, Money interest, Money particular) c
     return SecondDueTotal(values.DueDate1, values.DueDate2, values.MonthlyRate, capital, interest, particular);
 }
 
-void MemoDetallesBlock(SlipRun &run)
+void memoDetallesBlock(SlipRun &run)
 {
     const Memos memos {run.memo(u"MemoDetalles"), run.memo(u"MemoDebitos"), run.memo(u"MemoCreditos")};
     memos.clear();
@@ -229,7 +229,7 @@ void MemoDetallesBlock(SlipRun &run)
     run.state.OwnerTotalSecondDue = run.state.OwnerTotal;
 }
 
-void MemoDeudaDetalladaBlock(SlipRun &run)
+void memoDeudaDetalladaBlock(SlipRun &run)
 {
     const Memos memos {run.memo(u"MemoDeudaDetallada"), run.memo(u"MontosDeudaDetallada")};
     if (!memos.text || !memos.first)
@@ -286,7 +286,7 @@ void MemoDeudaDetalladaBlock(SlipRun &run)
     filter.release();
 }
 
-void MemoDetalle1Block(SlipRun &run)
+void memoDetalle1Block(SlipRun &run)
 {
     const Memos memos {run.memo(u"MemoDetalle1"), run.memo(u"MemoMontos1")};
     if (!memos.text || !memos.first)
@@ -365,12 +365,12 @@ void MemoDetalle1Block(SlipRun &run)
     run.state.OwnerTotalSecondDue = v.ColumnDetailTotalSecondDue;
 }
 
-void MemoDetalle2Copy(SlipRun &run)
+void memoDetalle2Copy(SlipRun &run)
 {
     copyMemos(run, u"MemoDetalle1", u"MemoMontos1", u"MemoDetalle2", u"MemoMontos2");
 }
 
-void MemoDetalleRVBlock(SlipRun &run)
+void memoDetalleRVBlock(SlipRun &run)
 {
     const Memos memos {run.memo(u"MemoDetalleRV"), run.memo(u"MemoMontosRV")};
     if (!memos.text || !memos.first)

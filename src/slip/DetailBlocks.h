@@ -77,22 +77,22 @@ struct SlipRun {
 // total is SUBTOTAL plus the balances of the owner's other accounts. Memos
 // MemoDetalles, MemoDebitos and MemoCreditos (each that exists is cleared,
 // the block fills them only when all three exist).
-void MemoDetallesBlock(SlipRun &run);
+void memoDetallesBlock(SlipRun &run);
 
 // Block B: the unpaid charges with their interest (MemoDeudaDetallada,
 // MontosDeudaDetallada, copied into MemoDeudaDetallada2 and
 // MontosDeudaDetallada2); the total is the owner's whole balance.
-void MemoDeudaDetalladaBlock(SlipRun &run);
+void memoDeudaDetalladaBlock(SlipRun &run);
 
 // Block C: by expense column (MemoDetalle1, MemoMontos1); also sets
 // ColumnDetailTotal, ColumnDetailTotalSecondDue and SlipRounding.
-void MemoDetalle1Block(SlipRun &run);
+void memoDetalle1Block(SlipRun &run);
 // Its copy into MemoDetalle2 and MemoMontos2, made later in the run.
-void MemoDetalle2Copy(SlipRun &run);
+void memoDetalle2Copy(SlipRun &run);
 
 // Block D: a compact summary (MemoDetalleRV, MemoMontosRV, copied into
 // MemoDetalleRV2 and MemoMontosRV2) whose rounding may carry the unit number
 // in the cents.
-void MemoDetalleRVBlock(SlipRun &run);
+void memoDetalleRVBlock(SlipRun &run);
 
 } // namespace irvalta::slip

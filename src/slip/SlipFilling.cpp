@@ -56,16 +56,7 @@ QString BarcodeText(const QString &digits)
     return text;
 }
 
-QString UpperCaseAscii(const QString &text)
-{
-    QString upper = text;
-    for (QChar &c : upper)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(char16_t(c.unicode() - 'a' + 'A'));
-    return upper;
-}
-
-QString TemplateSettlementFilter(const Table &ctaEdificio, const Table &liquidacion)
+QString templateSettlementFilter(const Table &ctaEdificio, const Table &liquidacion)
 {
     return QStringLiteral("(Edificio = %1) and (Numero = %2) and (TipoCuenta = %3) and (Propietari = %4)")
         .arg(ctaEdificio.asInteger(field("EDIFICIO")))
@@ -79,7 +70,7 @@ void ReportDesignerDialog1AfterReportLoaded(data::TDM1 &dm, data::MainState &sta
     if (!state.TemplateSettlementDataset)
         state.TemplateSettlementDataset = dataset;
     if (Table *kept = state.TemplateSettlementDataset) {
-        kept->setFilter(TemplateSettlementFilter(dm.CtaEdificio, dm.Liquidacion));
+        kept->setFilter(templateSettlementFilter(dm.CtaEdificio, dm.Liquidacion));
         kept->setFiltered(true);
     }
 }
@@ -139,18 +130,18 @@ void SlipFilling::fill(const ComponentFinder &components)
             m_state.BankAgreement = m_dm.Bancos.asInteger(field("CONVENIO"));
         }
         v.MonthlyRate = static_cast<float>(m_dm.Edificios.asFloat(field("INTXEXP")));
-        MemoDetallesBlock(run);
+        memoDetallesBlock(run);
     }
 
     m_state.UnitNumber = owner.asInteger(field("PROPIETARI")) - owner.asInteger(field("EDIFICIO")) * 1000;
     v.ReceiptNumberText = PadLeftZeros(QString::number(m_state.SelectedBuilding), 4) + QLatin1Char('-')
         + PadLeftZeros(owner.asText(field("RECIBONRO")), 8);
 
-    MemoDeudaDetalladaBlock(run);
-    MemoDetalle1Block(run);
+    memoDeudaDetalladaBlock(run);
+    memoDetalle1Block(run);
     roelaGroup(run);
-    MemoDetalle2Copy(run);
-    MemoDetalleRVBlock(run);
+    memoDetalle2Copy(run);
+    memoDetalleRVBlock(run);
     trvGroup(run);
     totalLabels(run);
     pfAndRpGroups(run);
@@ -268,7 +259,7 @@ void SlipFilling::totalLabels(SlipRun &run)
         setCaption(run, name, slipCurrency(double(v.SlipRounding)));
 
     if (report::Element *words = run.label(u"LabelMontoEnLetras"))
-        words->text = UpperCaseAscii(paycode::EnLetras(s.OwnerTotal, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
+        words->text = upperCaseAscii(paycode::EnLetras(s.OwnerTotal, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
 
     for (const QStringView name : {u"ReciboNro", u"ReciboNro2"})
         setCaption(run, name, QStringLiteral("Nº ") + v.ReceiptNumberText);

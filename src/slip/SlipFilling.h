@@ -83,14 +83,10 @@ private:
 // Empty when `digits` holds anything but 0-9.
 QString BarcodeText(const QString &digits);
 
-// Upper case by the ASCII rule: only a to z change; accented letters keep
-// their lower-case form (dieciséis becomes DIECISéIS).
-QString UpperCaseAscii(const QString &text);
-
 // The filter that restricts a loaded template's own dataset on
 // Liquidacion.DB to the owner's settlement row: the building, sheet and
 // account of the settlement row and the owner of the owner's row.
-QString TemplateSettlementFilter(const data::Table &ctaEdificio, const data::Table &liquidacion);
+QString templateSettlementFilter(const data::Table &ctaEdificio, const data::Table &liquidacion);
 
 // After a designer window loaded a template whose dataset is `dataset`
 // (null when the template has none): keeps it as the state's

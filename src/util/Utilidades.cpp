@@ -40,7 +40,7 @@ QString CleanFileName(const QString &text)
     return result;
 }
 
-QString FileAttributeLetters(const QString &path)
+QString fileAttributeLetters(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -57,7 +57,7 @@ QString FileAttributeLetters(const QString &path)
 
 bool FileAttributeText(const QString &path, QChar letter, QString *letters)
 {
-    const QString found = FileAttributeLetters(path);
+    const QString found = fileAttributeLetters(path);
     if (letters)
         *letters = found;
     return found.contains(letter, Qt::CaseInsensitive);
@@ -139,6 +139,24 @@ bool ValidMailList(const QString &text)
         rest = rest.mid(semicolon + 1);
     }
     return ValidMailAddress(rest);
+}
+
+QString upperCaseAscii(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    }
+    return text;
+}
+
+QString lowerCaseAscii(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return text;
 }
 
 } // namespace irvalta

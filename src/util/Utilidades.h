@@ -21,7 +21,7 @@ QString CleanFileName(const QString &text);
 // read-only when its owner may not write it, hidden when its name starts with
 // a dot, and a directory when it is one; A, C and S do not exist. The text is
 // empty when the attributes cannot be read or none is set.
-QString FileAttributeLetters(const QString &path);
+QString fileAttributeLetters(const QString &path);
 // Whether the file has the attribute `letter` (any case).
 bool FileAttributeText(const QString &path, QChar letter, QString *letters = nullptr);
 // Gives back the attributes of `letters`, never the read-only mark. Hidden
@@ -40,5 +40,11 @@ bool ValidMailChars(const QString &text);
 bool ValidMailAddress(const QString &text);
 // Addresses separated by ";" with no blanks; empty is invalid.
 bool ValidMailList(const QString &text);
+
+// Case changes by the ASCII rule, as the office's program makes them: only
+// the letters a to z (A to Z) change; accented letters keep their form
+// (dieciséis becomes DIECISéIS).
+QString upperCaseAscii(QString text);
+QString lowerCaseAscii(QString text);
 
 } // namespace irvalta

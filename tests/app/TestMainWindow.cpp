@@ -276,16 +276,16 @@ void TestMainWindow::programVersion()
 {
     QFETCH(QString, version);
     QFETCH(QString, shown);
-    QCOMPARE(irvalta::app::ProgramVersion(version), shown);
+    QCOMPARE(irvalta::app::programVersion(version), shown);
 }
 
 void TestMainWindow::aboutBoxShowsTheVersion()
 {
-    irvalta::app::TAboutBox withoutVersion(nullptr, irvalta::app::ProgramVersion(QString()));
+    irvalta::app::TAboutBox withoutVersion(nullptr, irvalta::app::programVersion(QString()));
     QCOMPARE(withoutVersion.Version->text(), QStringLiteral("Versión 0.0.0.0"));
     irvalta::app::TAboutBox built;
-    QCOMPARE(built.Version->text(), QStringLiteral("Versión ") + irvalta::app::BuildVersion());
-    QVERIFY(irvalta::app::BuildVersion() != QStringLiteral("0.0.0.0"));
+    QCOMPARE(built.Version->text(), QStringLiteral("Versión ") + irvalta::app::buildVersion());
+    QVERIFY(irvalta::app::buildVersion() != QStringLiteral("0.0.0.0"));
 }
 
 IRVALTA_TEST(TestMainWindow)

@@ -181,7 +181,7 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
 
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(readAll(QStringLiteral("Irvalta.ini")), QByteArray("[Correo]\r\nTamanoMaximoMB=20\r\nEsperaConexion=10\r\n"));
-    QCOMPARE(irvalta::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+    QCOMPARE(irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
              20 * 1024 * 1024);
     setup.EditTamanoMaximo->clear();
     setup.show();  // read back
@@ -190,7 +190,7 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     // Emptied: no cap of the office.
     setup.EditTamanoMaximo->clear();
     setup.BitBtn3Click();
-    QCOMPARE(irvalta::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes, 0);
+    QCOMPARE(irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes, 0);
 }
 
 void TestSettings::cancelWritesNothing()

@@ -201,9 +201,9 @@ private slots:
         const QStringList pdfs = QDir(first + settlement).entryList({s("*.pdf")}, QDir::Files, QDir::Name);
         QCOMPARE(pdfs.size(), 4);
         for (const QString &pdf : pdfs) {
-            const QByteArray hash = irvalta::sendjournal::fileHash(first + settlement + pdf);
+            const QByteArray hash = irvalta::mail::sendjournal::fileHash(first + settlement + pdf);
             QVERIFY(!hash.isEmpty());
-            QVERIFY2(hash == irvalta::sendjournal::fileHash(second + settlement + pdf), qPrintable(pdf));
+            QVERIFY2(hash == irvalta::mail::sendjournal::fileHash(second + settlement + pdf), qPrintable(pdf));
         }
     }
 

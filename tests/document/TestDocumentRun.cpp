@@ -217,10 +217,10 @@ struct Office {
 
     bool select(int building)
     {
-        data::ListBuildingsInto(dm->Edificios, state);
+        data::listBuildingsInto(dm->Edificios, state);
         state.BuildingIndex = int(state.BuildingCodes.indexOf(QString::number(building)));
         return state.BuildingIndex >= 0
-            && data::ShowBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
+            && data::showBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
             == data::SelectionResult::Shown;
     }
 
@@ -328,7 +328,7 @@ void TestDocumentRun::composesTheSectionsInOrder()
     QCOMPARE(office.state.SettlementAccountIndex, 0);
 
     // The settlement table is back on the selected settlement.
-    QCOMPARE(dm.CtaEdificio.filter(), data::LastSettlementFilter(QStringLiteral("12")));
+    QCOMPARE(dm.CtaEdificio.filter(), data::lastSettlementFilter(QStringLiteral("12")));
     QVERIFY(dm.CtaEdificio.filtered());
     QCOMPARE(dm.CtaEdificio.asInteger(QStringLiteral("PLANILLA")), 5);
     QCOMPARE(dm.CtaEdificio.asInteger(QStringLiteral("CUENTA")), 0);

@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace irvalta;
+using namespace irvalta::mail;
 
 namespace {
 

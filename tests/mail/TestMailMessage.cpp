@@ -17,6 +17,7 @@
 #include <QTimeZone>
 
 using namespace irvalta;
+using namespace irvalta::mail;
 
 namespace {
 

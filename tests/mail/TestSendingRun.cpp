@@ -16,6 +16,7 @@
 #include <QTest>
 
 using namespace irvalta;
+using namespace irvalta::mail;
 
 namespace {
 

@@ -64,9 +64,9 @@ bool SheetOffice::build(const QString &more)
 
 bool SheetOffice::select(int building)
 {
-    data::ListBuildingsInto(dm->Edificios, state);
+    data::listBuildingsInto(dm->Edificios, state);
     state.BuildingIndex = int(state.BuildingCodes.indexOf(QString::number(building)));
-    return data::ShowBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
+    return data::showBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
         == data::SelectionResult::Shown;
 }
 

@@ -439,9 +439,9 @@ void TestPages::ownerDocumentsReadBack()
     dm.DataModuleCreate();
     QVERIFY(dm.DatabaseOK());
     data::MainState state;
-    data::ListBuildingsInto(dm.Edificios, state);
+    data::listBuildingsInto(dm.Edificios, state);
     state.BuildingIndex = int(state.BuildingCodes.indexOf(QStringLiteral("27")));
-    QCOMPARE(data::ShowBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, state),
+    QCOMPARE(data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, state),
              data::SelectionResult::Shown);
 
     pages::PageRegistry registry({dm, state});

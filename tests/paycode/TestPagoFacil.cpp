@@ -138,7 +138,7 @@ void TestPagoFacil::amountField()
     QFETCH(double, amount);
     QFETCH(int, length);
     QFETCH(QString, field);
-    QCOMPARE(AmountField(amount, length), field);
+    QCOMPARE(paycode::amountField(amount, length), field);
 }
 
 void TestPagoFacil::codes_data()

@@ -139,12 +139,6 @@ void TestSlipFilling::barcodeText()
         QCOMPARE(report::barcodeDigits(text).value_or(QString()), digits.size() % 2 ? u'0' + digits : digits);
 }
 
-void TestSlipFilling::upperCaseAscii()
-{
-    QCOMPARE(slip::UpperCaseAscii(s("dieciséis pesos con un ctvs.")), s("DIECISéIS PESOS CON UN CTVS."));
-    QCOMPARE(slip::UpperCaseAscii(s("un millón ñandú")), s("UN MILLóN ñANDú"));
-}
-
 void TestSlipFilling::templateWithoutDetailMemos()
 {
     auto office = OfficeRows().open();

@@ -11,7 +11,6 @@ private slots:
 
     void barcodeText_data();
     void barcodeText();
-    void upperCaseAscii();
 
     void templateWithoutDetailMemos();
     void lastBlockDecidesTheTotals();

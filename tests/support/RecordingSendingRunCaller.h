@@ -8,7 +8,7 @@
 
 // A sending run caller for tests: records every call in order, as
 // "what: text"; the test prompt gets `answer`, questions `confirmAnswer`.
-class RecordingSendingRunCaller : public irvalta::SendingRunCaller {
+class RecordingSendingRunCaller : public irvalta::mail::SendingRunCaller {
 public:
     QStringList events;
     std::optional<QString> answer;

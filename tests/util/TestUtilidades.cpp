@@ -31,6 +31,32 @@ void TestUtilidades::upperCaseEs()
     QCOMPARE(UpperCaseEs(text), upper);
 }
 
+// Only a to z and A to Z change case: the slip's amount in words and the
+// statement pages' account names rely on accented letters keeping theirs.
+void TestUtilidades::caseChangesByTheAsciiRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::newRow("amount in words") << QStringLiteral("dieciséis pesos con un ctvs.")
+                                     << QStringLiteral("DIECISéIS PESOS CON UN CTVS.")
+                                     << QStringLiteral("dieciséis pesos con un ctvs.");
+    QTest::newRow("accents and eñe") << QStringLiteral("Un Millón ÑANDÚ") << QStringLiteral("UN MILLóN ÑANDÚ")
+                                     << QStringLiteral("un millón ÑandÚ");
+    QTest::newRow("edges of the ranges") << QStringLiteral("@AZ[`az{") << QStringLiteral("@AZ[`AZ{")
+                                         << QStringLiteral("@az[`az{");
+    QTest::newRow("empty") << QString() << QString() << QString();
+}
+
+void TestUtilidades::caseChangesByTheAsciiRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QCOMPARE(upperCaseAscii(text), upper);
+    QCOMPARE(lowerCaseAscii(text), lower);
+}
+
 void TestUtilidades::padLeftZeros_data()
 {
     QTest::addColumn<QString>("text");
@@ -130,7 +156,7 @@ void TestUtilidades::fileInUseClearsReadOnlyOnlyWhenAllowed()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    QCOMPARE(FileAttributeLetters(path), QStringLiteral("HR"));
+    QCOMPARE(fileAttributeLetters(path), QStringLiteral("HR"));
 
     QString asked;
     const bool result = FileInUse(path, [&](const QString &question) {
@@ -140,7 +166,7 @@ void TestUtilidades::fileInUseClearsReadOnlyOnlyWhenAllowed()
     QCOMPARE(result, inUse);
     QCOMPARE(asked, QStringLiteral(".1001.pdf está marcado como archivo de SOLO-LECTURA.\r\n"
                                    "¿Desea quitar la bandera de SOLO-LECTURA?"));
-    QCOMPARE(FileAttributeLetters(path), answer ? QStringLiteral("H") : QStringLiteral("HR"));
+    QCOMPARE(fileAttributeLetters(path), answer ? QStringLiteral("H") : QStringLiteral("HR"));
     QVERIFY(FileAttributeText(path, QLatin1Char('h')));
 }
 

@@ -6,6 +6,8 @@ class TestUtilidades : public QObject {
 private slots:
     void upperCaseEs_data();
     void upperCaseEs();
+    void caseChangesByTheAsciiRule_data();
+    void caseChangesByTheAsciiRule();
     void padLeftZeros_data();
     void padLeftZeros();
     void cleanFileName_data();

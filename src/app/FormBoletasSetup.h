@@ -37,8 +37,11 @@ public:
     // The data module is created after the dialog.
     void setDataModule(data::TDM1 *dm);
 
+    // "...": chooses the current row's template file.
     void SpeedButton1Click();
+    // "Guardar": posts the current row.
     void BtnGuardarClick();
+    // "Cerrar" of the top strip.
     void Label3Click();
     // "Editar boleta": the current row's template in the template editor.
     void BtnEditarBoletaClick();
@@ -65,6 +68,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The dialog's showing: lists every building with its template.
     void FormShow();
     void completeTable();
     void refreshGrid();

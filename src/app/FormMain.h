@@ -60,16 +60,27 @@ public:
     int currentStep() const;
 
     // Handlers, under the names the office's program gives them.
+    // The window's first showing: opens the database and lists the buildings.
     void FormShow();
+    // Reads the mail account of the working folder (IrvaMailer.dat).
     void LoadSettings();
+    // The buildings list (CBConsorcios): shows the chosen building's settlement.
     void CBConsorciosChange();
+    // Step 1's "Siguiente >>".
     void BitBtn2Click();
+    // Step 2's "<< Anterior".
     void BitBtn4Click();
+    // Step 2's "Siguiente >>".
     void BtnSiguienteClick();
+    // Step 3's "<< Anterior".
     void BitBtn5Click();
+    // The gear of the top strip ("Configurar") and the menu entry of that name.
     void Image3Click();
+    // Menu "Archivo" > "Boletas".
     void Boletas1Click();
+    // Menu "Archivo" > "Salir".
     void Salir1Click();
+    // Menu "Ayuda" > "Acerca de ...".
     void Acercade1Click();
     // The first panel of the status bar, repainted at once.
     void ShowStatus(const QString &text);
@@ -121,14 +132,14 @@ public:
     QAction *Salir1 = nullptr;
     QAction *Acercade1 = nullptr;
 
-    // Step 1.
+    // Step 1, the building: its list and the settlement it shows.
     QComboBox *CBConsorcios = nullptr;
     QLabel *LabelConsorcioName = nullptr;
     QLabel *LabelLiquidacionName = nullptr;
     QLabel *LabelVence = nullptr;
     QPushButton *BitBtn2 = nullptr;
 
-    // Step 2.
+    // Step 2, the documents: "Crear informe", its check boxes, log and progress.
     QLabel *LabelConsorcioName2 = nullptr;
     QLabel *LabelLiquidacionName2 = nullptr;
     QPushButton *BtnCrearInforme = nullptr;
@@ -144,7 +155,7 @@ public:
     QPushButton *BitBtn4 = nullptr;
     QPushButton *BtnSiguiente = nullptr;
 
-    // Step 3.
+    // Step 3, the sending: the owners list and the sending controls.
     QTableWidget *LV1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QPushButton *BitBtn1 = nullptr;

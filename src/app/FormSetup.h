@@ -88,6 +88,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The dialog's showing: fills the fields from the stored values.
     void FormShow();
     void buildCorreo(QWidget *page);
     void buildMensajes(QWidget *page);

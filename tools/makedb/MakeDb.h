@@ -12,7 +12,7 @@
 namespace irvalta::makedb {
 
 struct TableSpec {
-    data::TableData table;        // table.path is the file name as the description writes it
+    data::TableData table;        // table.path is the file name as the text names it
     data::ParadoxLayout layout;
     int line = 0;                 // line of the "table" directive
 };
@@ -27,7 +27,7 @@ std::optional<Description> parseDescription(const QString &text, const QString &
 // Reads a UTF-8 description file.
 std::optional<Description> readDescription(const QString &path, QString *error = nullptr);
 
-// Writes every table of the description into `outputDir`, creating it when
+// Writes every table of a description into `outputDir`, creating it when
 // missing. Returns an error text, empty on success.
 QString buildTables(const Description &description, const QString &outputDir);
 

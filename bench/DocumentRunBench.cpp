@@ -80,15 +80,22 @@ QString appendToTable(QString text, const QString &table, const QString &block)
 // adds up each column's total.
 QString expenseSheet(qint64 (&columnTotals)[5])
 {
-    static const char *const rubros[] = {"SUELDOS Y CARGAS SOCIALES", "APORTES Y CONTRIBUCIONES",
-                                         "Servicios públicos", "Abonos de mantenimiento", "Limpieza",
-                                         "Reparaciones", "Seguros", "Gastos bancarios", "Administración"};
+    static const char *const rubros[] = {"SUELDOS Y CARGAS SOCIALES",
+                                         "APORTES Y CONTRIBUCIONES",
+                                         "Servicios públicos",
+                                         "Abonos de mantenimiento",
+                                         "Limpieza",
+                                         "Reparaciones",
+                                         "Seguros",
+                                         "Gastos bancarios",
+                                         "Administración"};
     QString rows = QStringLiteral("columns EDIFICIO NUMERO TIPOCUENTA RUBRO DETALLE COL1 COL2 COL3 COL4 COL5 "
                                   "TITULO SUBTOTAL\n");
     int line = 0;
     for (int rubro = 1; rubro <= 9; ++rubro) {
         rows += QStringLiteral("| 40 | 1 | 0 | %1 | %2 |  |  |  |  |  | true |  |\n")
-                    .arg(rubro).arg(QString::fromUtf8(rubros[rubro - 1]));
+                    .arg(rubro)
+                    .arg(QString::fromUtf8(rubros[rubro - 1]));
         const int details = rubro <= 5 ? 5 : 4;
         qint64 sums[5] = {};
         for (int d = 1; d <= details; ++d, ++line) {
@@ -99,7 +106,10 @@ QString expenseSheet(qint64 (&columnTotals)[5])
                 cells += QStringLiteral(" %1 |").arg(money(cents));
             }
             rows += QStringLiteral("| 40 | 1 | 0 | %1 | Gasto %2 del rubro, factura %3 del proveedor |%4  |  |\n")
-                        .arg(rubro).arg(d).arg(10000 + line).arg(cells);
+                        .arg(rubro)
+                        .arg(d)
+                        .arg(10000 + line)
+                        .arg(cells);
         }
         QString cells;
         for (int c = 0; c < 5; ++c) {
@@ -125,10 +135,16 @@ QString apportionmentRows(qint64 total)
         const qint64 subtotal = share + previous + interest - paid;
         rows += QStringLiteral("| 40 | 1 | 0 | %1 | Propietario Número %2 | U%2 | %3 | %4 | %5 | %6 | %6 | %6 | "
                                "%7 | %8 | %9 | %10 | %11 | %11 | 10/07/2024 |\n")
-                    .arg(40000 + i).arg(i)
-                    .arg(money(share)).arg(money(share / 10)).arg(money(share / 20))
+                    .arg(40000 + i)
+                    .arg(i)
+                    .arg(money(share))
+                    .arg(money(share / 10))
+                    .arg(money(share / 20))
                     .arg(QStringLiteral("0.") + QString::number(100000 + i).right(5))
-                    .arg(money(share)).arg(money(previous)).arg(money(interest)).arg(money(paid))
+                    .arg(money(share))
+                    .arg(money(previous))
+                    .arg(money(interest))
+                    .arg(money(paid))
                     .arg(money(subtotal));
     }
     return rows;
@@ -154,7 +170,10 @@ QString accountMovements()
         rows += QStringLiteral("| 40 | 6 | %1 | 191 | 01/06/2024 | Saldo inicial | 100000.00 |\n").arg(account);
         for (int m = 1; m <= 8; ++m)
             rows += QStringLiteral("| 40 | 6 | %1 | 194 | %2/06/2024 | Movimiento %3 | %4 |\n")
-                        .arg(account).arg(m * 3, 2, 10, QLatin1Char('0')).arg(m).arg(money(m * 123456 - 400000));
+                        .arg(account)
+                        .arg(m * 3, 2, 10, QLatin1Char('0'))
+                        .arg(m)
+                        .arg(money(m * 123456 - 400000));
         rows += QStringLiteral("| 40 | 6 | %1 | 192 | 30/06/2024 | Total de la cuenta | 150000.00 |\n").arg(account);
     }
     return rows;
@@ -171,7 +190,8 @@ QString tablesFolder()
         QString owners;
         for (int i = 1; i <= g_units; ++i)
             owners += QStringLiteral("| %1 | 40 | Propietario Número %2 | propietario%2@example.com | U%2 |\n")
-                          .arg(40000 + i).arg(i);
+                          .arg(40000 + i)
+                          .arg(i);
         qint64 columnTotals[5] = {};
         const QString sheet = expenseSheet(columnTotals);
         qint64 total = 0;
@@ -184,13 +204,15 @@ QString tablesFolder()
                            QStringLiteral("| 40 | Torre Grande | Av. Grande 4000 | 30-40404040-4 | 40-1 | Expensas | "
                                           "Cocheras | Fondo | Obras | Extra | 3 | false |\n"));
         text = insertAfter(text, QStringLiteral("| 27002 | 27 | Ojeda, Leo | leo@example.com | 1 |"), owners);
-        text = appendToTable(text, QStringLiteral("CtaEdificio.DB"),
-                             QStringLiteral("columns EDIFICIO PLANILLA CUENTA DESCRIPCIO VENCE VENCE2 NOTAS TOTAL TOTAL_COL1 "
-                                            "TOTAL_COL2 TOTAL_COL3 TOTAL_COL4 TOTAL_COL5\n"
-                                            "| 40 | 1 | 0 | Junio 2024 | 10/07/2024 | 20/07/2024 | "
-                                            "Expensas ordinarias de junio. | %1 |%2\n")
-                                 .arg(money(total), totalCells));
-        text = insertAfter(text, QStringLiteral("| 30 | Abril 2024 | 1 |"), QStringLiteral("| 40 | Junio 2024 | 6 |\n"));
+        text = appendToTable(
+            text, QStringLiteral("CtaEdificio.DB"),
+            QStringLiteral("columns EDIFICIO PLANILLA CUENTA DESCRIPCIO VENCE VENCE2 NOTAS TOTAL TOTAL_COL1 "
+                           "TOTAL_COL2 TOTAL_COL3 TOTAL_COL4 TOTAL_COL5\n"
+                           "| 40 | 1 | 0 | Junio 2024 | 10/07/2024 | 20/07/2024 | "
+                           "Expensas ordinarias de junio. | %1 |%2\n")
+                .arg(money(total), totalCells));
+        text = insertAfter(text, QStringLiteral("| 30 | Abril 2024 | 1 |"),
+                           QStringLiteral("| 40 | Junio 2024 | 6 |\n"));
         text = insertAfter(text, QStringLiteral("| 27 | {{TEMPLATE}} |"), QStringLiteral("| 40 | {{TEMPLATE}} |\n"));
         text = appendToTable(text, QStringLiteral("Planillas.DB"), sheet);
         text = appendToTable(text, QStringLiteral("Liquidacion.DB"), apportionmentRows(total));

@@ -26,7 +26,7 @@ using namespace irvalta::data;
 namespace {
 
 constexpr int kRows = 1000000;
-constexpr int kOwners = 10000;  // 200 buildings of 50 units
+constexpr int kOwners = 10000; // 200 buildings of 50 units
 
 QString dataPath()
 {
@@ -37,8 +37,7 @@ QString dataPath()
         if (QFileInfo::exists(file)) {
             // Reuse the file when it is the one this program writes.
             pxdoc_t *doc = PX_new();
-            const bool ok = PX_open_file(doc, file.toLocal8Bit().constData()) == 0
-                            && PX_get_num_records(doc) == kRows;
+            const bool ok = PX_open_file(doc, file.toLocal8Bit().constData()) == 0 && PX_get_num_records(doc) == kRows;
             PX_close(doc);
             PX_delete(doc);
             if (ok)
@@ -71,9 +70,8 @@ QString dataPath()
             const double amount = 1000.0 + random.bounded(50000) / 100.0;
             const bool particular = random.bounded(10) == 0;
             t.rows.append({double(i + 1), ownerCode, double(random.bounded(8) == 0 ? 1 : 0), start + 30.0 * month,
-                           QStringLiteral("Expensas mes %1").arg(month + 1), amount, QVariant(), amount,
-                           QVariant(), QVariant(),
-                           particular ? QVariant(QStringLiteral("Reparación")) : QVariant(),
+                           QStringLiteral("Expensas mes %1").arg(month + 1), amount, QVariant(), amount, QVariant(),
+                           QVariant(), particular ? QVariant(QStringLiteral("Reparación")) : QVariant(),
                            particular ? QVariant(250.0) : QVariant(), QVariant(), QVariant(), amount, QVariant(),
                            QVariant(3), QVariant(random.bounded(2) == 0)});
         }
@@ -168,7 +166,7 @@ void BM_TableOpen(benchmark::State &state)
         t.open();
         benchmark::DoNotOptimize(t.recordCount());
         state.PauseTiming();
-        t.close();  // freeing the rows is not part of opening
+        t.close(); // freeing the rows is not part of opening
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -220,7 +218,7 @@ void BM_OwnerFilterAndWalk(benchmark::State &state)
 {
     Table &t = openTable();
     t.setIndexedFiltering(true);
-    ownerFilterAndWalk(t, 0);  // indexes built
+    ownerFilterAndWalk(t, 0); // indexes built
     int i = 0;
     qint64 rows = 0;
     for (auto _ : state) {

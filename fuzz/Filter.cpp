@@ -1,8 +1,8 @@
 // A filter text of arbitrary UTF-8, parsed against a table of every field kind
 // the filters compare and tried on its rows.
+#include "data/Filter.h"
 #include "FuzzSupport.h"
 #include "data/DataError.h"
-#include "data/Filter.h"
 
 namespace {
 
@@ -11,10 +11,10 @@ using namespace irvalta::data;
 const QList<FieldDef> &fields()
 {
     static const QList<FieldDef> layout = {
-        {QStringLiteral("EDIFICIO"), FieldKind::Long, 4},   {QStringLiteral("NOMBRE"), FieldKind::Alpha, 30},
-        {QStringLiteral("SALDO"), FieldKind::Currency, 8},  {QStringLiteral("VENCE"), FieldKind::Date, 4},
-        {QStringLiteral("PAGADO"), FieldKind::Logical, 1},  {QStringLiteral("HORA"), FieldKind::Timestamp, 8},
-        {QStringLiteral("UF"), FieldKind::Short, 2},        {QStringLiteral("NOTA"), FieldKind::Memo, 10}};
+        {QStringLiteral("EDIFICIO"), FieldKind::Long, 4},  {QStringLiteral("NOMBRE"), FieldKind::Alpha, 30},
+        {QStringLiteral("SALDO"), FieldKind::Currency, 8}, {QStringLiteral("VENCE"), FieldKind::Date, 4},
+        {QStringLiteral("PAGADO"), FieldKind::Logical, 1}, {QStringLiteral("HORA"), FieldKind::Timestamp, 8},
+        {QStringLiteral("UF"), FieldKind::Short, 2},       {QStringLiteral("NOTA"), FieldKind::Memo, 10}};
     return layout;
 }
 

@@ -1,8 +1,8 @@
 // The mail settings file (IrvaMailer.dat) of arbitrary bytes. What loads
 // must write back and load again as the same values.
+#include "util/MailSettings.h"
 #include "FuzzSupport.h"
 #include "util/Cryptico.h"
-#include "util/MailSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

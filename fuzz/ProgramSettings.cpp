@@ -1,7 +1,7 @@
 // The program's settings file (Irvalta.ini) of arbitrary bytes, read for
 // every value the program takes from it.
-#include "FuzzSupport.h"
 #include "data/ProgramSettings.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

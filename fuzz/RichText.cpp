@@ -1,6 +1,6 @@
 // A settlement's note (NOTAS) of arbitrary bytes, reduced to plain text.
-#include "FuzzSupport.h"
 #include "util/RichText.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -21,7 +21,7 @@ QString programVersion(const QString &version)
     for (const QString &part : parts) {
         bool ok = false;
         const uint value = part.toUInt(&ok);
-        if (!ok || value > 0xFFFF)  // each number is 16 bits
+        if (!ok || value > 0xFFFF) // each number is 16 bits
             return none;
         numbers.append(QString::number(value));
     }

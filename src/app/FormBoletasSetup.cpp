@@ -101,7 +101,7 @@ TFormBoletasSetup::TFormBoletasSetup(Prompts &prompts, QWidget *parent) : QDialo
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setAutoRaise(true);  // flat
+    SpeedButton1->setAutoRaise(true); // flat
     SpeedButton1->setGeometry(x + 359, 74, 21, 21);
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormBoletasSetup::SpeedButton1Click);
 

@@ -271,8 +271,7 @@ void TFormMain::buildStep2()
 
     makePicture(Panel2, QStyle::SP_FileDialogContentsView, QPoint(28, 232));
     Button1 = makeButton(Panel2, QStringLiteral("Button1"), QStringLiteral("Ver Boleta"), QRect(68, 234, 78, 28));
-    Button2 = makeButton(Panel2, QStringLiteral("Button2"), QStringLiteral("Editar Boleta"),
-                         QRect(150, 234, 78, 28));
+    Button2 = makeButton(Panel2, QStringLiteral("Button2"), QStringLiteral("Editar Boleta"), QRect(150, 234, 78, 28));
     connect(Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFormMain::Button2Click);
 
@@ -324,16 +323,16 @@ void TFormMain::buildStep3()
     LV1->setObjectName(QStringLiteral("LV1"));
     LV1->setGeometry(28, 74, 430, 206);
     LV1->setFont(QFont(QStringLiteral("Arial"), 9));
-    LV1->setHorizontalHeaderLabels(
-        {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"), QStringLiteral("Total"),
-         QStringLiteral("Envío")});
+    LV1->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
+                                    QStringLiteral("Total"), QStringLiteral("Envío")});
     // "Código" holds a check box and the owner's code. The office's old
     // list did it in 55 px; Qt's check box takes more, so the column grows to
     // what a six-digit code needs and "Nombre" and "Mail" give up the rest.
     const int margin = LV1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LV1) + 1;
-    const int codeWidth = std::max(55, LV1->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, LV1)
-                                           + QFontMetrics(LV1->font()).horizontalAdvance(QStringLiteral("000000"))
-                                           + 4 * margin);
+    const int codeWidth = std::max(55,
+                                   LV1->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, LV1)
+                                       + QFontMetrics(LV1->font()).horizontalAdvance(QStringLiteral("000000"))
+                                       + 4 * margin);
     const int shared = 130 - (codeWidth - 55 + 1) / 2;
     // "Envío" (what the send journal says) comes after them, seen by scrolling
     // sideways; its rows' colour shows it at a glance.
@@ -351,11 +350,10 @@ void TFormMain::buildStep3()
     LV1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     makePicture(Panel3, QStyle::SP_DialogYesButton, QPoint(476, 74));
-    BitBtn1 = makeButton(Panel3, QStringLiteral("BitBtn1"), QStringLiteral("Enviar Informes"),
-                         QRect(516, 76, 164, 28));
+    BitBtn1 = makeButton(Panel3, QStringLiteral("BitBtn1"), QStringLiteral("Enviar Informes"), QRect(516, 76, 164, 28));
     BitBtn3 = makeButton(Panel3, QStringLiteral("BitBtn3"), QStringLiteral("Publicar Informes"),
                          QRect(516, 112, 164, 28));
-    BitBtn3->setEnabled(false);  // publishing does not exist
+    BitBtn3->setEnabled(false); // publishing does not exist
     CBPruebaMail = makeCheckBox(Panel3, QStringLiteral("CBPruebaMail"), QStringLiteral("Enviarme una prueba"),
                                 QRect(476, 152, 204, 20));
     // The progress and the estimate under the list, as wide as it: the
@@ -364,7 +362,7 @@ void TFormMain::buildStep3()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(28, 290, 430, 16);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->hide();  // shown while a sending run is busy
+    ProgressBar1->hide(); // shown while a sending run is busy
     LabelTime = makeLabel(Panel3, QString(), font());
     LabelTime->setObjectName(QStringLiteral("LabelTime"));
     LabelTime->setGeometry(28, 313, 430, 18);
@@ -430,8 +428,7 @@ void TFormMain::runEnded()
 void TFormMain::changeEvent(QEvent *event)
 {
     // A maximise request is refused like any other resize.
-    if (event->type() == QEvent::WindowStateChange
-        && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     QMainWindow::changeEvent(event);
 }
@@ -492,14 +489,15 @@ void TFormMain::useDatabaseFolder(const QString &folder)
     if (const Status kept = data::writeProgramSetting(m_dm->settingsFilePath(), QStringLiteral("BaseDeDatos"),
                                                       QStringLiteral("Irva"), folder);
         !kept)
-        m_prompts.message(this, kept.error() + QStringLiteral("\r\rLa carpeta elegida se usará hasta cerrar el programa."));
+        m_prompts.message(this,
+                          kept.error() + QStringLiteral("\r\rLa carpeta elegida se usará hasta cerrar el programa."));
     m_dm->OpenDatabaseDir(folder);
 }
 
 QString TFormMain::lastBuildingCode() const
 {
-    const std::optional<QString> code =
-        data::readProgramSetting(m_dm->settingsFilePath(), QLatin1String(kWindowSection), QLatin1String(kLastBuildingKey));
+    const std::optional<QString> code = data::readProgramSetting(
+        m_dm->settingsFilePath(), QLatin1String(kWindowSection), QLatin1String(kLastBuildingKey));
     return code.value_or(QString());
 }
 
@@ -514,8 +512,8 @@ void TFormMain::rememberBuilding()
 
 void TFormMain::LoadSettings()
 {
-    const mailsettings::LoadResult result = mailsettings::LoadSettings(
-        mailsettings::settingsFileName(), m_passwordKey, m_state.Mail, m_state.SettingsLines);
+    const mailsettings::LoadResult result = mailsettings::LoadSettings(mailsettings::settingsFileName(), m_passwordKey,
+                                                                       m_state.Mail, m_state.SettingsLines);
     if (result == mailsettings::LoadResult::Failed)
         m_prompts.message(this, messages::configFileProblem());
 }
@@ -526,9 +524,8 @@ void TFormMain::CBConsorciosChange()
         return;
     m_state.BuildingIndex = CBConsorcios->currentIndex();
     data::SelectionResult result = data::SelectionResult::NoSettlement;
-    guarded([&] {
-        result = data::showBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer, m_state);
-    });
+    guarded(
+        [&] { result = data::showBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer, m_state); });
     LabelConsorcioName->setText(m_state.BuildingName);
     if (result == data::SelectionResult::Shown) {
         LabelLiquidacionName->setText(m_state.SettlementName);
@@ -666,8 +663,8 @@ void TFormMain::BtnCrearInformeClick()
 
     if (!m_pages) {
         QString error;
-        const data::ConsumerNotice notice =
-            data::consumerNotice(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &error);
+        const data::ConsumerNotice notice = data::consumerNotice(
+            QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &error);
         if (!error.isEmpty())
             m_prompts.message(this, error);
         m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_state, notice});

@@ -148,7 +148,7 @@ public:
     QCheckBox *CheckBoxAbrirCarpeta = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QProgressBar *ProgressBar2 = nullptr;
-    QPushButton *BtnCancelarInforme = nullptr;  // stops the document run before its next owner
+    QPushButton *BtnCancelarInforme = nullptr; // stops the document run before its next owner
     QLabel *LabelTimePDF = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
@@ -163,7 +163,7 @@ public:
     QCheckBox *CBPruebaMail = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QLabel *LabelTime = nullptr;
-    QLabel *LabelResumen = nullptr;  // the last run's count of sent, refused and left out
+    QLabel *LabelResumen = nullptr; // the last run's count of sent, refused and left out
     QPushButton *btnCancelarEnvio = nullptr;
     QPushButton *BitBtn5 = nullptr;
 

@@ -6,8 +6,8 @@
 #include "app/TemplateEditor.h"
 #include "data/DataModule.h"
 #include "slip/SlipFilling.h"
-#include "templates/SlipTemplateFile.h"
 #include "slip/TemplatePreview.h"
+#include "templates/SlipTemplateFile.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

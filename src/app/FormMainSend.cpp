@@ -60,15 +60,16 @@ void TFormMain::CheckBox1Click()
 
 void TFormMain::showSentMarks()
 {
-    const QString folder =
-        mail::SendingRun::settlementFolder(documentsFolder(), m_state.SelectedBuilding, m_state.SettlementName);
+    const QString folder = mail::SendingRun::settlementFolder(documentsFolder(), m_state.SelectedBuilding,
+                                                              m_state.SettlementName);
     const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, m_state.SettlementName);
     for (int r = 0; r < LV1->rowCount(); ++r) {
         QTableWidgetItem *code = LV1->item(r, 0);
         if (!code)
             continue;
         const auto owner = sent.constFind(code->text().toInt());
-        const mail::sendjournal::SentState state = owner == sent.cend() ? mail::sendjournal::SentState::NotSent : owner->state;
+        const mail::sendjournal::SentState state = owner == sent.cend() ? mail::sendjournal::SentState::NotSent
+                                                                        : owner->state;
         if (state == shownState(code))
             continue;
         code->setData(kSentStateRole, int(state));
@@ -78,7 +79,8 @@ void TFormMain::showSentMarks()
         }
         code->setCheckState(Qt::Unchecked);
         const QString when = QStringLiteral("Enviado el %1 a %2")
-                                 .arg(mail::SendingRun::logTimestamp(owner->last.time.toLocalTime()), owner->last.addresses);
+                                 .arg(mail::SendingRun::logTimestamp(owner->last.time.toLocalTime()),
+                                      owner->last.addresses);
         if (state == mail::sendjournal::SentState::Sent)
             markRow(LV1, r, QStringLiteral("Enviado"), when + QLatin1Char('.'), QColor(0xDF, 0xF0, 0xD8));
         else
@@ -106,8 +108,9 @@ void TFormMain::BitBtn1Click()
     m_sendingRunning = true;
     try {
         QStringList problems;
-        const mail::SendingRunInput input = mail::sendingRunInput(*m_dm, m_state, recipientRows(), CBPruebaMail->isChecked(),
-                                                      {documentsFolder(), QDir::currentPath()}, &problems);
+        const mail::SendingRunInput input = mail::sendingRunInput(*m_dm, m_state, recipientRows(),
+                                                                  CBPruebaMail->isChecked(),
+                                                                  {documentsFolder(), QDir::currentPath()}, &problems);
         WindowSendingRunCaller caller(*this);
         for (const QString &problem : problems)
             caller.appendLog(problem);

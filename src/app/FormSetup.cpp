@@ -4,8 +4,8 @@
 #include "app/Prompts.h"
 #include "data/DataModule.h"
 #include "data/MainState.h"
-#include "data/ProgramSettings.h"
 #include "data/OfficeFolder.h"
+#include "data/ProgramSettings.h"
 #include "mail/MailAccount.h"
 #include "mail/SmtpSession.h"
 #include "util/MailSettings.h"
@@ -42,8 +42,9 @@ constexpr int kMemoHeight = 312;
 } // namespace
 
 TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray passwordKey, QWidget *parent)
-    : QDialog(parent), m_state(state), m_prompts(prompts), m_passwordKey(std::move(passwordKey)),
-      m_office{QDir::currentPath(), QCoreApplication::applicationDirPath(), false}
+    : QDialog(parent), m_state(state), m_prompts(prompts),
+      m_passwordKey(std::move(passwordKey)), m_office{QDir::currentPath(), QCoreApplication::applicationDirPath(),
+                                                      false}
 {
     setObjectName(QStringLiteral("FormSetup"));
     setWindowTitle(QStringLiteral("Configuración"));
@@ -149,7 +150,7 @@ void TFormSetup::buildCorreo(QWidget *page)
     EditMailUser = field(QStringLiteral("Usuario:"), QStringLiteral("EditMailUser"), 138, 230);
     EditMailPass = field(QStringLiteral("Contraseña:"), QStringLiteral("EditMailPass"), 168, 230);
     EditMailPass->setEchoMode(QLineEdit::Password);
-    EditMailPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // "*"
+    EditMailPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     caption(QStringLiteral("Configuración de copia de mensaje"), 208);
     EditCC = field(QStringLiteral("CC:"), QStringLiteral("EditCC"), 236, 230);
     caption(QStringLiteral("Configuración de respuesta:"), 276);
@@ -231,8 +232,8 @@ void TFormSetup::showOffice()
 
 void TFormSetup::BtnCambiarOficinaClick()
 {
-    const QString folder =
-        m_prompts.chooseFolder(this, QStringLiteral("Carpeta de la oficina"), QDir::fromNativeSeparators(EditOficina->text()));
+    const QString folder = m_prompts.chooseFolder(this, QStringLiteral("Carpeta de la oficina"),
+                                                  QDir::fromNativeSeparators(EditOficina->text()));
     if (!folder.isEmpty())
         EditOficina->setText(QDir::toNativeSeparators(QDir::cleanPath(folder)));
 }
@@ -305,8 +306,7 @@ void TFormSetup::BitBtn3Click()
     // could not be written leaves Body.dat and the stored values as they were.
     m_state.SettingsLines = mailsettings::settingsFileLines(typed, m_passwordKey);
     if (!mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines).ok()
-        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).ok()
-        || !saveMaxMessageSize())
+        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).ok() || !saveMaxMessageSize())
         m_prompts.message(this, kFileProblem);
     else
         m_state.Mail = typed;
@@ -324,8 +324,9 @@ void TFormSetup::keepOfficeChoice()
         return;
     }
     m_office.working = m_office.besideProgram = chosen;
-    m_prompts.message(this, QStringLiteral("La carpeta de la oficina será %1 desde el próximo inicio del programa.")
-                                .arg(QDir::toNativeSeparators(chosen)));
+    m_prompts.message(this,
+                      QStringLiteral("La carpeta de la oficina será %1 desde el próximo inicio del programa.")
+                          .arg(QDir::toNativeSeparators(chosen)));
 }
 
 void TFormSetup::BtnProbarConexionClick()
@@ -335,7 +336,8 @@ void TFormSetup::BtnProbarConexionClick()
     // The account as typed, with the rest of Irvalta.ini, exactly as a
     // sending run would take it.
     QString problems;
-    const mail::SmtpSettings settings = mail::mailaccount::smtpSettings(typedSettings(), iniPath(), QString(), &problems);
+    const mail::SmtpSettings settings = mail::mailaccount::smtpSettings(typedSettings(), iniPath(), QString(),
+                                                                        &problems);
 
     // The window stays painted while the server is waited for; nothing in it
     // can be changed or closed until the check ends.
@@ -344,7 +346,8 @@ void TFormSetup::BtnProbarConexionClick()
     Sections->setEnabled(false);
     BtnAceptar->setEnabled(false);
     BtnCancelar->setEnabled(false);
-    const mail::ConnectionCheck check = mail::checkSmtpConnection(settings, {[] { QCoreApplication::processEvents(); }, {}, {}});
+    const mail::ConnectionCheck check = mail::checkSmtpConnection(settings,
+                                                                  {[] { QCoreApplication::processEvents(); }, {}, {}});
     BtnCancelar->setEnabled(true);
     BtnAceptar->setEnabled(true);
     Sections->setEnabled(true);
@@ -432,7 +435,8 @@ bool TFormSetup::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         }
-        if (type == QEvent::MouseMove && (watched == m_menuColumn || Sections->indexOf(qobject_cast<QWidget *>(watched)) >= 0))
+        if (type == QEvent::MouseMove
+            && (watched == m_menuColumn || Sections->indexOf(qobject_cast<QWidget *>(watched)) >= 0))
             MenuBackgroundMouseMove();
     }
     return QDialog::eventFilter(watched, event);

@@ -63,7 +63,7 @@ public:
 
     QLineEdit *EditSMTP = nullptr;
     QLineEdit *EditPort = nullptr;
-    QLineEdit *EditTamanoMaximo = nullptr;  // the office's cap on a message in MB; empty: none
+    QLineEdit *EditTamanoMaximo = nullptr; // the office's cap on a message in MB; empty: none
     QLineEdit *EditMailUser = nullptr;
     QLineEdit *EditMailPass = nullptr;
     QLineEdit *EditCC = nullptr;
@@ -111,7 +111,7 @@ private:
     QList<int> m_stripColors;
     QWidget *m_menuColumn = nullptr;
     bool m_checking = false;
-    data::OfficeFolders m_office;  // until setOffice: the working folder and the program's
+    data::OfficeFolders m_office; // until setOffice: the working folder and the program's
     QString m_userChoiceFile;
 };
 

@@ -18,11 +18,11 @@ inline QColor winColor(int value)
 }
 
 namespace colors {
-inline constexpr int kBanner = 14066298;      // top strips, the selected menu strip
-inline constexpr int kHeading = 12164479;     // step and section headings and their rules
-inline constexpr int kGreyBox = 15131611;     // the selected-building box
-inline constexpr int kMenuColumn = 15656925;  // the settings dialog's left column
-inline constexpr int kMenuHot = 14734786;     // a menu strip under the mouse
+inline constexpr int kBanner = 14066298;     // top strips, the selected menu strip
+inline constexpr int kHeading = 12164479;    // step and section headings and their rules
+inline constexpr int kGreyBox = 15131611;    // the selected-building box
+inline constexpr int kMenuColumn = 15656925; // the settings dialog's left column
+inline constexpr int kMenuHot = 14734786;    // a menu strip under the mouse
 inline constexpr int kMenuHotSelected = 13206352;
 } // namespace colors
 

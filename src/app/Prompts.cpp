@@ -11,7 +11,7 @@ namespace irvalta::app {
 
 namespace {
 constexpr int kMinimumTextPromptWidth = 360;
-constexpr int kTitleBarButtonsWidth = 160;  // icon, minimise, maximise, close and margins
+constexpr int kTitleBarButtonsWidth = 160; // icon, minimise, maximise, close and margins
 } // namespace
 
 void DialogPrompts::message(QWidget *parent, const QString &text)
@@ -28,14 +28,14 @@ bool DialogPrompts::askYesNo(QWidget *parent, const QString &question)
 {
     return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
                                  QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 bool DialogPrompts::askOkCancel(QWidget *parent, const QString &question)
 {
     return QMessageBox::question(parent, QApplication::applicationDisplayName(), question,
                                  QMessageBox::Ok | QMessageBox::Cancel)
-           == QMessageBox::Ok;
+        == QMessageBox::Ok;
 }
 
 QString DialogPrompts::chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,

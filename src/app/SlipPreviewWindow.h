@@ -59,7 +59,7 @@ private:
     report::Document m_document;
     int m_page = 0;
     int m_zoom = 100;
-    int m_wheelDelta = 0;  // wheel turn not yet made into a zoom step
+    int m_wheelDelta = 0; // wheel turn not yet made into a zoom step
 };
 
 } // namespace irvalta::app

@@ -1,8 +1,8 @@
 #include "app/TemplateEditor.h"
 
+#include "app/SlipPreviewWindow.h"
 #include "app/TemplateEditorCanvas.h"
 #include "app/TemplateEditorPanels.h"
-#include "app/SlipPreviewWindow.h"
 #include "util/Messages.h"
 
 #include <QAction>
@@ -156,11 +156,12 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     });
     connect(Contract, &TemplateContractPanel::warningCountChanged, this, [this](int count) {
         const QString text = count == 0 ? QString()
-            : count == 1            ? QStringLiteral("1 aviso de nombres")
-                                    : QStringLiteral("%1 avisos de nombres").arg(count);
+            : count == 1                ? QStringLiteral("1 aviso de nombres")
+                                        : QStringLiteral("%1 avisos de nombres").arg(count);
         LabelWarnings->setText(text);
-        Panels->setTabText(1, count == 0 ? QStringLiteral("Nombres que llena el programa")
-                                         : QStringLiteral("Nombres que llena el programa (%1)").arg(count));
+        Panels->setTabText(1,
+                           count == 0 ? QStringLiteral("Nombres que llena el programa")
+                                      : QStringLiteral("Nombres que llena el programa (%1)").arg(count));
     });
     // The panel counted before the connection was made.
     emit Contract->warningCountChanged(int(m_model.contractWarnings().size()));
@@ -198,7 +199,7 @@ void TemplateEditor::buildActions()
     ActionUndo = action(QStringLiteral("ActionUndo"), QStringLiteral("&Deshacer"), QKeySequence::Undo);
     ActionRedo = action(QStringLiteral("ActionRedo"), QStringLiteral("&Rehacer"));
     // Ctrl+Y as on the office's machines, and the platform's own redo key.
-    QList<QKeySequence> redoKeys {QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
     for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo))
         if (!redoKeys.contains(key)) // a key bound twice would be ambiguous and do nothing
             redoKeys.append(key);
@@ -234,7 +235,8 @@ void TemplateEditor::buildActions()
     connect(ActionInsertRectangle, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Rectangle); });
     connect(ActionInsertLine, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Line); });
     connect(ActionInsertImage, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Image); });
-    connect(ActionRemoveBand, &QAction::triggered, this, [this] { showRefusal(m_model.removeBand(m_model.currentBand())); });
+    connect(ActionRemoveBand, &QAction::triggered, this,
+            [this] { showRefusal(m_model.removeBand(m_model.currentBand())); });
     connect(ActionZoomIn, &QAction::triggered, this, [this] { zoomStep(1); });
     connect(ActionZoomOut, &QAction::triggered, this, [this] { zoomStep(-1); });
     connect(ActionZoomReset, &QAction::triggered, this, [this] { setZoom(1.0); });
@@ -263,9 +265,9 @@ void TemplateEditor::buildMenus()
 
     QMenu *bands = menuBar()->addMenu(QStringLiteral("&Bandas"));
     m_addBandMenu = bands->addMenu(QStringLiteral("&Agregar banda"));
-    for (const templates::BandKind kind : {templates::BandKind::Title, templates::BandKind::ColumnHeader,
-                                           templates::BandKind::Detail, templates::BandKind::Summary,
-                                           templates::BandKind::PageFooter}) {
+    for (const templates::BandKind kind :
+         {templates::BandKind::Title, templates::BandKind::ColumnHeader, templates::BandKind::Detail,
+          templates::BandKind::Summary, templates::BandKind::PageFooter}) {
         QString text = templates::bandKindName(kind);
         text[0] = text[0].toUpper();
         QAction *a = m_addBandMenu->addAction(text);
@@ -373,9 +375,10 @@ void TemplateEditor::updateActions()
     for (QAction *a : m_addBandMenu->actions())
         a->setEnabled(!m_model.slipTemplate().bandOf(templates::BandKind(a->data().toInt())));
     ActionPreview->setEnabled(bool(m_previewSource));
-    ActionPreview->setToolTip(m_previewSource ? QStringLiteral("La boleta llena para el primer propietario del consorcio")
-                                              : QStringLiteral("La vista previa se abre con \"Editar Boleta\" de la "
-                                                               "ventana principal, con un consorcio elegido"));
+    ActionPreview->setToolTip(m_previewSource
+                                  ? QStringLiteral("La boleta llena para el primer propietario del consorcio")
+                                  : QStringLiteral("La vista previa se abre con \"Editar Boleta\" de la "
+                                                   "ventana principal, con un consorcio elegido"));
     setWindowModified(m_model.isModified());
 }
 
@@ -393,7 +396,8 @@ void TemplateEditor::setZoom(double zoom)
     Canvas->setZoom(zoom);
     int nearest = 0;
     for (int i = 0; i < ComboZoom->count(); ++i)
-        if (std::abs(ComboZoom->itemData(i).toDouble() - zoom) < std::abs(ComboZoom->itemData(nearest).toDouble() - zoom))
+        if (std::abs(ComboZoom->itemData(i).toDouble() - zoom)
+            < std::abs(ComboZoom->itemData(nearest).toDouble() - zoom))
             nearest = i;
     const QSignalBlocker block(ComboZoom);
     ComboZoom->setCurrentIndex(nearest);
@@ -468,7 +472,8 @@ bool TemplateEditor::save()
 
 bool TemplateEditor::saveAs()
 {
-    QString path = m_prompts.chooseSavePath(this, m_model.path(), QString::fromUtf16(kFileFilter), QStringLiteral("QR2"));
+    QString path = m_prompts.chooseSavePath(this, m_model.path(), QString::fromUtf16(kFileFilter),
+                                            QStringLiteral("QR2"));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -502,10 +507,12 @@ void TemplateEditor::preview()
 void TemplateEditor::closeEvent(QCloseEvent *event)
 {
     if (m_model.isModified()) {
-        const QString name = m_model.path().isEmpty() ? QStringLiteral("sin nombre") : QFileInfo(m_model.path()).fileName();
+        const QString name = m_model.path().isEmpty() ? QStringLiteral("sin nombre")
+                                                      : QFileInfo(m_model.path()).fileName();
         switch (m_prompts.askUnsaved(
-            this, QStringLiteral("La boleta %1 tiene cambios sin guardar. ¿Desea guardarlos antes de cerrar?")
-                      .arg(u'"' + name + u'"'))) {
+            this,
+            QStringLiteral("La boleta %1 tiene cambios sin guardar. ¿Desea guardarlos antes de cerrar?")
+                .arg(u'"' + name + u'"'))) {
         case TemplateEditorPrompts::Unsaved::Save:
             if (!save()) {
                 event->ignore();

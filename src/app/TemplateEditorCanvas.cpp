@@ -42,7 +42,8 @@ QString bandTagText(templates::BandKind kind)
 
 } // namespace
 
-TemplateEditorCanvas::TemplateEditorCanvas(templates::TemplateEditModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+TemplateEditorCanvas::TemplateEditorCanvas(templates::TemplateEditModel &model, QWidget *parent)
+    : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("TemplateEditorCanvas"));
     setFocusPolicy(Qt::StrongFocus);
@@ -259,14 +260,22 @@ std::optional<DragHandle> TemplateEditorCanvas::handleAt(QPointF p) const
     const auto near = [&](QPointF q) { return std::abs(p.x() - q.x()) <= reach && std::abs(p.y() - q.y()) <= reach; };
     const QPointF c = box.center();
     // Corners first: on a small box they win over the edges.
-    if (near(box.topLeft())) return DragHandle::TopLeft;
-    if (near(box.topRight())) return DragHandle::TopRight;
-    if (near(box.bottomLeft())) return DragHandle::BottomLeft;
-    if (near(box.bottomRight())) return DragHandle::BottomRight;
-    if (near({c.x(), box.top()})) return DragHandle::Top;
-    if (near({c.x(), box.bottom()})) return DragHandle::Bottom;
-    if (near({box.left(), c.y()})) return DragHandle::Left;
-    if (near({box.right(), c.y()})) return DragHandle::Right;
+    if (near(box.topLeft()))
+        return DragHandle::TopLeft;
+    if (near(box.topRight()))
+        return DragHandle::TopRight;
+    if (near(box.bottomLeft()))
+        return DragHandle::BottomLeft;
+    if (near(box.bottomRight()))
+        return DragHandle::BottomRight;
+    if (near({c.x(), box.top()}))
+        return DragHandle::Top;
+    if (near({c.x(), box.bottom()}))
+        return DragHandle::Bottom;
+    if (near({box.left(), c.y()}))
+        return DragHandle::Left;
+    if (near({box.right(), c.y()}))
+        return DragHandle::Right;
     return std::nullopt;
 }
 
@@ -286,14 +295,23 @@ void TemplateEditorCanvas::updateCursor(QPointF p)
     if (const std::optional<DragHandle> h = handleAt(p)) {
         switch (*h) {
         case DragHandle::TopLeft:
-        case DragHandle::BottomRight: setCursor(Qt::SizeFDiagCursor); return;
+        case DragHandle::BottomRight:
+            setCursor(Qt::SizeFDiagCursor);
+            return;
         case DragHandle::TopRight:
-        case DragHandle::BottomLeft: setCursor(Qt::SizeBDiagCursor); return;
+        case DragHandle::BottomLeft:
+            setCursor(Qt::SizeBDiagCursor);
+            return;
         case DragHandle::Top:
-        case DragHandle::Bottom: setCursor(Qt::SizeVerCursor); return;
+        case DragHandle::Bottom:
+            setCursor(Qt::SizeVerCursor);
+            return;
         case DragHandle::Left:
-        case DragHandle::Right: setCursor(Qt::SizeHorCursor); return;
-        case DragHandle::Move: break;
+        case DragHandle::Right:
+            setCursor(Qt::SizeHorCursor);
+            return;
+        case DragHandle::Move:
+            break;
         }
     }
     if (bandEdgeAt(p) >= 0) {
@@ -399,8 +417,8 @@ void TemplateEditorCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 void TemplateEditorCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const std::optional<templates::ComponentRef> hit =
-        m_model.componentAt(toPage(event->position()), kPickReach / pixelsPerMm());
+    const std::optional<templates::ComponentRef> hit = m_model.componentAt(toPage(event->position()),
+                                                                           kPickReach / pixelsPerMm());
     if (hit && hit == m_model.selection() && m_model.selectedComponent()->textStyle())
         emit textEditRequested();
 }
@@ -453,10 +471,18 @@ void TemplateEditorCanvas::keyPressEvent(QKeyEvent *event)
 {
     double dx = 0, dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -1; break;
-    case Qt::Key_Right: dx = 1; break;
-    case Qt::Key_Up: dy = -1; break;
-    case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Left:
+        dx = -1;
+        break;
+    case Qt::Key_Right:
+        dx = 1;
+        break;
+    case Qt::Key_Up:
+        dy = -1;
+        break;
+    case Qt::Key_Down:
+        dy = 1;
+        break;
     case Qt::Key_Escape:
         if (m_drag != DragKind::None) {
             m_drag = DragKind::None;

@@ -83,7 +83,7 @@ private:
     templates::DragHandle m_handle = templates::DragHandle::Move;
     templates::Box m_startBox;
     templates::Box m_dragBox;
-    int m_dragBand = -1;     // the band whose height is dragged, or the target band of a move
+    int m_dragBand = -1; // the band whose height is dragged, or the target band of a move
     double m_startHeight = 0;
     double m_dragHeight = 0;
 };

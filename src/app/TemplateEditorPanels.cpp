@@ -107,7 +107,7 @@ QComboBox *combo(QWidget *parent, const QString &name, const QStringList &items)
 }
 
 // Sets a widget's value without its change signal.
-template<typename W, typename F>
+template <typename W, typename F>
 void quietly(W *widget, F &&set)
 {
     const QSignalBlocker block(widget);
@@ -207,7 +207,7 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     textForm->addRow(m_fieldLabel, EditField);
     m_maskLabel = new QLabel(QStringLiteral("Máscara:"), m_textBox);
     ComboMask = combo(m_textBox, QStringLiteral("ComboMask"),
-                      QStringList {QStringLiteral("(ninguna)")} + templates::pictureMasks());
+                      QStringList{QStringLiteral("(ninguna)")} + templates::pictureMasks());
     textForm->addRow(m_maskLabel, ComboMask);
     ComboAlignment = combo(m_textBox, QStringLiteral("ComboAlignment"),
                            {QStringLiteral("Izquierda"), QStringLiteral("Centro"), QStringLiteral("Derecha")});
@@ -330,8 +330,8 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     bandBackground->addStretch();
     bandForm->addRow(QStringLiteral("Fondo:"), bandBackground);
     bandColumn->addWidget(bandGroup);
-    auto *bandNote = new QLabel(QStringLiteral("Arrastre el borde inferior de la banda en la hoja para cambiar su alto."),
-                                m_band);
+    auto *bandNote = new QLabel(
+        QStringLiteral("Arrastre el borde inferior de la banda en la hoja para cambiar su alto."), m_band);
     bandNote->setWordWrap(true);
     bandColumn->addWidget(bandNote);
     bandColumn->addStretch();
@@ -347,12 +347,15 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
         if (m_refreshing)
             return;
         const QString text = EditText->toPlainText();
-        change(QStringLiteral("Cambiar el texto de "), [&](Component &c) {
-            if (auto *label = std::get_if<templates::Label>(&c.content))
-                label->caption = text;
-            else if (auto *memo = std::get_if<templates::Memo>(&c.content))
-                memo->lines = text.isEmpty() ? QStringList() : text.split(u'\n');
-        }, QStringLiteral("text"));
+        change(
+            QStringLiteral("Cambiar el texto de "),
+            [&](Component &c) {
+                if (auto *label = std::get_if<templates::Label>(&c.content))
+                    label->caption = text;
+                else if (auto *memo = std::get_if<templates::Memo>(&c.content))
+                    memo->lines = text.isEmpty() ? QStringList() : text.split(u'\n');
+            },
+            QStringLiteral("text"));
     });
     connect(EditField, &QLineEdit::editingFinished, this, [this] {
         const QString field = EditField->text().trimmed();
@@ -375,8 +378,9 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     connect(ComboFont, &QComboBox::activated, this, applyFamily);
     connect(ComboFont->lineEdit(), &QLineEdit::editingFinished, this, applyFamily);
     connect(SpinFontSize, &QDoubleSpinBox::valueChanged, this, [this](double size) {
-        changeStyle(QStringLiteral("Cambiar el tamaño de letra de "), [&](TextStyle &s) { s.font.pointSize = size; },
-                    QStringLiteral("fontSize"));
+        changeStyle(
+            QStringLiteral("Cambiar el tamaño de letra de "), [&](TextStyle &s) { s.font.pointSize = size; },
+            QStringLiteral("fontSize"));
     });
     connect(CheckBold, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar la negrita de "), [&](TextStyle &s) { s.font.bold = on; });
@@ -389,7 +393,8 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     });
     connect(ComboCharset, &QComboBox::currentIndexChanged, this, [this](int index) {
         const int charset = ComboCharset->itemData(index).toInt();
-        changeStyle(QStringLiteral("Cambiar el juego de caracteres de "), [&](TextStyle &s) { s.font.charset = charset; });
+        changeStyle(QStringLiteral("Cambiar el juego de caracteres de "),
+                    [&](TextStyle &s) { s.font.charset = charset; });
     });
     connect(ComboAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
         changeStyle(QStringLiteral("Cambiar la alineación de "),
@@ -408,12 +413,15 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     for (QToolButton *button : {ButtonFontColor, ButtonBackground, ButtonPenColor, ButtonFill, ButtonBandBackground})
         connect(button, &QToolButton::clicked, this, [this, button] { chooseColorFor(button); });
     connect(SpinPenWidth, &QDoubleSpinBox::valueChanged, this, [this](double width) {
-        change(QStringLiteral("Cambiar el trazo de "), [&](Component &c) {
-            if (auto *r = std::get_if<templates::Rectangle>(&c.content))
-                r->pen.width = width;
-            else if (auto *l = std::get_if<templates::Line>(&c.content))
-                l->pen.width = width;
-        }, QStringLiteral("penWidth"));
+        change(
+            QStringLiteral("Cambiar el trazo de "),
+            [&](Component &c) {
+                if (auto *r = std::get_if<templates::Rectangle>(&c.content))
+                    r->pen.width = width;
+                else if (auto *l = std::get_if<templates::Line>(&c.content))
+                    l->pen.width = width;
+            },
+            QStringLiteral("penWidth"));
     });
     connect(CheckNoFill, &QCheckBox::toggled, this, [this](bool on) {
         change(QStringLiteral("Cambiar el relleno de "), [&](Component &c) {
@@ -507,10 +515,13 @@ void TemplatePropertyPanel::change(const QString &what, const std::function<void
 void TemplatePropertyPanel::changeStyle(const QString &what, const std::function<void(TextStyle &)> &edit,
                                         const QString &mergeKey)
 {
-    change(what, [&](Component &c) {
-        if (TextStyle *style = c.textStyle())
-            edit(*style);
-    }, mergeKey);
+    change(
+        what,
+        [&](Component &c) {
+            if (TextStyle *style = c.textStyle())
+                edit(*style);
+        },
+        mergeKey);
 }
 
 void TemplatePropertyPanel::applyName()
@@ -529,7 +540,7 @@ void TemplatePropertyPanel::applyBox()
 {
     if (m_refreshing || !m_model.selectedComponent())
         return;
-    const templates::Box box {SpinLeft->value(), SpinTop->value(), SpinWidth->value(), SpinHeight->value()};
+    const templates::Box box{SpinLeft->value(), SpinTop->value(), SpinWidth->value(), SpinHeight->value()};
     const templates::Box &now = m_model.selectedComponent()->box;
     const bool moves = box.left != now.left || box.top != now.top;
     const QString what = (moves ? QStringLiteral("Mover ") : QStringLiteral("Cambiar tamaño de "))
@@ -708,7 +719,7 @@ TemplateContractPanel::TemplateContractPanel(templates::TemplateEditModel &model
     connect(Warnings, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QVariant band = item->data(Qt::UserRole);
         if (band.isValid())
-            m_model.select(templates::ComponentRef {band.toInt(), item->data(Qt::UserRole + 1).toInt()});
+            m_model.select(templates::ComponentRef{band.toInt(), item->data(Qt::UserRole + 1).toInt()});
     });
     connect(Names, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         const QString name = item->data(0, Qt::UserRole).toString();
@@ -784,8 +795,9 @@ void TemplateContractPanel::refresh()
             ++carried;
             item->setData(0, Qt::UserRole, use.entry->name);
             item->setFont(0, bold);
-            item->setIcon(0, style()->standardIcon(use.filled && use.note.isEmpty() ? QStyle::SP_DialogApplyButton
-                                                                                     : QStyle::SP_MessageBoxWarning));
+            item->setIcon(0,
+                          style()->standardIcon(use.filled && use.note.isEmpty() ? QStyle::SP_DialogApplyButton
+                                                                                 : QStyle::SP_MessageBoxWarning));
         }
     }
     for (int i = 0; i < Names->topLevelItemCount(); ++i)
@@ -793,7 +805,8 @@ void TemplateContractPanel::refresh()
     Names->expandAll();
 
     const int total = int(templates::slipContract().size());
-    QString summary = QStringLiteral("Esta boleta lleva %1 de los %2 nombres que llena el programa.").arg(carried).arg(total);
+    QString summary =
+        QStringLiteral("Esta boleta lleva %1 de los %2 nombres que llena el programa.").arg(carried).arg(total);
     if (!warnings.empty())
         summary += warnings.size() == 1 ? QStringLiteral(" Hay 1 aviso.")
                                         : QStringLiteral(" Hay %1 avisos.").arg(warnings.size());

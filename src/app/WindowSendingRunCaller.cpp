@@ -102,8 +102,8 @@ void WindowSendingRunCaller::showCounts(const QString &text)
 
 void WindowSendingRunCaller::setControlsEnabled(bool enabled)
 {
-    for (QWidget *control : std::initializer_list<QWidget *>{m_w.BitBtn1, m_w.BitBtn5, m_w.CheckBox1,
-                                                            m_w.CBPruebaMail, m_w.LV1})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_w.BitBtn1, m_w.BitBtn5, m_w.CheckBox1, m_w.CBPruebaMail, m_w.LV1})
         control->setEnabled(enabled);
     m_w.Configurar1->setEnabled(enabled);
     m_w.Boletas1->setEnabled(enabled);

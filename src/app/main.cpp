@@ -42,8 +42,8 @@ int main(int argc, char **argv)
     else
         prompts.message(nullptr, made.error());
     QString keyProblem;
-    const QByteArray passwordKey =
-        data::passwordKey(QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
+    const QByteArray passwordKey = data::passwordKey(
+        QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
 
     // Declared first so that it outlives the windows; created after them,
     // in the start-up order: main window, settings, slip templates, data
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     app::TFormSetup formSetup(formMain.state(), prompts, passwordKey, &formMain);
     app::TFormBoletasSetup formBoletas(prompts, &formMain);
     data::TDM1::Options databaseOptions;
-    databaseOptions.programDir = office.besideProgram;  // its folder Tablas, unless Irvalta.ini names another
+    databaseOptions.programDir = office.besideProgram; // its folder Tablas, unless Irvalta.ini names another
     dataModule = std::make_unique<data::TDM1>(databaseOptions,
                                               [&](const QString &message) { prompts.message(nullptr, message); });
     dataModule->DataModuleCreate();

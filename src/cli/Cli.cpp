@@ -28,18 +28,15 @@ namespace irvalta::cli {
 namespace {
 
 struct Context {
-    QString databaseDir;  // --db; empty: "Irva" or Tablas, as the program finds them
-    QString officeDir;    // --office; empty: the program's own office folder
+    QString databaseDir; // --db; empty: "Irva" or Tablas, as the program finds them
+    QString officeDir;   // --office; empty: the program's own office folder
     QTextStream &out;
     QTextStream &err;
 
     // Where the settings files are read and the PDFs made, as the program
     // finds them (docs/settings.md).
     data::OfficeFolders office() const { return data::runningOffice(officeDir); }
-    QString settingsFile() const
-    {
-        return QDir(office().working).filePath(QLatin1String(data::kDatabaseSettingsFile));
-    }
+    QString settingsFile() const { return QDir(office().working).filePath(QLatin1String(data::kDatabaseSettingsFile)); }
 
     // Opens the administration database as the program does at start-up;
     // null after reporting why it could not.
@@ -101,8 +98,7 @@ class TerminalCaller : public document::DocumentRunCaller {
 public:
     TerminalCaller(QTextStream &out, QTextStream &err, bool testMode = false)
         : m_out(out), m_err(err), m_testMode(testMode)
-    {
-    }
+    {}
 
     void clearLog() override {}
     void appendLog(const QString &line) override { m_out << line << Qt::endl; }
@@ -189,7 +185,7 @@ bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, co
 // The document run of the settlement shown in the state, as "Crear informe"
 // does it, into `workFolder`.
 document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
-                                        TerminalCaller &caller, const QString &workFolder)
+                                          TerminalCaller &caller, const QString &workFolder)
 {
     QString settingsError;
     const data::ConsumerNotice notice = data::consumerNotice(context.settingsFile(), &settingsError);
@@ -248,8 +244,9 @@ int generate(Context &context, const QStringList &arguments)
     const document::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder);
     if (result.documents == 0)
         return 1;
-    context.out << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(QDir::toNativeSeparators(result.settlementFolder))
-                << Qt::endl;
+    context.out
+        << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(QDir::toNativeSeparators(result.settlementFolder))
+        << Qt::endl;
     return 0;
 }
 
@@ -260,8 +257,7 @@ class TerminalSendingCaller : public mail::SendingRunCaller {
 public:
     TerminalSendingCaller(QTextStream &out, QTextStream &err, QString testAddress)
         : m_out(out), m_err(err), m_testAddress(std::move(testAddress))
-    {
-    }
+    {}
 
     void appendLog(const QString &line) override { m_out << line << Qt::endl; }
     void showStatus(const QString &text) override { m_out << text << Qt::endl; }
@@ -294,8 +290,8 @@ private:
 
 // Owners whom the send journal says already got their documents are left
 // out, each said so, unless `resend`.
-void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const QString &settlementName,
-                         bool resend, QTextStream &out)
+void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const QString &settlementName, bool resend,
+                         QTextStream &out)
 {
     const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, settlementName);
     int left = 0;
@@ -363,16 +359,15 @@ int send(Context &context, const QStringList &arguments)
     const QDir working(context.office().working);
     const QString settingsPath = working.filePath(mailsettings::settingsFileName());
     QString keyProblem;
-    const QByteArray key =
-        data::passwordKey(working.filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
+    const QByteArray key = data::passwordKey(working.filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
     if (!keyProblem.isEmpty())
         context.err << keyProblem << Qt::endl;
     data::MainState state;
     switch (mailsettings::LoadSettings(settingsPath, key, state.Mail, state.SettingsLines)) {
     case mailsettings::LoadResult::NoFile:
-        context.err << QStringLiteral("No hay configuración de correo: falta %1.")
-                           .arg(QDir::toNativeSeparators(settingsPath))
-                    << Qt::endl;
+        context.err
+            << QStringLiteral("No hay configuración de correo: falta %1.").arg(QDir::toNativeSeparators(settingsPath))
+            << Qt::endl;
         return 1;
     case mailsettings::LoadResult::Failed:
         context.err << messages::configFileProblem() << Qt::endl;
@@ -393,12 +388,13 @@ int send(Context &context, const QStringList &arguments)
 
     const QString workFolder = QDir(outFolder).absolutePath();
     if (!testMode)
-        leaveOutAlreadySent(documents.rows,
-                            mail::SendingRun::settlementFolder(workFolder, state.SelectedBuilding, state.SettlementName),
-                            state.SettlementName, resend, context.out);
+        leaveOutAlreadySent(
+            documents.rows,
+            mail::SendingRun::settlementFolder(workFolder, state.SelectedBuilding, state.SettlementName),
+            state.SettlementName, resend, context.out);
     QStringList problems;
     const mail::SendingRunInput input = mail::sendingRunInput(*dm, state, documents.rows, testMode,
-                                                  {workFolder, working.absolutePath()}, &problems);
+                                                              {workFolder, working.absolutePath()}, &problems);
     for (const QString &problem : problems)
         context.err << problem << Qt::endl;
     TerminalSendingCaller caller(context.out, context.err, testAddress);
@@ -406,7 +402,8 @@ int send(Context &context, const QStringList &arguments)
     const mail::RunOutcome outcome = run.run(input);
 
     // The send log, as Log.txt keeps it.
-    const QString folder = mail::SendingRun::settlementFolder(input.workFolder, input.buildingCode, input.settlementName);
+    const QString folder = mail::SendingRun::settlementFolder(input.workFolder, input.buildingCode,
+                                                              input.settlementName);
     const QString logPath = folder + QStringLiteral("Log.txt");
     for (const QString &line : textfile::readLines(logPath).value_or(QStringList()))
         context.out << line << Qt::endl;

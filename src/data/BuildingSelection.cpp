@@ -79,8 +79,7 @@ void listBuildingsInto(Table &edificios, MainState &state)
     state.BuildingIndex = state.BuildingNames.isEmpty() ? -1 : 0;
 }
 
-SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
-                                       MainState &state)
+SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer, MainState &state)
 {
     if (state.BuildingIndex < 0 || state.BuildingIndex >= state.BuildingNames.size())
         return SelectionResult::NothingListed;
@@ -96,8 +95,7 @@ SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Tab
     state.SelectedBuilding = settlement.building;
     // The pages read the selected building's row where this leaves it; a
     // building missing from Edificio.DB has no captioned column.
-    state.ExpenseColumnCount =
-        edificios.findKey({QVariant(settlement.building)}) ? countExpenseColumns(edificios) : 0;
+    state.ExpenseColumnCount = edificios.findKey({QVariant(settlement.building)}) ? countExpenseColumns(edificios) : 0;
     state.SlipTemplatePath = lookUpSlipTemplatePath(irvaMailer, state.selectedBuildingCode());
     return SelectionResult::Shown;
 }

@@ -13,8 +13,8 @@ class Table;
 // the main window, the command line and the tests share this.
 
 struct BuildingEntry {
-    QString name;  // NOMBRE as stored, blanks kept
-    QString code;  // COD as text
+    QString name; // NOMBRE as stored, blanks kept
+    QString code; // COD as text
 };
 
 // A building row is offered for selection when its name, trimmed, is not
@@ -32,11 +32,11 @@ QString lastSettlementFilter(const QString &buildingCode);
 
 struct LastSettlement {
     bool found = false;
-    qint32 building = 0;       // EDIFICIO
-    qint32 sheet = 0;          // PLANILLA
-    double dueDate = 0.0;      // VENCE
-    double secondDueDate = 0.0;  // VENCE2
-    QString description;       // DESCRIPCIO as stored
+    qint32 building = 0;        // EDIFICIO
+    qint32 sheet = 0;           // PLANILLA
+    double dueDate = 0.0;       // VENCE
+    double secondDueDate = 0.0; // VENCE2
+    QString description;        // DESCRIPCIO as stored
 };
 
 // Filters CtaEdificio.DB to the building's ordinary account and moves to its
@@ -57,8 +57,8 @@ QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode);
 void listBuildingsInto(Table &edificios, MainState &state);
 
 enum class SelectionResult {
-    NothingListed,   // no building to show; nothing changed
-    NoSettlement,    // the building's ordinary account has no settlement
+    NothingListed, // no building to show; nothing changed
+    NoSettlement,  // the building's ordinary account has no settlement
     Shown,
 };
 
@@ -67,7 +67,6 @@ enum class SelectionResult {
 // building, sheet, due dates, expense column count and slip template. Without
 // a settlement the other values keep what they held. Positions Edificio.DB
 // on the selected building.
-SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
-                                       MainState &state);
+SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer, MainState &state);
 
 } // namespace irvalta::data

@@ -50,16 +50,24 @@ inline Category categoryOf(FieldKind kind)
 inline double number(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: return *static_cast<const int *>(v.constData());
-    case QMetaType::Double: return *static_cast<const double *>(v.constData());
-    case QMetaType::UnknownType: return 0.0;
-    case QMetaType::Bool: return *static_cast<const bool *>(v.constData()) ? 1.0 : 0.0;
-    default: return v.toDouble();
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData());
+    case QMetaType::Double:
+        return *static_cast<const double *>(v.constData());
+    case QMetaType::UnknownType:
+        return 0.0;
+    case QMetaType::Bool:
+        return *static_cast<const bool *>(v.constData()) ? 1.0 : 0.0;
+    default:
+        return v.toDouble();
     }
 }
 
 // The calendar day of a day count; the time of day is dropped.
-inline double day(double days) { return std::trunc(days); }
+inline double day(double days)
+{
+    return std::trunc(days);
+}
 
 inline bool logical(const QVariant &v)
 {
@@ -78,13 +86,18 @@ inline const QString &textRef(const QVariant &v, QString &scratch)
 }
 
 // Equality keys of hash indexes: -0.0 and 0.0 are one key.
-inline double numberKey(double value) { return value == 0.0 ? 0.0 : value; }
+inline double numberKey(double value)
+{
+    return value == 0.0 ? 0.0 : value;
+}
 
 inline double numberKey(const QVariant &v, Category category)
 {
     switch (category) {
-    case Category::Day: return numberKey(day(number(v)));
-    case Category::Logical: return logical(v) ? 1.0 : 0.0;
+    case Category::Day:
+        return numberKey(day(number(v)));
+    case Category::Logical:
+        return logical(v) ? 1.0 : 0.0;
     case Category::Number:
     case Category::Text:
     case Category::Other:

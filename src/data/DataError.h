@@ -21,9 +21,9 @@ public:
 class FilterError : public DataError {
 public:
     FilterError(const QString &reason, QString text, int position)
-        : DataError(QStringLiteral("Filtro inválido en la posición %1: %2 en \"%3\"")
-                        .arg(position).arg(reason, text)),
-          m_reason(reason), m_text(std::move(text)), m_position(position) {}
+        : DataError(QStringLiteral("Filtro inválido en la posición %1: %2 en \"%3\"").arg(position).arg(reason, text)),
+          m_reason(reason), m_text(std::move(text)), m_position(position)
+    {}
     const QString &reason() const { return m_reason; }
     const QString &text() const { return m_text; }
     int position() const { return m_position; }

@@ -14,8 +14,8 @@ namespace irvalta::data {
 Result<QString> readIrvaLocation(const QString &iniPath)
 {
     QString readError;
-    const std::optional<QString> value =
-        readProgramSetting(iniPath, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), &readError);
+    const std::optional<QString> value = readProgramSetting(iniPath, QStringLiteral("BaseDeDatos"),
+                                                            QStringLiteral("Irva"), &readError);
     if (!readError.isEmpty())
         return Failure{readError};
     if (!value || value->isEmpty())
@@ -37,8 +37,8 @@ TDM1::TDM1(Options options, Report report) : m_options(std::move(options)), m_re
         liquidacion->addLookupField(QStringLiteral("PropitarioName"), {QStringLiteral("PROPIETARI")}, &Propietarios,
                                     {QStringLiteral("COD")}, QStringLiteral("NOMBRE"), 50);
     Resumen.addLookupField(QStringLiteral("CuentaNombre"), {QStringLiteral("Edificio"), QStringLiteral("Cuenta")},
-                           &Accounts, {QStringLiteral("EDIFICIO"), QStringLiteral("NUMERO")},
-                           QStringLiteral("NOMBRE"), 50);
+                           &Accounts, {QStringLiteral("EDIFICIO"), QStringLiteral("NUMERO")}, QStringLiteral("NOMBRE"),
+                           50);
     Resumen.addLookupField(QStringLiteral("SubCuentaNombre"), {QStringLiteral("Subcuenta")}, &Rubros,
                            {QStringLiteral("CODIGO")}, QStringLiteral("DESCRIPCION"), 50);
     Saldos.addCalculatedField(QStringLiteral("SaldosTotal"),
@@ -54,9 +54,9 @@ TDM1::~TDM1()
 
 QList<Table *> TDM1::startupTables()
 {
-    return {&Admin,    &Edificios, &Propietarios, &CtaEdificio, &Liquidacion, &Planillas, &CtaCte,
-            &Encargados, &Tareas,  &Sueldos,      &SueldosD,    &Caja_Ed,     &Juicios,   &Consejo,
-            &Accounts, &Resumen,   &Rubros,       &Bancos,      &Periodos,    &Saldos,    &IrvaMailer};
+    return {&Admin,      &Edificios, &Propietarios, &CtaEdificio, &Liquidacion, &Planillas, &CtaCte,
+            &Encargados, &Tareas,    &Sueldos,      &SueldosD,    &Caja_Ed,     &Juicios,   &Consejo,
+            &Accounts,   &Resumen,   &Rubros,       &Bancos,      &Periodos,    &Saldos,    &IrvaMailer};
 }
 
 QList<int> TDM1::salaryRubroCodes()
@@ -92,7 +92,8 @@ QString TDM1::SalaryRubroInclusionFilter()
 
 QString TDM1::engineFailureMessage()
 {
-    return QStringLiteral("Hay un problema con el motor de base de datos.\rPóngase en contacto con el proveedor del programa.");
+    return QStringLiteral(
+        "Hay un problema con el motor de base de datos.\rPóngase en contacto con el proveedor del programa.");
 }
 
 QString TDM1::openFailureMessage(const QString &lines)
@@ -103,7 +104,7 @@ QString TDM1::openFailureMessage(const QString &lines)
 QString TDM1::missingFolderMessage(const QString &folder)
 {
     return QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\r\r")
-           + QDir::toNativeSeparators(folder);
+        + QDir::toNativeSeparators(folder);
 }
 
 QString TDM1::folderWithoutTablesMessage(const QString &folder)
@@ -122,9 +123,9 @@ void TDM1::DataModuleCreate()
 {
     m_databaseOK = false;
     if (!m_options.databaseDir.isEmpty()) {
-        m_databaseDir = QDir::cleanPath(QDir(m_options.workingDir.isEmpty() ? QDir::currentPath()
-                                                                             : m_options.workingDir)
-                                            .absoluteFilePath(m_options.databaseDir));
+        m_databaseDir = QDir::cleanPath(
+            QDir(m_options.workingDir.isEmpty() ? QDir::currentPath() : m_options.workingDir)
+                .absoluteFilePath(m_options.databaseDir));
     } else {
         // The location settings are this program's database engine
         // configuration: a file that is there but cannot be read is an
@@ -247,7 +248,7 @@ void TDM1::CloseTables()
 double TDM1::SaldosCalcFields(const Table &saldos)
 {
     const Money total = saldos.asMoney(QStringLiteral("SALDO_E")) + saldos.asMoney(QStringLiteral("SALDO_I"))
-                        + saldos.asMoney(QStringLiteral("SALDO_G"));
+        + saldos.asMoney(QStringLiteral("SALDO_G"));
     return total.toDouble();
 }
 
@@ -269,12 +270,12 @@ QStringList TDM1::declaredFields(const QString &fileName)
     if (name == QLatin1String("LIQUIDACION.DB"))
         return list({"EDIFICIO", "NUMERO", "TIPOCUENTA", "PROPIETARI", "CUOTA", "FECHA", "NOMBREPRO", "UNIDAD",
                      "LEGALES", "TEXTO_LEGA"})
-               + numbered("TOTAL_COL", 1, 6) + numbered("COEF", 1, 6)
-               + list({"TOTAL_EXPE", "SALDO_ANTE", "INTERESES", "GASTOS_EXT", "SUBTOTAL", "VENCE", "TEXTOEXTRA",
-                       "IMPORTE_EX", "IMPORTE_T", "PAGOS", "REDONDEO"})
-               + numbered("TOTAL_COL", 7, 10) + numbered("COEF", 7, 10)
-               + list({"DESCRIPCION_ANTERIOR", "CAPITAL_ANTERIOR", "INTERES_ANTERIOR", "GASTOS_ANTERIOR",
-                       "TOTAL_ANTERIOR", "RECIBONRO", "REDONDEO_ANTERIOR", "INTERES_PERIODO"});
+            + numbered("TOTAL_COL", 1, 6) + numbered("COEF", 1, 6)
+            + list({"TOTAL_EXPE", "SALDO_ANTE", "INTERESES", "GASTOS_EXT", "SUBTOTAL", "VENCE", "TEXTOEXTRA",
+                    "IMPORTE_EX", "IMPORTE_T", "PAGOS", "REDONDEO"})
+            + numbered("TOTAL_COL", 7, 10) + numbered("COEF", 7, 10)
+            + list({"DESCRIPCION_ANTERIOR", "CAPITAL_ANTERIOR", "INTERES_ANTERIOR", "GASTOS_ANTERIOR", "TOTAL_ANTERIOR",
+                    "RECIBONRO", "REDONDEO_ANTERIOR", "INTERES_PERIODO"});
     if (name == QLatin1String("SALDOS.DB"))
         return list({"PROPIETARI", "CUENTA", "EDIFICIO", "DESCRIPCIO", "SALDO_E", "SALDO_I", "SALDO_G", "FECHA",
                      "LEGALES", "TEXTO_LEGA", "NOTA_LEGAL", "BOLETA", "DESCRIPCION_ANTERIOR", "CAPITAL_ANTERIOR",
@@ -284,15 +285,14 @@ QStringList TDM1::declaredFields(const QString &fileName)
                      "INTERES_AC", "INTERES_PA", "GASTOS_DES", "GASTOS_D", "GASTOS_H", "GASTOS_S", "TOTAL", "REF",
                      "RUBRO", "PAGADO"});
     if (name == QLatin1String("CAJA_ED.DB"))
-        return list({"EDIFICIO", "PERIODO", "SALDO_IN", "FECHA_SALD", "EXPENSA_IN", "INTERES_IN", "GASTOS_OUT",
-                     "SALDO", "FECHA", "EXTRAORD1", "EXTRAORD2", "EXTRAORD3", "TEXTO_EX1", "TEXTO_EX2", "TEXTO_EX3",
-                     "GASTOS_2", "GAST_TEXT2", "INGRESOS1", "INGRESOS2", "TEXTO_IN1", "TEXTO_IN2", "GAST_TEXT1",
-                     "GASTOS_1", "EXTRAORD4", "EXTRAORD5", "TEXTO_EX4", "TEXTO_EX5"})
-               + numbered("CTAACOBRARDESC", 1, 5) + numbered("EXPENSAACOBRAR", 1, 5)
-               + numbered("PUNITORIOACOBRAR", 1, 5)
-               + list({"CHEQUESACOBRAR", "REINTEGROSACOBRAR", "CHEQUESAPAGAR", "FACTURASAPAGAR", "TEXTO_IN3",
-                       "TEXTO_IN4", "INGRESOS3", "INGRESOS4", "GAST_TEXT3", "GAST_TEXT4", "GASTOS_3", "GASTOS_4",
-                       "OTROSACTIVOS", "OTROSACTIVOS_DESC", "OTROSPASIVOS", "OTROSPASIVOS_DESC"});
+        return list({"EDIFICIO",   "PERIODO",  "SALDO_IN",   "FECHA_SALD", "EXPENSA_IN", "INTERES_IN", "GASTOS_OUT",
+                     "SALDO",      "FECHA",    "EXTRAORD1",  "EXTRAORD2",  "EXTRAORD3",  "TEXTO_EX1",  "TEXTO_EX2",
+                     "TEXTO_EX3",  "GASTOS_2", "GAST_TEXT2", "INGRESOS1",  "INGRESOS2",  "TEXTO_IN1",  "TEXTO_IN2",
+                     "GAST_TEXT1", "GASTOS_1", "EXTRAORD4",  "EXTRAORD5",  "TEXTO_EX4",  "TEXTO_EX5"})
+            + numbered("CTAACOBRARDESC", 1, 5) + numbered("EXPENSAACOBRAR", 1, 5) + numbered("PUNITORIOACOBRAR", 1, 5)
+            + list({"CHEQUESACOBRAR", "REINTEGROSACOBRAR", "CHEQUESAPAGAR", "FACTURASAPAGAR", "TEXTO_IN3", "TEXTO_IN4",
+                    "INGRESOS3", "INGRESOS4", "GAST_TEXT3", "GAST_TEXT4", "GASTOS_3", "GASTOS_4", "OTROSACTIVOS",
+                    "OTROSACTIVOS_DESC", "OTROSPASIVOS", "OTROSPASIVOS_DESC"});
     if (name == QLatin1String("RESUMEN.DB"))
         return list({"Edificio", "Periodo", "Cuenta", "Subcuenta", "Fecha", "Detalle", "Debe", "Haber", "Total"});
     if (name == QLatin1String("RUBROS.DB"))
@@ -305,8 +305,8 @@ QStringList TDM1::declaredFields(const QString &fileName)
     if (name == QLatin1String("TAREAS.DB"))
         return list({"CODIGO", "DESCRIPCION"});
     if (name == QLatin1String("JUICIOS.DB"))
-        return list({"CODIGO", "CONSORCIO", "UNIDAD", "CARATULA", "OBJETO", "ESTADO", "EXPEDIENTE", "JUZGADO",
-                     "MONTO"});
+        return list(
+            {"CODIGO", "CONSORCIO", "UNIDAD", "CARATULA", "OBJETO", "ESTADO", "EXPEDIENTE", "JUZGADO", "MONTO"});
     if (name == QLatin1String("IRVAMAILER.DB"))
         return list({"BOLETA", "CONSORCIO"});
     return {};

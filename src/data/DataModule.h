@@ -31,9 +31,9 @@ Result<QString> readIrvaLocation(const QString &iniPath);
 class TDM1 {
 public:
     struct Options {
-        QString workingDir;   // where Irvalta.ini is read; empty: the current folder
-        QString programDir;   // the program's folder; empty: the running program's
-        QString databaseDir;  // when not empty, used instead of "Irva" (command line)
+        QString workingDir;  // where Irvalta.ini is read; empty: the current folder
+        QString programDir;  // the program's folder; empty: the running program's
+        QString databaseDir; // when not empty, used instead of "Irva" (command line)
     };
     // Receives each message to show, exactly as the user must read it.
     using Report = std::function<void(const QString &message)>;

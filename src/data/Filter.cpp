@@ -31,19 +31,27 @@ enum class Tok { End, LParen, RParen, Operator, Name, Number, Text };
 struct Token {
     Tok kind = Tok::End;
     int pos = 0;
-    QString text;  // Name and Number as written; Text without quotes, quotes undoubled
+    QString text; // Name and Number as written; Text without quotes, quotes undoubled
     Op op = Op::Equal;
 };
 
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-           || c == QLatin1Char('\n');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 class Parser {
 public:
@@ -69,9 +77,12 @@ private:
     static QString tokenText(const Token &t)
     {
         switch (t.kind) {
-        case Tok::LParen: return QStringLiteral("(");
-        case Tok::RParen: return QStringLiteral(")");
-        case Tok::Text: return quoteFilterText(t.text);
+        case Tok::LParen:
+            return QStringLiteral("(");
+        case Tok::RParen:
+            return QStringLiteral(")");
+        case Tok::Text:
+            return quoteFilterText(t.text);
         case Tok::Operator:
         case Tok::Name:
         case Tok::Number:
@@ -212,31 +223,35 @@ private:
             const int inner = parseExpression();
             --m_depth;
             if (m_tok.kind != Tok::RParen)
-                fail(m_tok.kind == Tok::End ? QStringLiteral("falta \")\" antes del final")
-                                            : QStringLiteral("se esperaba \")\" en lugar de \"%1\"").arg(tokenText(m_tok)),
+                fail(m_tok.kind == Tok::End
+                         ? QStringLiteral("falta \")\" antes del final")
+                         : QStringLiteral("se esperaba \")\" en lugar de \"%1\"").arg(tokenText(m_tok)),
                      m_tok.pos);
             advance();
             return inner;
         }
         if (m_tok.kind != Tok::Name || atWord("and") || atWord("or") || atWord("true") || atWord("false"))
-            fail(m_tok.kind == Tok::End ? QStringLiteral("falta un nombre de campo antes del final")
-                                        : QStringLiteral("se esperaba un nombre de campo en lugar de \"%1\"").arg(tokenText(m_tok)),
+            fail(m_tok.kind == Tok::End
+                     ? QStringLiteral("falta un nombre de campo antes del final")
+                     : QStringLiteral("se esperaba un nombre de campo en lugar de \"%1\"").arg(tokenText(m_tok)),
                  m_tok.pos);
         const Token field = m_tok;
         if (++m_comparisons > kMaxComparisons)
             fail(QStringLiteral("demasiadas comparaciones"), m_tok.pos);
         advance();
         if (m_tok.kind != Tok::Operator)
-            fail(m_tok.kind == Tok::End ? QStringLiteral("falta una comparación después de \"%1\"").arg(field.text)
-                                        : QStringLiteral("se esperaba =, <>, < o > en lugar de \"%1\"").arg(tokenText(m_tok)),
+            fail(m_tok.kind == Tok::End
+                     ? QStringLiteral("falta una comparación después de \"%1\"").arg(field.text)
+                     : QStringLiteral("se esperaba =, <>, < o > en lugar de \"%1\"").arg(tokenText(m_tok)),
                  m_tok.pos);
         const Op op = m_tok.op;
         advance();
         const Token value = m_tok;
         if (value.kind != Tok::Number && value.kind != Tok::Text
             && !(value.kind == Tok::Name && (atWord("true") || atWord("false"))))
-            fail(m_tok.kind == Tok::End ? QStringLiteral("falta un valor antes del final")
-                                        : QStringLiteral("se esperaba un valor en lugar de \"%1\"").arg(tokenText(m_tok)),
+            fail(m_tok.kind == Tok::End
+                     ? QStringLiteral("falta un valor antes del final")
+                     : QStringLiteral("se esperaba un valor en lugar de \"%1\"").arg(tokenText(m_tok)),
                  m_tok.pos);
         advance();
         return add(bind(field, op, value));
@@ -296,10 +311,12 @@ private:
                 mismatch(value.text);
             }
             if (op != Op::Equal && op != Op::NotEqual)
-                fail(QStringLiteral("el campo \"%1\" es verdadero o falso: solo admite = y <>").arg(fieldName), field.pos);
+                fail(QStringLiteral("el campo \"%1\" es verdadero o falso: solo admite = y <>").arg(fieldName),
+                     field.pos);
             break;
         case Category::Other:
-            fail(QStringLiteral("el campo \"%1\" contiene datos binarios y no se puede filtrar").arg(fieldName), field.pos);
+            fail(QStringLiteral("el campo \"%1\" contiene datos binarios y no se puede filtrar").arg(fieldName),
+                 field.pos);
         }
         return n;
     }
@@ -341,12 +358,18 @@ template <typename T>
 bool applyOp(Op op, const T &a, const T &b)
 {
     switch (op) {
-    case Op::Equal: return a == b;
-    case Op::NotEqual: return a != b;
-    case Op::Less: return a < b;
-    case Op::Greater: return a > b;
-    case Op::LessOrEqual: return a <= b;
-    case Op::GreaterOrEqual: return a >= b;
+    case Op::Equal:
+        return a == b;
+    case Op::NotEqual:
+        return a != b;
+    case Op::Less:
+        return a < b;
+    case Op::Greater:
+        return a > b;
+    case Op::LessOrEqual:
+        return a <= b;
+    case Op::GreaterOrEqual:
+        return a >= b;
     }
     return false;
 }
@@ -377,9 +400,12 @@ bool CompiledFilter::eval(int index, const QList<QVariant> &row) const
 {
     const Node &n = m_nodes[size_t(index)];
     switch (n.kind) {
-    case NodeKind::And: return eval(n.left, row) && eval(n.right, row);
-    case NodeKind::Or: return eval(n.left, row) || eval(n.right, row);
-    case NodeKind::Compare: return compare(n, row[n.column]);
+    case NodeKind::And:
+        return eval(n.left, row) && eval(n.right, row);
+    case NodeKind::Or:
+        return eval(n.left, row) || eval(n.right, row);
+    case NodeKind::Compare:
+        return compare(n, row[n.column]);
     }
     return false;
 }
@@ -387,9 +413,12 @@ bool CompiledFilter::eval(int index, const QList<QVariant> &row) const
 bool CompiledFilter::compare(const Node &n, const QVariant &v) const
 {
     switch (n.category) {
-    case Category::Number: return applyOp(n.op, cell::number(v), n.number);
-    case Category::Day: return applyOp(n.op, cell::day(cell::number(v)), n.number);
-    case Category::Logical: return applyOp(n.op, cell::logical(v) ? 1.0 : 0.0, n.number);
+    case Category::Number:
+        return applyOp(n.op, cell::number(v), n.number);
+    case Category::Day:
+        return applyOp(n.op, cell::day(cell::number(v)), n.number);
+    case Category::Logical:
+        return applyOp(n.op, cell::logical(v) ? 1.0 : 0.0, n.number);
     case Category::Text: {
         QString scratch;
         const QString &t = cell::textRef(v, scratch);

@@ -53,7 +53,7 @@ public:
     struct Equality {
         int column = -1;
         bool isText = false;
-        double number = 0.0;  // cell::numberKey of the value when !isText
+        double number = 0.0; // cell::numberKey of the value when !isText
         QString text;
     };
 
@@ -75,12 +75,12 @@ public:
     enum class NodeKind { And, Or, Compare };
     struct Node {
         NodeKind kind = NodeKind::Compare;
-        int left = -1, right = -1;      // And, Or
-        int column = -1;                // Compare
+        int left = -1, right = -1; // And, Or
+        int column = -1;           // Compare
         cell::Category category = cell::Category::Number;
         Op op = Op::Equal;
-        double number = 0.0;            // Number, Day (a calendar day), Logical (0/1)
-        QString text;                   // Text
+        double number = 0.0; // Number, Day (a calendar day), Logical (0/1)
+        QString text;        // Text
     };
 
 private:

@@ -36,16 +36,16 @@ struct MainState {
     // The shown settlement. `SettlementName` is the upper-cased DESCRIPCIO
     // as the window shows it (output folders and file names are made from
     // it); `SettlementFound` is false after a building without settlement.
-    QString BuildingName;      // upper-cased, as shown
+    QString BuildingName; // upper-cased, as shown
     QString SettlementName;
     bool SettlementFound = false;
 
-    qint32 SelectedBuilding = 0;   // EDIFICIO of the shown settlement
-    qint32 SelectedSheet = 0;      // PLANILLA
-    double SelectedDueDate = 0.0;  // VENCE, days since 30/12/1899
-    double SecondDueDate = 0.0;    // VENCE2
-    int ExpenseColumnCount = 0;    // 0 to 5: the highest captioned expense column
-    QString SlipTemplatePath;      // empty when the building has none assigned
+    qint32 SelectedBuilding = 0;  // EDIFICIO of the shown settlement
+    qint32 SelectedSheet = 0;     // PLANILLA
+    double SelectedDueDate = 0.0; // VENCE, days since 30/12/1899
+    double SecondDueDate = 0.0;   // VENCE2
+    int ExpenseColumnCount = 0;   // 0 to 5: the highest captioned expense column
+    QString SlipTemplatePath;     // empty when the building has none assigned
 
     QList<SettlementAccount> SettlementAccountList;
     int SettlementAccountIndex = 0;
@@ -55,8 +55,8 @@ struct MainState {
     Money OwnerTotalSecondDue;
 
     // Left by the slip filling for the payment codes of the owner it filled.
-    qint32 BankAgreement = 0;  // CONVENIO of the building's bank row; 0 without one
-    qint32 UnitNumber = 0;     // PROPIETARI - EDIFICIO * 1000 of the owner's settlement row
+    qint32 BankAgreement = 0; // CONVENIO of the building's bank row; 0 without one
+    qint32 UnitNumber = 0;    // PROPIETARI - EDIFICIO * 1000 of the owner's settlement row
 
     // The template's own dataset on Liquidacion.DB while a designer window
     // has a template loaded; the slip filling then reads the owner code from
@@ -77,8 +77,7 @@ struct MainState {
 
     QString selectedBuildingCode() const
     {
-        return BuildingIndex >= 0 && BuildingIndex < BuildingCodes.size() ? BuildingCodes.at(BuildingIndex)
-                                                                          : QString();
+        return BuildingIndex >= 0 && BuildingIndex < BuildingCodes.size() ? BuildingCodes.at(BuildingIndex) : QString();
     }
 };
 

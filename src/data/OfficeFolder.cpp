@@ -84,8 +84,8 @@ Status makeOfficeFolder(const OfficeFolders &office)
 {
     if (QDir().mkpath(office.working))
         return {};
-    return Failure{QStringLiteral("No se pudo crear la carpeta de la oficina %1.")
-                       .arg(QDir::toNativeSeparators(office.working))};
+    return Failure{
+        QStringLiteral("No se pudo crear la carpeta de la oficina %1.").arg(QDir::toNativeSeparators(office.working))};
 }
 
 } // namespace irvalta::data

@@ -19,16 +19,16 @@ namespace irvalta::data {
 struct OfficeFolders {
     QString working;
     QString besideProgram;
-    bool perUser = false;  // the per-user office folder: the user may change it
+    bool perUser = false; // the per-user office folder: the user may change it
 };
 
 // What decides the office folder; runningOffice() fills it for this process.
 struct OfficeLookup {
-    QString chosen;          // --office DIR; empty: not given
-    QString programDir;      // the running program's folder
-    QString workingDir;      // the process's current folder
-    QString userChoiceFile;  // the per-user file that names a folder the user chose
-    QString userDefault;     // the per-user folder used when none was chosen
+    QString chosen;         // --office DIR; empty: not given
+    QString programDir;     // the running program's folder
+    QString workingDir;     // the process's current folder
+    QString userChoiceFile; // the per-user file that names a folder the user chose
+    QString userDefault;    // the per-user folder used when none was chosen
 };
 
 // The program is installed when its folder is the bin folder of a prefix

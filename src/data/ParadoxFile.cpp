@@ -195,7 +195,9 @@ private:
         const bool dataHeader = h.versionByte >= 5;
         const int descriptors = dataHeader ? kDataHeaderEnd : kCommonHeaderEnd;
         if (h.headerSize < descriptors || h.headerSize > size)
-            fail(QStringLiteral("encabezado dañado (tamaño del encabezado %1, tamaño del archivo %2)").arg(h.headerSize).arg(size));
+            fail(QStringLiteral("encabezado dañado (tamaño del encabezado %1, tamaño del archivo %2)")
+                     .arg(h.headerSize)
+                     .arg(size));
         if (h.numFields < 1 || h.numFields > 255 || h.keyFields < 0 || h.keyFields > h.numFields)
             fail(QStringLiteral("encabezado dañado (%1 campos, %2 campos de clave)").arg(h.numFields).arg(h.keyFields));
         quint32 encryption = le32(d + kEncryption1);
@@ -215,13 +217,18 @@ private:
             const int declared = quint8(d[at + 1]);
             const auto kind = kindOfCode(code);
             if (!kind)
-                fail(QStringLiteral("el campo %1 tiene un tipo desconocido 0x%2").arg(i + 1).arg(code, 2, 16, QLatin1Char('0')));
+                fail(QStringLiteral("el campo %1 tiene un tipo desconocido 0x%2")
+                         .arg(i + 1)
+                         .arg(code, 2, 16, QLatin1Char('0')));
             int bytes = fixedSize(*kind);
             if (*kind == FieldKind::Bcd) {
                 if (declared > 32)
                     fail(QStringLiteral("campo %1: BCD con %2 decimales").arg(i + 1).arg(declared));
             } else if (bytes != 0 && declared != bytes) {
-                fail(QStringLiteral("el campo %1 declara %2 bytes para un tipo que ocupa %3").arg(i + 1).arg(declared).arg(bytes));
+                fail(QStringLiteral("el campo %1 declara %2 bytes para un tipo que ocupa %3")
+                         .arg(i + 1)
+                         .arg(declared)
+                         .arg(bytes));
             } else if (bytes == 0) {
                 bytes = declared;
                 if (bytes < (isBlob(*kind) ? kBlobTail : 1))
@@ -230,7 +237,9 @@ private:
             recordSize += bytes;
         }
         if (recordSize != h.recordSize || h.recordSize > h.blockSize - kBlockHeader)
-            fail(QStringLiteral("encabezado dañado (tamaño de registro %1, los campos ocupan %2)").arg(h.recordSize).arg(recordSize));
+            fail(QStringLiteral("encabezado dañado (tamaño de registro %1, los campos ocupan %2)")
+                     .arg(h.recordSize)
+                     .arg(recordSize));
         at += 4 + 4 * h.numFields + (h.versionByte >= 12 ? 261 : 79);
         for (int i = 0; i < h.numFields; ++i) {
             while (at < h.headerSize && d[at] != 0)
@@ -245,13 +254,17 @@ private:
         const Header &h = m_header;
         const qsizetype present = (m_bytes.size() - h.headerSize) / h.blockSize;
         if (present < h.fileBlocks)
-            fail(QStringLiteral("archivo cortado: el encabezado indica %1 bloques y el archivo tiene %2").arg(h.fileBlocks).arg(present));
+            fail(QStringLiteral("archivo cortado: el encabezado indica %1 bloques y el archivo tiene %2")
+                     .arg(h.fileBlocks)
+                     .arg(present));
         const int capacity = (h.blockSize - kBlockHeader) / h.recordSize;
         std::vector<bool> seen(size_t(h.fileBlocks) + 1, false);
         qint64 total = 0;
         for (int number = h.firstBlock; number != 0;) {
             if (number > h.fileBlocks)
-                fail(QStringLiteral("la cadena de bloques de datos lleva al bloque %1 de %2").arg(number).arg(h.fileBlocks));
+                fail(QStringLiteral("la cadena de bloques de datos lleva al bloque %1 de %2")
+                         .arg(number)
+                         .arg(h.fileBlocks));
             if (seen[number])
                 fail(QStringLiteral("la cadena de bloques de datos vuelve al bloque %1").arg(number));
             seen[number] = true;
@@ -260,22 +273,27 @@ private:
             const int lastRecord = qint16(le16(block + 4));
             if ((lastRecord + h.recordSize) % h.recordSize != 0 || lastRecord < -h.recordSize
                 || lastRecord / h.recordSize + 1 > capacity)
-                fail(QStringLiteral("bloque de datos %1: la posición %2 del último registro no es un límite de registro dentro del bloque")
-                         .arg(number).arg(lastRecord));
+                fail(QStringLiteral("bloque de datos %1: la posición %2 del último registro no es un límite de "
+                                    "registro dentro del bloque")
+                         .arg(number)
+                         .arg(lastRecord));
             const int records = lastRecord / h.recordSize + 1; // an empty block stores -record size
             m_chain.append({number, offset + kBlockHeader, records});
             total += records;
             number = le16(block);
         }
         if (total != h.numRecords)
-            fail(QStringLiteral("el encabezado indica %1 registros y los bloques de datos tienen %2").arg(h.numRecords).arg(total));
+            fail(QStringLiteral("el encabezado indica %1 registros y los bloques de datos tienen %2")
+                     .arg(h.numRecords)
+                     .arg(total));
     }
 
     TableData decode(PxlibDocument &doc)
     {
         pxdoc_t *px = doc.get();
         const int numFields = doc.check(PX_get_num_fields(px), "PX_get_num_fields");
-        if (numFields != m_header.numFields || doc.check(PX_get_recordsize(px), "PX_get_recordsize") != m_header.recordSize
+        if (numFields != m_header.numFields
+            || doc.check(PX_get_recordsize(px), "PX_get_recordsize") != m_header.recordSize
             || doc.check(PX_get_num_records(px), "PX_get_num_records") != m_header.numRecords)
             fail(QStringLiteral("pxlib lee el encabezado de otra manera"));
         const pxhead_t *head = px->px_head;
@@ -315,7 +333,9 @@ private:
                         row.append(value(doc, table.fields[f], record + offsets[f]));
                     } catch (const LocalError &e) {
                         fail(QStringLiteral("bloque de datos %1, registro %2, campo %3: %4")
-                                 .arg(block.number).arg(r + 1).arg(table.fields[f].name, e.message));
+                                 .arg(block.number)
+                                 .arg(r + 1)
+                                 .arg(table.fields[f].name, e.message));
                     }
                 }
                 table.rows.append(std::move(row));
@@ -453,11 +473,13 @@ private:
             if (start == 0 || entry[4] == 0)
                 throw LocalError{QStringLiteral("el memo fue borrado de %1").arg(m_memoName)};
             if (entry[1] == 0 || stored != length || start < kMbSubFirstData || start + length > quint32(kMbUnit))
-                throw LocalError{QStringLiteral("la posición del memo en %1 no corresponde al registro").arg(m_memoName)};
+                throw LocalError{
+                    QStringLiteral("la posición del memo en %1 no corresponde al registro").arg(m_memoName)};
             return QByteArray(block + start, length);
         }
         default:
-            throw LocalError{QStringLiteral("el memo apunta a un bloque de tipo %1 en %2").arg(int(block[0])).arg(m_memoName)};
+            throw LocalError{
+                QStringLiteral("el memo apunta a un bloque de tipo %1 en %2").arg(int(block[0])).arg(m_memoName)};
         }
     }
 

@@ -32,7 +32,7 @@ enum class FieldKind {
 struct FieldDef {
     QString name;
     FieldKind kind = FieldKind::Alpha;
-    int size = 0; // bytes in the record, as declared in the header
+    int size = 0;     // bytes in the record, as declared in the header
     int decimals = 0; // Bcd only: digits after the point (the header declares these, not the size)
 };
 
@@ -47,8 +47,8 @@ struct FieldDef {
 struct TableData {
     QString path;
     QList<FieldDef> fields;
-    int keyFieldCount = 0;          // leading fields forming the primary key; 0 when not keyed
-    QList<QList<QVariant>> rows;    // keyed tables in primary-key order, others in file order
+    int keyFieldCount = 0;       // leading fields forming the primary key; 0 when not keyed
+    QList<QList<QVariant>> rows; // keyed tables in primary-key order, others in file order
 };
 
 // Reads a Paradox table (and its .MB memo file when present) into memory.

@@ -15,23 +15,40 @@ namespace irvalta::data::paradox {
 std::optional<FieldKind> kindOfCode(int code)
 {
     switch (TypeCode(code)) {
-    case TypeCode::Alpha: return FieldKind::Alpha;
-    case TypeCode::Date: return FieldKind::Date;
-    case TypeCode::Short: return FieldKind::Short;
-    case TypeCode::Long: return FieldKind::Long;
-    case TypeCode::Currency: return FieldKind::Currency;
-    case TypeCode::Number: return FieldKind::Number;
-    case TypeCode::Logical: return FieldKind::Logical;
-    case TypeCode::Memo: return FieldKind::Memo;
-    case TypeCode::Blob: return FieldKind::Blob;
-    case TypeCode::FormattedMemo: return FieldKind::FormattedMemo;
-    case TypeCode::Ole: return FieldKind::Ole;
-    case TypeCode::Graphic: return FieldKind::Graphic;
-    case TypeCode::Time: return FieldKind::Time;
-    case TypeCode::Timestamp: return FieldKind::Timestamp;
-    case TypeCode::AutoInc: return FieldKind::AutoInc;
-    case TypeCode::Bcd: return FieldKind::Bcd;
-    case TypeCode::Bytes: return FieldKind::Bytes;
+    case TypeCode::Alpha:
+        return FieldKind::Alpha;
+    case TypeCode::Date:
+        return FieldKind::Date;
+    case TypeCode::Short:
+        return FieldKind::Short;
+    case TypeCode::Long:
+        return FieldKind::Long;
+    case TypeCode::Currency:
+        return FieldKind::Currency;
+    case TypeCode::Number:
+        return FieldKind::Number;
+    case TypeCode::Logical:
+        return FieldKind::Logical;
+    case TypeCode::Memo:
+        return FieldKind::Memo;
+    case TypeCode::Blob:
+        return FieldKind::Blob;
+    case TypeCode::FormattedMemo:
+        return FieldKind::FormattedMemo;
+    case TypeCode::Ole:
+        return FieldKind::Ole;
+    case TypeCode::Graphic:
+        return FieldKind::Graphic;
+    case TypeCode::Time:
+        return FieldKind::Time;
+    case TypeCode::Timestamp:
+        return FieldKind::Timestamp;
+    case TypeCode::AutoInc:
+        return FieldKind::AutoInc;
+    case TypeCode::Bcd:
+        return FieldKind::Bcd;
+    case TypeCode::Bytes:
+        return FieldKind::Bytes;
     }
     return std::nullopt;
 }
@@ -39,23 +56,40 @@ std::optional<FieldKind> kindOfCode(int code)
 TypeCode codeOf(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Alpha: return TypeCode::Alpha;
-    case FieldKind::Date: return TypeCode::Date;
-    case FieldKind::Short: return TypeCode::Short;
-    case FieldKind::Long: return TypeCode::Long;
-    case FieldKind::Currency: return TypeCode::Currency;
-    case FieldKind::Number: return TypeCode::Number;
-    case FieldKind::Logical: return TypeCode::Logical;
-    case FieldKind::Memo: return TypeCode::Memo;
-    case FieldKind::Blob: return TypeCode::Blob;
-    case FieldKind::FormattedMemo: return TypeCode::FormattedMemo;
-    case FieldKind::Ole: return TypeCode::Ole;
-    case FieldKind::Graphic: return TypeCode::Graphic;
-    case FieldKind::Time: return TypeCode::Time;
-    case FieldKind::Timestamp: return TypeCode::Timestamp;
-    case FieldKind::AutoInc: return TypeCode::AutoInc;
-    case FieldKind::Bcd: return TypeCode::Bcd;
-    case FieldKind::Bytes: return TypeCode::Bytes;
+    case FieldKind::Alpha:
+        return TypeCode::Alpha;
+    case FieldKind::Date:
+        return TypeCode::Date;
+    case FieldKind::Short:
+        return TypeCode::Short;
+    case FieldKind::Long:
+        return TypeCode::Long;
+    case FieldKind::Currency:
+        return TypeCode::Currency;
+    case FieldKind::Number:
+        return TypeCode::Number;
+    case FieldKind::Logical:
+        return TypeCode::Logical;
+    case FieldKind::Memo:
+        return TypeCode::Memo;
+    case FieldKind::Blob:
+        return TypeCode::Blob;
+    case FieldKind::FormattedMemo:
+        return TypeCode::FormattedMemo;
+    case FieldKind::Ole:
+        return TypeCode::Ole;
+    case FieldKind::Graphic:
+        return TypeCode::Graphic;
+    case FieldKind::Time:
+        return TypeCode::Time;
+    case FieldKind::Timestamp:
+        return TypeCode::Timestamp;
+    case FieldKind::AutoInc:
+        return TypeCode::AutoInc;
+    case FieldKind::Bcd:
+        return TypeCode::Bcd;
+    case FieldKind::Bytes:
+        return TypeCode::Bytes;
     }
     return TypeCode::Alpha;
 }
@@ -63,23 +97,29 @@ TypeCode codeOf(FieldKind kind)
 int fixedSize(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Logical: return 1;
-    case FieldKind::Short: return 2;
+    case FieldKind::Logical:
+        return 1;
+    case FieldKind::Short:
+        return 2;
     case FieldKind::Date:
     case FieldKind::Long:
     case FieldKind::Time:
-    case FieldKind::AutoInc: return 4;
+    case FieldKind::AutoInc:
+        return 4;
     case FieldKind::Currency:
     case FieldKind::Number:
-    case FieldKind::Timestamp: return 8;
-    case FieldKind::Bcd: return 17;
+    case FieldKind::Timestamp:
+        return 8;
+    case FieldKind::Bcd:
+        return 17;
     case FieldKind::Alpha:
     case FieldKind::Memo:
     case FieldKind::Blob:
     case FieldKind::FormattedMemo:
     case FieldKind::Ole:
     case FieldKind::Graphic:
-    case FieldKind::Bytes: return 0;
+    case FieldKind::Bytes:
+        return 0;
     }
     return 0;
 }
@@ -91,7 +131,8 @@ bool isBlob(FieldKind kind)
     case FieldKind::FormattedMemo:
     case FieldKind::Blob:
     case FieldKind::Ole:
-    case FieldKind::Graphic: return true;
+    case FieldKind::Graphic:
+        return true;
     case FieldKind::Alpha:
     case FieldKind::Date:
     case FieldKind::Short:
@@ -103,7 +144,8 @@ bool isBlob(FieldKind kind)
     case FieldKind::Timestamp:
     case FieldKind::AutoInc:
     case FieldKind::Bcd:
-    case FieldKind::Bytes: return false;
+    case FieldKind::Bytes:
+        return false;
     }
     return false;
 }
@@ -120,14 +162,16 @@ bool existsInVersion4(FieldKind kind)
     case FieldKind::Blob:
     case FieldKind::FormattedMemo:
     case FieldKind::Ole:
-    case FieldKind::Graphic: return true;
+    case FieldKind::Graphic:
+        return true;
     case FieldKind::Long:
     case FieldKind::Logical:
     case FieldKind::Time:
     case FieldKind::Timestamp:
     case FieldKind::AutoInc:
     case FieldKind::Bcd:
-    case FieldKind::Bytes: return false;
+    case FieldKind::Bytes:
+        return false;
     }
     return false;
 }
@@ -168,7 +212,7 @@ const CodePage *CodePage::forNumber(int number)
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
                 if (errno == EINVAL)
-                    singleByte = false;   // an incomplete sequence: a lead byte
+                    singleByte = false; // an incomplete sequence: a lead byte
                 page->m_toUnicode[b] = QChar::ReplacementCharacter;
             } else if (sizeof out - outLeft == 2) {
                 page->m_toUnicode[b] = char16_t(quint8(out[0]) | quint8(out[1]) << 8);
@@ -216,9 +260,12 @@ std::optional<QByteArray> CodePage::encode(const QString &text) const
 int versionByte(int version)
 {
     switch (version) {
-    case 4: return 0x09;
-    case 5: return 0x0B;
-    default: return 0x0C;
+    case 4:
+        return 0x09;
+    case 5:
+        return 0x0B;
+    default:
+        return 0x0C;
     }
 }
 

@@ -58,9 +58,9 @@ inline constexpr int kBlockHeader = 6;
 
 // Memo files are made of 4 KiB units; small blobs share suballocated blocks.
 inline constexpr int kMbUnit = 4096;
-inline constexpr int kMbSingleHeader = 9;   // type 2: type, units, length, modification number
-inline constexpr int kMbSubHeader = 12;     // type 3: type, units and 9 bytes nobody has decoded
-inline constexpr int kMbSubSlots = 64;      // 5-byte pointers after the header, used from the last
+inline constexpr int kMbSingleHeader = 9; // type 2: type, units, length, modification number
+inline constexpr int kMbSubHeader = 12;   // type 3: type, units and 9 bytes nobody has decoded
+inline constexpr int kMbSubSlots = 64;    // 5-byte pointers after the header, used from the last
 inline constexpr int kMbSubFirstData = 0x150;
 inline constexpr int kMbSubChunk = 16;
 // Blob fields end with 10 bytes: MB offset | slot (0xFF: whole block), length, modification number.
@@ -96,7 +96,7 @@ std::optional<FieldKind> kindOfCode(int code);
 TypeCode codeOf(FieldKind kind);
 // Bytes the kind takes in a record, or 0 when the declaration gives it.
 int fixedSize(FieldKind kind);
-bool isBlob(FieldKind kind);   // Memo, FormattedMemo, Blob, Ole, Graphic: leader + 10 bytes
+bool isBlob(FieldKind kind); // Memo, FormattedMemo, Blob, Ole, Graphic: leader + 10 bytes
 // Kinds Paradox 4 tables can hold; the others came with version 5.
 bool existsInVersion4(FieldKind kind);
 // Header version byte of Paradox 4, 5 and 7 tables.

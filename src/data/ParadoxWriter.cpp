@@ -24,28 +24,48 @@ struct EncodeError {
     QString message;
 };
 
-[[noreturn]] void fail(const QString &message) { throw EncodeError{message}; }
+[[noreturn]] void fail(const QString &message)
+{
+    throw EncodeError{message};
+}
 
 QString kindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Alpha: return QStringLiteral("alfanumérico");
-    case FieldKind::Date: return QStringLiteral("fecha");
-    case FieldKind::Short: return QStringLiteral("entero corto");
-    case FieldKind::Long: return QStringLiteral("entero largo");
-    case FieldKind::Currency: return QStringLiteral("moneda");
-    case FieldKind::Number: return QStringLiteral("número");
-    case FieldKind::Logical: return QStringLiteral("lógico");
-    case FieldKind::Memo: return QStringLiteral("memo");
-    case FieldKind::Blob: return QStringLiteral("binario");
-    case FieldKind::FormattedMemo: return QStringLiteral("memo con formato");
-    case FieldKind::Ole: return QStringLiteral("OLE");
-    case FieldKind::Graphic: return QStringLiteral("gráfico");
-    case FieldKind::Time: return QStringLiteral("hora");
-    case FieldKind::Timestamp: return QStringLiteral("fecha y hora");
-    case FieldKind::AutoInc: return QStringLiteral("autoincremental");
-    case FieldKind::Bcd: return QStringLiteral("BCD");
-    case FieldKind::Bytes: return QStringLiteral("bytes");
+    case FieldKind::Alpha:
+        return QStringLiteral("alfanumérico");
+    case FieldKind::Date:
+        return QStringLiteral("fecha");
+    case FieldKind::Short:
+        return QStringLiteral("entero corto");
+    case FieldKind::Long:
+        return QStringLiteral("entero largo");
+    case FieldKind::Currency:
+        return QStringLiteral("moneda");
+    case FieldKind::Number:
+        return QStringLiteral("número");
+    case FieldKind::Logical:
+        return QStringLiteral("lógico");
+    case FieldKind::Memo:
+        return QStringLiteral("memo");
+    case FieldKind::Blob:
+        return QStringLiteral("binario");
+    case FieldKind::FormattedMemo:
+        return QStringLiteral("memo con formato");
+    case FieldKind::Ole:
+        return QStringLiteral("OLE");
+    case FieldKind::Graphic:
+        return QStringLiteral("gráfico");
+    case FieldKind::Time:
+        return QStringLiteral("hora");
+    case FieldKind::Timestamp:
+        return QStringLiteral("fecha y hora");
+    case FieldKind::AutoInc:
+        return QStringLiteral("autoincremental");
+    case FieldKind::Bcd:
+        return QStringLiteral("BCD");
+    case FieldKind::Bytes:
+        return QStringLiteral("bytes");
     }
     return QString();
 }
@@ -181,7 +201,8 @@ private:
             fail(QStringLiteral("un bloque de índice debe tener al menos 2 entradas"));
         m_codePage = CodePage::forNumber(m_layout.codePage);
         if (!m_codePage)
-            fail(QStringLiteral("la página de códigos %1 no es una página de un byte que este sistema convierta").arg(m_layout.codePage));
+            fail(QStringLiteral("la página de códigos %1 no es una página de un byte que este sistema convierta")
+                     .arg(m_layout.codePage));
         m_blockSize = m_layout.blockSizeKb * 1024;
     }
 
@@ -191,7 +212,8 @@ private:
         if (fields.isEmpty() || fields.size() > 255)
             fail(QStringLiteral("una tabla tiene de 1 a 255 campos, no %1").arg(fields.size()));
         if (m_table.keyFieldCount < 0 || m_table.keyFieldCount > qMin(16, int(fields.size())))
-            fail(QStringLiteral("%1 campos de clave (de 0 a 16, y no más que la cantidad de campos)").arg(m_table.keyFieldCount));
+            fail(QStringLiteral("%1 campos de clave (de 0 a 16, y no más que la cantidad de campos)")
+                     .arg(m_table.keyFieldCount));
         QSet<QString> names;
         for (int i = 0; i < fields.size(); ++i) {
             const FieldDef &f = fields[i];
@@ -199,7 +221,9 @@ private:
             if (f.name.isEmpty() || f.name.size() > 25 || f.name.contains(QChar(0)))
                 fail(QStringLiteral("campo %1: un nombre tiene de 1 a 25 caracteres").arg(i + 1));
             if (!m_codePage->encode(f.name))
-                fail(where + QStringLiteral(": el nombre no se puede escribir en la página de códigos %1").arg(m_codePage->number()));
+                fail(where
+                     + QStringLiteral(": el nombre no se puede escribir en la página de códigos %1")
+                           .arg(m_codePage->number()));
             if (names.contains(f.name.toUpper()))
                 fail(where + QStringLiteral(": declarado dos veces"));
             names.insert(f.name.toUpper());
@@ -214,15 +238,24 @@ private:
                 else if (isBlob(f.kind))
                     low = kBlobTail, high = 240 + kBlobTail;
                 if (size < low || size > high)
-                    fail(where + QStringLiteral(": un campo de tipo %1 ocupa de %2 a %3 bytes, no %4")
-                                     .arg(kindName(f.kind)).arg(low).arg(high).arg(size));
+                    fail(where
+                         + QStringLiteral(": un campo de tipo %1 ocupa de %2 a %3 bytes, no %4")
+                               .arg(kindName(f.kind))
+                               .arg(low)
+                               .arg(high)
+                               .arg(size));
             } else if (f.size != 0 && f.size != size) {
-                fail(where + QStringLiteral(": un campo de tipo %1 ocupa %2 bytes, no %3").arg(kindName(f.kind)).arg(size).arg(f.size));
+                fail(where
+                     + QStringLiteral(": un campo de tipo %1 ocupa %2 bytes, no %3")
+                           .arg(kindName(f.kind))
+                           .arg(size)
+                           .arg(f.size));
             }
             if (f.kind == FieldKind::Bcd && (f.decimals < 0 || f.decimals > 32))
                 fail(where + QStringLiteral(": un campo BCD tiene de 0 a 32 decimales"));
             if (i < m_table.keyFieldCount && isBlob(f.kind))
-                fail(where + QStringLiteral(": un campo de tipo %1 no puede formar parte de la clave").arg(kindName(f.kind)));
+                fail(where
+                     + QStringLiteral(": un campo de tipo %1 no puede formar parte de la clave").arg(kindName(f.kind)));
             if (isBlob(f.kind))
                 m_hasBlobFields = true;
             m_offsets.append(m_recordSize);
@@ -232,9 +265,13 @@ private:
                 m_keySize += size;
         }
         if (m_recordSize > m_blockSize - kBlockHeader)
-            fail(QStringLiteral("un registro de %1 bytes no cabe en un bloque de %2 KiB").arg(m_recordSize).arg(m_layout.blockSizeKb));
+            fail(QStringLiteral("un registro de %1 bytes no cabe en un bloque de %2 KiB")
+                     .arg(m_recordSize)
+                     .arg(m_layout.blockSizeKb));
         if (m_table.keyFieldCount > 0 && m_keySize + 6 > (m_blockSize - kBlockHeader) / 2)
-            fail(QStringLiteral("una clave de %1 bytes es demasiado larga para bloques de índice de %2 KiB").arg(m_keySize).arg(m_layout.blockSizeKb));
+            fail(QStringLiteral("una clave de %1 bytes es demasiado larga para bloques de índice de %2 KiB")
+                     .arg(m_keySize)
+                     .arg(m_layout.blockSizeKb));
     }
 
     static qint64 integerOf(const QVariant &v, bool *ok)
@@ -275,9 +312,7 @@ private:
         std::memset(p, 0, size);
         if (!v.isValid() || v.isNull())
             return;
-        const auto bad = [&](const QString &why) {
-            fail(QStringLiteral("campo %1: %2").arg(f.name, why));
-        };
+        const auto bad = [&](const QString &why) { fail(QStringLiteral("campo %1: %2").arg(f.name, why)); };
         bool ok = true;
         switch (f.kind) {
         case FieldKind::Alpha: {
@@ -286,7 +321,9 @@ private:
                 bad(QStringLiteral("el texto contiene un carácter NUL"));
             const auto bytes = m_codePage->encode(text);
             if (!bytes)
-                bad(QStringLiteral("\"%1\" no se puede escribir en la página de códigos %2").arg(text).arg(m_codePage->number()));
+                bad(QStringLiteral("\"%1\" no se puede escribir en la página de códigos %2")
+                        .arg(text)
+                        .arg(m_codePage->number()));
             if (bytes->size() > size)
                 bad(QStringLiteral("\"%1\" tiene más de %2 caracteres").arg(text).arg(size));
             std::memcpy(p, bytes->constData(), bytes->size());
@@ -374,7 +411,8 @@ private:
                 const QString text = v.toString();
                 const auto bytes = m_codePage->encode(text);
                 if (!bytes)
-                    bad(QStringLiteral("el texto del memo no se puede escribir en la página de códigos %1").arg(m_codePage->number()));
+                    bad(QStringLiteral("el texto del memo no se puede escribir en la página de códigos %1")
+                            .arg(m_codePage->number()));
                 data = *bytes;
             } else {
                 data = v.toByteArray();
@@ -427,7 +465,10 @@ private:
         QByteArray encoded(rows.size() * m_recordSize, '\0');
         for (qsizetype r = 0; r < rows.size(); ++r) {
             if (rows[r].size() > m_table.fields.size())
-                fail(QStringLiteral("la fila %1 tiene %2 valores para %3 campos").arg(r + 1).arg(rows[r].size()).arg(m_table.fields.size()));
+                fail(QStringLiteral("la fila %1 tiene %2 valores para %3 campos")
+                         .arg(r + 1)
+                         .arg(rows[r].size())
+                         .arg(m_table.fields.size()));
             char *record = encoded.data() + r * m_recordSize;
             try {
                 for (int f = 0; f < m_table.fields.size(); ++f)
@@ -452,7 +493,8 @@ private:
         for (size_t i = 1; i < order.size(); ++i)
             if (!keyLess(order[i - 1], order[i]))
                 fail(QStringLiteral("las filas %1 y %2 tienen la misma clave primaria")
-                         .arg(qMin(order[i - 1], order[i]) + 1).arg(qMax(order[i - 1], order[i]) + 1));
+                         .arg(qMin(order[i - 1], order[i]) + 1)
+                         .arg(qMax(order[i - 1], order[i]) + 1));
         m_records = QByteArray(encoded.size(), Qt::Uninitialized);
         for (size_t i = 0; i < order.size(); ++i)
             std::memcpy(m_records.data() + qsizetype(i) * m_recordSize, base + order[i] * m_recordSize, m_recordSize);
@@ -480,7 +522,8 @@ private:
             QList<int> expected(chainBlocks);
             std::iota(expected.begin(), expected.end(), 1);
             if (sorted != expected)
-                fail(QStringLiteral("el orden de bloques debe nombrar una vez cada uno de los %1 bloques de datos").arg(chainBlocks));
+                fail(QStringLiteral("el orden de bloques debe nombrar una vez cada uno de los %1 bloques de datos")
+                         .arg(chainBlocks));
             for (int position = 0; position < m_layout.blockOrder.size(); ++position)
                 m_physical[m_layout.blockOrder[position] - 1] = position + 1;
         }

@@ -14,16 +14,17 @@ namespace irvalta::data {
 // layouts that years of editing leave behind, so that readers can be tested
 // on them.
 struct ParadoxLayout {
-    int version = 7;               // Paradox 4, 5 or 7 (4 lacks Long, Logical, Time, Timestamp, AutoInc, Bcd, Bytes)
-    int blockSizeKb = 4;           // 1, 2, 4, 8, 16 or 32: data blocks of the .DB and index blocks of the .PX
-    int codePage = 1252;           // text of records, field names and memos
-    int recordsPerBlock = 0;       // at most this many records in a data block (blocks left half full by splits); 0: as many as fit
-    int indexEntriesPerBlock = 0;  // at most this many entries in an index block, at least 2; 0: as many as fit
+    int version = 7;     // Paradox 4, 5 or 7 (4 lacks Long, Logical, Time, Timestamp, AutoInc, Bcd, Bytes)
+    int blockSizeKb = 4; // 1, 2, 4, 8, 16 or 32: data blocks of the .DB and index blocks of the .PX
+    int codePage = 1252; // text of records, field names and memos
+    int recordsPerBlock =
+        0; // at most this many records in a data block (blocks left half full by splits); 0: as many as fit
+    int indexEntriesPerBlock = 0; // at most this many entries in an index block, at least 2; 0: as many as fit
     // The data blocks in the order the file holds them, as 1-based positions
     // in the chain (key order): {1, 3, 2} is a table whose first block was
     // split, the new block going to the end of the file. Empty: chain order.
     QList<int> blockOrder;
-    int freeBlocks = 0;            // emptied blocks after the data blocks, on the header's free list
+    int freeBlocks = 0; // emptied blocks after the data blocks, on the header's free list
 };
 
 // The bytes of a table's files; px and mb are empty when the table has no

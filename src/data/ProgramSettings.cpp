@@ -35,7 +35,7 @@ SettingsText decodeSettings(QByteArray bytes)
     // Plain ASCII reads the same either way: it stays in the file's usual
     // code page when written.
     decoded.utf8 = decoded.byteOrderMark
-                   || std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+        || std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
     return decoded;
 }
 
@@ -112,8 +112,8 @@ Status writeProgramSetting(const QString &iniPath, const QString &section, const
     // Lines keep their own ends ("\r" stays at the end of a CR LF line).
     QStringList lines = settings.text.split(u'\n');
     const QString lineEnd = settings.text.contains(u'\n') && !settings.text.contains(QStringLiteral("\r\n"))
-                                ? QStringLiteral("\n")
-                                : QStringLiteral("\r\n");
+        ? QStringLiteral("\n")
+        : QStringLiteral("\r\n");
     const QString carriageReturn = lineEnd.size() == 2 ? QStringLiteral("\r") : QString();
 
     // The line that counts when reading is the last one of the key in the
@@ -169,8 +169,8 @@ Status writeProgramSetting(const QString &iniPath, const QString &section, const
 QByteArray passwordKey(const QString &iniPath, QString *error)
 {
     const QByteArray fallback(cryptico::kDefaultPasswordKey);
-    const std::optional<QString> value =
-        readProgramSetting(iniPath, QStringLiteral("Correo"), QStringLiteral("ClaveCifrado"), error);
+    const std::optional<QString> value = readProgramSetting(iniPath, QStringLiteral("Correo"),
+                                                            QStringLiteral("ClaveCifrado"), error);
     if (!value || value->isEmpty())
         return fallback;
     const QByteArray key = cp1252::encode(*value);
@@ -194,8 +194,8 @@ ConsumerNotice consumerNotice(const QString &iniPath, QString *error)
 {
     ConsumerNotice notice = defaultConsumerNotice();
     const auto take = [&](const char *key, QString &value) {
-        const std::optional<QString> set =
-            readProgramSetting(iniPath, QStringLiteral("AvisoConsumidor"), QLatin1String(key), error);
+        const std::optional<QString> set = readProgramSetting(iniPath, QStringLiteral("AvisoConsumidor"),
+                                                              QLatin1String(key), error);
         if (set && !set->isEmpty())
             value = *set;
     };

@@ -73,9 +73,9 @@ class RowIndex {
 public:
     RowIndex(const QList<QList<QVariant>> &rows, const std::vector<int> &columns,
              const std::vector<Category> &categories)
-        : m_mode(columns.size() > 1                   ? Mode::Composite
-                 : categories[0] == Category::Text ? Mode::Text
-                                                      : Mode::Number)
+        : m_mode(columns.size() > 1                    ? Mode::Composite
+                     : categories[0] == Category::Text ? Mode::Text
+                                                       : Mode::Number)
     {
         const int n = int(rows.size());
         std::vector<int> groupOf(size_t(n), 0);
@@ -642,7 +642,7 @@ void Table::setFilter(const QString &text)
     }
     checkBrowseMode();
     refreshIfChanged();
-    m_data->compiled(text);  // throws before anything changes
+    m_data->compiled(text); // throws before anything changes
     m_filterText = text;
     recomputeVisible();
     moveToFirst();
@@ -656,7 +656,7 @@ void Table::setFiltered(bool on)
         return;
     }
     if (on == m_filtered)
-        return;  // not a switch: nothing moves
+        return; // not a switch: nothing moves
     checkBrowseMode();
     refreshIfChanged();
     if (on)
@@ -709,7 +709,9 @@ bool Table::findKey(const QList<QVariant> &values)
         throw DataError(QStringLiteral("La tabla %1 no tiene clave primaria").arg(m_name));
     if (values.isEmpty() || values.size() > data.keyFieldCount)
         throw DataError(QStringLiteral("Tabla %1: se dieron %2 valores de clave y su clave primaria tiene %3 campos")
-                            .arg(m_name).arg(values.size()).arg(data.keyFieldCount));
+                            .arg(m_name)
+                            .arg(values.size())
+                            .arg(data.keyFieldCount));
     QStringList fields;
     for (int i = 0; i < values.size(); ++i)
         fields.append(data.fields[i].name);
@@ -872,10 +874,18 @@ Table::Typed Table::typedValue(const QString &name) const
         if (row)
             t.computed = m_calculated[ref.index].calculation(*this);
         switch (t.computed.typeId()) {
-        case QMetaType::Double: t.kind = FieldKind::Number; break;
-        case QMetaType::Int: t.kind = FieldKind::Long; break;
-        case QMetaType::Bool: t.kind = FieldKind::Logical; break;
-        default: t.kind = FieldKind::Alpha; break;
+        case QMetaType::Double:
+            t.kind = FieldKind::Number;
+            break;
+        case QMetaType::Int:
+            t.kind = FieldKind::Long;
+            break;
+        case QMetaType::Bool:
+            t.kind = FieldKind::Logical;
+            break;
+        default:
+            t.kind = FieldKind::Alpha;
+            break;
         }
         return t;
     }
@@ -930,7 +940,7 @@ qint32 Table::asInteger(const QString &name) const
     case Category::Number:
         if (t.value().typeId() == QMetaType::Int)
             return t.value().toInt();
-        number = std::nearbyint(cell::number(t.value()));  // ties to even
+        number = std::nearbyint(cell::number(t.value())); // ties to even
         break;
     case Category::Day:
         number = cell::day(cell::number(t.value()));
@@ -1067,7 +1077,8 @@ void Table::requireBrowse(const char *what) const
 {
     requireOpen();
     if (!m_writable)
-        throw DataError(QStringLiteral("La tabla %1 es de solo lectura: no se puede %2").arg(m_name, QLatin1String(what)));
+        throw DataError(
+            QStringLiteral("La tabla %1 es de solo lectura: no se puede %2").arg(m_name, QLatin1String(what)));
 }
 
 void Table::edit()

@@ -145,23 +145,23 @@ public:
     // The field's storage kind: a lookup has its source field's, a
     // calculation the kind of the value it gives for the current row.
     FieldKind fieldKind(const QString &name) const;
-    QVariant value(const QString &name) const;  // the stored value; null when empty
+    QVariant value(const QString &name) const; // the stored value; null when empty
     bool isNull(const QString &name) const;
-    QString asText(const QString &name) const;  // dates dd/mm/yyyy, logicals True/False
-    qint32 asInteger(const QString &name) const;  // fractions rounded half to even
+    QString asText(const QString &name) const;   // dates dd/mm/yyyy, logicals True/False
+    qint32 asInteger(const QString &name) const; // fractions rounded half to even
     double asFloat(const QString &name) const;
     // asFloat rounded to Money; an amount Money cannot hold throws DataError
     // naming table, row and field.
     Money asMoney(const QString &name) const;
     bool asLogical(const QString &name) const;
-    double asDate(const QString &name) const;  // days since 30/12/1899
+    double asDate(const QString &name) const; // days since 30/12/1899
 
     // ---- Editing (writable tables only) ----------------------------------
     State state() const { return m_state; }
     // Called after every change of state().
     void setStateChangeHandler(std::function<void()> handler) { m_stateChanged = std::move(handler); }
-    void edit();    // the current row; needs one
-    void insert();  // a new empty row
+    void edit();   // the current row; needs one
+    void insert(); // a new empty row
     // Texts are cut to the field's size; the value must convert to the field.
     void setValue(const QString &name, const QVariant &value);
     bool isModified() const { return m_modified; }
@@ -204,7 +204,7 @@ private:
     // A field's value as read: a stored cell is referred to, not copied.
     struct Typed {
         const QVariant *cell = nullptr;
-        QVariant computed;  // lookups and calculations
+        QVariant computed; // lookups and calculations
         FieldKind kind = FieldKind::Alpha;
         const QVariant &value() const { return cell ? *cell : computed; }
     };
@@ -220,7 +220,7 @@ private:
     QString currentRowLabel() const;
     int visibleCount() const;
     int rowAtPosition(int position) const;
-    int positionOfRow(int row) const;  // -1 when not visible
+    int positionOfRow(int row) const; // -1 when not visible
 
     void adopt(std::shared_ptr<LoadedTable> data);
     void refreshIfChanged();
@@ -260,13 +260,13 @@ private:
     bool m_indexed = true;
 
     bool m_allVisible = true;
-    std::vector<int> m_visible;  // ascending row numbers when !m_allVisible
-    int m_position = 0;          // index into the visible rows
+    std::vector<int> m_visible; // ascending row numbers when !m_allVisible
+    int m_position = 0;         // index into the visible rows
     bool m_eof = true;
     bool m_bof = true;
 
     State m_state = State::Inactive;
-    QList<QVariant> m_buffer;  // the row being edited or inserted
+    QList<QVariant> m_buffer; // the row being edited or inserted
     int m_editRow = -1;
     bool m_modified = false;
     std::function<void()> m_stateChanged;

@@ -44,14 +44,16 @@ void AddOwnerReportPages(report::CompositeReport &report, const CompositionConte
     filterOn(dm.Encargados, QStringLiteral("EDIFICIO = ") + c);
     dm.Encargados.first();
     if (!dm.Encargados.isEmpty()) {
-        filterOn(dm.Sueldos, QStringLiteral("(EDIFICIO = ") + c + QStringLiteral(") and (ENCARGADO = ")
-                                 + dm.Encargados.asText(QStringLiteral("CODIGO")) + QLatin1Char(')'));
+        filterOn(dm.Sueldos,
+                 QStringLiteral("(EDIFICIO = ") + c + QStringLiteral(") and (ENCARGADO = ")
+                     + dm.Encargados.asText(QStringLiteral("CODIGO")) + QLatin1Char(')'));
         dm.Sueldos.last();
         const QString period = dm.Sueldos.asText(QStringLiteral("PERIODO"));
         // The period is database text: quoted so that a quote in it cannot
         // end the value early.
-        filterOn(dm.Sueldos, QStringLiteral("(EDIFICIO = ") + c + QStringLiteral(") and (PERIODO = ")
-                                 + data::quoteFilterText(period) + QLatin1Char(')'));
+        filterOn(dm.Sueldos,
+                 QStringLiteral("(EDIFICIO = ") + c + QStringLiteral(") and (PERIODO = ")
+                     + data::quoteFilterText(period) + QLatin1Char(')'));
         dm.Sueldos.first();
         append(report, pages, PageClass::Remuneraciones);
     }
@@ -79,11 +81,11 @@ void AddOwnerReportPages(report::CompositeReport &report, const CompositionConte
     data::Table &settlements = dm.CtaEdificio;
     const QString notedFilter = settlements.filter();
     settlements.setFiltered(false);
-    filterOn(settlements, QStringLiteral("(Edificio = ") + c + QStringLiteral(") and (VENCE = ")
-                              + data::quoteFilterDate(state.SelectedDueDate) + QLatin1Char(')'));
+    filterOn(settlements,
+             QStringLiteral("(Edificio = ") + c + QStringLiteral(") and (VENCE = ")
+                 + data::quoteFilterDate(state.SelectedDueDate) + QLatin1Char(')'));
     const bool rounds = dm.Edificios.asLogical(QStringLiteral("REDONDEO"));
-    const PageClass apportionment =
-        columnVariant(rounds ? PageClass::ProrrateosR : PageClass::Prorrateos, columns);
+    const PageClass apportionment = columnVariant(rounds ? PageClass::ProrrateosR : PageClass::Prorrateos, columns);
     for (settlements.first(); !settlements.eof(); settlements.next()) {
         state.SettlementAccountList.append({settlements.asText(QStringLiteral("CUENTA")),
                                             settlements.asText(QStringLiteral("PLANILLA")),

@@ -54,8 +54,7 @@ QString number(qint64 n)
 DocumentRun::DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages,
                          SlipLoader &slips, Clock clock)
     : m_caller(caller), m_dm(dm), m_state(state), m_pages(pages), m_slips(slips), m_clock(std::move(clock))
-{
-}
+{}
 
 QDateTime DocumentRun::currentTime() const
 {
@@ -127,11 +126,11 @@ struct DocumentRun::Pass {
     QString settlementName;
     qint32 building = 0;
     qint32 sheet = 0;
-    qint32 account = 0;       // CUENTA of the settlement, for the slip's own rows
-    QString buildingTitle;    // the building as the drop-down shows it
-    int count = 0;            // the settlement's owners' rows
-    int found = 0;            // rows whose owner is in Propieta.DB
-    int listed = 0;           // rows added to the owners list
+    qint32 account = 0;    // CUENTA of the settlement, for the slip's own rows
+    QString buildingTitle; // the building as the drop-down shows it
+    int count = 0;         // the settlement's owners' rows
+    int found = 0;         // rows whose owner is in Propieta.DB
+    int listed = 0;        // rows added to the owners list
 };
 
 DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)

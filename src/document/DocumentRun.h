@@ -19,10 +19,10 @@ namespace irvalta::document {
 
 // The check boxes a run depends on.
 struct DocumentRunChoices {
-    bool testMode = false;     // "Generar una prueba": only the first owner
-    bool openPdf = false;      // "Ver el último PDF al terminar"
-    bool openFolder = false;   // "Abrir carpeta contenedora al terminar"
-    bool selectAll = true;     // "Seleccionar todos" of the send step
+    bool testMode = false;   // "Generar una prueba": only the first owner
+    bool openPdf = false;    // "Ver el último PDF al terminar"
+    bool openFolder = false; // "Abrir carpeta contenedora al terminar"
+    bool selectAll = true;   // "Seleccionar todos" of the send step
 };
 
 // What the document run needs from whoever starts it beyond what every
@@ -58,23 +58,23 @@ public:
 
 // Where a run puts its documents.
 struct DocumentRunOptions {
-    QString workFolder{};      // the building folders are made here: the program's folder
+    QString workFolder{}; // the building folders are made here: the program's folder
 };
 
 enum class DocumentRunOutcome {
-    NotStarted,      // a run in progress, no settlement shown, or the slip template missing or refused
-    Refused,         // the settlement name cannot make a folder, or a folder could not be made
-    NoOwners,        // the settlement has no owners' rows
-    Finished,        // the owner loop ended: done, cancelled, or stopped at a file in use
-    Failed,          // an owner's export failed; the run ended there
+    NotStarted, // a run in progress, no settlement shown, or the slip template missing or refused
+    Refused,    // the settlement name cannot make a folder, or a folder could not be made
+    NoOwners,   // the settlement has no owners' rows
+    Finished,   // the owner loop ended: done, cancelled, or stopped at a file in use
+    Failed,     // an owner's export failed; the run ended there
 };
 
 struct DocumentRunResult {
     DocumentRunOutcome outcome = DocumentRunOutcome::NotStarted;
     bool cancelled = false;
-    int documents = 0;          // PDFs written
-    QString settlementFolder;   // with its final separator, once known
-    QString lastDocument;       // the last PDF written, empty when none
+    int documents = 0;        // PDFs written
+    QString settlementFolder; // with its final separator, once known
+    QString lastDocument;     // the last PDF written, empty when none
 };
 
 // The "Crear informe" run: for the settlement shown in the state (building,
@@ -98,8 +98,8 @@ public:
 
     // `clock` gives the current time for the log and the estimate (the
     // system clock when empty). The references must outlive the run.
-    DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages,
-                SlipLoader &slips, Clock clock = {});
+    DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages, SlipLoader &slips,
+                Clock clock = {});
 
     // The hook set on every owner's slip before its export (the slip
     // filling); none by default.

@@ -13,36 +13,36 @@ namespace irvalta::document {
 // pages that exist is listed in one table in src/pages (PageRegistry), so a
 // page class added there slots into its place without touching the order.
 enum class PageClass {
-    Portada,                // TFormReportPortada: the cover
-    PageFooter,             // TFormPageFooter: the closing footer
-    Remuneraciones,         // TFormReportRemuneraciones: the staff's salary receipts
-    SueldosYAportes,        // TFormReportSueldosYAportes, variants 2 to 5 follow
+    Portada,         // TFormReportPortada: the cover
+    PageFooter,      // TFormPageFooter: the closing footer
+    Remuneraciones,  // TFormReportRemuneraciones: the staff's salary receipts
+    SueldosYAportes, // TFormReportSueldosYAportes, variants 2 to 5 follow
     SueldosYAportes2,
     SueldosYAportes3,
     SueldosYAportes4,
     SueldosYAportes5,
-    GastosPagados,          // TFormReportGastosPagados, variants 2 to 5 follow
+    GastosPagados, // TFormReportGastosPagados, variants 2 to 5 follow
     GastosPagados2,
     GastosPagados3,
     GastosPagados4,
     GastosPagados5,
-    EstadoFinanciero,       // TFormReportEstadoFinanciero
-    EstadoFinancieroOC,     // TFormReportEstadoFinancieroOC
-    MovimientosBancarios,   // TFormReportMovimientosBancarios
-    EstadoPatrimonial,      // TFormReportEstadoPatrimonial
-    Juicios,                // TFormReportJuicios
-    Notas,                  // TFormReportNotas
-    Prorrateos,             // TFormReportProrrateos, variants 2 to 5 follow
+    EstadoFinanciero,     // TFormReportEstadoFinanciero
+    EstadoFinancieroOC,   // TFormReportEstadoFinancieroOC
+    MovimientosBancarios, // TFormReportMovimientosBancarios
+    EstadoPatrimonial,    // TFormReportEstadoPatrimonial
+    Juicios,              // TFormReportJuicios
+    Notas,                // TFormReportNotas
+    Prorrateos,           // TFormReportProrrateos, variants 2 to 5 follow
     Prorrateos2,
     Prorrateos3,
     Prorrateos4,
     Prorrateos5,
-    ProrrateosR,            // TFormReportProrrateosR (buildings that round), variants 2 to 5 follow
+    ProrrateosR, // TFormReportProrrateosR (buildings that round), variants 2 to 5 follow
     ProrrateosR2,
     ProrrateosR3,
     ProrrateosR4,
     ProrrateosR5,
-    FormasdePago,           // TFormReportFormasdePago
+    FormasdePago, // TFormReportFormasdePago
 };
 
 inline constexpr int kPageClassCount = int(PageClass::FormasdePago) + 1;

@@ -28,8 +28,8 @@ public:
     std::optional<QString> text(const char *key) const
     {
         QString error;
-        std::optional<QString> value =
-            data::readProgramSetting(m_iniPath, QLatin1String(kSection), QLatin1String(key), &error);
+        std::optional<QString> value = data::readProgramSetting(m_iniPath, QLatin1String(kSection), QLatin1String(key),
+                                                                &error);
         if (!error.isEmpty())
             addProblem(m_problems, error);
         if (!value || value->isEmpty())
@@ -56,10 +56,10 @@ public:
         if (!value)
             return;
         const QString v = value->toLower();
-        static const QStringList yes {QStringLiteral("si"), QStringLiteral("sí"), QStringLiteral("1"),
-                                      QStringLiteral("true"), QStringLiteral("verdadero")};
-        static const QStringList no {QStringLiteral("no"), QStringLiteral("0"), QStringLiteral("false"),
-                                     QStringLiteral("falso")};
+        static const QStringList yes{QStringLiteral("si"), QStringLiteral("sí"), QStringLiteral("1"),
+                                     QStringLiteral("true"), QStringLiteral("verdadero")};
+        static const QStringList no{QStringLiteral("no"), QStringLiteral("0"), QStringLiteral("false"),
+                                    QStringLiteral("falso")};
         if (yes.contains(v))
             target = true;
         else if (no.contains(v))
@@ -71,10 +71,10 @@ public:
 private:
     void invalid(const char *key, const QString &value) const
     {
-        addProblem(m_problems, QStringLiteral("El valor \"%1\" de %2 en la sección [%3] de %4 no es válido; "
-                                              "se usa el valor de fábrica.")
-                                   .arg(value, QLatin1String(key), QLatin1String(kSection),
-                                        QFileInfo(m_iniPath).fileName()));
+        addProblem(m_problems,
+                   QStringLiteral("El valor \"%1\" de %2 en la sección [%3] de %4 no es válido; "
+                                  "se usa el valor de fábrica.")
+                       .arg(value, QLatin1String(key), QLatin1String(kSection), QFileInfo(m_iniPath).fileName()));
     }
 
     QString m_iniPath;
@@ -83,8 +83,8 @@ private:
 
 } // namespace
 
-SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath,
-                          const QString &officeName, QString *problems)
+SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath, const QString &officeName,
+                          QString *problems)
 {
     SmtpSettings settings;
     settings.host = stored.SMTP;

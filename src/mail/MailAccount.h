@@ -48,8 +48,8 @@ inline constexpr qint64 kMegabyte = 1024 * 1024;
 // used (a port or time that is not a whole number in range, a yes/no that is
 // neither) keeps its default and adds a line naming the key to *problems; so
 // does a settings file that exists but cannot be read.
-SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath,
-                          const QString &officeName, QString *problems = nullptr);
+SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath, const QString &officeName,
+                          QString *problems = nullptr);
 
 // The office's name: NOMBRE of the first row of Admin.DB, blanks around it
 // dropped; empty when the table is not open or has no row.

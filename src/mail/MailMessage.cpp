@@ -20,8 +20,9 @@ void replaceAll(QString &line, const QString &placeholder, const QString &value)
 
 QByteArray textPart(const QByteArray &subtype, const QStringList &lines)
 {
-    return "Content-Type: text/" + subtype + "; charset=UTF-8\r\n"
-           "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+    return "Content-Type: text/" + subtype
+        + "; charset=UTF-8\r\n"
+          "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
         + mime::quotedPrintable(lines);
 }
 
@@ -37,8 +38,7 @@ QByteArray contentTypeOf(const QString &path)
 {
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    return type.isValid() && !type.isDefault() ? type.name().toLatin1()
-                                               : QByteArrayLiteral("application/octet-stream");
+    return type.isValid() && !type.isDefault() ? type.name().toLatin1() : QByteArrayLiteral("application/octet-stream");
 }
 
 QString senderDomain(const QString &address)
@@ -53,11 +53,10 @@ void FillBodyPlaceholders(QStringList &lines, const BodyValues &values, BodyKind
 {
     const bool html = kind == BodyKind::Html;
     const QString period = html ? values.period.toHtmlEscaped() : values.period;
-    const QString dueDate = html ? QStringLiteral("<strong>") + values.dueDate.toHtmlEscaped()
-                                       + QStringLiteral("</strong>")
-                                 : values.dueDate;
-    const QString total = html ? QStringLiteral("<strong>") + values.total.toHtmlEscaped()
-                                     + QStringLiteral("</strong>")
+    const QString dueDate = html
+        ? QStringLiteral("<strong>") + values.dueDate.toHtmlEscaped() + QStringLiteral("</strong>")
+        : values.dueDate;
+    const QString total = html ? QStringLiteral("<strong>") + values.total.toHtmlEscaped() + QStringLiteral("</strong>")
                                : values.total;
     for (QString &line : lines) {
         replaceAll(line, QStringLiteral("[PERIODO]"), period);
@@ -66,12 +65,11 @@ void FillBodyPlaceholders(QStringList &lines, const BodyValues &values, BodyKind
     }
 }
 
-QStringList htmlBodyLines(const QStringList &templateLines, const BodyValues &values,
-                          const QString &senderName)
+QStringList htmlBodyLines(const QStringList &templateLines, const BodyValues &values, const QString &senderName)
 {
     QStringList filled = templateLines;
     FillBodyPlaceholders(filled, values, BodyKind::Html);
-    QStringList lines {
+    QStringList lines{
         QStringLiteral("<html>"),
         QStringLiteral("<head>"),
         QStringLiteral("<style type=\"text/css\">"),
@@ -91,8 +89,7 @@ QStringList htmlBodyLines(const QStringList &templateLines, const BodyValues &va
     return lines;
 }
 
-QStringList plainBodyLines(const QStringList &templateLines, const BodyValues &values,
-                           const QString &senderName)
+QStringList plainBodyLines(const QStringList &templateLines, const BodyValues &values, const QString &senderName)
 {
     QStringList lines = templateLines;
     FillBodyPlaceholders(lines, values, BodyKind::Plain);
@@ -126,7 +123,7 @@ Composition composeOwnerMessage(const OwnerMessage &input, const QByteArray &uni
         message.envelopeRecipients.append(mailbox.address.toLatin1());
 
     QList<QByteArray> attachments;
-    QStringList paths {input.documentPath};
+    QStringList paths{input.documentPath};
     paths += input.extraFiles;
     for (const QString &path : std::as_const(paths)) {
         const QFileInfo info(path);

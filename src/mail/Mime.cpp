@@ -199,8 +199,8 @@ QByteArray dateField(const QDateTime &dateTime)
     const QLocale c = QLocale::c();
     const int offset = dateTime.offsetFromUtc() / 60;
     const int absolute = offset < 0 ? -offset : offset;
-    return c.toString(dateTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1()
-        + (offset < 0 ? '-' : '+') + QByteArray::number(absolute / 60).rightJustified(2, '0')
+    return c.toString(dateTime, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() + (offset < 0 ? '-' : '+')
+        + QByteArray::number(absolute / 60).rightJustified(2, '0')
         + QByteArray::number(absolute % 60).rightJustified(2, '0');
 }
 

@@ -23,8 +23,8 @@ QByteArray base64Lines(const QByteArray &data);
 QByteArray unstructuredField(const QByteArray &name, const QString &text);
 
 struct Mailbox {
-    QString name;     // display name, may be empty
-    QString address;  // addr-spec
+    QString name;    // display name, may be empty
+    QString address; // addr-spec
 };
 // "Name <address>", "\"Name\" <address>" or a bare address.
 Mailbox parseMailbox(const QString &text);

@@ -21,14 +21,15 @@ QByteArray lineOf(const Entry &entry)
 {
     QString addresses = entry.addresses;
     addresses.replace(QLatin1Char(kSeparator), QLatin1Char(' '));
-    return QByteArray::number(entry.ownerCode) + kSeparator + entry.time.toString(Qt::ISODate).toLatin1()
-        + kSeparator + entry.documentHash + kSeparator + entry.messageId + kSeparator + addresses.toUtf8() + "\r\n";
+    return QByteArray::number(entry.ownerCode) + kSeparator + entry.time.toString(Qt::ISODate).toLatin1() + kSeparator
+        + entry.documentHash + kSeparator + entry.messageId + kSeparator + addresses.toUtf8() + "\r\n";
 }
 
 bool isHexDigest(const QByteArray &text)
 {
-    return text.size() == 64
-        && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::optional<Entry> parse(const QByteArray &line)

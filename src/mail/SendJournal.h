@@ -27,8 +27,8 @@ namespace irvalta::mail::sendjournal {
 struct Entry {
     int ownerCode = 0;
     QDateTime time;
-    QByteArray documentHash;  // lower-case hex SHA-256 of the attached document
-    QByteArray messageId;     // with its angle brackets
+    QByteArray documentHash; // lower-case hex SHA-256 of the attached document
+    QByteArray messageId;    // with its angle brackets
     QString addresses;
 
     bool operator==(const Entry &) const = default;
@@ -53,13 +53,13 @@ QByteArray fileHash(const QString &filePath);
 
 enum class SentState {
     NotSent,
-    Sent,             // the document is the one that was sent
-    DocumentChanged,  // sent, but the document has changed since (or is gone)
+    Sent,            // the document is the one that was sent
+    DocumentChanged, // sent, but the document has changed since (or is gone)
 };
 
 struct OwnerSent {
     SentState state = SentState::NotSent;
-    Entry last;  // the owner's latest entry when sent
+    Entry last; // the owner's latest entry when sent
 };
 
 // What the journal says of each owner it names: his latest entry, compared

@@ -2,8 +2,8 @@
 
 #include "mail/MailAccount.h"
 #include "mail/MailMessage.h"
-#include "mail/SendJournal.h"
 #include "mail/Mime.h"
+#include "mail/SendJournal.h"
 #include "util/Date.h"
 #include "util/Messages.h"
 #include "util/OutputFiles.h"
@@ -41,8 +41,7 @@ QString stopMessage(const QString &destination, const QString &cause, int sent, 
 
 SendingRun::SendingRun(SendingRunCaller &caller, bool &CancelRequested, Clock clock)
     : m_caller(caller), m_cancelRequested(CancelRequested), m_clock(std::move(clock))
-{
-}
+{}
 
 QDateTime SendingRun::now() const
 {
@@ -140,14 +139,14 @@ SendResult SendingRun::SendOwnerMail(const QString &recipient, const QString &su
                                      const QStringList &extraFiles, const QString &totalText,
                                      const std::function<void(const QByteArray &messageId)> &accepted)
 {
-    const Composition composition =
-        composeOwnerMessage(ownerMessage(recipient, subject, documentPath, extraFiles, totalText, now()));
+    const Composition composition = composeOwnerMessage(
+        ownerMessage(recipient, subject, documentPath, extraFiles, totalText, now()));
     if (!composition.error.isEmpty())
         return {SendOutcome::Failed, composition.error, {}};
     const QByteArray messageId = composition.message.messageId;
-    return sendSmtp(m_input->settings, composition.message,
-                    {[this] { m_caller.processEvents(); }, [this] { return m_cancelRequested; },
-                     [&] { accepted(messageId); }});
+    return sendSmtp(
+        m_input->settings, composition.message,
+        {[this] { m_caller.processEvents(); }, [this] { return m_cancelRequested; }, [&] { accepted(messageId); }});
 }
 
 qint64 SendingRun::messageLimit()
@@ -174,9 +173,9 @@ QHash<int, qint64> SendingRun::oversizedMessages(const QString &testAddress, con
         if (!out)
             continue;
         if (ValidMailList(out->destination) && QFileInfo(out->document).isFile()) {
-            const qsizetype size =
-                composeOwnerMessage(ownerMessage(out->destination, out->subject, out->document, extras, row.total, date))
-                    .message.bytes.size();
+            const qsizetype size = composeOwnerMessage(ownerMessage(out->destination, out->subject, out->document,
+                                                                    extras, row.total, date))
+                                       .message.bytes.size();
             if (size > limit)
                 oversized.insert(out->code, size);
         }
@@ -206,11 +205,12 @@ QString oversizedQuestion(const QHash<int, qint64> &oversized, qint64 limit)
 {
     QList<int> codes = oversized.keys();
     std::sort(codes.begin(), codes.end());
-    QStringList lines {QStringLiteral("El tamaño máximo de un mensaje es %1. Estos mensajes lo superan y no se "
-                                      "enviarán:")
-                           .arg(SendingRun::sizeText(limit))};
+    QStringList lines{QStringLiteral("El tamaño máximo de un mensaje es %1. Estos mensajes lo superan y no se "
+                                     "enviarán:")
+                          .arg(SendingRun::sizeText(limit))};
     for (const int code : codes)
-        lines << QStringLiteral("unidad %1: %2").arg(QString::number(code), SendingRun::sizeText(oversized.value(code)));
+        lines
+            << QStringLiteral("unidad %1: %2").arg(QString::number(code), SendingRun::sizeText(oversized.value(code)));
     lines << QString() << QStringLiteral("¿Enviar los demás?");
     return lines.join(QLatin1Char('\n'));
 }
@@ -238,9 +238,9 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     // address, which the check below accepts ("Name <address>" it refuses).
     QString testAddress;
     if (input.testMode) {
-        const std::optional<QString> answer = m_caller.promptText(
-            QStringLiteral("Enviar mail de prueba"), QStringLiteral("Mail:"),
-            mime::parseMailbox(input.settings.mail).address);
+        const std::optional<QString> answer = m_caller.promptText(QStringLiteral("Enviar mail de prueba"),
+                                                                  QStringLiteral("Mail:"),
+                                                                  mime::parseMailbox(input.settings.mail).address);
         if (!answer)
             return RunOutcome::NotStarted;
         testAddress = *answer;
@@ -275,10 +275,10 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     m_caller.enterBusy(total);
 
     int handled = 0;
-    int missing = 0;            // rows without their document
-    QString failure;            // the cause of a stop on an error
-    QString failedDestination;  // the address the failed message was for
-    QString testReport;         // what became of the test message
+    int missing = 0;           // rows without their document
+    QString failure;           // the cause of a stop on an error
+    QString failedDestination; // the address the failed message was for
+    QString testReport;        // what became of the test message
     for (const RecipientRow &row : input.rows) {
         if (m_cancelRequested)
             break;
@@ -299,8 +299,8 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         const QDateTime started = now();
 
         const bool exists = QFileInfo(out->document).isFile();
-        QDateTime acceptedAt;  // when the server took the message
-        QString notSent;       // why nothing went, for the log line
+        QDateTime acceptedAt; // when the server took the message
+        QString notSent;      // why nothing went, for the log line
         if (exists && oversized.contains(out->code)) {
             ++m_counts.tooLarge;
             const QString size = sizeText(oversized.value(out->code));
@@ -308,21 +308,22 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
             m_caller.appendLog(QStringLiteral("Error: el mail de la unidad %1 (%2) mide %3 y supera el tamaño máximo "
                                               "de %4; no se envió.")
                                    .arg(QString::number(out->code), out->destination, size, sizeText(limit)));
-            m_caller.noteOwner(row.code, QStringLiteral("No enviado: mide %1, el máximo es %2").arg(size, sizeText(limit)));
+            m_caller.noteOwner(row.code,
+                               QStringLiteral("No enviado: mide %1, el máximo es %2").arg(size, sizeText(limit)));
         } else if (exists) {
             const QByteArray hash = input.testMode ? QByteArray() : sendjournal::fileHash(out->document);
             const auto journal = [&](const QByteArray &messageId) {
                 acceptedAt = now();
                 if (input.testMode)
                     return;
-                const Status noted =
-                    sendjournal::append(folder, {out->code, acceptedAt, hash, messageId, out->destination});
+                const Status noted = sendjournal::append(folder,
+                                                         {out->code, acceptedAt, hash, messageId, out->destination});
                 if (!noted)
                     m_caller.appendLog(QStringLiteral("No se pudo anotar el envío en ") + sendjournal::path(folder)
                                        + QStringLiteral(": ") + noted.error());
             };
-            const SendResult result =
-                SendOwnerMail(out->destination, out->subject, out->document, extras, row.total, journal);
+            const SendResult result = SendOwnerMail(out->destination, out->subject, out->document, extras, row.total,
+                                                    journal);
             if (result.outcome == SendOutcome::Failed) {
                 m_caller.appendLog(QStringLiteral("Error en envío de mail."));
                 m_caller.appendLog(result.cause);
@@ -350,14 +351,16 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         m_caller.setTimeEstimate(timeEstimateText(started.msecsTo(finished), total - handled));
         // The log names the address the message really went to, and says so
         // when nothing went.
-        QString line = logTimestamp(finished) + QLatin1Char(' ') + out->destination + QStringLiteral(": ") + out->document;
+        QString line = logTimestamp(finished) + QLatin1Char(' ') + out->destination + QStringLiteral(": ")
+            + out->document;
         if (!notSent.isEmpty())
             line += QStringLiteral(" (") + notSent + QLatin1Char(')');
         logLines.append(line);
 
         if (input.testMode) {
             if (!exists)
-                testReport = QStringLiteral("No se envió el mail de prueba: no existe el archivo %1.").arg(out->document);
+                testReport = QStringLiteral("No se envió el mail de prueba: no existe el archivo %1.")
+                                 .arg(out->document);
             else if (!notSent.isEmpty())
                 testReport = QStringLiteral("No se envió el mail de prueba a %1 (%2).").arg(out->destination, notSent);
             else

@@ -28,8 +28,7 @@ public:
     // settlement name. A plain message unless the caller marks errors.
     virtual void showError(const QString &text) { showMessage(text); }
     // The test prompt: the text the user confirmed, or nothing when cancelled.
-    virtual std::optional<QString> promptText(const QString &title, const QString &label,
-                                              const QString &initial) = 0;
+    virtual std::optional<QString> promptText(const QString &title, const QString &label, const QString &initial) = 0;
     // Busy state: hourglass, "Cancelar envío" shown, progress from 0 to `maximum` at 0.
     virtual void enterBusy(int maximum) = 0;
     // Back to idle: "Cancelar envío" and the progress hidden, estimate cleared, normal cursor.
@@ -54,18 +53,18 @@ public:
 // Everything one run sends from. The caller takes it from the main window's
 // state, the settings and the data module.
 struct SendingRunInput {
-    QList<RecipientRow> rows;   // the owners list, with its check boxes
-    bool testMode = false;      // "Enviarme una prueba"
+    QList<RecipientRow> rows; // the owners list, with its check boxes
+    bool testMode = false;    // "Enviarme una prueba"
     SmtpSettings settings;
-    QStringList bodyTemplate;   // the lines of Body.dat; empty when there is none
-    QString officeName;         // Admin.DB NOMBRE: the footer's name when no sender name is set
+    QStringList bodyTemplate; // the lines of Body.dat; empty when there is none
+    QString officeName;       // Admin.DB NOMBRE: the footer's name when no sender name is set
 
-    QString workFolder;         // the folder the building folders are in
-    int buildingCode = 0;       // EDIFICIO of the settlement
-    QString settlementName;     // the settlement name as shown
-    QString buildingName;       // the building name as shown on the generation step
-    QString period;             // DESCRIPCIO of the settlement
-    QDate dueDate;              // VENCE of the settlement
+    QString workFolder;     // the folder the building folders are in
+    int buildingCode = 0;   // EDIFICIO of the settlement
+    QString settlementName; // the settlement name as shown
+    QString buildingName;   // the building name as shown on the generation step
+    QString period;         // DESCRIPCIO of the settlement
+    QDate dueDate;          // VENCE of the settlement
 
     // Propieta.DB looked up by COD: the owner's UNIDAD, nothing when there is no such owner.
     std::function<std::optional<QString>(int code)> ownerUnit;
@@ -74,10 +73,10 @@ struct SendingRunInput {
 // What became of the owners of one run.
 struct RunCounts {
     int sent = 0;
-    int refused = 0;      // the server refused the recipient for good
-    int alreadySent = 0;  // left unchecked because the send journal has them
-    int tooLarge = 0;     // over the size limit: not sent
-    int left = 0;         // not reached: the run stopped or was cancelled first
+    int refused = 0;     // the server refused the recipient for good
+    int alreadySent = 0; // left unchecked because the send journal has them
+    int tooLarge = 0;    // over the size limit: not sent
+    int left = 0;        // not reached: the run stopped or was cancelled first
 
     // "Enviados 196, rechazados 1, omitidos por ya enviados 3", then the
     // too large and the ones left when there are any.
@@ -85,10 +84,10 @@ struct RunCounts {
 };
 
 enum class RunOutcome {
-    NotStarted,  // invalid or cancelled test prompt, or a run already in progress
+    NotStarted, // invalid or cancelled test prompt, or a run already in progress
     Finished,
     Cancelled,
-    Failed,      // stopped on a sending error
+    Failed, // stopped on a sending error
 };
 
 // The send step's run ("Enviar Informes"): one message and one SMTP
@@ -135,15 +134,14 @@ private:
     // One row of the list as the run addresses it.
     struct Outgoing {
         int code = 0;
-        QString unit;         // Propieta.DB UNIDAD
-        QString destination;  // the row's Mail column or the test address
+        QString unit;        // Propieta.DB UNIDAD
+        QString destination; // the row's Mail column or the test address
         QString document;
         QString subject;
     };
     // The row's message, or nothing when the row is not sent to (not
     // selected, no such owner, no address).
-    std::optional<Outgoing> outgoing(const RecipientRow &row, const QString &testAddress,
-                                     const QString &folder) const;
+    std::optional<Outgoing> outgoing(const RecipientRow &row, const QString &testAddress, const QString &folder) const;
     OwnerMessage ownerMessage(const QString &recipient, const QString &subject, const QString &documentPath,
                               const QStringList &extraFiles, const QString &totalText, const QDateTime &date) const;
     // `accepted` gets the Message-ID as soon as the server has taken the message.
@@ -153,8 +151,8 @@ private:
     // The smaller of the server's SIZE and the office's cap; 0: no limit.
     qint64 messageLimit();
     // The owners whose message would be over `limit`, with its size.
-    QHash<int, qint64> oversizedMessages(const QString &testAddress, const QString &folder,
-                                         const QStringList &extras, qint64 limit) const;
+    QHash<int, qint64> oversizedMessages(const QString &testAddress, const QString &folder, const QStringList &extras,
+                                         qint64 limit) const;
     QDateTime now() const;
 
     SendingRunCaller &m_caller;

@@ -20,13 +20,13 @@ SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, co
     input.officeName = mailaccount::officeName(dm);
 
     QString settingsProblems;
-    input.settings = mailaccount::smtpSettings(
-        state.Mail, settingsFolder.filePath(QLatin1String(data::kDatabaseSettingsFile)), input.officeName,
-        &settingsProblems);
+    input.settings = mailaccount::smtpSettings(state.Mail,
+                                               settingsFolder.filePath(QLatin1String(data::kDatabaseSettingsFile)),
+                                               input.officeName, &settingsProblems);
     if (problems && !settingsProblems.isEmpty())
         problems->append(settingsProblems.split(QLatin1Char('\n')));
-    input.bodyTemplate =
-        mailsettings::readBody(settingsFolder.filePath(mailsettings::bodyFileName())).value_or(QStringList());
+    input.bodyTemplate = mailsettings::readBody(settingsFolder.filePath(mailsettings::bodyFileName()))
+                             .value_or(QStringList());
 
     input.workFolder = places.workFolder;
     input.buildingCode = state.SelectedBuilding;

@@ -16,8 +16,8 @@ namespace irvalta::mail {
 
 // Where a sending run finds its files.
 struct SendingPlaces {
-    QString workFolder;      // the building folders of the documents (the program's folder)
-    QString settingsFolder;  // Irvalta.ini and Body.dat (the working folder)
+    QString workFolder;     // the building folders of the documents (the program's folder)
+    QString settingsFolder; // Irvalta.ini and Body.dat (the working folder)
 };
 
 // Everything "Enviar Informes" sends from, gathered the same way for the

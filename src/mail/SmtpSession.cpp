@@ -72,7 +72,7 @@ private:
 struct Upload {
     const QByteArray *data = nullptr;
     qsizetype offset = 0;
-    bool handedOver = false;  // curl has read the last byte; only the end-of-data mark follows
+    bool handedOver = false; // curl has read the last byte; only the end-of-data mark follows
 };
 
 size_t readMessage(char *buffer, size_t size, size_t count, void *userData)
@@ -156,7 +156,7 @@ struct Conversation {
     bool quitting = false;
     QByteArray command;
     QByteArray reply;
-    qint64 sizeLimit = 0;  // SIZE of the latest EHLO answer
+    qint64 sizeLimit = 0; // SIZE of the latest EHLO answer
 
     void noteReply(const QByteArray &line)
     {
@@ -187,8 +187,8 @@ int watchConversation(CURL *, curl_infotype type, char *data, size_t size, void 
     if (type == CURLINFO_HEADER_IN && !line.isEmpty()) {
         conversation->noteReply(line);
     } else if (type == CURLINFO_HEADER_OUT) {
-        static const QByteArrayList verbs {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT",
-                                           "DATA", "NOOP", "RSET", "QUIT"};
+        static const QByteArrayList verbs{"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL",
+                                          "RCPT", "DATA", "NOOP",     "RSET", "QUIT"};
         const QByteArray verb = line.split(' ').constFirst().toUpper();
         if (!verbs.contains(verb))
             return 0;
@@ -266,8 +266,9 @@ Status Session::setUp()
             return Failure{bundle.error()};
         m_caBundle = std::move(bundle).value();
     }
-    const QString host = m_endpoint.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + m_endpoint.host + QLatin1Char(']')
-                                                                    : m_endpoint.host;
+    const QString host = m_endpoint.host.contains(QLatin1Char(':'))
+        ? QLatin1Char('[') + m_endpoint.host + QLatin1Char(']')
+        : m_endpoint.host;
     m_url = (m_endpoint.implicitTls ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) + host.toUtf8()
         + ':' + QByteArray::number(m_endpoint.port);
     m_user = m_settings.user.toUtf8();
@@ -281,7 +282,7 @@ Status Session::setUp()
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     if (!m_caBundle.isEmpty()) {
-        curl_blob blob {m_caBundle.data(), size_t(m_caBundle.size()), CURL_BLOB_COPY};
+        curl_blob blob{m_caBundle.data(), size_t(m_caBundle.size()), CURL_BLOB_COPY};
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
     }
     if (!m_user.isEmpty()) {
@@ -373,14 +374,15 @@ QString Session::causeOf(CURLcode code) const
     if (code == CURLE_LOGIN_DENIED) {
         const QByteArray &reply = m_conversation.reply;
         return QStringLiteral("El servidor rechazó el usuario o la contraseña")
-            + (reply.isEmpty() ? QStringLiteral(".")
-                               : QStringLiteral(" (respuesta del servidor: ") + QString::fromUtf8(reply)
-                                     + QStringLiteral(")."));
+            + (reply.isEmpty()
+                   ? QStringLiteral(".")
+                   : QStringLiteral(" (respuesta del servidor: ") + QString::fromUtf8(reply) + QStringLiteral(")."));
     }
     if (code == CURLE_USE_SSL_FAILED) {
         if (m_settings.host == m_settings.tlsHost)
             return QStringLiteral("El servidor %1 no ofrece conexión cifrada (STARTTLS), que con este servidor es "
-                                  "obligatoria.").arg(server());
+                                  "obligatoria.")
+                .arg(server());
         return QStringLiteral("El servidor %1 no ofrece conexión cifrada (STARTTLS) y la contraseña no se envía sin "
                               "cifrar. Si la red es de confianza, puede permitirse con %2=si en la sección [%3] de "
                               "Irvalta.ini.")
@@ -393,9 +395,8 @@ QString Session::causeOf(CURLcode code) const
         return QStringLiteral("Falló la conexión cifrada (TLS) con el servidor %1").arg(server()) + withDetail;
     if (oneOf({CURLE_SEND_ERROR, CURLE_RECV_ERROR, CURLE_GOT_NOTHING, CURLE_PARTIAL_FILE, CURLE_WEIRD_SERVER_REPLY})) {
         const QString refused = refusal();
-        return refused.isEmpty()
-            ? QStringLiteral("Falló el envío al servidor %1 o se cortó la conexión.").arg(server())
-            : refused;
+        return refused.isEmpty() ? QStringLiteral("Falló el envío al servidor %1 o se cortó la conexión.").arg(server())
+                                 : refused;
     }
     return QStringLiteral("Error de correo con el servidor %1").arg(server()) + withDetail;
 }
@@ -426,7 +427,6 @@ SmtpEndpoint smtpEndpoint(const SmtpSettings &settings)
     return endpoint;
 }
 
-
 SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message, const SmtpHooks &hooks)
 {
     const SmtpEndpoint endpoint = smtpEndpoint(settings);
@@ -442,7 +442,7 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
         (void)recipients.release();
         recipients.reset(grown);
     }
-    Upload upload {&message.bytes};
+    Upload upload{&message.bytes};
 
     // After everything curl points to, so that it goes first.
     Session session(settings, endpoint);
@@ -503,7 +503,7 @@ ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHook
         return {false, result.cause};
 
     const Conversation &conversation = session.conversation();
-    QStringList lines {QStringLiteral("La conexión con el servidor %1 funciona.").arg(session.server())};
+    QStringList lines{QStringLiteral("La conexión con el servidor %1 funciona.").arg(session.server())};
     if (endpoint.implicitTls)
         lines << QStringLiteral("La conexión es cifrada (TLS).");
     else if (conversation.startTls)
@@ -515,7 +515,8 @@ ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHook
     else if (conversation.login)
         lines << QStringLiteral("El servidor aceptó el usuario y la contraseña.");
     else
-        lines << QStringLiteral("El servidor no ofrece inicio de sesión (AUTH): no se usaron el usuario ni la contraseña.");
+        lines << QStringLiteral(
+            "El servidor no ofrece inicio de sesión (AUTH): no se usaron el usuario ni la contraseña.");
     lines << QStringLiteral("No se envió ningún mensaje.");
     return {true, lines.join(QLatin1Char('\n'))};
 }

@@ -12,9 +12,9 @@ namespace irvalta::mail {
 struct SmtpEndpoint {
     QString host;
     int port = 0;
-    bool implicitTls = false;  // port 465: TLS from the first byte
-    bool requireTls = false;   // STARTTLS or give up; otherwise STARTTLS when offered
-    QString error;             // the settings cannot make a session (no host, PORT not a number)
+    bool implicitTls = false; // port 465: TLS from the first byte
+    bool requireTls = false;  // STARTTLS or give up; otherwise STARTTLS when offered
+    QString error;            // the settings cannot make a session (no host, PORT not a number)
 };
 
 // The provider host of `tlsHost` (compared with case) always uses `tlsPort`
@@ -24,22 +24,22 @@ struct SmtpEndpoint {
 SmtpEndpoint smtpEndpoint(const SmtpSettings &settings);
 
 enum class SendOutcome {
-    Sent,       // the server accepted the message (it answered the end of data)
-    Cancelled,  // cancelled before the whole message was handed over; not delivered
-    Refused,    // the server refused this message's recipient for good; the session itself worked
+    Sent,      // the server accepted the message (it answered the end of data)
+    Cancelled, // cancelled before the whole message was handed over; not delivered
+    Refused,   // the server refused this message's recipient for good; the session itself worked
     Failed,
 };
 
 struct SendResult {
     SendOutcome outcome = SendOutcome::Failed;
-    QString cause;        // one line for the user when Refused or Failed; never holds the password
-    QString serverReply;  // the server's own answer when it refused
+    QString cause;       // one line for the user when Refused or Failed; never holds the password
+    QString serverReply; // the server's own answer when it refused
 };
 
 // What the session calls while it waits on the network. All may be empty.
 struct SmtpHooks {
-    std::function<void()> processEvents;    // let the caller's pending events run
-    std::function<bool()> cancelRequested;  // polled with the events
+    std::function<void()> processEvents;   // let the caller's pending events run
+    std::function<bool()> cancelRequested; // polled with the events
     // The server has accepted the message (it answered the end of data);
     // called at once, before the session says QUIT and waits for its answer.
     std::function<void()> accepted;
@@ -58,7 +58,7 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
 
 struct ConnectionCheck {
     bool ok = false;
-    QString report;  // lines for the user, in Spanish; never holds the password
+    QString report; // lines for the user, in Spanish; never holds the password
 };
 
 // "Probar conexión": the session of a message (the same endpoint, TLS and
@@ -69,8 +69,8 @@ struct ConnectionCheck {
 ConnectionCheck checkSmtpConnection(const SmtpSettings &settings, const SmtpHooks &hooks);
 
 struct ServerLimits {
-    bool answered = false;  // the session got as far as the login
-    qint64 sizeLimit = 0;   // SIZE of the server's EHLO answer in bytes; 0: none declared
+    bool answered = false; // the session got as far as the login
+    qint64 sizeLimit = 0;  // SIZE of the server's EHLO answer in bytes; 0: none declared
 };
 
 // The largest message the server takes, asked as "Probar conexión" asks:

@@ -7,12 +7,12 @@ namespace irvalta::mail {
 // The mail account as the settings files give it, the password already
 // deciphered. The sending run only reads these values.
 struct SmtpSettings {
-    QString host;        // SMTP
-    QString port;        // PORT, decimal text as typed; checked when it is used
-    QString user;        // USER; empty means no login
-    QString password;    // PASS; never logged or shown
-    QString cc;          // CC: blind copies, addresses separated by "," or ";"
-    QString mail;        // MAIL: sender and reply-to, a display name may precede the address
+    QString host;     // SMTP
+    QString port;     // PORT, decimal text as typed; checked when it is used
+    QString user;     // USER; empty means no login
+    QString password; // PASS; never logged or shown
+    QString cc;       // CC: blind copies, addresses separated by "," or ";"
+    QString mail;     // MAIL: sender and reply-to, a display name may precede the address
 
     // The provider host whose submission port is fixed: with this host
     // (compared with case) the port is `tlsPort` whatever PORT says.

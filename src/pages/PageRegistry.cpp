@@ -20,7 +20,7 @@ using document::PageClass;
 
 using Factory = std::unique_ptr<report::Section> (*)(const PageContext &);
 
-template<typename Page>
+template <typename Page>
 std::unique_ptr<report::Section> make(const PageContext &context)
 {
     return std::make_unique<Page>(context);

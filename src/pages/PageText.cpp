@@ -4,7 +4,10 @@
 
 namespace irvalta::pages {
 
-double lineBox(double points) { return report::units::pointsToMm(points) * 1.3; }
+double lineBox(double points)
+{
+    return report::units::pointsToMm(points) * 1.3;
+}
 
 report::FontSpec font(double points, bool bold)
 {
@@ -35,6 +38,9 @@ report::Element lineColumn(const QString &name, const QRectF &box, report::Align
     return e;
 }
 
-QString legalLine() { return QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)"); }
+QString legalLine()
+{
+    return QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)");
+}
 
 } // namespace irvalta::pages

@@ -27,13 +27,15 @@ constexpr double kDetailHeight = 19.1;
 constexpr double kListTop = 5.6;
 constexpr double kSummaryHeight = 10.6;
 
-QString dollars(Money amount) { return formats::mask(amount, formats::Mask::DollarGrouped); }
+QString dollars(Money amount)
+{
+    return formats::mask(amount, formats::Mask::DollarGrouped);
+}
 
 } // namespace
 
 TFormReportEstadoFinanciero::TFormReportEstadoFinanciero(const PageContext &context)
-    : report::Section(QStringLiteral("TFormReportEstadoFinanciero")), m_context(context),
-      m_rows(context.dm.Caja_Ed)
+    : report::Section(QStringLiteral("TFormReportEstadoFinanciero")), m_context(context), m_rows(context.dm.Caja_Ed)
 {
     setRows(&m_rows);
     addTitle();
@@ -75,8 +77,7 @@ void TFormReportEstadoFinanciero::addSummary()
     Band &band = addBand(BandKind::Summary, kSummaryHeight, QStringLiteral("SummaryBand1"));
     band.add(Element::rectangle(QRectF(0, 0.3, 190, 5.3), palette::summaryGrey(), palette::summaryGrey(), 0.2));
     band.add(text({}, 0, 0.5, 60, 9, true, QStringLiteral("SALDO AL CIERRE")));
-    band.add(text(QStringLiteral("QRDBTextSaldo"), 187.0 - kAmountWidth, 0.5, kAmountWidth, 9, true, {},
-                  Align::Right));
+    band.add(text(QStringLiteral("QRDBTextSaldo"), 187.0 - kAmountWidth, 0.5, kAmountWidth, 9, true, {}, Align::Right));
 }
 
 QList<TFormReportEstadoFinanciero::Line> TFormReportEstadoFinanciero::cashBoxLines(const data::Table &cashBox)
@@ -120,8 +121,9 @@ void TFormReportEstadoFinanciero::beforePrint(bool &)
     element(QStringLiteral("QRMemoConceptos"))->lines = concepts;
     element(QStringLiteral("QRMemoImportes"))->lines = amounts;
     // The title stays with the lists, or with the closing balance when there are none.
-    band(QStringLiteral("TitleBand1"))->keepWithNext =
-        cashBox.isEmpty() ? kSummaryHeight : std::max(kDetailHeight, kListTop + concepts.size() * lineBox(9));
+    band(QStringLiteral("TitleBand1"))->keepWithNext = cashBox.isEmpty()
+        ? kSummaryHeight
+        : std::max(kDetailHeight, kListTop + concepts.size() * lineBox(9));
     m_context.state.ClosingFundsTotal += fieldMoney(cashBox, QStringLiteral("SALDO"));
 }
 

@@ -5,8 +5,8 @@
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/SettlementPeriod.h"
-#include "util/Utilidades.h"
 #include "util/Formats.h"
+#include "util/Utilidades.h"
 
 #include <algorithm>
 
@@ -38,8 +38,7 @@ class KeptPosition {
 public:
     explicit KeptPosition(data::Table &table)
         : m_table(table), m_filter(table.filter()), m_filtered(table.filtered()), m_row(table.bookmark())
-    {
-    }
+    {}
     ~KeptPosition()
     {
         m_table.setFiltered(false);
@@ -84,8 +83,8 @@ void TFormReportEstadoPatrimonial::addDetail()
     // The labels take the room up to the amounts: a description of other
     // assets or of a fund is often longer than a short column holds.
     const double linesHeight = kDetailHeight - kLinesTop - kBottomGap;
-    band.add(lineColumn(QStringLiteral("QRMemoConceptos"), QRectF(kLabelX, kLinesTop, kAmountX - 1 - kLabelX, linesHeight),
-                        Align::Left));
+    band.add(lineColumn(QStringLiteral("QRMemoConceptos"),
+                        QRectF(kLabelX, kLinesTop, kAmountX - 1 - kLabelX, linesHeight), Align::Left));
     band.add(lineColumn(QStringLiteral("QRMemoImportes"),
                         QRectF(kAmountX, kLinesTop, kAmountRight - kAmountX, linesHeight), Align::Right));
 }
@@ -101,7 +100,7 @@ void TFormReportEstadoPatrimonial::addSummary()
 }
 
 TFormReportEstadoPatrimonial::OwnerTotals TFormReportEstadoPatrimonial::ownerTotals(data::Table &saldos,
-                                                                                  const QString &building)
+                                                                                    const QString &building)
 {
     OwnerTotals totals;
     if (!saldos.isOpen())
@@ -119,7 +118,7 @@ TFormReportEstadoPatrimonial::OwnerTotals TFormReportEstadoPatrimonial::ownerTot
 }
 
 TFormReportEstadoPatrimonial::Body TFormReportEstadoPatrimonial::balanceBody(const OwnerTotals &owners,
-                                                                           const data::Table &cashSheet)
+                                                                             const data::Table &cashSheet)
 {
     Body body;
     // A line shows only a non-zero amount; `counted` says whether it enters the net worth.

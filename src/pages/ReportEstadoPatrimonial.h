@@ -19,9 +19,9 @@ public:
 
     // What the owners owe the building (Saldos.db), added over its rows.
     struct OwnerTotals {
-        Money expenses;    // SALDO_E
-        Money interest;    // SALDO_I
-        Money particular;  // SALDO_G: particular expenses the building paid for an owner
+        Money expenses;   // SALDO_E
+        Money interest;   // SALDO_I
+        Money particular; // SALDO_G: particular expenses the building paid for an owner
     };
     static OwnerTotals ownerTotals(data::Table &saldos, const QString &building);
 

@@ -35,7 +35,10 @@ const Item kItems[] = {
     {"Código Pago Electrónico:", 67.7, nullptr, 105.8, 190, 13.2},
 };
 
-QColor paymentsTeal() { return QColor(0x0C, 0x9A, 0x93); }
+QColor paymentsTeal()
+{
+    return QColor(0x0C, 0x9A, 0x93);
+}
 
 } // namespace
 
@@ -74,8 +77,8 @@ void TFormReportFormasdePago::addDetail()
     band.rules.color = palette::ruleGrey();
     for (const Item &item : kItems) {
         const QString name = item.field ? QLatin1String(item.field) : QStringLiteral("CPE");
-        band.add(text(QStringLiteral("QRLabel") + name, item.labelX, item.top, item.valueX - item.labelX, kPoints,
-                      true, QString::fromUtf8(item.label)));
+        band.add(text(QStringLiteral("QRLabel") + name, item.labelX, item.top, item.valueX - item.labelX, kPoints, true,
+                      QString::fromUtf8(item.label)));
         const QRectF box(item.valueX, item.top, item.end - item.valueX, lineBox(kPoints));
         Element value = item.field ? Element::field(box, name, font(kPoints)) : Element::label(box, {}, font(kPoints));
         value.name = QStringLiteral("QRDBText") + name;

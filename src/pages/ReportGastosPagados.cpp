@@ -9,11 +9,11 @@
 namespace irvalta::pages {
 namespace {
 
+using document::PageClass;
 using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Element;
-using document::PageClass;
 using rubrosheet::LineKind;
 
 // Columns: count, text width, amount x and width, caption x and width, row
@@ -21,21 +21,61 @@ using rubrosheet::LineKind;
 const PaidExpensesLayout kLayouts[] = {
     {PageClass::GastosPagados,
      {1, 159.3, {169.3}, 19.6, {169.3}, 19.3, 0, 0, 154.8, 127.0, 127.0, 62.7},
-     168.8, 19.8, 150.5, 5.3, 0xEAE1D8},
+     168.8,
+     19.8,
+     150.5,
+     5.3,
+     0xEAE1D8},
     {PageClass::GastosPagados2,
      {2, 116.9, {135.7, 154.5}, 16.4, {135.7, 155.6}, 16.4, 172.5, 16.4, 156.9, 129.1, 127.0, 62.7},
-     172.5, 16.7, 108.0, 5.3, 0xEAE1D8},
+     172.5,
+     16.7,
+     108.0,
+     5.3,
+     0xEAE1D8},
     {PageClass::GastosPagados3,
      {3, 114.3, {123.0, 139.7, 156.4}, 15.9, {123.0, 139.7, 156.4}, 15.9, 173.0, 15.9, 125.1, 97.4, 95.2, 94.5},
-     173.0, 15.9, 97.4, 5.8, 0xFFFFFF},
+     173.0,
+     15.9,
+     97.4,
+     5.8,
+     0xFFFFFF},
     {PageClass::GastosPagados4,
-     {4, 99.0, {108.0, 124.4, 141.0, 157.7}, 15.9, {107.7, 124.4, 141.0, 157.7}, 15.9, 174.1, 14.8, 111.1, 82.6, 80.4,
+     {4,
+      99.0,
+      {108.0, 124.4, 141.0, 157.7},
+      15.9,
+      {107.7, 124.4, 141.0, 157.7},
+      15.9,
+      174.1,
+      14.8,
+      111.1,
+      82.6,
+      80.4,
       109.3},
-     173.8, 15.6, 82.6, 5.3, 0xEAE1D8},
+     173.8,
+     15.6,
+     82.6,
+     5.3,
+     0xEAE1D8},
     {PageClass::GastosPagados5,
-     {5, 83.1, {91.0, 107.4, 124.1, 140.8, 157.7}, 15.9, {91.3, 108.0, 124.6, 141.3, 158.2}, 15.9, 174.4, 14.8, 94.2,
-      63.5, 61.4, 128.3},
-     173.6, 15.6, 65.6, 5.3, 0xEAE1D8},
+     {5,
+      83.1,
+      {91.0, 107.4, 124.1, 140.8, 157.7},
+      15.9,
+      {91.3, 108.0, 124.6, 141.3, 158.2},
+      15.9,
+      174.4,
+      14.8,
+      94.2,
+      63.5,
+      61.4,
+      128.3},
+     173.6,
+     15.6,
+     65.6,
+     5.3,
+     0xEAE1D8},
 };
 
 constexpr double kValueTop = 0.8;
@@ -43,20 +83,31 @@ constexpr double kValueTop = 0.8;
 // A right-aligned amount. Amount boxes sit side by side: the box gives up
 // 1 mm on its left, so that an amount that fills it (shrunk if needed) never
 // runs into the one before.
-Element amountText(const QString &name, double x, double top, double width, bool bold,
-                   const QColor &color = Qt::black)
+Element amountText(const QString &name, double x, double top, double width, bool bold, const QColor &color = Qt::black)
 {
     constexpr double kGap = 1.0;
     return text(name, x + kGap, top, width - kGap, 8, bold, {}, Align::Right, color);
 }
 
-QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(column); }
-QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
-QString columnTotalName(int column) { return QStringLiteral("QRLabelTotalCol%1").arg(column); }
+QString captionName(int column)
+{
+    return QStringLiteral("QRLabelCol%1").arg(column);
+}
+QString amountName(int column)
+{
+    return QStringLiteral("QRDBTextCOL%1").arg(column);
+}
+QString columnTotalName(int column)
+{
+    return QStringLiteral("QRLabelTotalCol%1").arg(column);
+}
 
 } // namespace
 
-std::span<const PaidExpensesLayout> paidExpensesLayouts() { return kLayouts; }
+std::span<const PaidExpensesLayout> paidExpensesLayouts()
+{
+    return kLayouts;
+}
 
 const PaidExpensesLayout &paidExpensesLayout(PageClass page)
 {
@@ -112,10 +163,10 @@ void PaidExpensesPage::addDetail()
     detail.wordWrap = true;
     detail.grows = true;
     band.add(detail);
-    band.add(text(QStringLiteral("QRLabelPorcentual"), columns.percentX, kValueTop, rubrosheet::kPercentWidth, 8,
-                  false, {}, Align::Right));
-    band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth,
-                  8, true));
+    band.add(text(QStringLiteral("QRLabelPorcentual"), columns.percentX, kValueTop, rubrosheet::kPercentWidth, 8, false,
+                  {}, Align::Right));
+    band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth, 8,
+                  true));
     for (int n = 1; n <= columns.count; ++n)
         band.add(amountText(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, false));
     if (!singleColumn())
@@ -188,16 +239,18 @@ void PaidExpensesPage::fillLine(Band &detail)
     else if (title)
         textBox->text = UpperCaseEs(detailText);
     else
-        textBox->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText : detailText;
+        textBox->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText
+                                 : detailText;
 
     detail.element(QStringLiteral("QRLabelRubroCnt"))->text = title ? QString::number(m_numbering.rubro()) : QString();
-    detail.element(QStringLiteral("QRLabelTotalRubro"))->text =
-        subtotal ? QStringLiteral("TOTAL RUBRO ") + QString::number(m_numbering.rubro()) : QString();
+    detail.element(QStringLiteral("QRLabelTotalRubro"))->text = subtotal
+        ? QStringLiteral("TOTAL RUBRO ") + QString::number(m_numbering.rubro())
+        : QString();
     Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
     percent->font.bold = style.boldAmounts;
-    percent->text = subtotal && !title
-        ? rubrosheet::subtotalShare(line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
-        : QString();
+    percent->text = subtotal && !title ? rubrosheet::subtotalShare(
+                        line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
+                                       : QString();
 
     for (int n = 1; n <= columns.count; ++n) {
         Element *amount = detail.element(amountName(n));
@@ -225,10 +278,11 @@ void PaidExpensesPage::fillSummary()
     const auto grouped = [](Money m) { return formats::mask(m, formats::Mask::Grouped); };
     if (!singleColumn()) {
         for (int n = 1; n <= m_layout.columns.count; ++n)
-            element(columnTotalName(n))->text =
-                grouped(rubrosheet::settlementMoney(settlement, QStringLiteral("TOTAL_COL%1").arg(n)));
+            element(columnTotalName(n))->text = grouped(
+                rubrosheet::settlementMoney(settlement, QStringLiteral("TOTAL_COL%1").arg(n)));
     }
-    element(QStringLiteral("QRLabelTotal"))->text = grouped(rubrosheet::settlementMoney(settlement, QStringLiteral("TOTAL")));
+    element(QStringLiteral("QRLabelTotal"))->text = grouped(
+        rubrosheet::settlementMoney(settlement, QStringLiteral("TOTAL")));
 }
 
 void PaidExpensesPage::afterPrint()

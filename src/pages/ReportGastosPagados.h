@@ -16,7 +16,7 @@ struct PaidExpensesLayout {
     document::PageClass page;
     rubrosheet::Columns columns;
     double grandTotalX, grandTotalWidth;
-    double hundredX;      // "100.00 %" in the summary
+    double hundredX; // "100.00 %" in the summary
     double detailHeight;
     QRgb summaryBackground;
 };
@@ -58,7 +58,7 @@ private:
 };
 
 // The member classes: thin names over the layout table.
-template<document::PageClass Member>
+template <document::PageClass Member>
 class GastosPagadosMember : public PaidExpensesPage {
 public:
     explicit GastosPagadosMember(const PageContext &context) : PaidExpensesPage(context, paidExpensesLayout(Member)) {}

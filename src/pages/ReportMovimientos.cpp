@@ -5,17 +5,17 @@
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/SettlementPeriod.h"
-#include "util/Utilidades.h"
 #include "util/Formats.h"
+#include "util/Utilidades.h"
 
 namespace irvalta::pages {
 namespace {
 
+using document::PageClass;
 using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Element;
-using document::PageClass;
 
 const MovementsLayout kLayouts[] = {
     {PageClass::EstadoFinancieroOC, QStringLiteral("RESUMEN DE MOVIMIENTOS DE OTRAS CUENTAS"), 7.1, 2.6, false,

@@ -13,9 +13,9 @@ namespace irvalta::pages {
 struct MovementsLayout {
     document::PageClass page;
     QString title;
-    double titleHeight;  // mm
-    double headingTop;   // mm
-    bool legalLine;      // "(Conf.Art. 10 inc. d Ley Nº 941)" at the title's left
+    double titleHeight;   // mm
+    double headingTop;    // mm
+    bool legalLine;       // "(Conf.Art. 10 inc. d Ley Nº 941)" at the title's left
     QString accountRange; // closes the period's selection: the accounts the page lists
     // Bank accounts: amounts shown with their sign reversed (the bank's view
     // of the building's books), the bank words shown as "Ingresos" and
@@ -38,12 +38,12 @@ public:
     // What a summary line prints.
     struct LineLook {
         bool printed = true;
-        bool shaded = false;               // light grey box, else beige
+        bool shaded = false; // light grey box, else beige
         QString label;
         double labelX = 8.2;
-        std::optional<bool> labelBold;     // none: as the previous printed line
+        std::optional<bool> labelBold; // none: as the previous printed line
         bool amountBold = false;
-        bool closing = false;              // counted in the page total
+        bool closing = false; // counted in the page total
     };
     // The look of a line by its sub-account name.
     static LineLook lineLook(const QString &subaccount, bool bank);
@@ -64,13 +64,11 @@ private:
     Money m_pageTotal;
 };
 
-template<document::PageClass Member>
+template <document::PageClass Member>
 class AccountMovementsMember : public AccountMovementsPage {
 public:
-    explicit AccountMovementsMember(const PageContext &context)
-        : AccountMovementsPage(context, movementsLayout(Member))
-    {
-    }
+    explicit AccountMovementsMember(const PageContext &context) : AccountMovementsPage(context, movementsLayout(Member))
+    {}
 };
 
 using TFormReportEstadoFinancieroOC = AccountMovementsMember<document::PageClass::EstadoFinancieroOC>;

@@ -16,7 +16,10 @@ using report::BandKind;
 using report::Element;
 
 // Blanks and control characters, which show nothing at either end of a note.
-bool isInvisible(QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; }
+bool isInvisible(QChar c)
+{
+    return c.isSpace() || c.category() == QChar::Other_Control;
+}
 
 } // namespace
 

@@ -15,8 +15,8 @@ report::Element TFormPageFooter::noticeLabel(const data::ConsumerNotice &notice,
 {
     report::FontSpec font;
     font.pointSize = 10;
-    report::Element text =
-        report::Element::label(QRectF(27.8, 1.9, 134.9, stripHeight - 1.9), noticeText(notice), font);
+    report::Element text = report::Element::label(QRectF(27.8, 1.9, 134.9, stripHeight - 1.9), noticeText(notice),
+                                                  font);
     text.name = QStringLiteral("LabelAviso");
     text.align = report::Align::Center;
     text.wordWrap = true;
@@ -35,9 +35,8 @@ TFormPageFooter::TFormPageFooter(const PageContext &context) : report::Section(Q
     report::FontSpec creditFont;
     creditFont.pointSize = 7;
     creditFont.italic = true;
-    report::Element &line = credit.add(report::Element::label(QRectF(136.0, 6.3, 187.1 - 136.0, 3.5),
-                                                              QStringLiteral("Generado con Irvadoc - Irvalta"),
-                                                              creditFont));
+    report::Element &line = credit.add(report::Element::label(
+        QRectF(136.0, 6.3, 187.1 - 136.0, 3.5), QStringLiteral("Generado con Irvadoc - Irvalta"), creditFont));
     line.name = QStringLiteral("LabelGenerado");
     line.align = report::Align::Right;
     line.color = palette::ruleGrey();

@@ -67,8 +67,8 @@ TFormReportPortada::TFormReportPortada(const PageContext &context)
     band.add(banner("LabelTitulo", 1.9, 5.2, 12, QStringLiteral("IRVALTA")));
     band.add(banner("LabelLiquidacion", 7.9, 4.6, 10));
 
-    band.add(text("LabelAdministracion", 0, 16.1, 60, QStringLiteral("ADMINISTRACIÓN"), font(9, true), Align::Left,
-                  teal));
+    band.add(
+        text("LabelAdministracion", 0, 16.1, 60, QStringLiteral("ADMINISTRACIÓN"), font(9, true), Align::Left, teal));
     band.add(text("LabelConsorcio", kRightLeft, 16.1, kRightWidth, QStringLiteral("CONSORCIO"), font(9, true),
                   Align::Right, teal));
 

@@ -14,12 +14,12 @@
 namespace irvalta::pages {
 namespace {
 
+using document::PageClass;
 using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Element;
 using report::FontSpec;
-using document::PageClass;
 using C = SheetCell;
 
 // ---- The layout table ------------------------------------------------------
@@ -37,99 +37,168 @@ const SheetTypography kFine{6, 7, 7, 8.5, 14.0, 18.3, false, 4.8, 11.6};
 // over the same width, the fewer the wider the name and the amounts. A
 // percentage box holds "100,00%" at 6 pt or "100,000%" at 7 pt.
 const SheetColumn kProrrateos[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 47.5, 11.3},
-    {C::PreviousBalance, 0, 60.9, 13.2, 60.2}, {C::Payments, 0, 75.5, 13.2, 74.8},
-    {C::Debt, 0, 90.1, 13.2, 89.4}, {C::Interest, 0, 104.7, 13.2, 0},
-    {C::Share, 1, 119.3, 11.4, 118.6}, {C::Amount, 1, 132.1, 13.2, 0},
-    {C::ExpenseTotal, 0, 146.7, 13.2, 146.0}, {C::OwnCharges, 0, 161.3, 13.2, 160.6},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 47.5, 11.3},
+    {C::PreviousBalance, 0, 60.9, 13.2, 60.2},
+    {C::Payments, 0, 75.5, 13.2, 74.8},
+    {C::Debt, 0, 90.1, 13.2, 89.4},
+    {C::Interest, 0, 104.7, 13.2, 0},
+    {C::Share, 1, 119.3, 11.4, 118.6},
+    {C::Amount, 1, 132.1, 13.2, 0},
+    {C::ExpenseTotal, 0, 146.7, 13.2, 146.0},
+    {C::OwnCharges, 0, 161.3, 13.2, 160.6},
     {C::Total, 0, 175.9, 13.2, 175.2},
 };
 const SheetColumn kProrrateos2[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 24.6, 11.3},
-    {C::PreviousBalance, 0, 38.0, 12.7, 37.3}, {C::Payments, 0, 52.1, 12.7, 51.4},
-    {C::Debt, 0, 66.2, 12.7, 65.5}, {C::Interest, 0, 80.3, 12.7, 0},
-    {C::Share, 1, 94.4, 11.4, 93.7}, {C::Amount, 1, 107.2, 12.7, 0},
-    {C::Share, 2, 121.3, 11.4, 0}, {C::Amount, 2, 134.1, 12.7, 0},
-    {C::ExpenseTotal, 0, 148.2, 12.7, 147.5}, {C::OwnCharges, 0, 162.3, 12.7, 161.6},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 24.6, 11.3},
+    {C::PreviousBalance, 0, 38.0, 12.7, 37.3},
+    {C::Payments, 0, 52.1, 12.7, 51.4},
+    {C::Debt, 0, 66.2, 12.7, 65.5},
+    {C::Interest, 0, 80.3, 12.7, 0},
+    {C::Share, 1, 94.4, 11.4, 93.7},
+    {C::Amount, 1, 107.2, 12.7, 0},
+    {C::Share, 2, 121.3, 11.4, 0},
+    {C::Amount, 2, 134.1, 12.7, 0},
+    {C::ExpenseTotal, 0, 148.2, 12.7, 147.5},
+    {C::OwnCharges, 0, 162.3, 12.7, 161.6},
     {C::Total, 0, 176.4, 12.7, 175.7},
 };
 const SheetColumn kProrrateos3[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 17.1, 11.3},
-    {C::PreviousBalance, 0, 30.5, 11.6, 29.8}, {C::Payments, 0, 43.5, 11.6, 42.8},
-    {C::Debt, 0, 56.5, 11.6, 55.8}, {C::Interest, 0, 69.5, 11.6, 0},
-    {C::Share, 1, 82.5, 8.6, 81.8}, {C::Amount, 1, 92.5, 11.6, 0},
-    {C::Share, 2, 105.5, 8.6, 0}, {C::Amount, 2, 115.5, 11.6, 0},
-    {C::Share, 3, 128.5, 8.6, 0}, {C::Amount, 3, 138.5, 11.6, 0},
-    {C::ExpenseTotal, 0, 151.5, 11.6, 150.8}, {C::OwnCharges, 0, 164.5, 11.6, 163.8},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 17.1, 11.3},
+    {C::PreviousBalance, 0, 30.5, 11.6, 29.8},
+    {C::Payments, 0, 43.5, 11.6, 42.8},
+    {C::Debt, 0, 56.5, 11.6, 55.8},
+    {C::Interest, 0, 69.5, 11.6, 0},
+    {C::Share, 1, 82.5, 8.6, 81.8},
+    {C::Amount, 1, 92.5, 11.6, 0},
+    {C::Share, 2, 105.5, 8.6, 0},
+    {C::Amount, 2, 115.5, 11.6, 0},
+    {C::Share, 3, 128.5, 8.6, 0},
+    {C::Amount, 3, 138.5, 11.6, 0},
+    {C::ExpenseTotal, 0, 151.5, 11.6, 150.8},
+    {C::OwnCharges, 0, 164.5, 11.6, 163.8},
     {C::Total, 0, 177.5, 11.6, 176.8},
 };
 const SheetColumn kProrrateos4[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 17.2, 11.3},
-    {C::PreviousBalance, 0, 30.6, 9.5, 29.9}, {C::Payments, 0, 41.5, 9.5, 40.8},
-    {C::Debt, 0, 52.4, 9.5, 51.7}, {C::Interest, 0, 63.3, 9.5, 0},
-    {C::Share, 1, 74.2, 8.6, 73.5}, {C::Amount, 1, 84.2, 9.5, 0},
-    {C::Share, 2, 95.1, 8.6, 0}, {C::Amount, 2, 105.1, 9.5, 0},
-    {C::Share, 3, 116.0, 8.6, 0}, {C::Amount, 3, 126.0, 9.5, 0},
-    {C::Share, 4, 136.9, 8.6, 0}, {C::Amount, 4, 146.9, 9.5, 0},
-    {C::ExpenseTotal, 0, 157.8, 9.5, 157.1}, {C::OwnCharges, 0, 168.7, 9.5, 168.0},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 17.2, 11.3},
+    {C::PreviousBalance, 0, 30.6, 9.5, 29.9},
+    {C::Payments, 0, 41.5, 9.5, 40.8},
+    {C::Debt, 0, 52.4, 9.5, 51.7},
+    {C::Interest, 0, 63.3, 9.5, 0},
+    {C::Share, 1, 74.2, 8.6, 73.5},
+    {C::Amount, 1, 84.2, 9.5, 0},
+    {C::Share, 2, 95.1, 8.6, 0},
+    {C::Amount, 2, 105.1, 9.5, 0},
+    {C::Share, 3, 116.0, 8.6, 0},
+    {C::Amount, 3, 126.0, 9.5, 0},
+    {C::Share, 4, 136.9, 8.6, 0},
+    {C::Amount, 4, 146.9, 9.5, 0},
+    {C::ExpenseTotal, 0, 157.8, 9.5, 157.1},
+    {C::OwnCharges, 0, 168.7, 9.5, 168.0},
     {C::Total, 0, 179.6, 9.5, 178.9},
 };
 const SheetColumn kProrrateos5[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 17.9, 11.3},
-    {C::PreviousBalance, 0, 31.3, 10.2, 30.6}, {C::Payments, 0, 42.9, 10.2, 42.2},
-    {C::Debt, 0, 54.5, 10.2, 53.8}, {C::Interest, 0, 66.1, 10.2, 0},
-    {C::Share, 1, 77.7, 8.6, 77.0}, {C::Amount, 1, 87.7, 10.2, 0},
-    {C::Share, 2, 99.3, 8.6, 0}, {C::Amount, 2, 109.3, 10.2, 0},
-    {C::Amount, 3, 120.9, 10.2, 0}, {C::Amount, 4, 132.5, 10.2, 0},
-    {C::Amount, 5, 144.1, 10.2, 0}, {C::ExpenseTotal, 0, 155.7, 10.2, 155.0},
-    {C::OwnCharges, 0, 167.3, 10.2, 166.6}, {C::Total, 0, 178.9, 10.2, 178.2},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 17.9, 11.3},
+    {C::PreviousBalance, 0, 31.3, 10.2, 30.6},
+    {C::Payments, 0, 42.9, 10.2, 42.2},
+    {C::Debt, 0, 54.5, 10.2, 53.8},
+    {C::Interest, 0, 66.1, 10.2, 0},
+    {C::Share, 1, 77.7, 8.6, 77.0},
+    {C::Amount, 1, 87.7, 10.2, 0},
+    {C::Share, 2, 99.3, 8.6, 0},
+    {C::Amount, 2, 109.3, 10.2, 0},
+    {C::Amount, 3, 120.9, 10.2, 0},
+    {C::Amount, 4, 132.5, 10.2, 0},
+    {C::Amount, 5, 144.1, 10.2, 0},
+    {C::ExpenseTotal, 0, 155.7, 10.2, 155.0},
+    {C::OwnCharges, 0, 167.3, 10.2, 166.6},
+    {C::Total, 0, 178.9, 10.2, 178.2},
 };
 const SheetColumn kProrrateosR[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 32.9, 11.3},
-    {C::PreviousBalance, 0, 46.3, 13.2, 45.6}, {C::Payments, 0, 60.9, 13.2, 60.2},
-    {C::Debt, 0, 75.5, 13.2, 74.8}, {C::Interest, 0, 90.1, 13.2, 0},
-    {C::Share, 1, 104.7, 11.4, 104.0}, {C::Amount, 1, 117.5, 13.2, 0},
-    {C::ExpenseTotal, 0, 132.1, 13.2, 131.4}, {C::OwnCharges, 0, 146.7, 13.2, 146.0},
-    {C::Rounding, 0, 161.3, 13.2, 160.6}, {C::Total, 0, 175.9, 13.2, 175.2},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 32.9, 11.3},
+    {C::PreviousBalance, 0, 46.3, 13.2, 45.6},
+    {C::Payments, 0, 60.9, 13.2, 60.2},
+    {C::Debt, 0, 75.5, 13.2, 74.8},
+    {C::Interest, 0, 90.1, 13.2, 0},
+    {C::Share, 1, 104.7, 11.4, 104.0},
+    {C::Amount, 1, 117.5, 13.2, 0},
+    {C::ExpenseTotal, 0, 132.1, 13.2, 131.4},
+    {C::OwnCharges, 0, 146.7, 13.2, 146.0},
+    {C::Rounding, 0, 161.3, 13.2, 160.6},
+    {C::Total, 0, 175.9, 13.2, 175.2},
 };
 const SheetColumn kProrrateosR2[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 25.3, 11.3},
-    {C::PreviousBalance, 0, 38.7, 12.5, 38.0}, {C::Payments, 0, 52.6, 12.5, 51.9},
-    {C::Debt, 0, 66.5, 12.5, 65.8}, {C::Interest, 0, 80.4, 12.5, 0},
-    {C::Share, 1, 94.3, 11.4, 93.6}, {C::Amount, 1, 107.1, 12.5, 0},
-    {C::Amount, 2, 121.0, 12.5, 0}, {C::ExpenseTotal, 0, 134.9, 12.5, 134.2},
-    {C::OwnCharges, 0, 148.8, 12.5, 148.1}, {C::Rounding, 0, 162.7, 12.5, 162.0},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 25.3, 11.3},
+    {C::PreviousBalance, 0, 38.7, 12.5, 38.0},
+    {C::Payments, 0, 52.6, 12.5, 51.9},
+    {C::Debt, 0, 66.5, 12.5, 65.8},
+    {C::Interest, 0, 80.4, 12.5, 0},
+    {C::Share, 1, 94.3, 11.4, 93.6},
+    {C::Amount, 1, 107.1, 12.5, 0},
+    {C::Amount, 2, 121.0, 12.5, 0},
+    {C::ExpenseTotal, 0, 134.9, 12.5, 134.2},
+    {C::OwnCharges, 0, 148.8, 12.5, 148.1},
+    {C::Rounding, 0, 162.7, 12.5, 162.0},
     {C::Total, 0, 176.6, 12.5, 175.9},
 };
 const SheetColumn kProrrateosR3[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 17.5, 11.3},
-    {C::PreviousBalance, 0, 30.9, 12.2, 30.2}, {C::Payments, 0, 44.5, 12.2, 43.8},
-    {C::Debt, 0, 58.1, 12.2, 57.4}, {C::Interest, 0, 71.7, 12.2, 0},
-    {C::Share, 1, 85.3, 8.6, 84.6}, {C::Amount, 1, 95.3, 12.2, 0},
-    {C::Amount, 2, 108.9, 12.2, 0}, {C::Amount, 3, 122.5, 12.2, 0},
-    {C::ExpenseTotal, 0, 136.1, 12.2, 135.4}, {C::OwnCharges, 0, 149.7, 12.2, 149.0},
-    {C::Rounding, 0, 163.3, 12.2, 162.6}, {C::Total, 0, 176.9, 12.2, 176.2},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 17.5, 11.3},
+    {C::PreviousBalance, 0, 30.9, 12.2, 30.2},
+    {C::Payments, 0, 44.5, 12.2, 43.8},
+    {C::Debt, 0, 58.1, 12.2, 57.4},
+    {C::Interest, 0, 71.7, 12.2, 0},
+    {C::Share, 1, 85.3, 8.6, 84.6},
+    {C::Amount, 1, 95.3, 12.2, 0},
+    {C::Amount, 2, 108.9, 12.2, 0},
+    {C::Amount, 3, 122.5, 12.2, 0},
+    {C::ExpenseTotal, 0, 136.1, 12.2, 135.4},
+    {C::OwnCharges, 0, 149.7, 12.2, 149.0},
+    {C::Rounding, 0, 163.3, 12.2, 162.6},
+    {C::Total, 0, 176.9, 12.2, 176.2},
 };
 const SheetColumn kProrrateosR4[] = {
-    {C::Unit, 0, 0.9, 9.7, 0}, {C::Owner, 0, 12.0, 17.9, 11.3},
-    {C::PreviousBalance, 0, 31.3, 10.2, 30.6}, {C::Payments, 0, 42.9, 10.2, 42.2},
-    {C::Debt, 0, 54.5, 10.2, 53.8}, {C::Interest, 0, 66.1, 10.2, 0},
-    {C::Share, 1, 77.7, 8.6, 77.0}, {C::Amount, 1, 87.7, 10.2, 0},
-    {C::Share, 2, 99.3, 8.6, 0}, {C::Amount, 2, 109.3, 10.2, 0},
-    {C::Amount, 3, 120.9, 10.2, 0}, {C::Amount, 4, 132.5, 10.2, 0},
-    {C::ExpenseTotal, 0, 144.1, 10.2, 143.4}, {C::OwnCharges, 0, 155.7, 10.2, 155.0},
-    {C::Rounding, 0, 167.3, 10.2, 166.6}, {C::Total, 0, 178.9, 10.2, 178.2},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.0, 17.9, 11.3},
+    {C::PreviousBalance, 0, 31.3, 10.2, 30.6},
+    {C::Payments, 0, 42.9, 10.2, 42.2},
+    {C::Debt, 0, 54.5, 10.2, 53.8},
+    {C::Interest, 0, 66.1, 10.2, 0},
+    {C::Share, 1, 77.7, 8.6, 77.0},
+    {C::Amount, 1, 87.7, 10.2, 0},
+    {C::Share, 2, 99.3, 8.6, 0},
+    {C::Amount, 2, 109.3, 10.2, 0},
+    {C::Amount, 3, 120.9, 10.2, 0},
+    {C::Amount, 4, 132.5, 10.2, 0},
+    {C::ExpenseTotal, 0, 144.1, 10.2, 143.4},
+    {C::OwnCharges, 0, 155.7, 10.2, 155.0},
+    {C::Rounding, 0, 167.3, 10.2, 166.6},
+    {C::Total, 0, 178.9, 10.2, 178.2},
 };
 const SheetColumn kProrrateosR5[] = {
-    {C::Unit, 0, 0.9, 9.7, 0},          {C::Owner, 0, 12.1, 16.8, 11.2},
-    {C::PreviousBalance, 0, 29.5, 10.6, 29.3}, {C::Payments, 0, 41.8, 10.6, 41.6},
-    {C::Debt, 0, 54.1, 11.0, 53.9},     {C::Interest, 0, 65.9, 10.1, 0},
-    {C::Share, 1, 77.0, 8.6, 76.9},     {C::Amount, 1, 86.6, 9.8, 0},
-    {C::Share, 2, 97.4, 8.6, 0},        {C::Amount, 2, 107.0, 9.8, 0},
-    {C::Amount, 3, 117.8, 9.8, 0},      {C::Amount, 4, 128.6, 9.8, 0},
+    {C::Unit, 0, 0.9, 9.7, 0},
+    {C::Owner, 0, 12.1, 16.8, 11.2},
+    {C::PreviousBalance, 0, 29.5, 10.6, 29.3},
+    {C::Payments, 0, 41.8, 10.6, 41.6},
+    {C::Debt, 0, 54.1, 11.0, 53.9},
+    {C::Interest, 0, 65.9, 10.1, 0},
+    {C::Share, 1, 77.0, 8.6, 76.9},
+    {C::Amount, 1, 86.6, 9.8, 0},
+    {C::Share, 2, 97.4, 8.6, 0},
+    {C::Amount, 2, 107.0, 9.8, 0},
+    {C::Amount, 3, 117.8, 9.8, 0},
+    {C::Amount, 4, 128.6, 9.8, 0},
     {C::Amount, 5, 139.4, 9.8, 0},
-    {C::ExpenseTotal, 0, 150.1, 9.1, 149.8}, {C::OwnCharges, 0, 160.9, 7.7, 160.9},
-    {C::Rounding, 0, 170.1, 6.6, 169.9}, {C::Total, 0, 178.6, 10.1, 178.1},
+    {C::ExpenseTotal, 0, 150.1, 9.1, 149.8},
+    {C::OwnCharges, 0, 160.9, 7.7, 160.9},
+    {C::Rounding, 0, 170.1, 6.6, 169.9},
+    {C::Total, 0, 178.6, 10.1, 178.1},
 };
 
 constexpr QRgb kGrey = 0xF0F0F0;
@@ -140,7 +209,8 @@ constexpr auto kP2 = formats::Mask::Percent2;
 constexpr auto kP3 = formats::Mask::Percent3;
 
 const SheetLayout kLayouts[] = {
-    {PageClass::Prorrateos, kProrrateos, kLarge, kP3, "DTO", "PROPIETARIO", nullptr, 0, 0, "Total", 26.7, kWhite, kGrey},
+    {PageClass::Prorrateos, kProrrateos, kLarge, kP3, "DTO", "PROPIETARIO", nullptr, 0, 0, "Total", 26.7, kWhite,
+     kGrey},
     {PageClass::Prorrateos2, kProrrateos2, kLarge, kP3, "DTO", "PROPIETARIO", nullptr, 0, 0, "Total", 27.3, kOmitted,
      kGrey},
     {PageClass::Prorrateos3, kProrrateos3, kMiddle, kP2, "Depto.", "Propietario", nullptr, 0, 0, "TOTAL", 27.0, kWhite,
@@ -164,10 +234,10 @@ const SheetLayout kLayouts[] = {
 // ---- Geometry shared by every member ------------------------------------------
 
 constexpr double kRowHeight = 4.8;
-constexpr double kHeaderRule = 7.1;       // under the account's name
-constexpr double kHeaderRulesTop = 7.4;   // where the column rules start
-constexpr double kGroupRule = 12.2;       // under "DEUDA" and "EXPENSA"
-constexpr double kGroupRulesTop = 12.7;   // rules between columns under a group caption
+constexpr double kHeaderRule = 7.1;     // under the account's name
+constexpr double kHeaderRulesTop = 7.4; // where the column rules start
+constexpr double kGroupRule = 12.2;     // under "DEUDA" and "EXPENSA"
+constexpr double kGroupRulesTop = 12.7; // rules between columns under a group caption
 constexpr double kBannerTop = 19.1;
 constexpr double kBannerHeight = 7.9;
 
@@ -176,13 +246,17 @@ Element rule(double x, double top, double bottom)
     return Element::line(QPointF(x, top), QPointF(x, bottom), palette::ruleGrey(), report::units::pixelsToMm(1));
 }
 
-bool isText(SheetCell cell) { return cell == C::Unit || cell == C::Owner; }
+bool isText(SheetCell cell)
+{
+    return cell == C::Unit || cell == C::Owner;
+}
 
 // Whether the column sits under "EXPENSA" without opening it: its rule in
 // the header starts under the group caption.
 bool insideExpenseGroup(const SheetColumn &column)
 {
-    return column.cell == C::ExpenseTotal || ((column.cell == C::Share || column.cell == C::Amount) && column.expense > 1);
+    return column.cell == C::ExpenseTotal
+        || ((column.cell == C::Share || column.cell == C::Amount) && column.expense > 1);
 }
 
 bool opensExpenses(const SheetColumn &column)
@@ -201,25 +275,44 @@ double ruleOf(std::span<const SheetColumn> columns, bool (*where)(const SheetCol
 QString fixedCaption(const SheetLayout &layout, SheetCell cell)
 {
     switch (cell) {
-    case C::Unit: return QString::fromUtf8(layout.unitCaption);
-    case C::Owner: return QString::fromUtf8(layout.ownerCaption);
-    case C::PreviousBalance: return QStringLiteral("Saldo\nAnt.");
-    case C::Payments: return QStringLiteral("Pagos");
-    case C::Debt: return QStringLiteral("Expensas");
-    case C::ExpenseTotal: return QStringLiteral("Subtotal");
-    case C::OwnCharges: return QStringLiteral("Gastos\nPart.");
-    case C::Rounding: return QString::fromUtf8(layout.roundingCaption);
-    case C::Total: return QString::fromUtf8(layout.totalCaption);
+    case C::Unit:
+        return QString::fromUtf8(layout.unitCaption);
+    case C::Owner:
+        return QString::fromUtf8(layout.ownerCaption);
+    case C::PreviousBalance:
+        return QStringLiteral("Saldo\nAnt.");
+    case C::Payments:
+        return QStringLiteral("Pagos");
+    case C::Debt:
+        return QStringLiteral("Expensas");
+    case C::ExpenseTotal:
+        return QStringLiteral("Subtotal");
+    case C::OwnCharges:
+        return QStringLiteral("Gastos\nPart.");
+    case C::Rounding:
+        return QString::fromUtf8(layout.roundingCaption);
+    case C::Total:
+        return QString::fromUtf8(layout.totalCaption);
     case C::Interest:
     case C::Share:
-    case C::Amount: break;
+    case C::Amount:
+        break;
     }
     return {};
 }
 
-QString expenseCaptionName(int expense) { return QStringLiteral("LabelCol%1").arg(expense); }
-QString cellName(std::size_t column) { return QStringLiteral("Celda%1").arg(column); }
-QString totalName(std::size_t column) { return QStringLiteral("Total%1").arg(column); }
+QString expenseCaptionName(int expense)
+{
+    return QStringLiteral("LabelCol%1").arg(expense);
+}
+QString cellName(std::size_t column)
+{
+    return QStringLiteral("Celda%1").arg(column);
+}
+QString totalName(std::size_t column)
+{
+    return QStringLiteral("Total%1").arg(column);
+}
 
 double valuePoints(const SheetLayout &layout, SheetCell cell)
 {
@@ -242,26 +335,38 @@ std::optional<Money> amountOf(const SheetLayout &layout, const SheetColumn &colu
         return subtotal.value_or(Money()) - rounded.value_or(Money());
     };
     switch (column.cell) {
-    case C::PreviousBalance: return money(QStringLiteral("TOTAL_ANTERIOR"));
-    case C::Payments: return money(QStringLiteral("PAGOS"));
-    case C::Debt: return money(QStringLiteral("SALDO_ANTE"));
-    case C::Interest: return money(QStringLiteral("INTERES_PERIODO"));
-    case C::Amount: return money(QStringLiteral("TOTAL_COL%1").arg(column.expense));
-    case C::ExpenseTotal: return money(QStringLiteral("TOTAL_EXPE"));
-    case C::OwnCharges: return money(QStringLiteral("GASTOS_EXT"));
-    case C::Rounding: return rounding();
-    case C::Total: return money(layout.roundingCaption ? QStringLiteral("REDONDEO") : QStringLiteral("SUBTOTAL"));
+    case C::PreviousBalance:
+        return money(QStringLiteral("TOTAL_ANTERIOR"));
+    case C::Payments:
+        return money(QStringLiteral("PAGOS"));
+    case C::Debt:
+        return money(QStringLiteral("SALDO_ANTE"));
+    case C::Interest:
+        return money(QStringLiteral("INTERES_PERIODO"));
+    case C::Amount:
+        return money(QStringLiteral("TOTAL_COL%1").arg(column.expense));
+    case C::ExpenseTotal:
+        return money(QStringLiteral("TOTAL_EXPE"));
+    case C::OwnCharges:
+        return money(QStringLiteral("GASTOS_EXT"));
+    case C::Rounding:
+        return rounding();
+    case C::Total:
+        return money(layout.roundingCaption ? QStringLiteral("REDONDEO") : QStringLiteral("SUBTOTAL"));
     case C::Unit:
     case C::Owner:
-    case C::Share: break;
+    case C::Share:
+        break;
     }
     return std::nullopt;
 }
 
-
 } // namespace
 
-std::span<const SheetLayout> sheetLayouts() { return kLayouts; }
+std::span<const SheetLayout> sheetLayouts()
+{
+    return kLayouts;
+}
 
 const SheetLayout &sheetLayout(PageClass page)
 {
@@ -373,8 +478,8 @@ void ApportionmentSheet::addColumnHeader()
         else if (column.cell == C::Rounding && m_layout.roundingCaptionPoints > 0)
             points = m_layout.roundingCaptionPoints;
         band.add(text(column.cell == C::Interest ? QStringLiteral("LabelInteres") : QString(), column.x,
-                      type.captionTop, column.width, points, true, caption, isText(column.cell) ? Align::Left
-                                                                                               : Align::Center));
+                      type.captionTop, column.width, points, true, caption,
+                      isText(column.cell) ? Align::Left : Align::Center));
     }
 }
 
@@ -388,10 +493,9 @@ void ApportionmentSheet::addDetail()
         const double points = valuePoints(m_layout, column.cell);
         const double top = (kRowHeight - report::units::pointsToMm(points) * 1.15) / 2;
         if (isText(column.cell)) {
-            Element e = Element::field(QRectF(column.x, top, column.width, lineBox(points)),
-                                       column.cell == C::Unit ? QStringLiteral("UNIDAD")
-                                                              : QStringLiteral("PropitarioName"),
-                                       font(points));
+            Element e = Element::field(
+                QRectF(column.x, top, column.width, lineBox(points)),
+                column.cell == C::Unit ? QStringLiteral("UNIDAD") : QStringLiteral("PropitarioName"), font(points));
             e.name = cellName(i);
             band.add(e);
         } else {
@@ -411,8 +515,8 @@ void ApportionmentSheet::addTotals()
     const auto firstAmount = std::find_if(m_layout.columns.begin(), m_layout.columns.end(),
                                           [](const SheetColumn &c) { return !isText(c.cell); });
     band.add(text(QStringLiteral("LabelTotales"), type.totalsCaptionX, (height - lineBox(type.headerPoints)) / 2,
-                  firstAmount->x - type.totalsCaptionX, type.headerPoints, true, QStringLiteral("TOTALES"),
-                  Align::Left, Qt::white));
+                  firstAmount->x - type.totalsCaptionX, type.headerPoints, true, QStringLiteral("TOTALES"), Align::Left,
+                  Qt::white));
     for (std::size_t i = 0; i < m_layout.columns.size(); ++i) {
         const SheetColumn &column = m_layout.columns[i];
         if (isText(column.cell))
@@ -454,7 +558,8 @@ void ApportionmentSheet::beforePrint(bool &print)
     const int index = state.SettlementAccountIndex;
     AccountRow account;
     if (index < 0 || index >= state.SettlementAccountList.size()
-        || !findAccountRow(state.SettlementAccountList.at(index), &account) || account.dueDate != state.SelectedDueDate) {
+        || !findAccountRow(state.SettlementAccountList.at(index), &account)
+        || account.dueDate != state.SelectedDueDate) {
         print = false;
         return;
     }
@@ -519,7 +624,8 @@ void ApportionmentSheet::beforeBandPrint(Band &band, report::BandPrint &control)
         // The ordinary account's sheet always starts a page.
         control.newPage = m_ordinaryAccount;
         if (m_layout.otherAccounts == OtherAccountTitle::WhiteBanner)
-            band.element(QStringLiteral("ShapeBanner"))->fill = m_ordinaryAccount ? palette::darkTeal() : QColor(Qt::white);
+            band.element(QStringLiteral("ShapeBanner"))->fill = m_ordinaryAccount ? palette::darkTeal()
+                                                                                  : QColor(Qt::white);
         return;
     case BandKind::Detail:
         band.background = m_rowCounter % 2 == 1 ? QColor(m_layout.rowShade) : QColor(Qt::white);

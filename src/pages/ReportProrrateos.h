@@ -42,15 +42,15 @@ struct SheetColumn {
 
 // The fonts and vertical measures shared by the members of one type size.
 struct SheetTypography {
-    double rowPoints;       // detail and totals values
-    double headerPoints;    // column captions ("Expensas" and the interest one point less)
-    double groupPoints;     // "DEUDA" and "EXPENSA"
-    double groupTop;        // mm from the column header's top
+    double rowPoints;    // detail and totals values
+    double headerPoints; // column captions ("Expensas" and the interest one point less)
+    double groupPoints;  // "DEUDA" and "EXPENSA"
+    double groupTop;     // mm from the column header's top
     double captionTop;
     double headerHeight;
-    bool headerTopRule;     // the column header is also ruled along its top edge
+    bool headerTopRule; // the column header is also ruled along its top edge
     double totalsHeight;
-    double totalsCaptionX;  // where "TOTALES" starts
+    double totalsCaptionX; // where "TOTALES" starts
 };
 
 // A member's title block for sheets of accounts other than 0: printed with
@@ -66,7 +66,7 @@ struct SheetLayout {
     formats::Mask shareMask;
     const char *unitCaption;
     const char *ownerCaption;
-    const char *roundingCaption; // null in the members without rounding
+    const char *roundingCaption;  // null in the members without rounding
     double roundingCaptionPoints; // 0: the typography's
     double roundingPoints;        // 0: the typography's
     const char *totalCaption;
@@ -140,7 +140,7 @@ private:
 };
 
 // The member classes: thin names over the layout table.
-template<document::PageClass Member>
+template <document::PageClass Member>
 class ProrrateosMember : public ApportionmentSheet {
 public:
     explicit ProrrateosMember(const PageContext &context) : ApportionmentSheet(context, sheetLayout(Member)) {}

@@ -39,8 +39,8 @@ FontSpec font(double points, bool bold)
     return f;
 }
 
-Element text(const char *name, double x, double y, double width, double points, bool bold,
-             const QString &caption = {}, Align align = Align::Left)
+Element text(const char *name, double x, double y, double width, double points, bool bold, const QString &caption = {},
+             Align align = Align::Left)
 {
     Element e = Element::label(QRectF(x, y, width, lineBox(points)), caption, font(points, bold));
     e.name = QLatin1String(name);
@@ -67,8 +67,8 @@ QStringList lookUp(data::Table &table, const data::Table &record, const QString 
                    std::initializer_list<const char *> fields)
 {
     QStringList values;
-    const bool hasCode = record.isOpen() && !record.isEmpty() && record.hasField(codeField)
-        && !record.isNull(codeField) && table.isOpen();
+    const bool hasCode = record.isOpen() && !record.isEmpty() && record.hasField(codeField) && !record.isNull(codeField)
+        && table.isOpen();
     const data::Bookmark current = hasCode ? table.bookmark() : data::Bookmark();
     const bool found = hasCode && table.findKey({record.asInteger(codeField)});
     for (const char *f : fields)
@@ -81,8 +81,8 @@ QStringList lookUp(data::Table &table, const data::Table &record, const QString 
 } // namespace
 
 TFormReportRemuneraciones::TFormReportRemuneraciones(const PageContext &context)
-    : report::Section(QStringLiteral("TFormReportRemuneraciones")), m_context(context),
-      m_records(context.dm.Sueldos), m_concepts(context.dm.SueldosD)
+    : report::Section(QStringLiteral("TFormReportRemuneraciones")), m_context(context), m_records(context.dm.Sueldos),
+      m_concepts(context.dm.SueldosD)
 {
     setRows(&m_records);
     addTitle();

@@ -9,41 +9,70 @@
 namespace irvalta::pages {
 namespace {
 
+using document::PageClass;
 using report::Align;
 using report::Band;
 using report::BandKind;
 using report::Element;
-using document::PageClass;
 using rubrosheet::LineKind;
 
 // Columns: count, text width, amount x and width, caption x and width, row
 // total, percentage, rubro total label, shaded box (mm).
 const SalariesLayout kLayouts[] = {
-    {PageClass::SueldosYAportes,
-     {1, 159.3, {169.3}, 19.6, {169.3}, 19.3, 0, 0, 154.8, 127.0, 127.0, 62.7}, false},
+    {PageClass::SueldosYAportes, {1, 159.3, {169.3}, 19.6, {169.3}, 19.3, 0, 0, 154.8, 127.0, 127.0, 62.7}, false},
     {PageClass::SueldosYAportes2,
-     {2, 116.9, {135.7, 154.5}, 16.4, {135.7, 154.8}, 16.4, 172.5, 16.4, 156.9, 129.1, 127.0, 62.7}, false},
+     {2, 116.9, {135.7, 154.5}, 16.4, {135.7, 154.8}, 16.4, 172.5, 16.4, 156.9, 129.1, 127.0, 62.7},
+     false},
     {PageClass::SueldosYAportes3,
      {3, 114.3, {123.0, 139.7, 156.4}, 15.9, {123.0, 139.7, 156.4}, 15.9, 173.0, 15.9, 125.1, 97.4, 95.2, 94.5},
      false},
     {PageClass::SueldosYAportes4,
-     {4, 99.0, {108.0, 124.4, 141.0, 157.7}, 15.9, {107.7, 124.4, 141.0, 157.7}, 15.9, 174.1, 14.8, 111.1, 82.6, 80.4,
+     {4,
+      99.0,
+      {108.0, 124.4, 141.0, 157.7},
+      15.9,
+      {107.7, 124.4, 141.0, 157.7},
+      15.9,
+      174.1,
+      14.8,
+      111.1,
+      82.6,
+      80.4,
       109.3},
      true},
     {PageClass::SueldosYAportes5,
-     {5, 83.1, {91.8, 108.2, 124.9, 141.6, 158.0}, 15.9, {91.5, 108.2, 124.9, 141.6, 158.0}, 15.9, 174.1, 14.8, 95.0,
-      67.7, 65.6, 124.1},
+     {5,
+      83.1,
+      {91.8, 108.2, 124.9, 141.6, 158.0},
+      15.9,
+      {91.5, 108.2, 124.9, 141.6, 158.0},
+      15.9,
+      174.1,
+      14.8,
+      95.0,
+      67.7,
+      65.6,
+      124.1},
      true},
 };
 
 constexpr double kValueTop = 0.8;
 
-QString captionName(int column) { return QStringLiteral("QRLabelCol%1").arg(column); }
-QString amountName(int column) { return QStringLiteral("QRDBTextCOL%1").arg(column); }
+QString captionName(int column)
+{
+    return QStringLiteral("QRLabelCol%1").arg(column);
+}
+QString amountName(int column)
+{
+    return QStringLiteral("QRDBTextCOL%1").arg(column);
+}
 
 } // namespace
 
-std::span<const SalariesLayout> salariesLayouts() { return kLayouts; }
+std::span<const SalariesLayout> salariesLayouts()
+{
+    return kLayouts;
+}
 
 const SalariesLayout &salariesLayout(PageClass page)
 {
@@ -93,13 +122,13 @@ void SalariesPage::addDetail()
     detail.wordWrap = true;
     detail.grows = true;
     band.add(detail);
-    band.add(text(QStringLiteral("QRLabelPorcentual"), columns.percentX, kValueTop, rubrosheet::kPercentWidth, 8,
-                  false, {}, Align::Right));
-    band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth,
-                  8, true));
+    band.add(text(QStringLiteral("QRLabelPorcentual"), columns.percentX, kValueTop, rubrosheet::kPercentWidth, 8, false,
+                  {}, Align::Right));
+    band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth, 8,
+                  true));
     for (int n = 1; n <= columns.count; ++n)
-        band.add(text(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, 8, false, {},
-                      Align::Right));
+        band.add(
+            text(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, 8, false, {}, Align::Right));
     if (!singleColumn())
         band.add(text(QStringLiteral("QRExprSuma"), columns.rowTotalX, kValueTop, columns.rowTotalWidth, 8, false, {},
                       Align::Right));
@@ -174,7 +203,8 @@ void SalariesPage::fillLine(Band &detail)
     detail.element(QStringLiteral("QRLabelTotalRubro"))->text = subtotal ? QStringLiteral("TOTAL RUBRO 1") : QString();
     Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
     percent->font.bold = style.boldAmounts;
-    percent->text = subtotal && !title ? rubrosheet::subtotalShare(line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
+    percent->text = subtotal && !title ? rubrosheet::subtotalShare(
+                        line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
                                        : QString();
 
     for (int n = 1; n <= columns.count; ++n) {

@@ -53,7 +53,7 @@ private:
 };
 
 // The member classes: thin names over the layout table.
-template<document::PageClass Member>
+template <document::PageClass Member>
 class SueldosYAportesMember : public SalariesPage {
 public:
     explicit SueldosYAportesMember(const PageContext &context) : SalariesPage(context, salariesLayout(Member)) {}

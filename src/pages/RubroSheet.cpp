@@ -16,7 +16,10 @@ bool flag(const data::Table &line, const QString &field)
 
 } // namespace
 
-bool isSubtotal(const data::Table &line) { return flag(line, QStringLiteral("SUBTOTAL")); }
+bool isSubtotal(const data::Table &line)
+{
+    return flag(line, QStringLiteral("SUBTOTAL"));
+}
 
 LineKind lineKind(const data::Table &line)
 {
@@ -28,9 +31,12 @@ LineKind lineKind(const data::Table &line)
 LineStyle lineStyle(LineKind kind)
 {
     switch (kind) {
-    case LineKind::Title: return {palette::beige(), palette::beige(), false, true, false};
-    case LineKind::Subtotal: return {Qt::white, palette::summaryGrey(), true, false, true};
-    case LineKind::Item: break;
+    case LineKind::Title:
+        return {palette::beige(), palette::beige(), false, true, false};
+    case LineKind::Subtotal:
+        return {Qt::white, palette::summaryGrey(), true, false, true};
+    case LineKind::Item:
+        break;
     }
     return {Qt::white, Qt::white, std::nullopt, false, false};
 }
@@ -44,9 +50,14 @@ void Numbering::start()
 bool Numbering::count(LineKind kind, Money itemSum)
 {
     switch (kind) {
-    case LineKind::Title: ++m_rubro; return false;
-    case LineKind::Subtotal: m_item = 0; return false;
-    case LineKind::Item: break;
+    case LineKind::Title:
+        ++m_rubro;
+        return false;
+    case LineKind::Subtotal:
+        m_item = 0;
+        return false;
+    case LineKind::Item:
+        break;
     }
     const bool numbered = m_countsZeroItems || !itemSum.isZero();
     if (numbered)

@@ -31,7 +31,7 @@ struct LineStyle {
     QColor box;                    // the shaded box behind the amounts
     std::optional<bool> underline; // none: unchanged
     bool boldText;
-    bool boldAmounts;              // percentage and row total
+    bool boldAmounts; // percentage and row total
 };
 LineStyle lineStyle(LineKind kind);
 

@@ -13,44 +13,76 @@ constexpr quint64 kBillion = 1000000000000ULL; // long scale: 10^12
 QString units(int n, bool masculino)
 {
     switch (n) {
-    case 1: return masculino ? QStringLiteral("un") : QStringLiteral("una");
-    case 2: return QStringLiteral("dos");
-    case 3: return QStringLiteral("tres");
-    case 4: return QStringLiteral("cuatro");
-    case 5: return QStringLiteral("cinco");
-    case 6: return QStringLiteral("seis");
-    case 7: return QStringLiteral("siete");
-    case 8: return QStringLiteral("ocho");
-    case 9: return QStringLiteral("nueve");
-    default: return QString();
+    case 1:
+        return masculino ? QStringLiteral("un") : QStringLiteral("una");
+    case 2:
+        return QStringLiteral("dos");
+    case 3:
+        return QStringLiteral("tres");
+    case 4:
+        return QStringLiteral("cuatro");
+    case 5:
+        return QStringLiteral("cinco");
+    case 6:
+        return QStringLiteral("seis");
+    case 7:
+        return QStringLiteral("siete");
+    case 8:
+        return QStringLiteral("ocho");
+    case 9:
+        return QStringLiteral("nueve");
+    default:
+        return QString();
     }
 }
 
 QString tens(int n, bool masculino)
 {
     switch (n) {
-    case 10: return QStringLiteral("diez");
-    case 11: return QStringLiteral("once");
-    case 12: return QStringLiteral("doce");
-    case 13: return QStringLiteral("trece");
-    case 14: return QStringLiteral("catorce");
-    case 15: return QStringLiteral("quince");
-    case 16: return QStringLiteral("dieciséis");
-    case 17: return QStringLiteral("diecisiete");
-    case 18: return QStringLiteral("dieciocho");
-    case 19: return QStringLiteral("diecinueve");
-    case 20: return QStringLiteral("veinte");
-    case 22: return QStringLiteral("veintidós");
-    case 23: return QStringLiteral("veintitrés");
-    case 26: return QStringLiteral("veintiséis");
-    case 30: return QStringLiteral("treinta");
-    case 40: return QStringLiteral("cuarenta");
-    case 50: return QStringLiteral("cincuenta");
-    case 60: return QStringLiteral("sesenta");
-    case 70: return QStringLiteral("setenta");
-    case 80: return QStringLiteral("ochenta");
-    case 90: return QStringLiteral("noventa");
-    default: break;
+    case 10:
+        return QStringLiteral("diez");
+    case 11:
+        return QStringLiteral("once");
+    case 12:
+        return QStringLiteral("doce");
+    case 13:
+        return QStringLiteral("trece");
+    case 14:
+        return QStringLiteral("catorce");
+    case 15:
+        return QStringLiteral("quince");
+    case 16:
+        return QStringLiteral("dieciséis");
+    case 17:
+        return QStringLiteral("diecisiete");
+    case 18:
+        return QStringLiteral("dieciocho");
+    case 19:
+        return QStringLiteral("diecinueve");
+    case 20:
+        return QStringLiteral("veinte");
+    case 22:
+        return QStringLiteral("veintidós");
+    case 23:
+        return QStringLiteral("veintitrés");
+    case 26:
+        return QStringLiteral("veintiséis");
+    case 30:
+        return QStringLiteral("treinta");
+    case 40:
+        return QStringLiteral("cuarenta");
+    case 50:
+        return QStringLiteral("cincuenta");
+    case 60:
+        return QStringLiteral("sesenta");
+    case 70:
+        return QStringLiteral("setenta");
+    case 80:
+        return QStringLiteral("ochenta");
+    case 90:
+        return QStringLiteral("noventa");
+    default:
+        break;
     }
     if (n < 10)
         return units(n, masculino);
@@ -69,10 +101,14 @@ QString hundreds(int n, bool masculino)
     if (n < 200)
         return QStringLiteral("ciento ") + tens(n % 100, masculino);
     switch (n) {
-    case 500: return QStringLiteral("quinient") + ending;
-    case 700: return QStringLiteral("setecient") + ending;
-    case 900: return QStringLiteral("novecient") + ending;
-    default: break;
+    case 500:
+        return QStringLiteral("quinient") + ending;
+    case 700:
+        return QStringLiteral("setecient") + ending;
+    case 900:
+        return QStringLiteral("novecient") + ending;
+    default:
+        break;
     }
     const int hundred = n / 100;
     if (hundred == 5 || hundred == 7 || hundred == 9)
@@ -102,9 +138,8 @@ QString masculine(QString text)
 
 // One level of the long scale: `unitWord` for a multiplier of one, `pluralWord`
 // otherwise; `rest` writes what is below the scale.
-template<typename Rest>
-QString scale(quint64 x, quint64 size, const QString &unitWord, const QString &pluralWord,
-              bool masculino, Rest rest)
+template <typename Rest>
+QString scale(quint64 x, quint64 size, const QString &unitWord, const QString &pluralWord, bool masculino, Rest rest)
 {
     const quint64 multiplier = x / size;
     const quint64 remainder = x % size;

@@ -82,8 +82,8 @@ public:
         if (!inCents)
             refuse(QStringLiteral("%1 no es un importe válido").arg(what));
         else if (*inCents < 0)
-            refuse(QStringLiteral("%1 es negativo (%2)")
-                       .arg(what, QString::number(static_cast<double>(value), 'f', 2)));
+            refuse(
+                QStringLiteral("%1 es negativo (%2)").arg(what, QString::number(static_cast<double>(value), 'f', 2)));
         return centsField(value, length);
     }
 
@@ -125,7 +125,7 @@ public:
 
     void append(const QString &field) { m_digits += field; }
 
-    template<typename CheckDigit>
+    template <typename CheckDigit>
     void appendCheckDigit(CheckDigit checkDigit)
     {
         if (!failed())
@@ -157,13 +157,34 @@ private:
     QString m_reason;
 };
 
-QString agreementText() { return QStringLiteral("el número de convenio"); }
-QString buildingText() { return QStringLiteral("el número de edificio"); }
-QString unitText() { return QStringLiteral("el número de unidad"); }
-QString firstAmountText() { return QStringLiteral("el importe del primer vencimiento"); }
-QString secondAmountText() { return QStringLiteral("el importe del segundo vencimiento"); }
-QString firstDateText() { return QStringLiteral("la fecha del primer vencimiento"); }
-QString secondDateText() { return QStringLiteral("la fecha del segundo vencimiento"); }
+QString agreementText()
+{
+    return QStringLiteral("el número de convenio");
+}
+QString buildingText()
+{
+    return QStringLiteral("el número de edificio");
+}
+QString unitText()
+{
+    return QStringLiteral("el número de unidad");
+}
+QString firstAmountText()
+{
+    return QStringLiteral("el importe del primer vencimiento");
+}
+QString secondAmountText()
+{
+    return QStringLiteral("el importe del segundo vencimiento");
+}
+QString firstDateText()
+{
+    return QStringLiteral("la fecha del primer vencimiento");
+}
+QString secondDateText()
+{
+    return QStringLiteral("la fecha del segundo vencimiento");
+}
 
 } // namespace
 
@@ -183,8 +204,7 @@ QString ShortDate(double date)
     if (!day)
         return {};
     const QString year = QStringLiteral("%1").arg(day->year(), 4, 10, QLatin1Char('0'));
-    return year.mid(2, 2)
-        + QStringLiteral("%1").arg(day->month(), 2, 10, QLatin1Char('0'))
+    return year.mid(2, 2) + QStringLiteral("%1").arg(day->month(), 2, 10, QLatin1Char('0'))
         + QStringLiteral("%1").arg(day->day(), 2, 10, QLatin1Char('0'));
 }
 
@@ -234,8 +254,8 @@ std::optional<int> CheckDigit31(const QString &digits)
     return int((10 - sum % 10) % 10);
 }
 
-PaymentCode BuildPfCode(qint32 agreement, qint32 building, qint32 unit,
-                        double amount1, double date1, double amount2, double date2)
+PaymentCode BuildPfCode(qint32 agreement, qint32 building, qint32 unit, double amount1, double date1, double amount2,
+                        double date2)
 {
     CodeBuilder code(QLatin1StringView("PF"));
     code.append(QStringLiteral("305"));
@@ -258,8 +278,8 @@ PaymentCode BuildPfCode(qint32 agreement, qint32 building, qint32 unit,
     return code.result();
 }
 
-PaymentCode BuildRpCode(qint32 agreement, qint32 building, qint32 unit, qint32 number,
-                        double amount1, double date1, double amount2, double date2)
+PaymentCode BuildRpCode(qint32 agreement, qint32 building, qint32 unit, qint32 number, double amount1, double date1,
+                        double amount2, double date2)
 {
     CodeBuilder code(QLatin1StringView("RP"));
     QString company = code.whole(agreement, agreementText());
@@ -280,8 +300,8 @@ PaymentCode BuildRpCode(qint32 agreement, qint32 building, qint32 unit, qint32 n
     return code.result();
 }
 
-PaymentCode BuildRoelaCode(qint32 agreement, qint32 building, qint32 unit, const QString &holder,
-                           double amount1, double date1, double amount2, double date2)
+PaymentCode BuildRoelaCode(qint32 agreement, qint32 building, qint32 unit, const QString &holder, double amount1,
+                           double date1, double amount2, double date2)
 {
     CodeBuilder code(QLatin1StringView("ROELA"));
     code.append(FitLeftZeros(code.whole(agreement, agreementText()), 5));
@@ -299,8 +319,8 @@ PaymentCode BuildRoelaCode(qint32 agreement, qint32 building, qint32 unit, const
     return code.result();
 }
 
-PaymentCode BuildTrvCode(qint32 agreement, qint32 building, qint32 unit,
-                         double amount1, double date1, double amount2, double date2)
+PaymentCode BuildTrvCode(qint32 agreement, qint32 building, qint32 unit, double amount1, double date1, double amount2,
+                         double date2)
 {
     CodeBuilder code(QLatin1StringView("TRV"));
     code.append(PadLeftZeros(code.whole(agreement, agreementText()), 9));

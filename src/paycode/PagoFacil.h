@@ -49,18 +49,18 @@ std::optional<int> CheckDigit13579(const QString &digits);
 std::optional<int> CheckDigit31(const QString &digits);
 
 // 42 digits for an agreement of 4 or 5 digits.
-PaymentCode BuildPfCode(qint32 agreement, qint32 building, qint32 unit,
-                        double amount1, double date1, double amount2, double date2);
+PaymentCode BuildPfCode(qint32 agreement, qint32 building, qint32 unit, double amount1, double date1, double amount2,
+                        double date2);
 // 44 digits for an agreement of up to 3 digits, 46 for 4 or 5 digits.
 // `number` is the NUMERO of the owner's settlement row.
-PaymentCode BuildRpCode(qint32 agreement, qint32 building, qint32 unit, qint32 number,
-                        double amount1, double date1, double amount2, double date2);
+PaymentCode BuildRpCode(qint32 agreement, qint32 building, qint32 unit, qint32 number, double amount1, double date1,
+                        double amount2, double date2);
 // 56 digits; agreement, building, unit and holder are cut to their widths.
 // `holder` is the TITULAR of the bank row and must be digits.
-PaymentCode BuildRoelaCode(qint32 agreement, qint32 building, qint32 unit, const QString &holder,
-                           double amount1, double date1, double amount2, double date2);
+PaymentCode BuildRoelaCode(qint32 agreement, qint32 building, qint32 unit, const QString &holder, double amount1,
+                           double date1, double amount2, double date2);
 // 44 digits.
-PaymentCode BuildTrvCode(qint32 agreement, qint32 building, qint32 unit,
-                         double amount1, double date1, double amount2, double date2);
+PaymentCode BuildTrvCode(qint32 agreement, qint32 building, qint32 unit, double amount1, double date1, double amount2,
+                         double date2);
 
 } // namespace irvalta::paycode

@@ -42,8 +42,8 @@ struct Rules {
 struct Band {
     BandKind kind = BandKind::Detail;
     QString name{};
-    double height = 0;              // mm, before growing
-    QColor background = Qt::white;  // invalid or transparent: no fill
+    double height = 0;             // mm, before growing
+    QColor background = Qt::white; // invalid or transparent: no fill
     Rules rules{};
     // Placed against the bottom margin of the page it prints on (the page
     // where its section ends, for a summary); what follows starts on a new page.
@@ -52,8 +52,8 @@ struct Band {
     // without that much room under it starts a new page instead of staying
     // alone at the bottom of one. 0: none.
     double keepWithNext = 0;
-    QString groupField{};           // GroupHeader: the field whose change starts a group
-    RowSource *rows = nullptr;      // SubDetail, SubDetailHeader, SubDetailFooter: the child rows
+    QString groupField{};            // GroupHeader: the field whose change starts a group
+    RowSource *rows = nullptr;       // SubDetail, SubDetailHeader, SubDetailFooter: the child rows
     std::vector<Element> elements{}; // drawn in this order, over the background, under the rules
 
     Element &add(const Element &element)

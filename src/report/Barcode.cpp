@@ -42,7 +42,8 @@ std::vector<QRectF> interleaved2of5Bars(const QString &digits, double moduleWidt
     symbol->show_hrt = 0;
     symbol->output_options |= BARCODE_NO_QUIET_ZONES;
     const QByteArray data = digits.toLatin1();
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size())) >= ZINT_ERROR
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()))
+            >= ZINT_ERROR
         || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->width <= 0
         || symbol->vector->width <= 0)
         return {};
@@ -55,6 +56,9 @@ std::vector<QRectF> interleaved2of5Bars(const QString &digits, double moduleWidt
     return bars;
 }
 
-double barcodeModuleWidth(double pointSize) { return units::pointsToMm(pointSize) / 18.0; }
+double barcodeModuleWidth(double pointSize)
+{
+    return units::pointsToMm(pointSize) / 18.0;
+}
 
 } // namespace irvalta::report

@@ -25,15 +25,22 @@ enum class Phase { Title, ColumnHeader, Group, Row, Child, End, PageFooter };
 Phase phaseOf(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title: return Phase::Title;
-    case BandKind::ColumnHeader: return Phase::ColumnHeader;
-    case BandKind::GroupHeader: return Phase::Group;
-    case BandKind::Detail: return Phase::Row;
+    case BandKind::Title:
+        return Phase::Title;
+    case BandKind::ColumnHeader:
+        return Phase::ColumnHeader;
+    case BandKind::GroupHeader:
+        return Phase::Group;
+    case BandKind::Detail:
+        return Phase::Row;
     case BandKind::SubDetailHeader:
     case BandKind::SubDetail:
-    case BandKind::SubDetailFooter: return Phase::Child;
-    case BandKind::Summary: return Phase::End;
-    case BandKind::PageFooter: return Phase::PageFooter;
+    case BandKind::SubDetailFooter:
+        return Phase::Child;
+    case BandKind::Summary:
+        return Phase::End;
+    case BandKind::PageFooter:
+        return Phase::PageFooter;
     }
     return Phase::Row;
 }
@@ -69,7 +76,8 @@ const RowSource *aggregateScopeOf(const Band &band)
 
 QString where(const Section &section, const Band &band, const Element *element = nullptr)
 {
-    QString text = QStringLiteral("sección \"%1\", banda %2 \"%3\"").arg(section.name(), bandKindName(band.kind), band.name);
+    QString text = QStringLiteral("sección \"%1\", banda %2 \"%3\"")
+                       .arg(section.name(), bandKindName(band.kind), band.name);
     if (element)
         text += QStringLiteral(", elemento \"%1\"").arg(element->name);
     return text;
@@ -218,7 +226,9 @@ private:
     static void validate(const Section &section)
     {
         for (const Band &band : section.bands()) {
-            const auto fail = [&](const QString &why) { throw ReportError(where(section, band) + QStringLiteral(": ") + why); };
+            const auto fail = [&](const QString &why) {
+                throw ReportError(where(section, band) + QStringLiteral(": ") + why);
+            };
             if (band.kind == BandKind::GroupHeader && band.groupField.isEmpty())
                 fail(QStringLiteral("un encabezado de grupo necesita su campo de grupo"));
             if (phaseOf(band.kind) != Phase::Child)
@@ -443,9 +453,9 @@ private:
             case ElementKind::Line:
                 // Built in place: a temporary variant moved in draws a false
                 // maybe-uninitialized warning from gcc 12.
-                content.emplace_back(std::in_place_type<LineRun>,
-                                     LineRun{QLineF(element.rect.topLeft(), element.rect.bottomRight()), element.pen,
-                                             element.penWidth});
+                content.emplace_back(
+                    std::in_place_type<LineRun>,
+                    LineRun{QLineF(element.rect.topLeft(), element.rect.bottomRight()), element.pen, element.penWidth});
                 atomic.push_back(false);
                 break;
             case ElementKind::Image:
@@ -490,8 +500,8 @@ private:
     }
 
     // Lays out one text element; returns by how much it makes its band grow.
-    static double layoutText(const Element &element, const QString &text, double bandWidth,
-                             std::vector<Primitive> &out, std::vector<bool> &atomic)
+    static double layoutText(const Element &element, const QString &text, double bandWidth, std::vector<Primitive> &out,
+                             std::vector<bool> &atomic)
     {
         QRectF box = element.rect;
         if (element.alignToBand) {
@@ -500,9 +510,12 @@ private:
         }
         const auto alignedX = [&](double width) {
             switch (element.align) {
-            case Align::Left: return box.left();
-            case Align::Center: return box.left() + (box.width() - width) / 2;
-            case Align::Right: return box.right() - width;
+            case Align::Left:
+                return box.left();
+            case Align::Center:
+                return box.left() + (box.width() - width) / 2;
+            case Align::Right:
+                return box.right() - width;
             }
             return box.left();
         };
@@ -515,16 +528,16 @@ private:
             const std::optional<QString> digits = barcodeDigits(text);
             if (!digits)
                 return 0;
-            std::vector<QRectF> bars =
-                interleaved2of5Bars(*digits, barcodeModuleWidth(element.font.pointSize), box.height());
+            std::vector<QRectF> bars = interleaved2of5Bars(*digits, barcodeModuleWidth(element.font.pointSize),
+                                                           box.height());
             if (bars.empty())
                 return 0;
             const double symbolWidth = bars.back().right();
             const QPointF origin(alignedX(symbolWidth), box.top());
             for (QRectF &bar : bars)
                 bar.translate(origin);
-            out.push_back(BarcodeRun{QRectF(origin, QSizeF(symbolWidth, box.height())), *digits, std::move(bars),
-                                     element.color});
+            out.push_back(
+                BarcodeRun{QRectF(origin, QSizeF(symbolWidth, box.height())), *digits, std::move(bars), element.color});
             atomic.push_back(true);
             return 0;
         }

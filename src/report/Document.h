@@ -18,7 +18,7 @@ namespace irvalta::report {
 // draw them (Painter.h) without running any hook or measuring any text.
 
 struct PageSetup {
-    double width = 210;  // A4 portrait
+    double width = 210; // A4 portrait
     double height = 297;
     double marginLeft = 10;
     double marginTop = 10;
@@ -42,7 +42,7 @@ struct TextRun {
 
 struct BoxRun {
     QRectF rect;
-    QColor fill;       // invalid: no fill
+    QColor fill; // invalid: no fill
     QColor pen;
     double penWidth = 0; // 0: no outline
 };
@@ -60,7 +60,7 @@ struct ImageRun {
 
 // An interleaved 2 of 5 symbol: its digits and its bars, already encoded.
 struct BarcodeRun {
-    QRectF rect;   // the whole symbol
+    QRectF rect; // the whole symbol
     QString digits;
     std::vector<QRectF> bars;
     QColor color;
@@ -78,14 +78,14 @@ struct PlacedBand {
     QString section;
     QString band;
     BandKind kind = BandKind::Detail;
-    double top = 0;    // mm from the page's top edge
+    double top = 0; // mm from the page's top edge
     double height = 0;
-    int part = 0;      // 0, or 1.. for the continuations of a band taller than a page
+    int part = 0; // 0, or 1.. for the continuations of a band taller than a page
 };
 
 struct Page {
-    std::vector<PageItem> items;  // in drawing order
-    std::vector<QRectF> clips;    // the rectangles of the placed bands
+    std::vector<PageItem> items; // in drawing order
+    std::vector<QRectF> clips;   // the rectangles of the placed bands
     std::vector<PlacedBand> bands;
 
     // The texts of the page in drawing order, for tests and diagnostics.

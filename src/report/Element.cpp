@@ -2,7 +2,10 @@
 
 namespace irvalta::report {
 
-QString barcodeFontFamily() { return QStringLiteral("I25HRd"); }
+QString barcodeFontFamily()
+{
+    return QStringLiteral("I25HRd");
+}
 
 bool isBarcodeFont(const FontSpec &font)
 {

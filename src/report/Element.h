@@ -46,29 +46,29 @@ bool isBarcodeFont(const FontSpec &font);
 // Geometry is in millimetres from the band's top-left corner.
 struct Element {
     ElementKind kind = ElementKind::Label;
-    QString name{};  // for hooks: Section::element(name)
-    QRectF rect{};   // the element's box
+    QString name{}; // for hooks: Section::element(name)
+    QRectF rect{};  // the element's box
     bool visible = true;
 
     // Text elements (Label, DataField, Expression, Memo).
     QString text{};
-    QStringList lines{};        // Memo only
+    QStringList lines{}; // Memo only
     FontSpec font{};
     QColor color = Qt::black;
-    Align align = Align::Left;  // of each line within the box
-    bool alignToBand = false;   // the box spans the band's whole width
-    bool wordWrap = false;      // wrap lines at the box width
-    bool grows = false;         // the band stretches to hold all lines; otherwise lines below the box are dropped
-    bool shrinkToFit = false;   // a line wider than the box is drawn in a smaller size that fits it, never cut
-    bool transparent = true;    // false: the box is first filled with `background`
+    Align align = Align::Left; // of each line within the box
+    bool alignToBand = false;  // the box spans the band's whole width
+    bool wordWrap = false;     // wrap lines at the box width
+    bool grows = false;        // the band stretches to hold all lines; otherwise lines below the box are dropped
+    bool shrinkToFit = false;  // a line wider than the box is drawn in a smaller size that fits it, never cut
+    bool transparent = true;   // false: the box is first filled with `background`
     QColor background = Qt::white;
     std::optional<formats::Mask> mask{}; // DataField and Expression values
     const RowSource *source = nullptr;   // DataField: null reads the band's rows
 
     // Shapes.
-    QColor fill{};              // Rectangle: invalid means no fill
-    QColor pen = Qt::black;     // outline of a Rectangle, colour of a Line
-    double penWidth = 0.2;      // mm; 0 draws no outline
+    QColor fill{};          // Rectangle: invalid means no fill
+    QColor pen = Qt::black; // outline of a Rectangle, colour of a Line
+    double penWidth = 0.2;  // mm; 0 draws no outline
 
     QImage image{};
 
@@ -79,8 +79,7 @@ struct Element {
                               std::optional<formats::Mask> mask = std::nullopt);
     static Element memo(const QRectF &rect, const QStringList &lines, const FontSpec &font = {});
     static Element rectangle(const QRectF &rect, const QColor &fill, const QColor &pen = {}, double penWidth = 0);
-    static Element line(const QPointF &from, const QPointF &to, const QColor &color = Qt::black,
-                        double width = 0.2);
+    static Element line(const QPointF &from, const QPointF &to, const QColor &color = Qt::black, double width = 0.2);
     static Element picture(const QRectF &rect, const QImage &image);
 };
 

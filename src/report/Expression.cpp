@@ -45,10 +45,7 @@ public:
     int aggregates() const { return m_aggregates; }
 
 private:
-    [[noreturn]] void fail(const QString &message) const
-    {
-        throw Expression::SyntaxError{int(m_i) + 1, message};
-    }
+    [[noreturn]] void fail(const QString &message) const { throw Expression::SyntaxError{int(m_i) + 1, message}; }
 
     void skipBlanks()
     {

@@ -2,8 +2,7 @@
 
 namespace irvalta::report {
 
-MemoryRowSource::MemoryRowSource(QStringList fields, QList<QVariantList> rows)
-    : m_fields(std::move(fields))
+MemoryRowSource::MemoryRowSource(QStringList fields, QList<QVariantList> rows) : m_fields(std::move(fields))
 {
     for (const QVariantList &row : rows)
         addRow(row);
@@ -43,7 +42,10 @@ void MemoryRowSource::next()
         m_eof = true;
 }
 
-bool MemoryRowSource::eof() const { return m_eof; }
+bool MemoryRowSource::eof() const
+{
+    return m_eof;
+}
 
 QVariant MemoryRowSource::value(const QString &field) const
 {

@@ -19,7 +19,10 @@ QRectF toDevice(const QRectF &mm, double k)
     return QRectF(mm.left() * k, mm.top() * k, mm.width() * k, mm.height() * k);
 }
 
-QPointF toDevice(const QPointF &mm, double k) { return mm * k; }
+QPointF toDevice(const QPointF &mm, double k)
+{
+    return mm * k;
+}
 
 // A text as shaped for a device: its font, the text and the device's dpi.
 struct ShapedText {

@@ -5,15 +5,24 @@ namespace irvalta::report {
 QString bandKindName(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title: return QStringLiteral("título");
-    case BandKind::ColumnHeader: return QStringLiteral("encabezado de columnas");
-    case BandKind::GroupHeader: return QStringLiteral("encabezado de grupo");
-    case BandKind::Detail: return QStringLiteral("detalle");
-    case BandKind::SubDetailHeader: return QStringLiteral("encabezado de subdetalle");
-    case BandKind::SubDetail: return QStringLiteral("subdetalle");
-    case BandKind::SubDetailFooter: return QStringLiteral("pie de subdetalle");
-    case BandKind::Summary: return QStringLiteral("resumen");
-    case BandKind::PageFooter: return QStringLiteral("pie de página");
+    case BandKind::Title:
+        return QStringLiteral("título");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("encabezado de columnas");
+    case BandKind::GroupHeader:
+        return QStringLiteral("encabezado de grupo");
+    case BandKind::Detail:
+        return QStringLiteral("detalle");
+    case BandKind::SubDetailHeader:
+        return QStringLiteral("encabezado de subdetalle");
+    case BandKind::SubDetail:
+        return QStringLiteral("subdetalle");
+    case BandKind::SubDetailFooter:
+        return QStringLiteral("pie de subdetalle");
+    case BandKind::Summary:
+        return QStringLiteral("resumen");
+    case BandKind::PageFooter:
+        return QStringLiteral("pie de página");
     }
     return QString();
 }

@@ -63,7 +63,10 @@ struct MeasuredText {
     bool operator==(const MeasuredText &) const = default;
 };
 
-size_t qHash(const MeasuredText &key, size_t seed = 0) { return qHashMulti(seed, key.font, key.text); }
+size_t qHash(const MeasuredText &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.text);
+}
 
 constexpr qsizetype kMaxWidths = 50000;
 

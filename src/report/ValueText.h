@@ -13,7 +13,6 @@ namespace irvalta::report {
 // empty text. With a mask a value is formatted as a number (Money exactly);
 // without one: texts as they are, numbers with up to 15 significant digits
 // and the regional decimal separator, dates in the regional short format.
-QString valueText(const QVariant &value, std::optional<formats::Mask> mask,
-                  const QLocale &locale = QLocale());
+QString valueText(const QVariant &value, std::optional<formats::Mask> mask, const QLocale &locale = QLocale());
 
 } // namespace irvalta::report

@@ -149,7 +149,7 @@ Money SlipRun::secondDueTotal(Money capital, Money interest, Money particular) c
 
 void memoDetallesBlock(SlipRun &run)
 {
-    const Memos memos {run.memo(u"MemoDetalles"), run.memo(u"MemoDebitos"), run.memo(u"MemoCreditos")};
+    const Memos memos{run.memo(u"MemoDetalles"), run.memo(u"MemoDebitos"), run.memo(u"MemoCreditos")};
     memos.clear();
     if (!memos.text || !memos.first || !memos.second)
         return;
@@ -231,7 +231,7 @@ void memoDetallesBlock(SlipRun &run)
 
 void memoDeudaDetalladaBlock(SlipRun &run)
 {
-    const Memos memos {run.memo(u"MemoDeudaDetallada"), run.memo(u"MontosDeudaDetallada")};
+    const Memos memos{run.memo(u"MemoDeudaDetallada"), run.memo(u"MontosDeudaDetallada")};
     if (!memos.text || !memos.first)
         return;
     memos.clear();
@@ -265,8 +265,7 @@ void memoDeudaDetalladaBlock(SlipRun &run)
         }
     }
 
-    copyMemos(run, u"MemoDeudaDetallada", u"MontosDeudaDetallada", u"MemoDeudaDetallada2",
-              u"MontosDeudaDetallada2");
+    copyMemos(run, u"MemoDeudaDetallada", u"MontosDeudaDetallada", u"MemoDeudaDetallada2", u"MontosDeudaDetallada2");
 
     filter.set(allAccounts(QString::number(ownerCode)));
     Money capital;
@@ -288,7 +287,7 @@ void memoDeudaDetalladaBlock(SlipRun &run)
 
 void memoDetalle1Block(SlipRun &run)
 {
-    const Memos memos {run.memo(u"MemoDetalle1"), run.memo(u"MemoMontos1")};
+    const Memos memos{run.memo(u"MemoDetalle1"), run.memo(u"MemoMontos1")};
     if (!memos.text || !memos.first)
         return;
     memos.clear();
@@ -372,7 +371,7 @@ void memoDetalle2Copy(SlipRun &run)
 
 void memoDetalleRVBlock(SlipRun &run)
 {
-    const Memos memos {run.memo(u"MemoDetalleRV"), run.memo(u"MemoMontosRV")};
+    const Memos memos{run.memo(u"MemoDetalleRV"), run.memo(u"MemoMontosRV")};
     if (!memos.text || !memos.first)
         return;
     memos.clear();
@@ -421,8 +420,8 @@ void memoDetalleRVBlock(SlipRun &run)
     state.OwnerTotalSecondDue = run.secondDueTotal(capital, interest, particular);
     if (building.asLogical(field("REDONDEO"))) {
         if (building.asLogical(field("COLUMNADEP"))) {
-            state.OwnerTotal =
-                Money::fromDouble(RoundSlipAmountForUnit(run.dm, state.UnitNumber, state.OwnerTotal.toDouble()));
+            state.OwnerTotal = Money::fromDouble(
+                RoundSlipAmountForUnit(run.dm, state.UnitNumber, state.OwnerTotal.toDouble()));
             state.OwnerTotalSecondDue = Money::fromDouble(
                 RoundSlipAmountForUnit(run.dm, state.UnitNumber, state.OwnerTotalSecondDue.toDouble()));
         } else {

@@ -25,21 +25,21 @@ using ComponentFinder = std::function<report::Element *(QStringView name)>;
 // The values one run of the slip filling computes besides the totals kept in
 // the main state. Each run starts from a fresh set.
 struct SlipValues {
-    double DueDate1 = 0;  // VENCE of the settlement row, days since 30/12/1899
-    double DueDate2 = 0;  // VENCE2
+    double DueDate1 = 0; // VENCE of the settlement row, days since 30/12/1899
+    double DueDate2 = 0; // VENCE2
     // INTXEXP of the building row, percent per month; 0 when empty or when
     // the building row is not found. Single precision, as the slip has
     // always computed the second-due interest with it.
     float MonthlyRate = 0;
     qint32 OwnerCode = 0;
-    bool OwnerFound = false;     // Propieta.DB stands on OwnerCode
-    bool BuildingFound = false;  // Edificio.DB stands on the settlement's building
-    bool BankFound = false;      // Bancos.DB stands on the building's BANCO
+    bool OwnerFound = false;    // Propieta.DB stands on OwnerCode
+    bool BuildingFound = false; // Edificio.DB stands on the settlement's building
+    bool BankFound = false;     // Bancos.DB stands on the building's BANCO
     QString ReceiptNumberText;
     // Totals of the MemoDetalle1 block; 0 when it does not run.
     Money ColumnDetailTotal;
     Money ColumnDetailTotalSecondDue;
-    float SlipRounding = 0;      // rounding difference of that block
+    float SlipRounding = 0; // rounding difference of that block
 };
 
 // The second-due total: interest on the capital part only, at `monthlyRate`

@@ -51,9 +51,9 @@ struct Lists {
 
 // How the two detail operations differ in walking the expense charges.
 struct ExpenseWalk {
-    long double rate = 0;       // percent per month
-    int firstMonths = 1;        // months of interest of the newest listed charge
-    bool skipBilled = false;    // the newest charge is the settlement being billed
+    long double rate = 0;            // percent per month
+    int firstMonths = 1;             // months of interest of the newest listed charge
+    bool skipBilled = false;         // the newest charge is the settlement being billed
     bool smallRemainderBare = false; // a remainder below 1.00 bears no interest
 };
 
@@ -112,7 +112,7 @@ void DetailOverdueDebts(data::TDM1 &dm, qint32 account, qint32 owner, bool poste
 {
     if (!text || !amount)
         return;
-    const Lists lists {text, amount, capital, interest};
+    const Lists lists{text, amount, capital, interest};
     ExpenseWalk walk;
     walk.rate = dm.Edificios.asMoney(QStringLiteral("INTXEXP")).toLongDouble();
     walk.firstMonths = 1;
@@ -139,7 +139,8 @@ void DetailOverdueDebts(data::TDM1 &dm, qint32 account, qint32 owner, bool poste
                 if (particular - charge >= Money())
                     lists.insert(description, charge, charge, QStringLiteral("0.00"));
                 else
-                    lists.insert(QStringLiteral("Saldo ") + description, particular, particular, QStringLiteral("0.00"));
+                    lists.insert(QStringLiteral("Saldo ") + description, particular, particular,
+                                 QStringLiteral("0.00"));
                 particular -= charge;
             }
             movements.prior();
@@ -178,10 +179,14 @@ double RoundSlipAmount(const data::TDM1 &dm, double amount)
         if (fraction == 0)
             return amount;
         switch (kind) {
-        case 0: return std::trunc(amount + 1);
-        case 1: return whole;
-        case 2: return fraction >= 0.5 ? std::trunc(amount + 1) : whole;
-        default: return amount;
+        case 0:
+            return std::trunc(amount + 1);
+        case 1:
+            return whole;
+        case 2:
+            return fraction >= 0.5 ? std::trunc(amount + 1) : whole;
+        default:
+            return amount;
         }
     }
     if (unit == 1) {
@@ -191,10 +196,14 @@ double RoundSlipAmount(const data::TDM1 &dm, double amount)
         if (fraction == 0)
             return tens * 10;
         switch (kind) {
-        case 0: return whole * 10 + 10;
-        case 1: return whole * 10;
-        case 2: return fraction >= 0.5 ? whole * 10 + 10 : whole * 10;
-        default: return amount;
+        case 0:
+            return whole * 10 + 10;
+        case 1:
+            return whole * 10;
+        case 2:
+            return fraction >= 0.5 ? whole * 10 + 10 : whole * 10;
+        default:
+            return amount;
         }
     }
     return amount;

@@ -2,9 +2,9 @@
 
 #include "data/DataModule.h"
 #include "data/MainState.h"
-#include "report/Element.h"
 #include "paycode/ATexto.h"
 #include "paycode/PagoFacil.h"
+#include "report/Element.h"
 #include "util/Formats.h"
 #include "util/Utilidades.h"
 
@@ -77,8 +77,7 @@ void ReportDesignerDialog1AfterReportLoaded(data::TDM1 &dm, data::MainState &sta
 
 SlipFilling::SlipFilling(data::TDM1 &dm, data::MainState &state, Log log)
     : m_dm(dm), m_state(state), m_log(std::move(log))
-{
-}
+{}
 
 void SlipFilling::ReportDesignerDialog1BandBeforePrint(SlipSection &section, report::Band &, report::BandPrint &)
 {
@@ -107,7 +106,7 @@ void SlipFilling::fill(SlipSection &section)
 void SlipFilling::fill(const ComponentFinder &components)
 {
     m_values = SlipValues();
-    SlipRun run {m_dm, m_state, components, m_values};
+    SlipRun run{m_dm, m_state, components, m_values};
     SlipValues &v = m_values;
     const Table &settlement = m_dm.CtaEdificio;
     const Table &owner = m_dm.Liquidacion;
@@ -275,9 +274,9 @@ void SlipFilling::pfAndRpGroups(SlipRun &run)
         setUpBarcodeLabel(*pf, 15);
         QString caption;
         if (owes) {
-            const paycode::PaymentCode code =
-                paycode::BuildPfCode(s.BankAgreement, s.SelectedBuilding, s.UnitNumber, s.OwnerTotal.toDouble(),
-                                     s.SelectedDueDate, s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
+            const paycode::PaymentCode code = paycode::BuildPfCode(s.BankAgreement, s.SelectedBuilding, s.UnitNumber,
+                                                                   s.OwnerTotal.toDouble(), s.SelectedDueDate,
+                                                                   s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
             caption = codeCaption(QStringLiteral("PF"), code.code, code.error);
         }
         pf->text = caption;

@@ -38,8 +38,7 @@ struct Restore {
 
 } // namespace
 
-Result<report::Document> previewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                     const QString &path)
+Result<report::Document> previewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling, const QString &path)
 {
     Result<std::unique_ptr<SlipPrintForm>> loaded = SlipPrintForm::load(path, dm);
     if (!loaded)

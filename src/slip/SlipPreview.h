@@ -31,7 +31,6 @@ class SlipFilling;
 // TemplateSettlementDataset is null again: the template's dataset lives only
 // inside this call. A failure is a Spanish message: a file that is not a
 // template names the file; a table or layout failure gives its own message.
-Result<report::Document> previewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
-                                     const QString &path);
+Result<report::Document> previewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling, const QString &path);
 
 } // namespace irvalta::slip

@@ -7,8 +7,7 @@ namespace irvalta::slip {
 
 SlipPrintForm::SlipPrintForm(templates::SlipTemplate slipTemplate)
     : m_template(std::move(slipTemplate)), m_section(m_template)
-{
-}
+{}
 
 Result<std::unique_ptr<SlipPrintForm>> SlipPrintForm::load(const QString &path, data::TDM1 &dm)
 {
@@ -41,7 +40,7 @@ void SlipPrintForm::setBandHook(BandHook hook)
         return;
     }
     m_section.setBandHook([this, hook = std::move(hook)](SlipSection &, report::Band &band,
-                                                          report::BandPrint &control) { hook(*this, band, control); });
+                                                         report::BandPrint &control) { hook(*this, band, control); });
 }
 
 void SlipPrintForm::prepare()

@@ -10,11 +10,16 @@ using templates::BandKind;
 report::BandKind engineKind(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title: return report::BandKind::Title;
-    case BandKind::ColumnHeader: return report::BandKind::ColumnHeader;
-    case BandKind::Detail: return report::BandKind::Detail;
-    case BandKind::Summary: return report::BandKind::Summary;
-    case BandKind::PageFooter: return report::BandKind::PageFooter;
+    case BandKind::Title:
+        return report::BandKind::Title;
+    case BandKind::ColumnHeader:
+        return report::BandKind::ColumnHeader;
+    case BandKind::Detail:
+        return report::BandKind::Detail;
+    case BandKind::Summary:
+        return report::BandKind::Summary;
+    case BandKind::PageFooter:
+        return report::BandKind::PageFooter;
     }
     return report::BandKind::Detail;
 }
@@ -22,11 +27,16 @@ report::BandKind engineKind(BandKind kind)
 QString bandName(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title: return QStringLiteral("title");
-    case BandKind::ColumnHeader: return QStringLiteral("columnHeader");
-    case BandKind::Detail: return QStringLiteral("detail");
-    case BandKind::Summary: return QStringLiteral("summary");
-    case BandKind::PageFooter: return QStringLiteral("pageFooter");
+    case BandKind::Title:
+        return QStringLiteral("title");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("columnHeader");
+    case BandKind::Detail:
+        return QStringLiteral("detail");
+    case BandKind::Summary:
+        return QStringLiteral("summary");
+    case BandKind::PageFooter:
+        return QStringLiteral("pageFooter");
     }
     return {};
 }

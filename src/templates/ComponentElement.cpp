@@ -8,9 +8,12 @@ namespace {
 report::Align engineAlign(Alignment alignment)
 {
     switch (alignment) {
-    case Alignment::Left: return report::Align::Left;
-    case Alignment::Center: return report::Align::Center;
-    case Alignment::Right: return report::Align::Right;
+    case Alignment::Left:
+        return report::Align::Left;
+    case Alignment::Center:
+        return report::Align::Center;
+    case Alignment::Right:
+        return report::Align::Right;
     }
     return report::Align::Left;
 }
@@ -18,9 +21,8 @@ report::Align engineAlign(Alignment alignment)
 std::optional<formats::Mask> engineMask(const QString &mask)
 {
     // The same order as pictureMasks().
-    static const formats::Mask masks[] = {formats::Mask::Plain, formats::Mask::Grouped,
-                                          formats::Mask::DollarGrouped, formats::Mask::Percent2,
-                                          formats::Mask::Percent3};
+    static const formats::Mask masks[] = {formats::Mask::Plain, formats::Mask::Grouped, formats::Mask::DollarGrouped,
+                                          formats::Mask::Percent2, formats::Mask::Percent3};
     const qsizetype i = pictureMasks().indexOf(mask);
     if (i < 0)
         return std::nullopt;
@@ -49,10 +51,14 @@ void applyStyle(report::Element &e, const TextStyle &style)
 QRectF lineRect(const Box &b, LineDirection direction)
 {
     switch (direction) {
-    case LineDirection::Horizontal: return QRectF(b.left, b.top + b.height / 2, b.width, 0);
-    case LineDirection::Vertical: return QRectF(b.left + b.width / 2, b.top, 0, b.height);
-    case LineDirection::Down: return QRectF(b.left, b.top, b.width, b.height);
-    case LineDirection::Up: return QRectF(QPointF(b.left, b.top + b.height), QPointF(b.left + b.width, b.top));
+    case LineDirection::Horizontal:
+        return QRectF(b.left, b.top + b.height / 2, b.width, 0);
+    case LineDirection::Vertical:
+        return QRectF(b.left + b.width / 2, b.top, 0, b.height);
+    case LineDirection::Down:
+        return QRectF(b.left, b.top, b.width, b.height);
+    case LineDirection::Up:
+        return QRectF(QPointF(b.left, b.top + b.height), QPointF(b.left + b.width, b.top));
     }
     return {};
 }

@@ -45,7 +45,7 @@ std::vector<ContractName> makeContract()
     // The ROELA code and totals take ColumnDetailTotal from the MemoDetalle1
     // block; without it they print empty or zero.
     const auto block1 = {u"MemoDetalle1", u"MemoMontos1"};
-    std::vector<ContractName> c {
+    std::vector<ContractName> c{
         memo(u"MemoDetalles", G::StatementOfAccount, {u"MemoDebitos", u"MemoCreditos"}),
         memo(u"MemoDebitos", G::StatementOfAccount, {u"MemoDetalles", u"MemoCreditos"}),
         memo(u"MemoCreditos", G::StatementOfAccount, {u"MemoDetalles", u"MemoDebitos"}),
@@ -158,12 +158,18 @@ QStringList missing(const SlipTemplate &t, const QStringList &wanted)
 QString kindWithArticle(ComponentKind kind)
 {
     switch (kind) {
-    case ComponentKind::Label: return QStringLiteral("una etiqueta");
-    case ComponentKind::Memo: return QStringLiteral("un memo");
-    case ComponentKind::DataField: return QStringLiteral("un campo de datos");
-    case ComponentKind::Rectangle: return QStringLiteral("un rectángulo");
-    case ComponentKind::Line: return QStringLiteral("una línea");
-    case ComponentKind::Image: return QStringLiteral("una imagen");
+    case ComponentKind::Label:
+        return QStringLiteral("una etiqueta");
+    case ComponentKind::Memo:
+        return QStringLiteral("un memo");
+    case ComponentKind::DataField:
+        return QStringLiteral("un campo de datos");
+    case ComponentKind::Rectangle:
+        return QStringLiteral("un rectángulo");
+    case ComponentKind::Line:
+        return QStringLiteral("una línea");
+    case ComponentKind::Image:
+        return QStringLiteral("una imagen");
     }
     return {};
 }
@@ -182,8 +188,8 @@ QString missingText(const QStringList &names)
 // Why a present entry prints empty or zero, or nothing.
 QString sourceText(const ContractName &entry, const QStringList &absent)
 {
-    return (entry.barcode ? QStringLiteral("queda vacío: ") : QStringLiteral("muestra cero: "))
-        + missingText(absent) + QStringLiteral(", de donde sale su total");
+    return (entry.barcode ? QStringLiteral("queda vacío: ") : QStringLiteral("muestra cero: ")) + missingText(absent)
+        + QStringLiteral(", de donde sale su total");
 }
 
 } // namespace
@@ -205,17 +211,28 @@ const ContractName *contractName(QStringView name)
 QString contractGroupTitle(ContractGroup group)
 {
     switch (group) {
-    case G::StatementOfAccount: return QStringLiteral("Estado de cuenta");
-    case G::DetailedDebt: return QStringLiteral("Deuda detallada y su copia");
-    case G::ColumnDetail: return QStringLiteral("Detalle por rubro y su copia");
-    case G::Summary: return QStringLiteral("Resumen y su copia");
-    case G::Roela: return QStringLiteral("Código ROELA");
-    case G::Trv: return QStringLiteral("Código TRV");
-    case G::PagoFacilRapipago: return QStringLiteral("Códigos Pago Fácil y Rapipago");
-    case G::Unit: return QStringLiteral("Unidad funcional");
-    case G::Totals: return QStringLiteral("Totales");
-    case G::AmountInWords: return QStringLiteral("Monto en letras");
-    case G::ReceiptNumber: return QStringLiteral("Número de recibo");
+    case G::StatementOfAccount:
+        return QStringLiteral("Estado de cuenta");
+    case G::DetailedDebt:
+        return QStringLiteral("Deuda detallada y su copia");
+    case G::ColumnDetail:
+        return QStringLiteral("Detalle por rubro y su copia");
+    case G::Summary:
+        return QStringLiteral("Resumen y su copia");
+    case G::Roela:
+        return QStringLiteral("Código ROELA");
+    case G::Trv:
+        return QStringLiteral("Código TRV");
+    case G::PagoFacilRapipago:
+        return QStringLiteral("Códigos Pago Fácil y Rapipago");
+    case G::Unit:
+        return QStringLiteral("Unidad funcional");
+    case G::Totals:
+        return QStringLiteral("Totales");
+    case G::AmountInWords:
+        return QStringLiteral("Monto en letras");
+    case G::ReceiptNumber:
+        return QStringLiteral("Número de recibo");
     }
     return {};
 }
@@ -239,8 +256,8 @@ int nameDistance(QStringView a, QStringView b)
         current[0] = int(i);
         for (qsizetype j = 1; j <= m; ++j) {
             const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
-            int d = std::min({previous[std::size_t(j)] + 1, current[std::size_t(j - 1)] + 1,
-                              previous[std::size_t(j - 1)] + cost});
+            int d = std::min(
+                {previous[std::size_t(j)] + 1, current[std::size_t(j - 1)] + 1, previous[std::size_t(j - 1)] + cost});
             if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
                 d = std::min(d, before[std::size_t(j - 2)] + 1);
             current[std::size_t(j)] = d;
@@ -294,16 +311,17 @@ std::vector<ContractWarning> checkContract(const SlipTemplate &t)
             const Component &c = t.bands[b].components[i];
             if (c.name.isEmpty())
                 continue;
-            const ComponentRef ref {b, i};
+            const ComponentRef ref{b, i};
             const NameMatchResult m = matchContractName(c.name);
             const QString who = quoted(c.name);
             switch (m.match) {
             case NameMatch::Unrelated:
                 break;
             case NameMatch::Blanks:
-                out.push_back({W::Severity::Warning, W::Issue::Blanks, ref, c.name, m.contractNames,
-                               QStringLiteral("El programa no llena %1: difiere de %2 solo en espacios o guiones bajos.")
-                                   .arg(who, quoted(m.contractNames.first()))});
+                out.push_back(
+                    {W::Severity::Warning, W::Issue::Blanks, ref, c.name, m.contractNames,
+                     QStringLiteral("El programa no llena %1: difiere de %2 solo en espacios o guiones bajos.")
+                         .arg(who, quoted(m.contractNames.first()))});
                 break;
             case NameMatch::Typo:
                 out.push_back({W::Severity::Warning, W::Issue::Typo, ref, c.name, m.contractNames,
@@ -314,13 +332,22 @@ std::vector<ContractWarning> checkContract(const SlipTemplate &t)
             case NameMatch::LetterCase: {
                 const ContractName &entry = *contractName(c.name);
                 if (!kindFits(c.kind(), entry.kind)) {
-                    out.push_back({W::Severity::Warning, W::Issue::WrongKind, ref, c.name, {entry.name},
-                                   QStringLiteral("El programa no llena %1: es %2 y el programa llena %3 con ese nombre.")
-                                       .arg(who, kindWithArticle(c.kind()), contractKindWithArticle(entry.kind))});
+                    out.push_back(
+                        {W::Severity::Warning,
+                         W::Issue::WrongKind,
+                         ref,
+                         c.name,
+                         {entry.name},
+                         QStringLiteral("El programa no llena %1: es %2 y el programa llena %3 con ese nombre.")
+                             .arg(who, kindWithArticle(c.kind()), contractKindWithArticle(entry.kind))});
                     break;
                 }
                 if (m.match == NameMatch::LetterCase)
-                    out.push_back({W::Severity::Note, W::Issue::LetterCase, ref, c.name, {entry.name},
+                    out.push_back({W::Severity::Note,
+                                   W::Issue::LetterCase,
+                                   ref,
+                                   c.name,
+                                   {entry.name},
                                    QStringLiteral("%1 se llena igual (los nombres no distinguen mayúsculas de "
                                                   "minúsculas), pero el programa lo escribe %2.")
                                        .arg(who, quoted(entry.name))});

@@ -101,10 +101,10 @@ struct ContractWarning {
     };
     Severity severity = Severity::Warning;
     Issue issue = Issue::Typo;
-    ComponentRef ref;         // the component the remark is about
-    QString component;        // its name
+    ComponentRef ref;          // the component the remark is about
+    QString component;         // its name
     QStringList contractNames; // the contract names concerned
-    QString text;             // Spanish, for the editor
+    QString text;              // Spanish, for the editor
 };
 
 // The remarks on a template's names, in the template's band and component

@@ -9,9 +9,9 @@ namespace {
 
 // Bounds that keep a hand-written or damaged file from asking the engine for
 // absurd work; no real slip comes near them.
-constexpr double kMaxLength = 2000;     // mm, any position or size
-constexpr double kMinPaper = 20;        // mm
-constexpr double kMaxPenWidth = 20;     // mm
+constexpr double kMaxLength = 2000; // mm, any position or size
+constexpr double kMinPaper = 20;    // mm
+constexpr double kMaxPenWidth = 20; // mm
 constexpr double kMinPointSize = 1;
 constexpr double kMaxPointSize = 400;
 
@@ -68,7 +68,9 @@ QString checkFont(const Font &f)
         return QStringLiteral("la fuente no tiene nombre");
     if (!inRange(f.pointSize, kMinPointSize, kMaxPointSize))
         return QStringLiteral("el tamaño de la fuente (%1) no está entre %2 y %3 puntos")
-            .arg(f.pointSize).arg(kMinPointSize).arg(kMaxPointSize);
+            .arg(f.pointSize)
+            .arg(kMinPointSize)
+            .arg(kMaxPointSize);
     if (f.charset < 0 || f.charset > 255)
         return QStringLiteral("el juego de caracteres %1 no está entre 0 y 255").arg(f.charset);
     if (!f.color.isValid())
@@ -102,7 +104,8 @@ QString checkComponent(const Component &c, bool hasDataset)
         return QStringLiteral("no tiene nombre (las etiquetas, los memos y los campos de datos lo necesitan)");
     if (!c.name.isEmpty() && !isIdentifier(c.name))
         return QStringLiteral("el nombre %1 no es válido: empieza con una letra o \"_\" y sigue con "
-                              "letras sin acentos, dígitos o \"_\", sin espacios").arg(quoted(c.name));
+                              "letras sin acentos, dígitos o \"_\", sin espacios")
+            .arg(quoted(c.name));
 
     if (const TextStyle *style = c.textStyle())
         if (const QString e = checkFont(style->font); !e.isEmpty())
@@ -115,7 +118,8 @@ QString checkComponent(const Component &c, bool hasDataset)
             return QStringLiteral("la máscara %1 no es una de las admitidas (%2)")
                 .arg(quoted(field->mask), pictureMasks().join(QStringLiteral(", ")));
         if (!hasDataset)
-            return QStringLiteral("muestra el campo %1 pero la boleta no tiene tabla de datos").arg(quoted(field->field));
+            return QStringLiteral("muestra el campo %1 pero la boleta no tiene tabla de datos")
+                .arg(quoted(field->field));
     } else if (const auto *rect = std::get_if<Rectangle>(&c.content)) {
         return checkPen(rect->pen);
     } else if (const auto *line = std::get_if<Line>(&c.content)) {
@@ -147,20 +151,24 @@ QString checkPage(const Page &p)
 
 const QStringList &pictureMasks()
 {
-    static const QStringList masks {QStringLiteral("#0.00"), QStringLiteral("#,##0.00"),
-                                    QStringLiteral("$ #,##0.00"), QStringLiteral("0.00%"),
-                                    QStringLiteral("0.000%")};
+    static const QStringList masks{QStringLiteral("#0.00"), QStringLiteral("#,##0.00"), QStringLiteral("$ #,##0.00"),
+                                   QStringLiteral("0.00%"), QStringLiteral("0.000%")};
     return masks;
 }
 
 QString bandKindName(BandKind kind)
 {
     switch (kind) {
-    case BandKind::Title: return QStringLiteral("título");
-    case BandKind::ColumnHeader: return QStringLiteral("encabezado de columnas");
-    case BandKind::Detail: return QStringLiteral("detalle");
-    case BandKind::Summary: return QStringLiteral("resumen");
-    case BandKind::PageFooter: return QStringLiteral("pie de página");
+    case BandKind::Title:
+        return QStringLiteral("título");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("encabezado de columnas");
+    case BandKind::Detail:
+        return QStringLiteral("detalle");
+    case BandKind::Summary:
+        return QStringLiteral("resumen");
+    case BandKind::PageFooter:
+        return QStringLiteral("pie de página");
     }
     return {};
 }
@@ -168,12 +176,18 @@ QString bandKindName(BandKind kind)
 QString componentKindName(ComponentKind kind)
 {
     switch (kind) {
-    case ComponentKind::Label: return QStringLiteral("etiqueta");
-    case ComponentKind::Memo: return QStringLiteral("memo");
-    case ComponentKind::DataField: return QStringLiteral("campo de datos");
-    case ComponentKind::Rectangle: return QStringLiteral("rectángulo");
-    case ComponentKind::Line: return QStringLiteral("línea");
-    case ComponentKind::Image: return QStringLiteral("imagen");
+    case ComponentKind::Label:
+        return QStringLiteral("etiqueta");
+    case ComponentKind::Memo:
+        return QStringLiteral("memo");
+    case ComponentKind::DataField:
+        return QStringLiteral("campo de datos");
+    case ComponentKind::Rectangle:
+        return QStringLiteral("rectángulo");
+    case ComponentKind::Line:
+        return QStringLiteral("línea");
+    case ComponentKind::Image:
+        return QStringLiteral("imagen");
     }
     return {};
 }
@@ -253,7 +267,7 @@ std::optional<ComponentRef> SlipTemplate::locate(QStringView name) const
     for (int b = 0; b < int(bands.size()); ++b)
         for (int i = 0; i < int(bands[b].components.size()); ++i)
             if (name.compare(bands[b].components[i].name, Qt::CaseInsensitive) == 0)
-                return ComponentRef {b, i};
+                return ComponentRef{b, i};
     return std::nullopt;
 }
 
@@ -286,7 +300,7 @@ bool SlipTemplate::holds(ComponentRef ref) const
 // Edits a copy and keeps it only when the copy is sound: one rule set for
 // loading, saving and editing, and no half-applied edit. Copies are cheap:
 // texts and image bytes are shared until written.
-template<typename Edit>
+template <typename Edit>
 QString SlipTemplate::apply(Edit edit)
 {
     SlipTemplate copy = *this;

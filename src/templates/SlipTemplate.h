@@ -157,7 +157,7 @@ struct Page {
     double marginRight = 10;
     double marginBottom = 10;
 
-    double width() const;  // as printed, orientation applied
+    double width() const; // as printed, orientation applied
     double height() const;
     double printableWidth() const { return width() - marginLeft - marginRight; }
     double printableHeight() const { return height() - marginTop - marginBottom; }
@@ -218,7 +218,7 @@ struct SlipTemplate {
     QString setDataset(const std::optional<Dataset> &dataset);
 
 private:
-    template<typename Edit>
+    template <typename Edit>
     QString apply(Edit edit);
     bool holds(ComponentRef ref) const;
 };

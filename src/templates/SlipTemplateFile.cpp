@@ -20,32 +20,31 @@ namespace {
 
 // ---------------------------------------------------------------- names
 
-template<typename E>
+template <typename E>
 struct Choice {
     const char16_t *text;
     E value;
 };
 
 constexpr Choice<BandKind> kBandKinds[] = {
-    {u"title", BandKind::Title},   {u"columnHeader", BandKind::ColumnHeader},
-    {u"detail", BandKind::Detail}, {u"summary", BandKind::Summary},
-    {u"pageFooter", BandKind::PageFooter},
+    {u"title", BandKind::Title},     {u"columnHeader", BandKind::ColumnHeader}, {u"detail", BandKind::Detail},
+    {u"summary", BandKind::Summary}, {u"pageFooter", BandKind::PageFooter},
 };
 constexpr Choice<ComponentKind> kComponentKinds[] = {
-    {u"label", ComponentKind::Label},         {u"memo", ComponentKind::Memo},
-    {u"dataField", ComponentKind::DataField}, {u"rectangle", ComponentKind::Rectangle},
-    {u"line", ComponentKind::Line},           {u"image", ComponentKind::Image},
+    {u"label", ComponentKind::Label},         {u"memo", ComponentKind::Memo}, {u"dataField", ComponentKind::DataField},
+    {u"rectangle", ComponentKind::Rectangle}, {u"line", ComponentKind::Line}, {u"image", ComponentKind::Image},
 };
 constexpr Choice<Alignment> kAlignments[] = {
     {u"left", Alignment::Left}, {u"center", Alignment::Center}, {u"right", Alignment::Right}};
-constexpr Choice<LineDirection> kDirections[] = {
-    {u"horizontal", LineDirection::Horizontal}, {u"vertical", LineDirection::Vertical},
-    {u"down", LineDirection::Down}, {u"up", LineDirection::Up}};
+constexpr Choice<LineDirection> kDirections[] = {{u"horizontal", LineDirection::Horizontal},
+                                                 {u"vertical", LineDirection::Vertical},
+                                                 {u"down", LineDirection::Down},
+                                                 {u"up", LineDirection::Up}};
 constexpr Choice<PaperSize> kPaperSizes[] = {{u"A4", PaperSize::A4}, {u"custom", PaperSize::Custom}};
-constexpr Choice<Orientation> kOrientations[] = {
-    {u"portrait", Orientation::Portrait}, {u"landscape", Orientation::Landscape}};
+constexpr Choice<Orientation> kOrientations[] = {{u"portrait", Orientation::Portrait},
+                                                 {u"landscape", Orientation::Landscape}};
 
-template<typename E, size_t N>
+template <typename E, size_t N>
 QString textOf(const Choice<E> (&choices)[N], E value)
 {
     for (const auto &c : choices)
@@ -77,7 +76,7 @@ public:
 
     [[noreturn]] void fail(const QString &problem) const
     {
-        throw Refusal {m_where.isEmpty() ? problem : m_where + QStringLiteral(": ") + problem};
+        throw Refusal{m_where.isEmpty() ? problem : m_where + QStringLiteral(": ") + problem};
     }
 
     bool has(const char16_t *key) const { return m_object.contains(QString::fromUtf16(key)); }
@@ -184,7 +183,7 @@ public:
         return v.toArray();
     }
 
-    template<typename E, size_t N>
+    template <typename E, size_t N>
     E choose(const char16_t *key, const Choice<E> (&choices)[N], std::optional<E> fallback = std::nullopt)
     {
         if (fallback && !has(key))
@@ -296,8 +295,8 @@ Component readComponent(const QJsonValue &value, const QString &bandWhere, int i
         r.setWhere(QStringLiteral("el componente %1 de %2").arg(quoted(c.name), bandWhere));
     const ComponentKind kind = r.choose(u"kind", kComponentKinds);
     if (c.name.isEmpty())
-        r.setWhere(QStringLiteral("el componente %1 (%2) de %3")
-                       .arg(index + 1).arg(componentKindName(kind), bandWhere));
+        r.setWhere(
+            QStringLiteral("el componente %1 (%2) de %3").arg(index + 1).arg(componentKindName(kind), bandWhere));
     c.box = {r.number(u"left"), r.number(u"top"), r.number(u"width"), r.number(u"height")};
     switch (kind) {
     case ComponentKind::Label: {
@@ -408,21 +407,36 @@ std::optional<Dataset> readDataset(Reader &parent)
 QString parseErrorText(QJsonParseError::ParseError error)
 {
     switch (error) {
-    case QJsonParseError::NoError: return {};
-    case QJsonParseError::UnterminatedObject: return QStringLiteral("un objeto no está cerrado con \"}\"");
-    case QJsonParseError::MissingNameSeparator: return QStringLiteral("falta \":\" después de un nombre");
-    case QJsonParseError::UnterminatedArray: return QStringLiteral("una lista no está cerrada con \"]\"");
-    case QJsonParseError::MissingValueSeparator: return QStringLiteral("falta \",\" entre dos valores");
-    case QJsonParseError::IllegalValue: return QStringLiteral("valor no permitido");
-    case QJsonParseError::TerminationByNumber: return QStringLiteral("el documento termina dentro de un número");
-    case QJsonParseError::IllegalNumber: return QStringLiteral("número no válido");
-    case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("secuencia de escape no válida");
-    case QJsonParseError::IllegalUTF8String: return QStringLiteral("texto que no es UTF-8 válido");
-    case QJsonParseError::UnterminatedString: return QStringLiteral("un texto no está cerrado con comillas");
-    case QJsonParseError::MissingObject: return QStringLiteral("se esperaba un objeto");
-    case QJsonParseError::DeepNesting: return QStringLiteral("demasiados niveles anidados");
-    case QJsonParseError::DocumentTooLarge: return QStringLiteral("documento demasiado grande");
-    case QJsonParseError::GarbageAtEnd: return QStringLiteral("hay algo más después del final del documento");
+    case QJsonParseError::NoError:
+        return {};
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("un objeto no está cerrado con \"}\"");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("falta \":\" después de un nombre");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("una lista no está cerrada con \"]\"");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("falta \",\" entre dos valores");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("valor no permitido");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("el documento termina dentro de un número");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("número no válido");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("secuencia de escape no válida");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("texto que no es UTF-8 válido");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("un texto no está cerrado con comillas");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("se esperaba un objeto");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("demasiados niveles anidados");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("documento demasiado grande");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("hay algo más después del final del documento");
     }
     return QStringLiteral("error desconocido");
 }
@@ -437,11 +451,21 @@ QString str(const QString &text)
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
         switch (u) {
-        case u'"': out += QStringLiteral("\\\""); break;
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             // Control characters, C1 included, are written escaped so that
             // the file stays readable in any editor.
@@ -495,8 +519,8 @@ QString blockArray(const QStringList &items, int indent)
     if (items.isEmpty())
         return QStringLiteral("[]");
     const QString inner(indent + 2, u' ');
-    return QStringLiteral("[\n") + inner + items.join(QStringLiteral(",\n") + inner) + u'\n'
-        + QString(indent, u' ') + u']';
+    return QStringLiteral("[\n") + inner + items.join(QStringLiteral(",\n") + inner) + u'\n' + QString(indent, u' ')
+        + u']';
 }
 
 void addFont(Members &m, const Font &f)
@@ -505,13 +529,20 @@ void addFont(Members &m, const Font &f)
     if (f == d)
         return;
     Members font;
-    if (f.family != d.family) font.append({QStringLiteral("name"), str(f.family)});
-    if (f.pointSize != d.pointSize) font.append({QStringLiteral("size"), num(f.pointSize)});
-    if (f.bold) font.append({QStringLiteral("bold"), boolean(true)});
-    if (f.italic) font.append({QStringLiteral("italic"), boolean(true)});
-    if (f.underline) font.append({QStringLiteral("underline"), boolean(true)});
-    if (f.charset != d.charset) font.append({QStringLiteral("charset"), QString::number(f.charset)});
-    if (f.color != d.color) font.append({QStringLiteral("color"), colorText(f.color)});
+    if (f.family != d.family)
+        font.append({QStringLiteral("name"), str(f.family)});
+    if (f.pointSize != d.pointSize)
+        font.append({QStringLiteral("size"), num(f.pointSize)});
+    if (f.bold)
+        font.append({QStringLiteral("bold"), boolean(true)});
+    if (f.italic)
+        font.append({QStringLiteral("italic"), boolean(true)});
+    if (f.underline)
+        font.append({QStringLiteral("underline"), boolean(true)});
+    if (f.charset != d.charset)
+        font.append({QStringLiteral("charset"), QString::number(f.charset)});
+    if (f.color != d.color)
+        font.append({QStringLiteral("color"), colorText(f.color)});
     m.append({QStringLiteral("font"), inlineObject(font)});
 }
 
@@ -534,8 +565,10 @@ void addPen(Members &m, const Pen &p)
     if (p == d)
         return;
     Members pen;
-    if (p.width != d.width) pen.append({QStringLiteral("width"), num(p.width)});
-    if (p.color != d.color) pen.append({QStringLiteral("color"), colorText(p.color)});
+    if (p.width != d.width)
+        pen.append({QStringLiteral("width"), num(p.width)});
+    if (p.color != d.color)
+        pen.append({QStringLiteral("color"), colorText(p.color)});
     m.append({QStringLiteral("pen"), inlineObject(pen)});
 }
 
@@ -657,7 +690,9 @@ Result<SlipTemplate> parseTemplate(const QByteArray &bytes)
         const int version = r.integer(u"version");
         if (version > kFormatVersion)
             r.fail(QStringLiteral("la guardó una versión más nueva del programa (formato %1; esta versión "
-                                  "lee hasta el formato %2)").arg(version).arg(kFormatVersion));
+                                  "lee hasta el formato %2)")
+                       .arg(version)
+                       .arg(kFormatVersion));
         if (version < 1)
             r.fail(QStringLiteral("la versión del formato (%1) no existe").arg(version));
         SlipTemplate t;
@@ -687,7 +722,8 @@ Result<SlipTemplate> loadTemplate(const QString &path)
         return Failure{refused + QStringLiteral("no es un archivo.")};
     QFile file(path);
     const auto unreadable = [&] {
-        return Failure{QStringLiteral("No se puede leer el archivo %1 (%2).").arg(nativePath(path), file.errorString())};
+        return Failure{
+            QStringLiteral("No se puede leer el archivo %1 (%2).").arg(nativePath(path), file.errorString())};
     };
     if (!file.open(QIODevice::ReadOnly))
         return unreadable();
@@ -713,20 +749,22 @@ QByteArray serializeTemplate(const SlipTemplate &t)
         page.append({QStringLiteral("height"), num(t.page.paperHeight)});
     }
     page.append({QStringLiteral("orientation"), str(textOf(kOrientations, t.page.orientation))});
-    page.append({QStringLiteral("margins"), inlineObject({
-        {QStringLiteral("left"), num(t.page.marginLeft)},
-        {QStringLiteral("top"), num(t.page.marginTop)},
-        {QStringLiteral("right"), num(t.page.marginRight)},
-        {QStringLiteral("bottom"), num(t.page.marginBottom)},
-    })});
+    page.append({QStringLiteral("margins"),
+                 inlineObject({
+                     {QStringLiteral("left"), num(t.page.marginLeft)},
+                     {QStringLiteral("top"), num(t.page.marginTop)},
+                     {QStringLiteral("right"), num(t.page.marginRight)},
+                     {QStringLiteral("bottom"), num(t.page.marginBottom)},
+                 })});
 
     Members top;
     top.append({QStringLiteral("format"), str(QString::fromUtf16(kFormatName))});
     top.append({QStringLiteral("version"), QString::number(kFormatVersion)});
     top.append({QStringLiteral("page"), blockObject(page, 2)});
     if (t.dataset)
-        top.append({QStringLiteral("dataset"), inlineObject({{QStringLiteral("name"), str(t.dataset->name)},
-                                                              {QStringLiteral("table"), str(t.dataset->table)}})});
+        top.append({QStringLiteral("dataset"),
+                    inlineObject({{QStringLiteral("name"), str(t.dataset->name)},
+                                  {QStringLiteral("table"), str(t.dataset->table)}})});
     QStringList bands;
     for (const Band &band : t.bands)
         bands.append(bandJson(band, 4));

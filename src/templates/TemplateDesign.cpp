@@ -32,12 +32,12 @@ Component designComponent(const Component &c)
 {
     Component shown = c;
     if (const auto *field = std::get_if<DataField>(&c.content)) {
-        Label label {field->field, field->style};
+        Label label{field->field, field->style};
         standInStyle(label.style);
         shown.content = label;
     } else if (auto *memo = std::get_if<Memo>(&shown.content)) {
         if (memo->lines.isEmpty()) {
-            memo->lines = QStringList {c.name};
+            memo->lines = QStringList{c.name};
             standInStyle(memo->style);
         }
     } else if (auto *label = std::get_if<Label>(&shown.content)) {

@@ -65,8 +65,9 @@ const Component *TemplateEditModel::selectedComponent() const
 
 void TemplateEditModel::select(std::optional<ComponentRef> ref)
 {
-    if (ref && (ref->band < 0 || ref->band >= int(m_template.bands.size()) || ref->index < 0
-                || ref->index >= int(m_template.bands[ref->band].components.size())))
+    if (ref
+        && (ref->band < 0 || ref->band >= int(m_template.bands.size()) || ref->index < 0
+            || ref->index >= int(m_template.bands[ref->band].components.size())))
         ref.reset();
     m_mergeOpen = false;
     if (ref == m_selection && (!ref || m_band == ref->band))
@@ -241,12 +242,19 @@ QString TemplateEditModel::freeName(ComponentKind kind) const
 {
     QString prefix;
     switch (kind) {
-    case ComponentKind::Label: prefix = QStringLiteral("Label"); break;
-    case ComponentKind::Memo: prefix = QStringLiteral("Memo"); break;
-    case ComponentKind::DataField: prefix = QStringLiteral("Data"); break;
+    case ComponentKind::Label:
+        prefix = QStringLiteral("Label");
+        break;
+    case ComponentKind::Memo:
+        prefix = QStringLiteral("Memo");
+        break;
+    case ComponentKind::DataField:
+        prefix = QStringLiteral("Data");
+        break;
     case ComponentKind::Rectangle:
     case ComponentKind::Line:
-    case ComponentKind::Image: return {};
+    case ComponentKind::Image:
+        return {};
     }
     for (int n = 1;; ++n) {
         const QString name = prefix + QString::number(n);
@@ -265,28 +273,28 @@ Component TemplateEditModel::newComponent(ComponentKind kind, QPointF at, const 
     case ComponentKind::Label:
         c.box.width = 30;
         c.box.height = 5;
-        c.content = Label {QStringLiteral("Etiqueta"), {}};
+        c.content = Label{QStringLiteral("Etiqueta"), {}};
         break;
     case ComponentKind::Memo:
         c.box.width = 60;
         c.box.height = 20;
-        c.content = Memo {};
+        c.content = Memo{};
         break;
     case ComponentKind::DataField:
         c.box.width = 40;
         c.box.height = 5;
         // PROPIETARI is in every settlement row: a field that always shows.
-        c.content = DataField {QStringLiteral("PROPIETARI"), QString(), {}};
+        c.content = DataField{QStringLiteral("PROPIETARI"), QString(), {}};
         break;
     case ComponentKind::Rectangle:
         c.box.width = 40;
         c.box.height = 20;
-        c.content = Rectangle {};
+        c.content = Rectangle{};
         break;
     case ComponentKind::Line:
         c.box.width = 40;
         c.box.height = 0;
-        c.content = Line {};
+        c.content = Line{};
         break;
     case ComponentKind::Image: {
         const QImage image = QImage::fromData(imageData);
@@ -294,7 +302,7 @@ Component TemplateEditModel::newComponent(ComponentKind kind, QPointF at, const 
         c.box.height = image.isNull() || image.width() == 0
             ? 30
             : hundredths(std::clamp(30.0 * image.height() / image.width(), 1.0, 100.0));
-        c.content = Image {imageData, true};
+        c.content = Image{imageData, true};
         break;
     }
     }
@@ -392,7 +400,7 @@ void TemplateEditModel::commit(const SlipTemplate &edited, std::optional<Compone
 {
     const bool merge = !mergeKey.isEmpty() && m_mergeOpen && !m_undo.empty() && m_undo.back().mergeKey == mergeKey;
     const bool selectionMoves = selection != m_selection || band != m_band;
-    State after {edited, selection, band};
+    State after{edited, selection, band};
     if (merge) {
         m_undo.back().after = after;
         // Steps that cancel out (right, then left) leave nothing to undo.
@@ -495,16 +503,14 @@ double TemplateEditModel::snap(double mm) const
 Box TemplateEditModel::draggedBox(const Box &start, DragHandle handle, double dx, double dy) const
 {
     if (handle == DragHandle::Move)
-        return {std::max(0.0, snap(start.left + dx)), std::max(0.0, snap(start.top + dy)), start.width,
-                start.height};
+        return {std::max(0.0, snap(start.left + dx)), std::max(0.0, snap(start.top + dy)), start.width, start.height};
     double left = start.left, top = start.top;
     double right = start.left + start.width, bottom = start.top + start.height;
     const bool movesLeft = handle == DragHandle::Left || handle == DragHandle::TopLeft
         || handle == DragHandle::BottomLeft;
     const bool movesRight = handle == DragHandle::Right || handle == DragHandle::TopRight
         || handle == DragHandle::BottomRight;
-    const bool movesTop = handle == DragHandle::Top || handle == DragHandle::TopLeft
-        || handle == DragHandle::TopRight;
+    const bool movesTop = handle == DragHandle::Top || handle == DragHandle::TopLeft || handle == DragHandle::TopRight;
     const bool movesBottom = handle == DragHandle::Bottom || handle == DragHandle::BottomLeft
         || handle == DragHandle::BottomRight;
     if (movesLeft)
@@ -564,7 +570,7 @@ std::optional<ComponentRef> TemplateEditModel::componentAt(QPointF p, double tol
             const QRectF r = componentRect({b, i});
             if (p.x() >= r.left() - tolerance && p.x() <= r.right() + tolerance && p.y() >= r.top() - tolerance
                 && p.y() <= r.bottom() + tolerance)
-                hit = ComponentRef {b, i}; // later ones are drawn over earlier ones
+                hit = ComponentRef{b, i}; // later ones are drawn over earlier ones
         }
     return hit;
 }

@@ -72,10 +72,9 @@ public:
     // the same non-empty key on the same selection make one undo step (the
     // arrow keys, the steps of a spin box).
     QString moveSelectedTo(double left, double top);
-    QString nudgeSelected(double dx, double dy);    // move; 0 is the floor
+    QString nudgeSelected(double dx, double dy);         // move; 0 is the floor
     QString growSelected(double dWidth, double dHeight); // resize; 0 is the floor
-    QString setSelectedBox(const Box &box, const QString &description = QString(),
-                           const QString &mergeKey = QString());
+    QString setSelectedBox(const Box &box, const QString &description = QString(), const QString &mergeKey = QString());
     // Moves it into another band (drawn over what is there) at the place
     // given in that band's coordinates.
     QString moveSelectedToBand(int band, double left, double top);
@@ -175,8 +174,8 @@ private:
     State state() const;
     void restore(const State &state);
     // Keeps `edited` as the new template in one undo step.
-    void commit(const SlipTemplate &edited, std::optional<ComponentRef> selection, int band,
-                const QString &description, const QString &mergeKey);
+    void commit(const SlipTemplate &edited, std::optional<ComponentRef> selection, int band, const QString &description,
+                const QString &mergeKey);
     void changed();
     QString selectedName() const;
 

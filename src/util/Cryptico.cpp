@@ -65,8 +65,8 @@ private:
         return a ^ d;
     }
 
-    std::array<std::uint8_t, kMaxKeyBytes> m_key {};
-    std::array<std::uint16_t, 8> m_w {};
+    std::array<std::uint8_t, kMaxKeyBytes> m_key{};
+    std::array<std::uint16_t, 8> m_w{};
     std::uint16_t m_c = 0;
     std::uint16_t m_s = 0;
     std::uint16_t m_n = 0;

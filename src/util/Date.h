@@ -12,7 +12,10 @@ namespace irvalta {
 // 30 December 1899, the fraction being the time of day.
 namespace dates {
 
-inline QDate epoch() { return QDate(1899, 12, 30); }
+inline QDate epoch()
+{
+    return QDate(1899, 12, 30);
+}
 
 double fromQDate(QDate date);
 double fromQDateTime(const QDateTime &dateTime);

@@ -10,8 +10,8 @@ namespace {
 // value = 0.d1d2d3... × 10^pointPosition.
 struct Decimal {
     bool negative = false;
-    QByteArray digits;      // no leading zeros; empty for zero
-    int pointPosition = 0;  // number of integer digits
+    QByteArray digits;     // no leading zeros; empty for zero
+    int pointPosition = 0; // number of integer digits
 
     void trim()
     {
@@ -206,15 +206,22 @@ QString inCurrencyPattern(const QString &magnitude, bool negative, const QLocale
 QString currencyText(const Decimal &value, const QLocale &locale)
 {
     const QString magnitude = groupedMagnitude(value, 8, 2, locale);
-    const bool negative = value.negative && value.pointPosition <= 8 ? !isAllZero(value, std::min(2, 8 - value.pointPosition))
-                                                                      : value.negative;
+    const bool negative = value.negative && value.pointPosition <= 8
+        ? !isAllZero(value, std::min(2, 8 - value.pointPosition))
+        : value.negative;
     return inCurrencyPattern(magnitude, negative, locale);
 }
 
 } // namespace
 
-QString mask(double value, Mask m, const QLocale &locale) { return maskText(fromDouble(value), m, locale); }
-QString mask(Money value, Mask m, const QLocale &locale) { return maskText(fromMoney(value), m, locale); }
+QString mask(double value, Mask m, const QLocale &locale)
+{
+    return maskText(fromDouble(value), m, locale);
+}
+QString mask(Money value, Mask m, const QLocale &locale)
+{
+    return maskText(fromMoney(value), m, locale);
+}
 
 QString grouped(double value, int precision, int decimals, const QLocale &locale)
 {
@@ -226,10 +233,22 @@ QString grouped(Money value, int precision, int decimals, const QLocale &locale)
     return groupedText(fromMoney(value), precision, decimals, locale);
 }
 
-QString slipMoney(Money value, int decimals, const QLocale &locale) { return grouped(value, 8, decimals, locale); }
-QString slipMoney(double value, int decimals, const QLocale &locale) { return grouped(value, 8, decimals, locale); }
-QString slipCurrency(Money value, const QLocale &locale) { return currencyText(fromMoney(value), locale); }
-QString slipCurrency(double value, const QLocale &locale) { return currencyText(fromDouble(value), locale); }
+QString slipMoney(Money value, int decimals, const QLocale &locale)
+{
+    return grouped(value, 8, decimals, locale);
+}
+QString slipMoney(double value, int decimals, const QLocale &locale)
+{
+    return grouped(value, 8, decimals, locale);
+}
+QString slipCurrency(Money value, const QLocale &locale)
+{
+    return currencyText(fromMoney(value), locale);
+}
+QString slipCurrency(double value, const QLocale &locale)
+{
+    return currencyText(fromDouble(value), locale);
+}
 
 QString regionalCurrency(Money value, const QLocale &locale)
 {

@@ -16,11 +16,11 @@ namespace formats {
 
 // Picture masks of the report sections.
 enum class Mask {
-    Plain,          // "#0.00"
-    Grouped,        // "#,##0.00"
-    DollarGrouped,  // "$ #,##0.00" (a literal "$ ", not the regional symbol)
-    Percent2,       // "0.00%" (the value is already multiplied by 100)
-    Percent3,       // "0.000%"
+    Plain,         // "#0.00"
+    Grouped,       // "#,##0.00"
+    DollarGrouped, // "$ #,##0.00" (a literal "$ ", not the regional symbol)
+    Percent2,      // "0.00%" (the value is already multiplied by 100)
+    Percent3,      // "0.000%"
 };
 
 QString mask(double value, Mask mask, const QLocale &locale = QLocale());

@@ -65,8 +65,7 @@ Status writeSettingsFile(const QString &path, const QStringList &lines)
         return Failure{file.errorString()};
     // Narrowed before the first byte is written, so no other user can ever
     // read the enciphered password, whatever the old file's mode was.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(bytes) != bytes.size()) {
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return Failure{error};
@@ -88,4 +87,4 @@ Status writeBody(const QString &path, const QStringList &lines)
     return textfile::writeLines(path, lines);
 }
 
-} // namespace mailsettings
+} // namespace irvalta::mailsettings

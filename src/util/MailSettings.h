@@ -13,8 +13,14 @@ namespace irvalta {
 // both Windows-1252 text with CR LF line ends, kept in the working folder.
 namespace mailsettings {
 
-inline QString settingsFileName() { return QStringLiteral("IrvaMailer.dat"); }
-inline QString bodyFileName() { return QStringLiteral("Body.dat"); }
+inline QString settingsFileName()
+{
+    return QStringLiteral("IrvaMailer.dat");
+}
+inline QString bodyFileName()
+{
+    return QStringLiteral("Body.dat");
+}
 
 // The six stored values. PASS is held in plain in memory only; the file holds
 // it enciphered. Never log or show it.
@@ -33,9 +39,9 @@ struct MailSettings {
 std::optional<QString> settingValue(const QStringList &lines, const QString &key);
 
 enum class LoadResult {
-    NoFile,   // nothing read, nothing changed
+    NoFile, // nothing read, nothing changed
     Loaded,
-    Failed,   // the file exists but could not be read; nothing changed
+    Failed, // the file exists but could not be read; nothing changed
 };
 
 // Reads the settings file at `path` into `settingsLines` and takes every key

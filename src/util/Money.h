@@ -15,7 +15,12 @@ public:
     static constexpr qint64 kScale = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromUnits(qint64 units) { Money m; m.m_units = units; return m; }
+    static constexpr Money fromUnits(qint64 units)
+    {
+        Money m;
+        m.m_units = units;
+        return m;
+    }
     static constexpr Money fromInteger(qint64 whole) { return fromUnits(whole * kScale); }
     // The database keeps most amounts as doubles: round to 4 decimals, ties to even.
     // None for NaN, infinities and amounts beyond about ±9.2e14, which 64 bits
@@ -35,8 +40,16 @@ public:
     constexpr Money operator+(Money o) const { return fromUnits(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return fromUnits(m_units - o.m_units); }
     constexpr Money operator-() const { return fromUnits(-m_units); }
-    Money &operator+=(Money o) { m_units += o.m_units; return *this; }
-    Money &operator-=(Money o) { m_units -= o.m_units; return *this; }
+    Money &operator+=(Money o)
+    {
+        m_units += o.m_units;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_units -= o.m_units;
+        return *this;
+    }
 
     Money operator*(Money o) const;
     Money operator*(long double factor) const;

@@ -23,8 +23,8 @@ QString attachmentsFolder(const QString &settlementFolder)
 
 QString documentName(const QString &settlementName, int ownerCode)
 {
-    return QStringLiteral("Expensas ") + CleanFileName(settlementName) + QLatin1Char('-')
-        + QString::number(ownerCode) + QStringLiteral(".pdf");
+    return QStringLiteral("Expensas ") + CleanFileName(settlementName) + QLatin1Char('-') + QString::number(ownerCode)
+        + QStringLiteral(".pdf");
 }
 
 QString documentPath(const QString &settlementFolder, const QString &settlementName, int ownerCode)

@@ -14,8 +14,8 @@ bool RecipientRow::hasInvalidMail() const
     return mail.startsWith(kErrorPrefix);
 }
 
-RecipientRow makeRecipientRow(int code, const QString &name, const QString &mail, Money total,
-                              bool selectAll, const QLocale &locale)
+RecipientRow makeRecipientRow(int code, const QString &name, const QString &mail, Money total, bool selectAll,
+                              const QLocale &locale)
 {
     RecipientRow row;
     row.code = QString::number(code);

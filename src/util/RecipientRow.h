@@ -12,10 +12,10 @@ namespace irvalta {
 // owner it made a document for; the window shows them and keeps the check
 // boxes; the sending run reads them.
 struct RecipientRow {
-    QString code;      // "Código": the owner's COD as text, the key to find him again
-    QString name;      // "Nombre"
-    QString mail;      // "Mail": the stored address, empty, or "ERROR: " + an invalid one
-    QString total;     // "Total": the owner's total as the slip shows it
+    QString code;  // "Código": the owner's COD as text, the key to find him again
+    QString name;  // "Nombre"
+    QString mail;  // "Mail": the stored address, empty, or "ERROR: " + an invalid one
+    QString total; // "Total": the owner's total as the slip shows it
     bool checked = false;
 
     // Whether the sending run sends to this row (outside the test mode).
@@ -27,8 +27,8 @@ struct RecipientRow {
 // after "ERROR: " and starts unchecked, as does an empty one; a valid one
 // starts as "Seleccionar todos" is. The total is written with
 // `formats::slipCurrency`.
-RecipientRow makeRecipientRow(int code, const QString &name, const QString &mail, Money total,
-                              bool selectAll, const QLocale &locale = QLocale());
+RecipientRow makeRecipientRow(int code, const QString &name, const QString &mail, Money total, bool selectAll,
+                              const QLocale &locale = QLocale());
 
 // "Seleccionar todos": every row, valid or not, takes the box's state.
 void setAllChecked(QList<RecipientRow> &rows, bool checked);

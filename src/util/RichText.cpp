@@ -24,14 +24,14 @@ constexpr int kMaxParameterDigits = 10;
 
 // Destinations whose text is not part of the note.
 constexpr std::array<std::string_view, 47> kSkippedDestinations = {
-    "author",     "bkmkend",   "bkmkstart",    "buptim",      "colortbl",    "colorschememapping",
-    "comment",    "company",   "creatim",      "datastore",   "doccomm",     "docvar",
-    "falt",       "fldinst",   "filetbl",      "fonttbl",     "footer",      "footerf",
-    "footerl",    "footerr",   "footnote",     "generator",   "header",      "headerf",
-    "headerl",    "headerr",   "info",         "keywords",    "latentstyles", "listoverridetable",
-    "listtable",  "listtext",  "object",       "operator",    "pict",        "pntext",
-    "pntxta",     "pntxtb",    "printim",      "revtbl",      "rsidtbl",     "stylesheet",
-    "subject",    "themedata", "title",        "userprops",   "xmlnsf",
+    "author",    "bkmkend",   "bkmkstart", "buptim",    "colortbl",     "colorschememapping",
+    "comment",   "company",   "creatim",   "datastore", "doccomm",      "docvar",
+    "falt",      "fldinst",   "filetbl",   "fonttbl",   "footer",       "footerf",
+    "footerl",   "footerr",   "footnote",  "generator", "header",       "headerf",
+    "headerl",   "headerr",   "info",      "keywords",  "latentstyles", "listoverridetable",
+    "listtable", "listtext",  "object",    "operator",  "pict",         "pntext",
+    "pntxta",    "pntxtb",    "printim",   "revtbl",    "rsidtbl",      "stylesheet",
+    "subject",   "themedata", "title",     "userprops", "xmlnsf",
 };
 
 struct Special {
@@ -41,14 +41,30 @@ struct Special {
 
 // Control words that stand for one character.
 constexpr std::array<Special, 14> kCharacters = {{
-    {"par", u'\n'},      {"line", u'\n'},     {"sect", u'\n'},      {"page", u'\n'},
-    {"row", u'\n'},      {"tab", u'\t'},      {"cell", u'\t'},      {"emdash", u'\u2014'},
-    {"endash", u'\u2013'}, {"bullet", u'\u2022'}, {"lquote", u'\u2018'}, {"rquote", u'\u2019'},
-    {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
+    {"par", u'\n'},
+    {"line", u'\n'},
+    {"sect", u'\n'},
+    {"page", u'\n'},
+    {"row", u'\n'},
+    {"tab", u'\t'},
+    {"cell", u'\t'},
+    {"emdash", u'\u2014'},
+    {"endash", u'\u2013'},
+    {"bullet", u'\u2022'},
+    {"lquote", u'\u2018'},
+    {"rquote", u'\u2019'},
+    {"ldblquote", u'\u201C'},
+    {"rdblquote", u'\u201D'},
 }};
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int hexValue(char c)
 {
@@ -62,7 +78,7 @@ int hexValue(char c)
 }
 
 struct GroupState {
-    bool skipped = false; // inside a destination whose text is dropped
+    bool skipped = false;  // inside a destination whose text is dropped
     int fallbackCount = 1; // \ucN: characters that follow \uN as its fallback
 };
 
@@ -75,12 +91,21 @@ public:
         while (m_pos < m_bytes.size()) {
             const char c = m_bytes[m_pos++];
             switch (c) {
-            case '{': openGroup(); break;
-            case '}': closeGroup(); break;
-            case '\\': controlSequence(); break;
+            case '{':
+                openGroup();
+                break;
+            case '}':
+                closeGroup();
+                break;
+            case '\\':
+                controlSequence();
+                break;
             case '\r':
-            case '\n': break; // line ends of the markup, not of the text
-            default: textByte(c); break;
+            case '\n':
+                break; // line ends of the markup, not of the text
+            default:
+                textByte(c);
+                break;
             }
         }
         flushBytes();
@@ -185,12 +210,21 @@ private:
         switch (c) {
         case '\\':
         case '{':
-        case '}': textByte(c); break;
-        case '~': append(QChar(0x00A0)); break;
-        case '_': append(QLatin1Char('-')); break;
+        case '}':
+            textByte(c);
+            break;
+        case '~':
+            append(QChar(0x00A0));
+            break;
+        case '_':
+            append(QLatin1Char('-'));
+            break;
         case '\r':
-        case '\n': append(QLatin1Char('\n')); break;
-        default: break; // \- optional hyphen, \| and the others print nothing
+        case '\n':
+            append(QLatin1Char('\n'));
+            break;
+        default:
+            break; // \- optional hyphen, \| and the others print nothing
         }
     }
 
@@ -267,7 +301,8 @@ private:
             m_codePage = parameter.value_or(1252);
             return;
         }
-        if (destination && std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word)
+        if (destination
+            && std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word)
                 != kSkippedDestinations.end()) {
             state().skipped = true;
             return;

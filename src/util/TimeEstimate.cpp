@@ -10,8 +10,8 @@ namespace irvalta {
 QString timeEstimateText(qint64 lastOwnerMsecs, qint64 ownersLeft, const QLocale &locale)
 {
     // A clock set back during a run gives no negative estimate.
-    const double seconds =
-        double(std::max<qint64>(0, lastOwnerMsecs)) * double(std::max<qint64>(0, ownersLeft)) / 1000.0;
+    const double seconds = double(std::max<qint64>(0, lastOwnerMsecs)) * double(std::max<qint64>(0, ownersLeft))
+        / 1000.0;
     double rounded = 0;
     if (seconds > 0) {
         const double scale = std::pow(10.0, std::floor(std::log10(seconds)) - 2);

@@ -91,8 +91,10 @@ bool FileInUse(const QString &path, const AskYesNo &ask)
     if (FileAttributeText(path, QLatin1Char('R'), &letters)) {
         if (!QFileInfo::exists(path))
             return false;
-        const QString question = QFileInfo(path).fileName()
-            + QStringLiteral(" está marcado como archivo de SOLO-LECTURA.\r\n¿Desea quitar la bandera de SOLO-LECTURA?");
+        const QString question =
+            QFileInfo(path).fileName()
+            + QStringLiteral(
+                " está marcado como archivo de SOLO-LECTURA.\r\n¿Desea quitar la bandera de SOLO-LECTURA?");
         if (!ask || !ask(question))
             return true;
     }
@@ -104,8 +106,8 @@ bool ValidMailChars(const QString &text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
-            || u == u'-' || u == u'.' || u == u'_';
+        const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-'
+            || u == u'.' || u == u'_';
         if (!ok)
             return false;
     }

@@ -78,20 +78,19 @@ QString Office::build(const QStringList &buildings)
                       {QStringLiteral("EDIFICIO I"), QStringLiteral("PLANILLA I"), QStringLiteral("CUENTA I"),
                        QStringLiteral("DESCRIPCIO A40"), QStringLiteral("VENCE D"), QStringLiteral("VENCE2 D")},
                       3, m_settlements);
-    text += tableText(QStringLiteral("IrvaMailer.db"), {QStringLiteral("CONSORCIO S"), QStringLiteral("BOLETA A100")}, 1,
-                      m_slipRows);
+    text += tableText(QStringLiteral("IrvaMailer.db"), {QStringLiteral("CONSORCIO S"), QStringLiteral("BOLETA A100")},
+                      1, m_slipRows);
     text += otherTables();
     return irvalta::makedb::buildFromText(text, tablesFolder(), QStringLiteral("office"));
 }
 
 QString Office::rewriteBuildings(const QStringList &buildings)
 {
-    const QString edificio =
-        tableText(QStringLiteral("Edificio.DB"),
-                  {QStringLiteral("COD I"), QStringLiteral("NOMBRE A40"), QStringLiteral("COL1 A20"),
-                   QStringLiteral("COL2 A20"), QStringLiteral("COL3 A20"), QStringLiteral("COL4 A20"),
-                   QStringLiteral("COL5 A20")},
-                  1, buildings);
+    const QString edificio = tableText(
+        QStringLiteral("Edificio.DB"),
+        {QStringLiteral("COD I"), QStringLiteral("NOMBRE A40"), QStringLiteral("COL1 A20"), QStringLiteral("COL2 A20"),
+         QStringLiteral("COL3 A20"), QStringLiteral("COL4 A20"), QStringLiteral("COL5 A20")},
+        1, buildings);
     return irvalta::makedb::buildFromText(edificio, tablesFolder(), QStringLiteral("buildings"));
 }
 

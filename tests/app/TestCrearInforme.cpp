@@ -51,7 +51,10 @@ struct RunWindow : OfficeWindow {
     {
         return folder() + QStringLiteral("Expensas ABRIL 2024-") + QString::number(owner) + QStringLiteral(".pdf");
     }
-    QStringList documents() const { return QDir(folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+    QStringList documents() const
+    {
+        return QDir(folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
     QString folderLine() const { return QStringLiteral("Carpeta de los PDF: ") + QDir::toNativeSeparators(folder()); }
 
     OpenedUrls opened;
@@ -92,7 +95,8 @@ void TestCrearInforme::makesTheDocumentsAndTheOwnersList()
     QVERIFY(memo[3].endsWith(QStringLiteral(": Informes terminados.")));
     QCOMPARE(memo[4], w.folderLine());
     QCOMPARE(QDir(w.folder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
-             QStringList({QStringLiteral("Expensas ABRIL 2024-27001.pdf"), QStringLiteral("Expensas ABRIL 2024-27002.pdf")}));
+             QStringList(
+                 {QStringLiteral("Expensas ABRIL 2024-27001.pdf"), QStringLiteral("Expensas ABRIL 2024-27002.pdf")}));
 
     // The controls are back, step 3 may open.
     QVERIFY(w.window->BtnCrearInforme->isEnabled());
@@ -205,8 +209,7 @@ void TestCrearInforme::checkBoxesChangedDuringTheRun()
     QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
     QCOMPARE(w.window->LV1->rowCount(), 1);
     QCOMPARE(w.window->LV1->item(0, 0)->checkState(), Qt::Unchecked);
-    QCOMPARE(w.opened.urls,
-             QList<QUrl>({QUrl::fromLocalFile(w.folder()), QUrl::fromLocalFile(w.document(27001))}));
+    QCOMPARE(w.opened.urls, QList<QUrl>({QUrl::fromLocalFile(w.folder()), QUrl::fromLocalFile(w.document(27001))}));
 }
 
 void TestCrearInforme::whatCouldMoveTheTablesWaits()
@@ -218,9 +221,8 @@ void TestCrearInforme::whatCouldMoveTheTablesWaits()
 
     const auto waiting = [&] {
         QStringList enabled;
-        for (QWidget *control : std::initializer_list<QWidget *>{w.window->BitBtn4, w.window->Button1,
-                                                                w.window->Button2, w.window->BtnSiguiente,
-                                                                w.window->Image3}) {
+        for (QWidget *control : std::initializer_list<QWidget *>{
+                 w.window->BitBtn4, w.window->Button1, w.window->Button2, w.window->BtnSiguiente, w.window->Image3}) {
             if (control->isEnabled())
                 enabled.append(control->objectName());
         }

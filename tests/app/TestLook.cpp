@@ -10,18 +10,18 @@
 #include "data/DataModule.h"
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QToolButton>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using irvalta::app::winColor;
 namespace colors = irvalta::app::colors;
@@ -82,10 +82,10 @@ void TestLook::mainWindowSteps()
     const QImage step1 = grabbed(&window, QStringLiteral("main-step1"));
     QCOMPARE(step1.size(), QSize(708, 499));
     const int top = window.menuBar()->height();
-    QCOMPARE(at(step1, 300, top + 5), winColor(colors::kBanner));  // top strip
+    QCOMPARE(at(step1, 300, top + 5), winColor(colors::kBanner)); // top strip
     QCOMPARE(at(step1, 300, top + 49 + 200), QColor(Qt::white));
     const QImage panel = window.Panel1->grab().toImage();
-    QCOMPARE(at(panel, 200, 12 + 26), winColor(colors::kHeading));  // the heading's rule
+    QCOMPARE(at(panel, 200, 12 + 26), winColor(colors::kHeading)); // the heading's rule
     QCOMPARE(at(panel, 372 + 300, 80 + 110), winColor(colors::kGreyBox));
 
     window.BitBtn2->click();

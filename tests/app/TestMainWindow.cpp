@@ -62,8 +62,9 @@ void TestMainWindow::listsQualifyingBuildingsOnly()
     QStringList names;
     for (int i = 0; i < s.window->CBConsorcios->count(); ++i)
         names.append(s.window->CBConsorcios->itemText(i));
-    QCOMPARE(names, QStringList({QStringLiteral("  Torre"), QStringLiteral("Peñón"), QStringLiteral("Sin Columnas"),
-                                 QStringLiteral("Solo Cuentas")}));
+    QCOMPARE(names,
+             QStringList({QStringLiteral("  Torre"), QStringLiteral("Peñón"), QStringLiteral("Sin Columnas"),
+                          QStringLiteral("Solo Cuentas")}));
     QCOMPARE(s.window->state().BuildingCodes,
              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")}));
     QCOMPARE(s.window->CBConsorcios->currentIndex(), 0);
@@ -83,9 +84,8 @@ void TestMainWindow::showsTheSelectedBuildingsLatestSettlement_data()
     QTest::newRow("two leading blanks kept, highest sheet")
         << 0 << QStringLiteral("  TORRE") << QStringLiteral("FEBRERO 2024") << shortDate(2024, 3, 11) << 11
         << QDate(2024, 3, 21);
-    QTest::newRow("accented capitals")
-        << 1 << QStringLiteral("PEÑÓN") << QStringLiteral("ÑANDÚ Y PINGÜINO") << shortDate(2024, 3, 15) << 5
-        << QDate(2024, 3, 25);
+    QTest::newRow("accented capitals") << 1 << QStringLiteral("PEÑÓN") << QStringLiteral("ÑANDÚ Y PINGÜINO")
+                                       << shortDate(2024, 3, 15) << 5 << QDate(2024, 3, 25);
 }
 
 void TestMainWindow::showsTheSelectedBuildingsLatestSettlement()
@@ -98,7 +98,7 @@ void TestMainWindow::showsTheSelectedBuildingsLatestSettlement()
     QFETCH(QDate, secondDue);
 
     Started s;
-    s.choose(3);  // another building first, so the change is a real one
+    s.choose(3); // another building first, so the change is a real one
     s.choose(index);
     QCOMPARE(s.window->LabelConsorcioName->text(), building);
     QCOMPARE(s.window->LabelLiquidacionName->text(), settlement);
@@ -164,7 +164,7 @@ void TestMainWindow::slipTemplatePathFollowsTheBuilding()
 {
     Started s;
     QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
-    s.choose(1);  // Peñón has no slip-template row
+    s.choose(1); // Peñón has no slip-template row
     QCOMPARE(s.window->state().SlipTemplatePath, QString());
 
     // A path saved elsewhere is taken at the next look-up ("Siguiente >>").

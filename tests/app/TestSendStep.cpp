@@ -19,15 +19,15 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QLineEdit>
-#include <QRegularExpression>
-#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -45,8 +45,7 @@ const QString kPassword = QStringLiteral("Clave-Secreta-4711");
 // the office's folder, where IrvaMailer.dat, Irvalta.ini and Body.dat are.
 // `mails` replaces owners' addresses in the fixture.
 struct SendWindow {
-    explicit SendWindow(const QList<std::pair<QString, QString>> &mails = {})
-        : previousFolder(QDir::currentPath())
+    explicit SendWindow(const QList<std::pair<QString, QString>> &mails = {}) : previousFolder(QDir::currentPath())
     {
         QString text = runOfficeText();
         if (text.isEmpty()) {
@@ -54,7 +53,8 @@ struct SendWindow {
             return;
         }
         for (const auto &[from, to] : mails)
-            text.replace(QStringLiteral("| ") + from + QStringLiteral(" |"), QStringLiteral("| ") + to + QStringLiteral(" |"));
+            text.replace(QStringLiteral("| ") + from + QStringLiteral(" |"),
+                         QStringLiteral("| ") + to + QStringLiteral(" |"));
         error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
         if (!error.isEmpty())
             return;
@@ -88,14 +88,18 @@ struct SendWindow {
     // then the window loads them as it does at start-up.
     void writeSettings(int port, const QString &password, const QString &certificate)
     {
-        const mailsettings::MailSettings values {
-            QStringLiteral("127.0.0.1"), QString::number(port), kUser, password, QStringLiteral("copia@oficina.com.ar"),
-            QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
+        const mailsettings::MailSettings values{QStringLiteral("127.0.0.1"),
+                                                QString::number(port),
+                                                kUser,
+                                                password,
+                                                QStringLiteral("copia@oficina.com.ar"),
+                                                QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
         QVERIFY(mailsettings::writeSettingsFile(
             dir.filePath(QStringLiteral("IrvaMailer.dat")),
             mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Irvalta.ini")),
-                          "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
+                          "[Correo]\r\nArchivoCA=" + certificate.toUtf8()
+                              + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Body.dat")), "Expensas de [PERIODO]: [TOTAL]\r\n"));
         window->LoadSettings();
     }
@@ -103,7 +107,8 @@ struct SendWindow {
     QString folder() const { return dir.filePath(QStringLiteral("out/12/MAYO 2024/")); }
     QStringList log() const
     {
-        return textfile::readLines(folder() + QStringLiteral("Log.txt")).value_or(QStringList({QStringLiteral("<none>")}));
+        return textfile::readLines(folder() + QStringLiteral("Log.txt"))
+            .value_or(QStringList({QStringLiteral("<none>")}));
     }
     QString status() const { return window->StatusPanel1->text(); }
     QList<Qt::CheckState> checks() const
@@ -161,8 +166,8 @@ void TestSendStep::ownersListAndSelectAll()
     // whole rows, nothing to edit.
     QCOMPARE(list->columnCount(), 5);
     QCOMPARE(list->horizontalHeaderItem(4)->text(), QStringLiteral("Envío"));
-    const QStringList headers {QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
-                               QStringLiteral("Total")};
+    const QStringList headers{QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
+                              QStringLiteral("Total")};
     int width = 0;
     for (int c = 0; c < 4; ++c) {
         QCOMPARE(list->horizontalHeaderItem(c)->text(), headers[c]);
@@ -189,12 +194,15 @@ void TestSendStep::ownersListAndSelectAll()
         QVERIFY(list->item(r, 3)->textAlignment() & Qt::AlignRight);
         QVERIFY(!(list->item(r, 1)->flags() & Qt::ItemIsEditable));
     }
-    QCOMPARE(codes, QStringList({QStringLiteral("12001"), QStringLiteral("12002"), QStringLiteral("12003"),
-                                 QStringLiteral("12004"), QStringLiteral("12005")}));
-    QCOMPARE(mails, QStringList({QStringLiteral("ana@example.com"), QString(), QStringLiteral("ERROR: rosa@@example.com"),
-                                 QStringLiteral("juan@example.com;jibanez@example.net"),
-                                 QStringLiteral("ERROR: eva@example.com; eacuna@example.net")}));
-    QCOMPARE(w.checks(), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+    QCOMPARE(codes,
+             QStringList({QStringLiteral("12001"), QStringLiteral("12002"), QStringLiteral("12003"),
+                          QStringLiteral("12004"), QStringLiteral("12005")}));
+    QCOMPARE(mails,
+             QStringList({QStringLiteral("ana@example.com"), QString(), QStringLiteral("ERROR: rosa@@example.com"),
+                          QStringLiteral("juan@example.com;jibanez@example.net"),
+                          QStringLiteral("ERROR: eva@example.com; eacuna@example.net")}));
+    QCOMPARE(w.checks(),
+             QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
 
     // The rest of the step at rest.
     QVERIFY(w.window->CheckBox1->isChecked());
@@ -251,8 +259,9 @@ void TestSendStep::sendsTheCheckedOwners()
     w.window->BitBtn1->click();
     watch.stop();
 
-    QCOMPARE(seen, QStringList({QStringLiteral("cancel shown"), QStringLiteral("progress 0 to 2"),
-                                QStringLiteral("controls disabled"), QStringLiteral("hourglass")}));
+    QCOMPARE(seen,
+             QStringList({QStringLiteral("cancel shown"), QStringLiteral("progress 0 to 2"),
+                          QStringLiteral("controls disabled"), QStringLiteral("hourglass")}));
     QCOMPARE(deliveredTo(server),
              QStringList({QStringLiteral("ana@example.com"), QStringLiteral("juan@example.com, jibanez@example.net")}));
     QCOMPARE(header(server.messages().at(0), QStringLiteral("Subject")),
@@ -382,7 +391,7 @@ void TestSendStep::testPromptIsWideEnoughForItsTitle()
 void TestSendStep::mailErrorShownOnStep3_data()
 {
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("secondAddress");  // 12004's address
+    QTest::addColumn<QString>("secondAddress"); // 12004's address
     QTest::addColumn<QString>("failedAddress");
     QTest::addColumn<QString>("cause");
     QTest::addColumn<int>("sent");
@@ -420,11 +429,12 @@ void TestSendStep::mailErrorShownOnStep3()
     // Step 2's log keeps the error, as before.
     const QStringList added =
         w.window->Memo1->toPlainText().mid(before.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(added, QStringList({QStringLiteral("Error en envío de mail."), cause,
-                                 QStringLiteral("Enviados %1, rechazados 0, omitidos por ya enviados 0, sin enviar por "
-                                                "la interrupción %2")
-                                     .arg(sent)
-                                     .arg(2 - sent)}));
+    QCOMPARE(added,
+             QStringList({QStringLiteral("Error en envío de mail."), cause,
+                          QStringLiteral("Enviados %1, rechazados 0, omitidos por ya enviados 0, sin enviar por "
+                                         "la interrupción %2")
+                              .arg(sent)
+                              .arg(2 - sent)}));
     // Step 3, where the user is, shows it in a message box and the status line.
     QCOMPARE(w.window->currentStep(), 3);
     QCOMPARE(w.prompts.warnings,
@@ -444,9 +454,9 @@ void TestSendStep::mailErrorShownOnStep3()
 namespace {
 
 // The owners of 12 with an address of their own: 12001, 12003, 12004, 12005.
-const QList<std::pair<QString, QString>> kFourOwners {{QStringLiteral("rosa@@example.com"), QStringLiteral("rosa@example.com")},
-                                                      {QStringLiteral("eva@example.com; eacuna@example.net"),
-                                                       QStringLiteral("eva@example.com")}};
+const QList<std::pair<QString, QString>> kFourOwners{
+    {QStringLiteral("rosa@@example.com"), QStringLiteral("rosa@example.com")},
+    {QStringLiteral("eva@example.com; eacuna@example.net"), QStringLiteral("eva@example.com")}};
 
 QStringList sentColumn(const TFormMain &window)
 {
@@ -472,8 +482,14 @@ QMap<QString, int> messagesPerOwner(const QList<const SmtpTestServer *> &servers
     QMap<QString, int> counts;
     for (const SmtpTestServer *server : servers) {
         for (const QJsonObject &message : server->messages()) {
-            const QString name = message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts"))
-                                     .toArray().at(1).toObject().value(QStringLiteral("filename")).toString();
+            const QString name = message.value(QStringLiteral("structure"))
+                                     .toObject()
+                                     .value(QStringLiteral("parts"))
+                                     .toArray()
+                                     .at(1)
+                                     .toObject()
+                                     .value(QStringLiteral("filename"))
+                                     .toString();
             counts[name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0)] += 1;
         }
     }
@@ -490,15 +506,16 @@ void TestSendStep::secondRunSendsOnlyTheRest()
 
     // The provider's hourly limit stops the run after two messages.
     SmtpTestServer limited;
-    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
     options.refuseAfter = 2;
     QVERIFY2(limited.start(options), qPrintable(limited.error()));
     w.writeSettings(limited.port(), kPassword, m_certificate);
     w.window->BitBtn1->click();
     QCOMPARE(w.prompts.warnings.size(), 1);
-    QCOMPARE(sentColumn(*w.window), (QStringList {QStringLiteral("Enviado"), QString(), QStringLiteral("Enviado"),
-                                                  QString(), QString()}));
-    QCOMPARE(w.checks(), (QList<Qt::CheckState> {Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
+    QCOMPARE(sentColumn(*w.window),
+             (QStringList{QStringLiteral("Enviado"), QString(), QStringLiteral("Enviado"), QString(), QString()}));
+    QCOMPARE(w.checks(),
+             (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
     QCOMPARE(w.window->LabelResumen->text(),
              QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 0, sin enviar por la interrupción 2"));
     QVERIFY(w.window->LV1->item(0, 1)->toolTip().startsWith(QStringLiteral("Enviado el ")));
@@ -507,7 +524,7 @@ void TestSendStep::secondRunSendsOnlyTheRest()
     // "Seleccionar todos" leaves out who already has his documents.
     w.window->CheckBox1->setChecked(false);
     w.window->CheckBox1->setChecked(true);
-    QCOMPARE(w.checks(), (QList<Qt::CheckState> {Qt::Unchecked, Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
+    QCOMPARE(w.checks(), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
 
     // An hour later "Enviar Informes" again: only the rest.
     SmtpTestServer server;
@@ -517,10 +534,13 @@ void TestSendStep::secondRunSendsOnlyTheRest()
     QCOMPARE(w.status(), QStringLiteral("Terminado."));
     QCOMPARE(w.window->LabelResumen->text(), QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 2"));
     QCOMPARE(messagesPerOwner({&limited, &server}),
-             (QMap<QString, int> {{QStringLiteral("12001"), 1}, {QStringLiteral("12003"), 1}, {QStringLiteral("12004"), 1},
-                                  {QStringLiteral("12005"), 1}}));
-    QCOMPARE(sentColumn(*w.window), (QStringList {QStringLiteral("Enviado"), QString(), QStringLiteral("Enviado"),
-                                                  QStringLiteral("Enviado"), QStringLiteral("Enviado")}));
+             (QMap<QString, int>{{QStringLiteral("12001"), 1},
+                                 {QStringLiteral("12003"), 1},
+                                 {QStringLiteral("12004"), 1},
+                                 {QStringLiteral("12005"), 1}}));
+    QCOMPARE(sentColumn(*w.window),
+             (QStringList{QStringLiteral("Enviado"), QString(), QStringLiteral("Enviado"), QStringLiteral("Enviado"),
+                          QStringLiteral("Enviado")}));
 
     // A document made again differs from the one sent: shown so, and sent
     // again only when checked on purpose.
@@ -551,7 +571,7 @@ void TestSendStep::refusedOwnerNamedInTheList()
 
     QCOMPARE(w.status(), QStringLiteral("Terminado."));
     QVERIFY(w.prompts.warnings.isEmpty());
-    QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("juan@example.com, jibanez@example.net")});
+    QCOMPARE(deliveredTo(server), QStringList{QStringLiteral("juan@example.com, jibanez@example.net")});
     QCOMPARE(sentColumn(*w.window).at(0), QStringLiteral("Rechazado: 550 5.1.1 Mailbox unavailable"));
     QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado"));
     QVERIFY(w.window->Memo1->toPlainText().contains(
@@ -566,21 +586,22 @@ void TestSendStep::oversizedMessagesAskedAboutFirst()
     SendWindow w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     SmtpTestServer server;
-    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
-    options.sizeLimit = 1000;  // smaller than any owner's message
+    SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
+    options.sizeLimit = 1000; // smaller than any owner's message
     QVERIFY2(server.start(options), qPrintable(server.error()));
     w.writeSettings(server.port(), kPassword, m_certificate);
     w.prompts.answer = false;
     w.window->BitBtn1->click();
 
     QCOMPARE(w.prompts.questions.size(), 1);
-    QVERIFY2(w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 0,0 MB. Estos mensajes "
-                                                              "lo superan y no se enviarán:\nunidad 12001: ")),
-             qPrintable(w.prompts.questions[0]));
+    QVERIFY2(
+        w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 0,0 MB. Estos mensajes "
+                                                         "lo superan y no se enviarán:\nunidad 12001: ")),
+        qPrintable(w.prompts.questions[0]));
     QVERIFY(w.prompts.questions[0].contains(QStringLiteral("\nunidad 12004: ")));
     QCOMPARE(server.messages().size(), 0);
     QVERIFY(w.idle());
-    QCOMPARE(w.log(), QStringList {QStringLiteral("<none>")});
+    QCOMPARE(w.log(), QStringList{QStringLiteral("<none>")});
 }
 
 IRVALTA_TEST(TestSendStep)

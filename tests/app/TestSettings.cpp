@@ -44,8 +44,8 @@ struct Folder {
 
 void fill(TFormSetup &setup, const QStringList &values)
 {
-    QLineEdit *fields[] = {setup.EditSMTP, setup.EditPort, setup.EditMailUser,
-                           setup.EditMailPass, setup.EditCC, setup.EditMailReply};
+    QLineEdit *fields[] = {setup.EditSMTP,     setup.EditPort, setup.EditMailUser,
+                           setup.EditMailPass, setup.EditCC,   setup.EditMailReply};
     for (int i = 0; i < 6; ++i)
         fields[i]->setText(values.at(i));
 }
@@ -63,17 +63,18 @@ void TestSettings::startUpReadsTheSettingsFile()
     Office office(Office::sampleBuildings(), Office::sampleSettlements(), Office::sampleSlipRows());
     const QString pass = irvalta::cryptico::EncryptToHex(irvalta::cp1252::encode(QStringLiteral("clave=ñ1")), kKey);
     QVERIFY(writeFile(QStringLiteral("IrvaMailer.dat"),
-             "smtp=mail.ejemplo.com.ar\r\nPORT=2525\r\nUSER=primero\r\nUser=segundo\r\nsin igual\r\n"
-             "OTRA=x\r\nPASS=" + pass.toLatin1() + "\r\nCC=copia@ejemplo.com\r\nMAIL=Oficina <of@ejemplo.com>\r\n"));
+                      "smtp=mail.ejemplo.com.ar\r\nPORT=2525\r\nUSER=primero\r\nUser=segundo\r\nsin igual\r\n"
+                      "OTRA=x\r\nPASS="
+                          + pass.toLatin1() + "\r\nCC=copia@ejemplo.com\r\nMAIL=Oficina <of@ejemplo.com>\r\n"));
     auto dm = office.openDataModule();
     FakePrompts prompts;
     TFormMain window(prompts, kKey);
     window.setDataModule(dm.get());
     window.show();
     const auto &mail = window.state().Mail;
-    QCOMPARE(mail.SMTP, QStringLiteral("mail.ejemplo.com.ar"));  // key written in lower case
+    QCOMPARE(mail.SMTP, QStringLiteral("mail.ejemplo.com.ar")); // key written in lower case
     QCOMPARE(mail.PORT, QStringLiteral("2525"));
-    QCOMPARE(mail.USER, QStringLiteral("primero"));  // the first of two lines
+    QCOMPARE(mail.USER, QStringLiteral("primero")); // the first of two lines
     QVERIFY(mail.PASS == QStringLiteral("clave=ñ1"));
     QCOMPARE(mail.CC, QStringLiteral("copia@ejemplo.com"));
     QCOMPARE(mail.MAIL, QStringLiteral("Oficina <of@ejemplo.com>"));
@@ -103,7 +104,7 @@ void TestSettings::startUpWithoutFilesShowsNoMessage()
 void TestSettings::unreadableSettingsFileIsReported()
 {
     Folder folder;
-    QVERIFY(QDir().mkdir(QStringLiteral("IrvaMailer.dat")));  // there, but no file to read
+    QVERIFY(QDir().mkdir(QStringLiteral("IrvaMailer.dat"))); // there, but no file to read
     FakePrompts prompts;
     TFormMain window(prompts, kKey);
     window.LoadSettings();
@@ -118,8 +119,9 @@ void TestSettings::acceptWritesExactlySixLinesAndTheBody()
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
     setup.show();
-    fill(setup, {QStringLiteral("smtp.ejemplo.com"), QStringLiteral("587"), QStringLiteral("oficina"),
-                 QStringLiteral("s3creta"), QStringLiteral("copia@ejemplo.com"), QStringLiteral("of@ejemplo.com")});
+    fill(setup,
+         {QStringLiteral("smtp.ejemplo.com"), QStringLiteral("587"), QStringLiteral("oficina"),
+          QStringLiteral("s3creta"), QStringLiteral("copia@ejemplo.com"), QStringLiteral("of@ejemplo.com")});
     setup.MemoBody->setPlainText(QStringLiteral("Período [PERIODO]\nVence el [VENCIMIENTO]\n\nTotal: [TOTAL]"));
     QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
 
@@ -133,11 +135,11 @@ void TestSettings::acceptWritesExactlySixLinesAndTheBody()
     QVERIFY(!readAll(QStringLiteral("IrvaMailer.dat")).contains("s3creta"));
     // Readable by its owner only.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                            | QFileDevice::ExeOther;
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QCOMPARE(QFile::permissions(QStringLiteral("IrvaMailer.dat")) & others, QFileDevice::Permissions());
     QCOMPARE(readAll(QStringLiteral("Body.dat")),
-             QByteArray("Per\xED" "odo [PERIODO]\r\nVence el [VENCIMIENTO]\r\n\r\nTotal: [TOTAL]\r\n"));
+             QByteArray("Per\xED"
+                        "odo [PERIODO]\r\nVence el [VENCIMIENTO]\r\n\r\nTotal: [TOTAL]\r\n"));
     QCOMPARE(state.Mail.SMTP, QStringLiteral("smtp.ejemplo.com"));
     QCOMPARE(state.Mail.PASS, QStringLiteral("s3creta"));
     QCOMPARE(state.SettingsLines.size(), 6);
@@ -175,22 +177,26 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     TFormSetup setup(state, prompts, kKey);
     setup.show();
     QCOMPARE(setup.EditTamanoMaximo->text(), QString());
-    QTest::keyClicks(setup.EditTamanoMaximo, QStringLiteral("2x0"));  // digits only
+    QTest::keyClicks(setup.EditTamanoMaximo, QStringLiteral("2x0")); // digits only
     QCOMPARE(setup.EditTamanoMaximo->text(), QStringLiteral("20"));
     setup.BitBtn3Click();
 
     QVERIFY(prompts.messages.isEmpty());
-    QCOMPARE(readAll(QStringLiteral("Irvalta.ini")), QByteArray("[Correo]\r\nTamanoMaximoMB=20\r\nEsperaConexion=10\r\n"));
-    QCOMPARE(irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
-             20 * 1024 * 1024);
+    QCOMPARE(readAll(QStringLiteral("Irvalta.ini")),
+             QByteArray("[Correo]\r\nTamanoMaximoMB=20\r\nEsperaConexion=10\r\n"));
+    QCOMPARE(
+        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+        20 * 1024 * 1024);
     setup.EditTamanoMaximo->clear();
-    setup.show();  // read back
+    setup.show(); // read back
     QCOMPARE(setup.EditTamanoMaximo->text(), QStringLiteral("20"));
 
     // Emptied: no cap of the office.
     setup.EditTamanoMaximo->clear();
     setup.BitBtn3Click();
-    QCOMPARE(irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes, 0);
+    QCOMPARE(
+        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+        0);
 }
 
 void TestSettings::cancelWritesNothing()
@@ -201,8 +207,9 @@ void TestSettings::cancelWritesNothing()
     state.Mail.SMTP = QStringLiteral("guardado");
     TFormSetup setup(state, prompts, kKey);
     setup.show();
-    fill(setup, {QStringLiteral("otro"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
-                 QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
+    fill(setup,
+         {QStringLiteral("otro"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
+          QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
     setup.MemoBody->setPlainText(QStringLiteral("texto nuevo"));
     QTest::mouseClick(setup.BtnCancelar, Qt::LeftButton);
 
@@ -210,7 +217,7 @@ void TestSettings::cancelWritesNothing()
     QVERIFY(!QFile::exists(QStringLiteral("IrvaMailer.dat")));
     QVERIFY(!QFile::exists(QStringLiteral("Body.dat")));
     QCOMPARE(state.Mail.SMTP, QStringLiteral("guardado"));
-    setup.show();  // unsaved typing is lost
+    setup.show(); // unsaved typing is lost
     QCOMPARE(setup.EditSMTP->text(), QStringLiteral("guardado"));
     QCOMPARE(setup.EditPort->text(), QString());
 }
@@ -223,8 +230,9 @@ void TestSettings::failedSettingsWriteLeavesBodyAndValues()
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
     setup.show();
-    fill(setup, {QStringLiteral("smtp"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
-                 QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
+    fill(setup,
+         {QStringLiteral("smtp"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
+          QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
     setup.MemoBody->setPlainText(QStringLiteral("hola"));
     setup.BitBtn3Click();
     QCOMPARE(prompts.messages, QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.")});
@@ -241,8 +249,9 @@ void TestSettings::passwordRoundTripWithTheConfiguredKey()
     irvalta::data::MainState written;
     TFormSetup setup(written, prompts, otherKey);
     setup.show();
-    fill(setup, {QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("Contraseña=42"),
-                 QStringLiteral("c"), QStringLiteral("m")});
+    fill(setup,
+         {QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("Contraseña=42"),
+          QStringLiteral("c"), QStringLiteral("m")});
     setup.BitBtn3Click();
 
     TFormMain reader(prompts, otherKey);
@@ -265,8 +274,8 @@ void TestSettings::passwordKeySetting_data()
                          << QByteArray("OTRA-CLAVE") << false;
     QTest::newRow("any case") << QByteArray("[correo]\nclavecifrado=abc\n") << QByteArray("abc") << false;
     QTest::newRow("other section") << QByteArray("[Otra]\nClaveCifrado=abc\n") << QByteArray("7C19E2A0F5B3D") << false;
-    QTest::newRow("too long") << QByteArray("[Correo]\nClaveCifrado=12345678901234567\n")
-                              << QByteArray("7C19E2A0F5B3D") << true;
+    QTest::newRow("too long") << QByteArray("[Correo]\nClaveCifrado=12345678901234567\n") << QByteArray("7C19E2A0F5B3D")
+                              << true;
 }
 
 void TestSettings::passwordKeySetting()
@@ -352,10 +361,12 @@ namespace {
 // The typed account of a test server, and Irvalta.ini trusting its certificate.
 void typeAccount(TFormSetup &setup, int port, const QString &password, const QString &certificate)
 {
-    fill(setup, {QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("administracion"), password,
-                 QString(), QStringLiteral("Oficina <of@ejemplo.com>")});
-    QVERIFY(writeFile(QStringLiteral("Irvalta.ini"),
-             "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
+    fill(setup,
+         {QStringLiteral("127.0.0.1"), QString::number(port), QStringLiteral("administracion"), password, QString(),
+          QStringLiteral("Oficina <of@ejemplo.com>")});
+    QVERIFY(
+        writeFile(QStringLiteral("Irvalta.ini"),
+                  "[Correo]\r\nArchivoCA=" + certificate.toUtf8() + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
 }
 
 } // namespace
@@ -383,9 +394,9 @@ void TestSettings::connectionCheck()
     QFETCH(QString, report);
     Folder folder;
     SmtpTestServer server;
-    QVERIFY2(server.start({QStringLiteral("administracion"), QStringLiteral("Clave-Secreta-4711"), m_certificate,
-                           m_key}),
-             qPrintable(server.error()));
+    QVERIFY2(
+        server.start({QStringLiteral("administracion"), QStringLiteral("Clave-Secreta-4711"), m_certificate, m_key}),
+        qPrintable(server.error()));
     FakePrompts prompts;
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
@@ -413,8 +424,9 @@ void TestSettings::connectionCheck()
     QTest::mouseClick(setup.BtnProbarConexion, Qt::LeftButton);
     watch.stop();
 
-    QCOMPARE(seen, QStringList({QStringLiteral("busy"), QStringLiteral("hourglass"), QStringLiteral("disabled"),
-                                QStringLiteral("still open")}));
+    QCOMPARE(seen,
+             QStringList({QStringLiteral("busy"), QStringLiteral("hourglass"), QStringLiteral("disabled"),
+                          QStringLiteral("still open")}));
     // A failure comes as a warning.
     report.replace(QStringLiteral("%1"), QString::number(server.port()));
     QCOMPARE(ok ? prompts.messages : prompts.warnings, QStringList{report});
@@ -491,9 +503,10 @@ void TestSettings::perUserOfficeFolderIsChangedOnAccept()
     prompts.chosenFolders = {chosen};
     QTest::mouseClick(setup.BtnCambiarOficina, Qt::LeftButton);
     QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
-    QCOMPARE(prompts.messages, QStringList({QStringLiteral("La carpeta de la oficina será %1 desde el próximo "
-                                                           "inicio del programa.")
-                                                .arg(QDir::toNativeSeparators(chosen))}));
+    QCOMPARE(prompts.messages,
+             QStringList({QStringLiteral("La carpeta de la oficina será %1 desde el próximo "
+                                         "inicio del programa.")
+                              .arg(QDir::toNativeSeparators(chosen))}));
     // The next start of the program installed in PREFIX/bin beside its menu entry.
     const QString prefix = folder.dir.filePath(QStringLiteral("usr"));
     QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));

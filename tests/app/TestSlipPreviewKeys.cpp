@@ -93,8 +93,7 @@ void TestSlipPreviewKeys::ctrlWheelZooms_data()
     QTest::addColumn<int>("zoom");
     QTest::newRow("one notch up") << QList<int>{120} << int(Qt::ControlModifier) << 125;
     QTest::newRow("two notches down") << QList<int>{-120, -120} << int(Qt::ControlModifier) << 50;
-    QTest::newRow("touchpad fractions add up to a notch") << QList<int>{40, 40, 40} << int(Qt::ControlModifier)
-                                                           << 125;
+    QTest::newRow("touchpad fractions add up to a notch") << QList<int>{40, 40, 40} << int(Qt::ControlModifier) << 125;
     QTest::newRow("less than a notch") << QList<int>{60} << int(Qt::ControlModifier) << 100;
     QTest::newRow("the wheel alone scrolls") << QList<int>{120, 120} << int(Qt::NoModifier) << 100;
 }
@@ -135,7 +134,10 @@ void TestSlipPreviewKeys::wholePageFitsTheWindow()
     const QSize room = preview->Scroll->viewport()->size();
     QVERIFY2(page.width() <= room.width() && page.height() <= room.height(),
              qPrintable(QStringLiteral("page %1x%2, room %3x%4")
-                            .arg(page.width()).arg(page.height()).arg(room.width()).arg(room.height())));
+                            .arg(page.width())
+                            .arg(page.height())
+                            .arg(room.width())
+                            .arg(room.height())));
     // The side that decides fills the room to within one percent of zoom.
     const bool heightDecides = height / width > double(room.height()) / room.width();
     const double filled = heightDecides ? double(page.height()) / room.height() : double(page.width()) / room.width();

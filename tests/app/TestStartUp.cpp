@@ -147,8 +147,8 @@ void TestStartUp::aFolderWithoutTheTablesIsAskedAgain()
     QVERIFY(QDir().mkpath(wrong));
     m.prompts.chosenFolders = {wrong, m.office.tablesFolder()};
     m.start();
-    QCOMPARE(m.reported, QStringList({TDM1::missingFolderMessage(m.missingFolder()),
-                                      TDM1::folderWithoutTablesMessage(wrong)}));
+    QCOMPARE(m.reported,
+             QStringList({TDM1::missingFolderMessage(m.missingFolder()), TDM1::folderWithoutTablesMessage(wrong)}));
     QCOMPARE(m.prompts.questions, QStringList({kChooseQuestion, kChooseQuestion}));
     // The second dialog starts where the first choice was.
     QCOMPARE(m.prompts.folderDialogs.at(1), QStringList({kChooseTitle, wrong}));
@@ -211,8 +211,8 @@ void TestStartUp::qtTextsInTheMachinesLanguage()
 
 void TestStartUp::standardButtonsInSpanish()
 {
-    const std::unique_ptr<QTranslator> translator =
-        irvalta::app::qtTranslator(QLocale(QLocale::Spanish, QLocale::Argentina));
+    const std::unique_ptr<QTranslator> translator = irvalta::app::qtTranslator(
+        QLocale(QLocale::Spanish, QLocale::Argentina));
     QVERIFY(translator);
     QVERIFY(QCoreApplication::installTranslator(translator.get()));
     QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::Cancel);
@@ -227,10 +227,11 @@ void TestStartUp::standardButtonsInSpanish()
     QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sí"));
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
     // A text field's context menu.
-    QCOMPARE(actions, QStringList({QStringLiteral("&Deshacer\tControl+Z"), QStringLiteral("&Rehacer\tControl+Y"),
-                                   QStringLiteral("Cor&tar\tControl+X"), QStringLiteral("&Copiar\tControl+C"),
-                                   QStringLiteral("&Pegar\tControl+V"), QStringLiteral("Borrar"),
-                                   QStringLiteral("Seleccionar todo\tControl+A")}));
+    QCOMPARE(actions,
+             QStringList({QStringLiteral("&Deshacer\tControl+Z"), QStringLiteral("&Rehacer\tControl+Y"),
+                          QStringLiteral("Cor&tar\tControl+X"), QStringLiteral("&Copiar\tControl+C"),
+                          QStringLiteral("&Pegar\tControl+V"), QStringLiteral("Borrar"),
+                          QStringLiteral("Seleccionar todo\tControl+A")}));
 }
 
 IRVALTA_TEST(TestStartUp)

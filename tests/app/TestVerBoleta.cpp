@@ -34,8 +34,7 @@ struct SlipWindow : OfficeWindow {
         : OfficeWindow(tables == Tables::Demo ? demoOfficeText(templatePath)
                                               : runOfficeText(QStringLiteral("Mayo 2024"), templatePath),
                        tables == Tables::Demo ? QStringLiteral("Torre Santa Fe 3260") : QStringLiteral("Torre Prueba"))
-    {
-    }
+    {}
 
     SlipPreviewWindow *preview() const { return window->findChild<SlipPreviewWindow *>(); }
 };
@@ -61,7 +60,8 @@ void TestVerBoleta::templateMessages_data()
 {
     QTest::addColumn<QString>("templatePath");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no template assigned") << QString() << QStringLiteral("Falta definir el modelo de recibo a utilizar.");
+    QTest::newRow("no template assigned")
+        << QString() << QStringLiteral("Falta definir el modelo de recibo a utilizar.");
     const QString missing = QStringLiteral("/no/such/folder/Boleta.QR2");
     QTest::newRow("no file at the path") << missing << QStringLiteral("No se encuentró el archivo ") + missing;
 }

@@ -9,9 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -31,9 +29,10 @@ private slots:
         QCOMPARE(r.code, 0);
         // "@Oculto", the blank name and COD 0 are not listed; building 2 has
         // only a non-ordinary account.
-        QCOMPARE(r.out, QStringLiteral("1\tTorre Norte\tFebrero 2024\t10/03/2024\n"
-                                       "2\t  Torre\tNo hay datos\n"
-                                       "5\tPeñón\tMarzo O'Higgins\t05/04/2024\n"));
+        QCOMPARE(r.out,
+                 QStringLiteral("1\tTorre Norte\tFebrero 2024\t10/03/2024\n"
+                                "2\t  Torre\tNo hay datos\n"
+                                "5\tPeñón\tMarzo O'Higgins\t05/04/2024\n"));
         QCOMPARE(runCli({QStringLiteral("--db=") + tables(), QStringLiteral("buildings")}).out, r.out);
     }
 
@@ -43,8 +42,9 @@ private slots:
         const CliResult r = runCli({QStringLiteral("--db"), missing, QStringLiteral("buildings")});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n") + missing
-                            + QStringLiteral("\nEl programa se cerrará.\n"));
+        QCOMPARE(r.err,
+                 QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n") + missing
+                     + QStringLiteral("\nEl programa se cerrará.\n"));
     }
 
     // The program as the office runs it: standard error holds the program's
@@ -91,9 +91,10 @@ private slots:
         QTest::newRow("unknown option") << QStringList({QStringLiteral("-x"), QStringLiteral("buildings")}) << 2;
         QTest::newRow("--db without folder") << QStringList({QStringLiteral("--db")}) << 2;
         QTest::newRow("extra argument") << QStringList({QStringLiteral("buildings"), QStringLiteral("1")}) << 2;
-        QTest::newRow("--office without folder") << QStringList({QStringLiteral("--office"), QStringLiteral("buildings")})
-                                                 << 2;
-        QTest::newRow("--office= empty") << QStringList({QStringLiteral("--office="), QStringLiteral("buildings")}) << 2;
+        QTest::newRow("--office without folder")
+            << QStringList({QStringLiteral("--office"), QStringLiteral("buildings")}) << 2;
+        QTest::newRow("--office= empty") << QStringList({QStringLiteral("--office="), QStringLiteral("buildings")})
+                                         << 2;
         QTest::newRow("help") << QStringList({QStringLiteral("--help")}) << 0;
         QTest::newRow("-h after an option") << QStringList({QStringLiteral("--office=x"), QStringLiteral("-h")}) << 0;
     }
@@ -108,7 +109,8 @@ private slots:
             QVERIFY(r.out.startsWith(QStringLiteral("usage: irvalta-cli")));
             QVERIFY(r.out.contains(QStringLiteral("buildings")));
             QVERIFY(r.out.contains(QStringLiteral("--office DIR")));
-            QVERIFY(r.out.contains(QStringLiteral("exit status: 0 done, 1 failed (the message says why), 2 wrong usage.")));
+            QVERIFY(
+                r.out.contains(QStringLiteral("exit status: 0 done, 1 failed (the message says why), 2 wrong usage.")));
             QCOMPARE(r.err, QString());
         } else {
             QVERIFY(!r.err.isEmpty());
@@ -123,8 +125,7 @@ private slots:
         cli.start(QStringLiteral(IRVALTA_CLI), {QStringLiteral("--version")});
         QVERIFY(cli.waitForFinished(-1));
         QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()),
-                 QStringLiteral("irvalta-cli " IRVALTA_VERSION "\n"));
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), QStringLiteral("irvalta-cli " IRVALTA_VERSION "\n"));
         QCOMPARE(cli.readAllStandardError(), QByteArray());
     }
 
@@ -140,7 +141,8 @@ private slots:
         ini.close();
 
         const QString before = QDir::currentPath();
-        const CliResult r = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
+        const CliResult r = runCli(
+            {QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         const QString folder = office + QStringLiteral("/27/ABRIL 2024/");
@@ -150,9 +152,8 @@ private slots:
 
         // A relative --out is taken from the office folder, which is the
         // command's working folder.
-        const CliResult relative =
-            runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27"),
-                    QStringLiteral("--out"), QStringLiteral("salida")});
+        const CliResult relative = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"),
+                                           QStringLiteral("27"), QStringLiteral("--out"), QStringLiteral("salida")});
         QCOMPARE(relative.code, 0);
         QCOMPARE(QDir(office + QStringLiteral("/salida/27/ABRIL 2024")).entryList({QStringLiteral("*.pdf")}).size(), 2);
         QCOMPARE(QDir::currentPath(), before);
@@ -161,22 +162,24 @@ private slots:
         const QString bare = m_dir.filePath(QStringLiteral("vacia"));
         const CliResult missing = runCli({QStringLiteral("--office=") + bare, QStringLiteral("buildings")});
         QCOMPARE(missing.code, 1);
-        QVERIFY(missing.err.startsWith(QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n")
-                                       + bare + QStringLiteral("/Tablas\n")));
+        QVERIFY(
+            missing.err.startsWith(QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\n\n")
+                                   + bare + QStringLiteral("/Tablas\n")));
     }
 
     // generate: the document run on the run tests' office.
     void generateMakesOnePdfPerOwner()
     {
         const QString out = m_dir.filePath(QStringLiteral("salida"));
-        const CliResult r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), QStringLiteral("27"),
-                                 QStringLiteral("--out"), out});
+        const CliResult r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"),
+                                    QStringLiteral("27"), QStringLiteral("--out"), out});
         QCOMPARE(r.code, 0);
         const QString folder = out + QStringLiteral("/27/ABRIL 2024/");
         QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 6);
         QVERIFY(lines[0].endsWith(QStringLiteral(": Creando informes...")));
-        QCOMPARE(lines.mid(1, 2), QStringList({QStringLiteral("Propietario: 27001"), QStringLiteral("Propietario: 27002")}));
+        QCOMPARE(lines.mid(1, 2),
+                 QStringList({QStringLiteral("Propietario: 27001"), QStringLiteral("Propietario: 27002")}));
         QVERIFY(lines[3].endsWith(QStringLiteral(": Informes terminados.")));
         QCOMPARE(lines[4], QStringLiteral("Carpeta de los PDF: ") + folder);
         QCOMPARE(lines[5], QStringLiteral("2 PDF en ") + folder);
@@ -188,12 +191,13 @@ private slots:
     void generateTestMode()
     {
         const QString out = m_dir.filePath(QStringLiteral("prueba"));
-        const CliResult r = runCli({QStringLiteral("--db=") + runTables(), QStringLiteral("generate"), QStringLiteral("--test"),
-                                 QStringLiteral("--out=") + out, QStringLiteral("27")});
+        const CliResult r = runCli({QStringLiteral("--db=") + runTables(), QStringLiteral("generate"),
+                                    QStringLiteral("--test"), QStringLiteral("--out=") + out, QStringLiteral("27")});
         QCOMPARE(r.code, 0);
         const QString pdf = out + QStringLiteral("/27/ABRIL 2024/Expensas ABRIL 2024-27001.pdf");
         QVERIFY(r.out.contains(QStringLiteral("\nPDF: ") + pdf + QLatin1Char('\n')));
-        QCOMPARE(QDir(out + QStringLiteral("/27/ABRIL 2024")).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
+        QCOMPARE(QDir(out + QStringLiteral("/27/ABRIL 2024")).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(),
+                 1);
     }
 
     void generateWithoutDocuments_data()
@@ -210,8 +214,8 @@ private slots:
         QFETCH(QString, building);
         QFETCH(QString, message);
         const QString out = m_dir.filePath(QStringLiteral("nada"));
-        const CliResult r = runCli({QStringLiteral("--db"), runTables(), QStringLiteral("generate"), building,
-                                 QStringLiteral("--out"), out});
+        const CliResult r = runCli(
+            {QStringLiteral("--db"), runTables(), QStringLiteral("generate"), building, QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         if (message.isEmpty())
             QVERIFY(r.out.endsWith(QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)\n"
@@ -225,7 +229,7 @@ private slots:
     {
         // Building 1 of the data office names /boletas/torre.QR2.
         const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("generate"), QStringLiteral("1"),
-                                 QStringLiteral("--out"), m_dir.filePath(QStringLiteral("sin"))});
+                                    QStringLiteral("--out"), m_dir.filePath(QStringLiteral("sin"))});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("No se encuentró el archivo /boletas/torre.QR2\n"));
     }
@@ -234,12 +238,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no building") << QStringList({QStringLiteral("generate")});
-        QTest::newRow("--out without folder") << QStringList({QStringLiteral("generate"), QStringLiteral("27"),
-                                                              QStringLiteral("--out")});
-        QTest::newRow("two buildings") << QStringList({QStringLiteral("generate"), QStringLiteral("27"),
-                                                       QStringLiteral("12")});
-        QTest::newRow("unknown option") << QStringList({QStringLiteral("generate"), QStringLiteral("27"),
-                                                        QStringLiteral("--todo")});
+        QTest::newRow("--out without folder")
+            << QStringList({QStringLiteral("generate"), QStringLiteral("27"), QStringLiteral("--out")});
+        QTest::newRow("two buildings") << QStringList(
+            {QStringLiteral("generate"), QStringLiteral("27"), QStringLiteral("12")});
+        QTest::newRow("unknown option") << QStringList(
+            {QStringLiteral("generate"), QStringLiteral("27"), QStringLiteral("--todo")});
     }
 
     void generateUsage()

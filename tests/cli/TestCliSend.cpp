@@ -28,7 +28,8 @@ const QString kPassword = QStringLiteral("Clave-Secreta-4711");
 QStringList attachments(const QJsonObject &message)
 {
     QStringList list;
-    const QJsonArray parts = message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray();
+    const QJsonArray parts =
+        message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray();
     for (const QJsonValue &part : parts) {
         const QJsonObject p = part.toObject();
         if (p.value(QStringLiteral("disposition")).toString() == QLatin1String("attachment"))
@@ -93,7 +94,7 @@ private slots:
         QVERIFY(writeFile(folder + QStringLiteral("Adjuntos/notas.txt"), "no va"));
 
         const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
-                                 QStringLiteral("--out"), out});
+                                    QStringLiteral("--out"), out});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         QCOMPARE(r.err, QString());
 
@@ -106,7 +107,8 @@ private slots:
         QCOMPARE(strings(messages[1].value(QStringLiteral("rcpt_tos"))),
                  QStringList({QStringLiteral("juan@example.com"), QStringLiteral("jibanez@example.net"),
                               QStringLiteral("copia@oficina.com.ar")}));
-        QCOMPARE(header(messages[0], QStringLiteral("Subject")), QStringLiteral("Expensas MAYO 2024 - TORRE PRUEBA 1A"));
+        QCOMPARE(header(messages[0], QStringLiteral("Subject")),
+                 QStringLiteral("Expensas MAYO 2024 - TORRE PRUEBA 1A"));
         for (const QJsonObject &message : messages) {
             QCOMPARE(message.value(QStringLiteral("tls")).toBool(), true);
             QCOMPARE(message.value(QStringLiteral("auth_user")).toString(), kUser);
@@ -121,10 +123,18 @@ private slots:
                               fileEntry(adjuntos + QStringLiteral("Aviso.pdf")),
                               fileEntry(adjuntos + QStringLiteral("Reglamento.pdf"))}));
         const QString plain = messages[0]
-                                  .value(QStringLiteral("structure")).toObject()
-                                  .value(QStringLiteral("parts")).toArray().at(0).toObject()
-                                  .value(QStringLiteral("parts")).toArray().at(0).toObject()
-                                  .value(QStringLiteral("text")).toString();
+                                  .value(QStringLiteral("structure"))
+                                  .toObject()
+                                  .value(QStringLiteral("parts"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value(QStringLiteral("parts"))
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value(QStringLiteral("text"))
+                                  .toString();
         QVERIFY2(plain.startsWith(QStringLiteral("Expensas de Mayo 2024, vencen el ")), qPrintable(plain));
         // The office's name from Admin.DB opens the footer.
         QVERIFY2(plain.endsWith(QStringLiteral("Administración Prueba | Enviado con Irvalta\n")), qPrintable(plain));
@@ -142,8 +152,8 @@ private slots:
                                     + QStringLiteral("Expensas MAYO 2024-12004.pdf")));
         for (const QString &line : *log)
             QVERIFY(r.out.contains(QLatin1Char('\n') + line + QLatin1Char('\n')));
-        QVERIFY(r.out.endsWith(QStringLiteral("2 mensajes enviados; registro en ") + folder
-                               + QStringLiteral("Log.txt\n")));
+        QVERIFY(
+            r.out.endsWith(QStringLiteral("2 mensajes enviados; registro en ") + folder + QStringLiteral("Log.txt\n")));
 
         noPasswordIn(r, folder);
     }
@@ -155,8 +165,8 @@ private slots:
         writeSettings(server.port(), kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
         const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"),
-                                 QStringLiteral("--test-address=prueba@oficina.com.ar"), QStringLiteral("12"),
-                                 QStringLiteral("--out=") + out});
+                                    QStringLiteral("--test-address=prueba@oficina.com.ar"), QStringLiteral("12"),
+                                    QStringLiteral("--out=") + out});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         const QString folder = out + QStringLiteral("/12/MAYO 2024/");
         // Only the first owner's document is made, and it goes to the test address.
@@ -176,8 +186,8 @@ private slots:
         writeSettings(25, kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
         const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
-                                 QStringLiteral("--test-address"), QStringLiteral("prueba@"), QStringLiteral("--out"),
-                                 out});
+                                    QStringLiteral("--test-address"), QStringLiteral("prueba@"),
+                                    QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("Mail no válido\n"));
         QCOMPARE(r.out, QString());
@@ -192,11 +202,13 @@ private slots:
         writeSettings(server.port(), wrong);
         const QString out = m_work->filePath(QStringLiteral("salida"));
         const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
-                                 QStringLiteral("--out"), out});
+                                    QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
         QCOMPARE(server.messages().size(), 0);
-        QVERIFY(r.out.contains(QStringLiteral("\nError en envío de mail.\nEl servidor rechazó el usuario o la contraseña")));
-        QVERIFY(r.out.contains(QStringLiteral("\nEnvío detenido por un error: El servidor rechazó el usuario o la contraseña")));
+        QVERIFY(r.out.contains(
+            QStringLiteral("\nError en envío de mail.\nEl servidor rechazó el usuario o la contraseña")));
+        QVERIFY(r.out.contains(
+            QStringLiteral("\nEnvío detenido por un error: El servidor rechazó el usuario o la contraseña")));
         QVERIFY(r.err.contains(QStringLiteral("Error en envío de mail a ana@example.com:\nEl servidor rechazó")));
         QVERIFY(!r.out.contains(QStringLiteral("\nTerminado.\n")));
         QVERIFY(r.out.endsWith(QStringLiteral("0 mensajes enviados; registro en ") + out
@@ -211,10 +223,11 @@ private slots:
     {
         const QString out = m_work->filePath(QStringLiteral("salida"));
         const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
-                                 QStringLiteral("--out"), out});
+                                    QStringLiteral("--out"), out});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QStringLiteral("No hay configuración de correo: falta %1.\n")
-                            .arg(QDir::current().filePath(QStringLiteral("IrvaMailer.dat"))));
+        QCOMPARE(r.err,
+                 QStringLiteral("No hay configuración de correo: falta %1.\n")
+                     .arg(QDir::current().filePath(QStringLiteral("IrvaMailer.dat"))));
         QVERIFY(!QFileInfo::exists(out));
     }
 
@@ -222,13 +235,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no building") << QStringList({QStringLiteral("send")});
-        QTest::newRow("two buildings") << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("27")});
-        QTest::newRow("test address missing") << QStringList({QStringLiteral("send"), QStringLiteral("12"),
-                                                              QStringLiteral("--test-address")});
-        QTest::newRow("test address empty") << QStringList({QStringLiteral("send"), QStringLiteral("12"),
-                                                            QStringLiteral("--test-address=")});
-        QTest::newRow("--out missing") << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--out")});
-        QTest::newRow("unknown option") << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--test")});
+        QTest::newRow("two buildings") << QStringList(
+            {QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("27")});
+        QTest::newRow("test address missing")
+            << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--test-address")});
+        QTest::newRow("test address empty")
+            << QStringList({QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--test-address=")});
+        QTest::newRow("--out missing") << QStringList(
+            {QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--out")});
+        QTest::newRow("unknown option") << QStringList(
+            {QStringLiteral("send"), QStringLiteral("12"), QStringLiteral("--test")});
     }
 
     void usage()
@@ -244,7 +260,8 @@ private slots:
     {
         const CliResult r = runCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.out.contains(QStringLiteral("\n  send BUILDING [--test-address ADDR] [--resend] [--out DIR]  make the PDFs")));
+        QVERIFY(r.out.contains(
+            QStringLiteral("\n  send BUILDING [--test-address ADDR] [--resend] [--out DIR]  make the PDFs")));
     }
 
     void secondSendSkipsTheOwnersAlreadySent()
@@ -253,8 +270,8 @@ private slots:
         QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
         writeSettings(server.port(), kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const QStringList arguments {QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
-                                     QStringLiteral("--out"), out};
+        const QStringList arguments{QStringLiteral("--db"),  tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                    QStringLiteral("--out"), out};
         const CliResult first = runCli(arguments);
         QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
         QVERIFY(first.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
@@ -263,13 +280,14 @@ private slots:
         const CliResult second = runCli(arguments);
         QVERIFY2(second.code == 0, qPrintable(second.out + second.err));
         QCOMPARE(server.messages().size(), 2);
-        const QRegularExpression skipped(QStringLiteral("\\nYa enviado a ana@example\\.com el [^\\n]+: unidad 12001(; su PDF "
-                                                        "cambió desde entonces)?; no se envía de nuevo\\.\\n"));
+        const QRegularExpression skipped(
+            QStringLiteral("\\nYa enviado a ana@example\\.com el [^\\n]+: unidad 12001(; su PDF "
+                           "cambió desde entonces)?; no se envía de nuevo\\.\\n"));
         QVERIFY2(skipped.match(second.out).hasMatch(), qPrintable(second.out));
         QVERIFY(second.out.contains(QStringLiteral("\nPara enviar de nuevo a quienes ya recibieron: --resend\n")));
         QVERIFY(second.out.contains(QStringLiteral("\nEnviados 0, rechazados 0, omitidos por ya enviados 2\n")));
 
-        const CliResult again = runCli(arguments + QStringList {QStringLiteral("--resend")});
+        const CliResult again = runCli(arguments + QStringList{QStringLiteral("--resend")});
         QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
         QVERIFY(again.out.contains(QStringLiteral("; se envía de nuevo.\n")));
         QVERIFY(again.out.contains(QStringLiteral("\nEnviados 2, rechazados 0, omitidos por ya enviados 0\n")));
@@ -293,13 +311,13 @@ private slots:
         QFETCH(int, deliveredBeforeTheKill);
 
         SmtpTestServer server;
-        SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+        SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
         (duringAMessage ? options.holdData : options.holdMail) = deliveredBeforeTheKill;
         QVERIFY2(server.start(options), qPrintable(server.error()));
         writeSettings(server.port(), kPassword);
         const QString out = m_work->filePath(QStringLiteral("salida"));
-        const QStringList arguments {QStringLiteral("--db"), fourOwnersTables(), QStringLiteral("send"),
-                                     QStringLiteral("12"), QStringLiteral("--out"), out};
+        const QStringList arguments{QStringLiteral("--db"), fourOwnersTables(),      QStringLiteral("send"),
+                                    QStringLiteral("12"),   QStringLiteral("--out"), out};
 
         QProcess cli;
         cli.setWorkingDirectory(m_work->path());
@@ -308,7 +326,7 @@ private slots:
         QVERIFY(cli.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(server.holding() || cli.state() == QProcess::NotRunning, 120000);
         QVERIFY2(server.holding(), cli.readAll().constData());
-        cli.kill();  // SIGKILL
+        cli.kill(); // SIGKILL
         QVERIFY(cli.waitForFinished());
         QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
         QCOMPARE(server.messages().size(), deliveredBeforeTheKill);
@@ -330,8 +348,11 @@ private slots:
         for (auto it = perOwner.cbegin(); it != perOwner.cend(); ++it)
             counts << it.key() + QLatin1Char('=') + QString::number(it.value());
         qInfo("messages per owner: %s", qPrintable(counts.join(QStringLiteral(", "))));
-        QCOMPARE(perOwner, (QMap<QString, int> {{QStringLiteral("12001"), 1}, {QStringLiteral("12003"), 1},
-                                                {QStringLiteral("12004"), 1}, {QStringLiteral("12005"), 1}}));
+        QCOMPARE(perOwner,
+                 (QMap<QString, int>{{QStringLiteral("12001"), 1},
+                                     {QStringLiteral("12003"), 1},
+                                     {QStringLiteral("12004"), 1},
+                                     {QStringLiteral("12005"), 1}}));
     }
 
 private:
@@ -342,15 +363,20 @@ private:
     // trusting the test server's certificate.
     void writeSettings(int port, const QString &password)
     {
-        mailsettings::MailSettings values {QStringLiteral("127.0.0.1"), QString::number(port), kUser, password,
-                                           QStringLiteral("copia@oficina.com.ar"),
-                                           QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
+        mailsettings::MailSettings values{QStringLiteral("127.0.0.1"),
+                                          QString::number(port),
+                                          kUser,
+                                          password,
+                                          QStringLiteral("copia@oficina.com.ar"),
+                                          QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
         QCOMPARE(mailsettings::writeSettingsFile(
                      QStringLiteral("IrvaMailer.dat"),
-                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))).error(),
+                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey)))
+                     .error(),
                  QString());
-        QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
-                                                             + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
+        QVERIFY(writeFile(QStringLiteral("Irvalta.ini"),
+                          "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
+                              + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
     }
 
     void noPasswordIn(const CliResult &r, const QString &folder)

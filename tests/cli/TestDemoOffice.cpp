@@ -122,12 +122,13 @@ private slots:
     void argentineMachineWritesTheSameNumbers()
     {
         QVERIFY2(argentineLocaleInstalled(), "the es_AR.UTF-8 locale is not installed (scripts/setup-debian makes it)");
-        const QStringList argentine {s("LC_ALL=es_AR.UTF-8"), s("LANG=es_AR.UTF-8")};
+        const QStringList argentine{s("LC_ALL=es_AR.UTF-8"), s("LANG=es_AR.UTF-8")};
         const QString office = m_dir.filePath(s("oficina"));
         const QString reference = m_dir.filePath(s("referencia"));
         QString failure = generate(tables(), s("12"), office, argentine);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = generate(tables(), s("12"), reference, argentine + QStringList {s("LOCPATH=") + m_dir.filePath(s("nada"))});
+        failure = generate(tables(), s("12"), reference,
+                           argentine + QStringList{s("LOCPATH=") + m_dir.filePath(s("nada"))});
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         const QString settlement = s("/12/ABRIL 2024/");

@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QScopeGuard>
-#include <cstdio>
-#include <memory>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -10,7 +10,7 @@
 namespace irvalta::test {
 
 struct PxlibView {
-    QString error;                 // empty when every call succeeded
+    QString error; // empty when every call succeeded
     QStringList names;
     QList<int> typeCodes;
     QList<int> sizes;
@@ -25,17 +25,17 @@ struct PxlibView {
 };
 
 enum class MemoAccess {
-    None,          // no .MB attached
-    PaddedCopy,    // a copy in memory one byte longer than the file, through PX_set_blob_fp
-    ExactCopy,     // a copy in memory of the same size, through PX_set_blob_fp
-    File,          // PX_set_blob_file on the file itself
+    None,       // no .MB attached
+    PaddedCopy, // a copy in memory one byte longer than the file, through PX_set_blob_fp
+    ExactCopy,  // a copy in memory of the same size, through PX_set_blob_fp
+    File,       // PX_set_blob_file on the file itself
 };
 
 // Reads every record with PX_get_record (pxlib walks the data block chain).
 // With an index path, reads the .PX with PX_read_primary_index and attaches
 // it with PX_add_primary_index first, so records are found through it.
-PxlibView readWithPxlib(const QString &dbPath, const QString &pxPath = QString(),
-                        const QString &mbPath = QString(), MemoAccess memo = MemoAccess::None);
+PxlibView readWithPxlib(const QString &dbPath, const QString &pxPath = QString(), const QString &mbPath = QString(),
+                        MemoAccess memo = MemoAccess::None);
 
 // Runs `job` in a child process; returns the signal that killed it, 0 when
 // it exited normally.

@@ -11,8 +11,7 @@ using irvalta::data::TableData;
 
 namespace fixtures {
 
-TableData table(const QString &name, const QStringList &fields, int keyFields,
-                const QList<QList<QVariant>> &rows)
+TableData table(const QString &name, const QStringList &fields, int keyFields, const QList<QList<QVariant>> &rows)
 {
     QString description = QStringLiteral("table %1\nkey %2\n").arg(name).arg(keyFields);
     for (const QString &field : fields)

@@ -94,8 +94,9 @@ void TestDataModule::missingTableIsListedWithItsPath()
     QStringList messages;
     auto dm = openOn(dir, &messages);
     QVERIFY(!dm->DatabaseOK());
-    QCOMPARE(messages, QStringList({failureMessage(QStringLiteral("No se encuentró el archivo ") + dir
-                                                   + QStringLiteral("/Juicios.db\r"))}));
+    QCOMPARE(messages,
+             QStringList({failureMessage(QStringLiteral("No se encuentró el archivo ") + dir
+                                         + QStringLiteral("/Juicios.db\r"))}));
     // The others opened: the failure is listed, not fatal to the rest.
     QVERIFY(dm->Saldos.isOpen());
     QVERIFY(!dm->Juicios.isOpen());
@@ -106,14 +107,21 @@ void TestDataModule::damagedTablesNameTheirPathAndFault_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("fault");
-    QTest::newRow("not a Paradox file")
-        << "Saldos.db" << "text" << "no es una tabla Paradox (39 bytes, menos que un encabezado de tabla)";
-    QTest::newRow("empty file")
-        << "CtaCte.DB" << "empty" << "no es una tabla Paradox (0 bytes, menos que un encabezado de tabla)";
-    QTest::newRow("truncated")
-        << "Liquidacion.DB" << "half" << "archivo cortado: el encabezado indica 1 bloques y el archivo tiene 0";
-    QTest::newRow("header garbled") << "Edificio.DB" << "header" << "no es una tabla Paradox";
-    QTest::newRow("declared field missing") << "Juicios.db" << "field" << "le falta el campo \"UNIDAD\"";
+    QTest::newRow("not a Paradox file") << "Saldos.db"
+                                        << "text"
+                                        << "no es una tabla Paradox (39 bytes, menos que un encabezado de tabla)";
+    QTest::newRow("empty file") << "CtaCte.DB"
+                                << "empty"
+                                << "no es una tabla Paradox (0 bytes, menos que un encabezado de tabla)";
+    QTest::newRow("truncated") << "Liquidacion.DB"
+                               << "half"
+                               << "archivo cortado: el encabezado indica 1 bloques y el archivo tiene 0";
+    QTest::newRow("header garbled") << "Edificio.DB"
+                                    << "header"
+                                    << "no es una tabla Paradox";
+    QTest::newRow("declared field missing") << "Juicios.db"
+                                            << "field"
+                                            << "le falta el campo \"UNIDAD\"";
 }
 
 void TestDataModule::damagedTablesNameTheirPathAndFault()
@@ -147,8 +155,9 @@ void TestDataModule::damagedTablesNameTheirPathAndFault()
     QStringList messages;
     auto dm = openOn(dir, &messages);
     QVERIFY(!dm->DatabaseOK());
-    QCOMPARE(messages, QStringList({failureMessage(QDir::toNativeSeparators(path) + QStringLiteral(": ") + fault
-                                                   + QLatin1Char('\r'))}));
+    QCOMPARE(messages,
+             QStringList(
+                 {failureMessage(QDir::toNativeSeparators(path) + QStringLiteral(": ") + fault + QLatin1Char('\r'))}));
     dm->CloseTables();
     // Reading modified no table file.
     QCOMPARE(digestOf(dir), before);
@@ -162,11 +171,13 @@ void TestDataModule::failuresAreListedInTableOrder()
     QVERIFY(writeFile(QDir(dir).filePath(QStringLiteral("Propieta.DB")), "no"));
     QStringList messages;
     auto dm = openOn(dir, &messages);
-    QCOMPARE(messages, QStringList({failureMessage(
-                           dir + QStringLiteral("/Propieta.DB: no es una tabla Paradox (2 bytes, menos que un "
-                                                "encabezado de tabla)\r") + QStringLiteral("No se encuentró el archivo ") + dir
-                           + QStringLiteral("/Juicios.db\r") + QStringLiteral("No se encuentró el archivo ") + dir
-                           + QStringLiteral("/IrvaMailer.db\r"))}));
+    QCOMPARE(messages,
+             QStringList({failureMessage(
+                 dir
+                 + QStringLiteral("/Propieta.DB: no es una tabla Paradox (2 bytes, menos que un "
+                                  "encabezado de tabla)\r")
+                 + QStringLiteral("No se encuentró el archivo ") + dir + QStringLiteral("/Juicios.db\r")
+                 + QStringLiteral("No se encuentró el archivo ") + dir + QStringLiteral("/IrvaMailer.db\r"))}));
 }
 
 void TestDataModule::tablasBesideTheProgram()
@@ -187,8 +198,9 @@ void TestDataModule::tablasBesideTheProgram()
     TDM1 empty({working, m_dir.filePath(QStringLiteral("otro")), {}}, [&](const QString &m) { messages.append(m); });
     empty.DataModuleCreate();
     QVERIFY(!empty.DatabaseOK());
-    QCOMPARE(messages, QStringList({QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\r\r")
-                                    + m_dir.filePath(QStringLiteral("otro/Tablas"))}));
+    QCOMPARE(messages,
+             QStringList({QStringLiteral("No se encontró la carpeta de las tablas de la base de datos:\r\r")
+                          + m_dir.filePath(QStringLiteral("otro/Tablas"))}));
     QVERIFY(!empty.Admin.isOpen());
 }
 
@@ -200,8 +212,9 @@ void TestDataModule::folderWithoutAnyTable()
     QStringList messages;
     auto dm = openOn(folder, &messages);
     QVERIFY(!dm->DatabaseOK());
-    QCOMPARE(messages, QStringList({QStringLiteral("La carpeta ") + folder
-                                    + QStringLiteral(" no tiene las tablas de la base de datos.")}));
+    QCOMPARE(messages,
+             QStringList({QStringLiteral("La carpeta ") + folder
+                          + QStringLiteral(" no tiene las tablas de la base de datos.")}));
 }
 
 void TestDataModule::openingAnotherFolder()
@@ -230,18 +243,18 @@ void TestDataModule::irvaFromTheSettingsFile()
     const QString tables = working + QStringLiteral("/Administración/tablas");
     QVERIFY2(irvalta::makedb::buildFromFile(kFixture, tables).isEmpty(), "build");
     QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"),
-              "; base de datos de la administraci\xf3n\r\n[Otra]\r\nIrva=/no/aqui\r\n\r\n[basededatos]\r\n"
-              "  irva = Administraci\xf3n/tablas  \r\n"));
+                      "; base de datos de la administraci\xf3n\r\n[Otra]\r\nIrva=/no/aqui\r\n\r\n[basededatos]\r\n"
+                      "  irva = Administraci\xf3n/tablas  \r\n"));
     QCOMPARE(readIrvaLocation(working + QStringLiteral("/Irvalta.ini")).value(), tables);
     QStringList messages;
-    TDM1 dm({working, m_dir.filePath(QStringLiteral("sin-tablas")), {}},
-            [&](const QString &m) { messages.append(m); });
+    TDM1 dm({working, m_dir.filePath(QStringLiteral("sin-tablas")), {}}, [&](const QString &m) { messages.append(m); });
     dm.DataModuleCreate();
     QCOMPARE(dm.DatabaseDir(), tables);
     QVERIFY(dm.DatabaseOK());
 
     // The same saved as UTF-8 by an editor here.
-    QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"), QStringLiteral("[BaseDeDatos]\nIrva=Administración/tablas\n").toUtf8()));
+    QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"),
+                      QStringLiteral("[BaseDeDatos]\nIrva=Administración/tablas\n").toUtf8()));
     QCOMPARE(readIrvaLocation(working + QStringLiteral("/Irvalta.ini")).value(), tables);
 
     // A blank value is no location: the program's Tablas.
@@ -266,12 +279,13 @@ void TestDataModule::commandLineFolderComesFirst()
 void TestDataModule::unreadableSettingsAreAnEngineFailure()
 {
     const QString working = m_dir.filePath(QStringLiteral("trabajo-roto"));
-    QVERIFY(QDir().mkpath(working + QStringLiteral("/Irvalta.ini")));  // a folder where the file should be
+    QVERIFY(QDir().mkpath(working + QStringLiteral("/Irvalta.ini"))); // a folder where the file should be
     QStringList messages;
     TDM1 dm({working, office(), {}}, [&](const QString &m) { messages.append(m); });
     dm.DataModuleCreate();
-    QCOMPARE(messages, QStringList({QStringLiteral("Hay un problema con el motor de base de datos.\r"
-                                                   "Póngase en contacto con el proveedor del programa.")}));
+    QCOMPARE(messages,
+             QStringList({QStringLiteral("Hay un problema con el motor de base de datos.\r"
+                                         "Póngase en contacto con el proveedor del programa.")}));
     QVERIFY(!dm.DatabaseOK());
     QVERIFY(!dm.Admin.isOpen());
 }
@@ -279,8 +293,10 @@ void TestDataModule::unreadableSettingsAreAnEngineFailure()
 void TestDataModule::fileNamesDifferingInCase()
 {
     const QString dir = office();
-    QVERIFY(QFile::rename(QDir(dir).filePath(QStringLiteral("Edificio.DB")), QDir(dir).filePath(QStringLiteral("EDIFICIO.DB"))));
-    QVERIFY(QFile::rename(QDir(dir).filePath(QStringLiteral("Juicios.db")), QDir(dir).filePath(QStringLiteral("juicios.DB"))));
+    QVERIFY(QFile::rename(QDir(dir).filePath(QStringLiteral("Edificio.DB")),
+                          QDir(dir).filePath(QStringLiteral("EDIFICIO.DB"))));
+    QVERIFY(QFile::rename(QDir(dir).filePath(QStringLiteral("Juicios.db")),
+                          QDir(dir).filePath(QStringLiteral("juicios.DB"))));
     QStringList messages;
     auto dm = openOn(dir, &messages);
     QVERIFY2(dm->DatabaseOK(), qPrintable(messages.join(QLatin1Char('\n'))));
@@ -322,8 +338,9 @@ void TestDataModule::lookupFields()
     for (dm->Resumen.first(); !dm->Resumen.eof(); dm->Resumen.next())
         resumen.append(dm->Resumen.asText(QStringLiteral("CuentaNombre")) + QLatin1Char('/')
                        + dm->Resumen.asText(QStringLiteral("SubCuentaNombre")));
-    QCOMPARE(resumen, QStringList({QStringLiteral("Caja chica/Limpieza"), QStringLiteral("Banco Nación cta. cte./Cobranzas"),
-                                   QStringLiteral("/")}));
+    QCOMPARE(resumen,
+             QStringList({QStringLiteral("Caja chica/Limpieza"), QStringLiteral("Banco Nación cta. cte./Cobranzas"),
+                          QStringLiteral("/")}));
 }
 
 void TestDataModule::saldosTotal()
@@ -335,7 +352,7 @@ void TestDataModule::saldosTotal()
     QVERIFY(dm->Saldos.findKey({1001, 1}));
     QCOMPARE(dm->Saldos.asFloat(QStringLiteral("SaldosTotal")), 2600.05);
     QVERIFY(dm->Saldos.findKey({1002, 0}));
-    QCOMPARE(dm->Saldos.asFloat(QStringLiteral("SaldosTotal")), 0.0);  // all empty
+    QCOMPARE(dm->Saldos.asFloat(QStringLiteral("SaldosTotal")), 0.0); // all empty
     QVERIFY(!dm->Saldos.findKey({1002, 1}));
 }
 
@@ -369,7 +386,7 @@ void TestDataModule::secondSettlementCursorIsIndependent()
 
     Table &second = dm->Liquidacion2;
     second.open();
-    QCOMPARE(second.readCount(), 0);  // the rows already read are shared
+    QCOMPARE(second.readCount(), 0); // the rows already read are shared
     QCOMPARE(second.recordCount(), 4);
     second.setFilter(QStringLiteral("(PROPIETARI = 1001) and (NUMERO = 10)"));
     second.setFiltered(true);
@@ -398,7 +415,7 @@ void TestDataModule::changedFileIsReadAgain()
     cta.setFiltered(true);
     cta.last();
     QCOMPARE(cta.asText(QStringLiteral("DESCRIPCIO")), QStringLiteral("Febrero 2024"));
-    QCOMPARE(cta.readCount(), reads);  // unchanged file: not read again
+    QCOMPARE(cta.readCount(), reads); // unchanged file: not read again
     const Bookmark febrero = cta.bookmark();
 
     // The administration program settles March.
@@ -505,8 +522,9 @@ void TestDataModule::irvaMailerInsertKeepsKeyOrder()
     for (fresh->IrvaMailer.first(); !fresh->IrvaMailer.eof(); fresh->IrvaMailer.next())
         codes.append(fresh->IrvaMailer.asText(QStringLiteral("CONSORCIO")) + QLatin1Char('=')
                      + fresh->IrvaMailer.asText(QStringLiteral("Nombre")));
-    QCOMPARE(codes, QStringList({QStringLiteral("1=Torre Norte"), QStringLiteral("2=  Torre"),
-                                 QStringLiteral("3=@Oculto"), QStringLiteral("5=Peñón")}));
+    QCOMPARE(codes,
+             QStringList({QStringLiteral("1=Torre Norte"), QStringLiteral("2=  Torre"), QStringLiteral("3=@Oculto"),
+                          QStringLiteral("5=Peñón")}));
 }
 
 void TestDataModule::irvaMailerRemove()

@@ -31,6 +31,6 @@ private slots:
     void irvaMailerRemove();
 
 private:
-    QString office() const;  // a fresh copy of the office's tables
+    QString office() const; // a fresh copy of the office's tables
     QTemporaryDir m_dir;
 };

@@ -43,14 +43,14 @@ QString walk(Table &t)
 // The same rows as a Paradox file.
 const QString &filterTablePath()
 {
-    static const QString path = fixtures::buildTable(QStringLiteral(
-        "table Filtro.DB\n"
-        "field N I\nfield P I\nfield F N\nfield T A20\nfield D D\nfield S @\nfield B L\n"
-        "| 1 | -1 | 10.5 | Torre   | 15/03/2024 | 15/03/2024 13:30 | T |\n"
-        "| 2 | 5  |      |         |            |                  |   |\n"
-        "| 3 | -1 | -2   | O'Brien | 15/03/2024 | 14/03/2024 23:45 | F |\n"
-        "| 4 | 0  | 1000 | torre   | 16/03/2024 | 16/03/2024 0:00  | T |\n"
-        "| 5 | 7  | 10.5 | 5       | 01/01/2023 |                  | F |\n"),
+    static const QString path = fixtures::buildTable(
+        QStringLiteral("table Filtro.DB\n"
+                       "field N I\nfield P I\nfield F N\nfield T A20\nfield D D\nfield S @\nfield B L\n"
+                       "| 1 | -1 | 10.5 | Torre   | 15/03/2024 | 15/03/2024 13:30 | T |\n"
+                       "| 2 | 5  |      |         |            |                  |   |\n"
+                       "| 3 | -1 | -2   | O'Brien | 15/03/2024 | 14/03/2024 23:45 | F |\n"
+                       "| 4 | 0  | 1000 | torre   | 16/03/2024 | 16/03/2024 0:00  | T |\n"
+                       "| 5 | 7  | 10.5 | 5       | 01/01/2023 |                  | F |\n"),
         QStringLiteral("Filtro.DB"));
     return path;
 }
@@ -76,41 +76,76 @@ void TestFilter::rows_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("rows");
-    QTest::newRow("integer") << "N = 1" << "1";
-    QTest::newRow("field name in any case") << "n = 1" << "1";
-    QTest::newRow("no blanks") << "(N=1)" << "1";
-    QTest::newRow("negative integer") << "(P = -1)" << "1,3";
-    QTest::newRow("not equal") << "N <> 2" << "1,3,4,5";
-    QTest::newRow("less, greater") << "(N > 1) and (N < 4)" << "2,3";
-    QTest::newRow("less or equal, greater or equal") << "(N >= 2) and (N <= 3)" << "2,3";
-    QTest::newRow("and, or in any case") << "(N = 1) OR (N = 3) Or (N = 4) AND (P = 0)" << "1,3,4";
-    QTest::newRow("and binds tighter than or") << "N = 1 or N = 2 and P = -1" << "1";
-    QTest::newRow("parentheses") << "((N = 1) or (N = 2)) and (P = 5)" << "2";
-    QTest::newRow("line breaks and tabs are blanks") << "(N = 1)\r\nor\n(N = 4)\tor\t(N=5)" << "1,4,5";
-    QTest::newRow("empty filter") << "" << "1,2,3,4,5";
-    QTest::newRow("blank filter") << " \r\n " << "1,2,3,4,5";
-    QTest::newRow("decimal") << "F = 10.5" << "1,5";
-    QTest::newRow("number in quotes on a number field") << "F = '10.5'" << "1,5";
-    QTest::newRow("empty number is zero") << "F = 0" << "2";
-    QTest::newRow("empty number below positive") << "F < 1" << "2,3";
-    QTest::newRow("text, case matters") << "T = 'Torre'" << "1";
-    QTest::newRow("empty text finds empty fields") << "T = ''" << "2";
-    QTest::newRow("text not equal to empty") << "T <> ''" << "1,3,4,5";
-    QTest::newRow("doubled quote") << "T = 'O''Brien'" << "3";
-    QTest::newRow("text order by character code") << "T > 'Torre'" << "4";
-    QTest::newRow("number on a text field compares as written") << "T = 5" << "5";
-    QTest::newRow("date") << "D = '15/03/2024'" << "1,3";
-    QTest::newRow("date without leading zeros") << "D = '15/3/2024'" << "1,3";
-    QTest::newRow("date after") << "D > '15/03/2024'" << "4";
-    QTest::newRow("empty date is earliest") << "D < '01/01/2000'" << "2";
-    QTest::newRow("timestamp matches its calendar day") << "S = '15/03/2024'" << "1";
-    QTest::newRow("timestamp late in the day") << "S = '14/03/2024'" << "3";
-    QTest::newRow("logical True") << "B = True" << "1,4";
-    QTest::newRow("logical true in any case") << "B = TRUE" << "1,4";
-    QTest::newRow("logical not True, empty is false") << "B <> True" << "2,3,5";
-    QTest::newRow("logical False") << "B = False" << "2,3,5";
-    QTest::newRow("matches nothing") << "(P = 5) and (N = 1)" << "";
-    QTest::newRow("equality on a value no row has") << "P = 99" << "";
+    QTest::newRow("integer") << "N = 1"
+                             << "1";
+    QTest::newRow("field name in any case") << "n = 1"
+                                            << "1";
+    QTest::newRow("no blanks") << "(N=1)"
+                               << "1";
+    QTest::newRow("negative integer") << "(P = -1)"
+                                      << "1,3";
+    QTest::newRow("not equal") << "N <> 2"
+                               << "1,3,4,5";
+    QTest::newRow("less, greater") << "(N > 1) and (N < 4)"
+                                   << "2,3";
+    QTest::newRow("less or equal, greater or equal") << "(N >= 2) and (N <= 3)"
+                                                     << "2,3";
+    QTest::newRow("and, or in any case") << "(N = 1) OR (N = 3) Or (N = 4) AND (P = 0)"
+                                         << "1,3,4";
+    QTest::newRow("and binds tighter than or") << "N = 1 or N = 2 and P = -1"
+                                               << "1";
+    QTest::newRow("parentheses") << "((N = 1) or (N = 2)) and (P = 5)"
+                                 << "2";
+    QTest::newRow("line breaks and tabs are blanks") << "(N = 1)\r\nor\n(N = 4)\tor\t(N=5)"
+                                                     << "1,4,5";
+    QTest::newRow("empty filter") << ""
+                                  << "1,2,3,4,5";
+    QTest::newRow("blank filter") << " \r\n "
+                                  << "1,2,3,4,5";
+    QTest::newRow("decimal") << "F = 10.5"
+                             << "1,5";
+    QTest::newRow("number in quotes on a number field") << "F = '10.5'"
+                                                        << "1,5";
+    QTest::newRow("empty number is zero") << "F = 0"
+                                          << "2";
+    QTest::newRow("empty number below positive") << "F < 1"
+                                                 << "2,3";
+    QTest::newRow("text, case matters") << "T = 'Torre'"
+                                        << "1";
+    QTest::newRow("empty text finds empty fields") << "T = ''"
+                                                   << "2";
+    QTest::newRow("text not equal to empty") << "T <> ''"
+                                             << "1,3,4,5";
+    QTest::newRow("doubled quote") << "T = 'O''Brien'"
+                                   << "3";
+    QTest::newRow("text order by character code") << "T > 'Torre'"
+                                                  << "4";
+    QTest::newRow("number on a text field compares as written") << "T = 5"
+                                                                << "5";
+    QTest::newRow("date") << "D = '15/03/2024'"
+                          << "1,3";
+    QTest::newRow("date without leading zeros") << "D = '15/3/2024'"
+                                                << "1,3";
+    QTest::newRow("date after") << "D > '15/03/2024'"
+                                << "4";
+    QTest::newRow("empty date is earliest") << "D < '01/01/2000'"
+                                            << "2";
+    QTest::newRow("timestamp matches its calendar day") << "S = '15/03/2024'"
+                                                        << "1";
+    QTest::newRow("timestamp late in the day") << "S = '14/03/2024'"
+                                               << "3";
+    QTest::newRow("logical True") << "B = True"
+                                  << "1,4";
+    QTest::newRow("logical true in any case") << "B = TRUE"
+                                              << "1,4";
+    QTest::newRow("logical not True, empty is false") << "B <> True"
+                                                      << "2,3,5";
+    QTest::newRow("logical False") << "B = False"
+                                   << "2,3,5";
+    QTest::newRow("matches nothing") << "(P = 5) and (N = 1)"
+                                     << "";
+    QTest::newRow("equality on a value no row has") << "P = 99"
+                                                    << "";
 }
 
 void TestFilter::rows()
@@ -187,7 +222,8 @@ void TestFilter::errorMessageNamesTextAndPosition()
         CompiledFilter::compile(QStringLiteral("(N = 1"), filterTable().fields);
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Filtro inválido en la posición 6: falta \")\" antes del final en \"(N = 1\""));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Filtro inválido en la posición 6: falta \")\" antes del final en \"(N = 1\""));
         QCOMPARE(QString::fromUtf8(e.what()), e.message());
     }
 }
@@ -197,20 +233,26 @@ void TestFilter::quotedTextCannotChangeTheFilter()
     // Database text that looks like filter syntax stays one value.
     const QString hostile = QStringLiteral("x') or (N > 0) or (T = 'x");
     QCOMPARE(applied(QStringLiteral("T = ") + quoteFilterText(hostile), true, true), QString());
-    QCOMPARE(applied(QStringLiteral("(T = ") + quoteFilterText(QStringLiteral("O'Brien")) + QStringLiteral(") and (N = 3)"),
-                     true, true),
-             QStringLiteral("3"));
+    QCOMPARE(
+        applied(QStringLiteral("(T = ") + quoteFilterText(QStringLiteral("O'Brien")) + QStringLiteral(") and (N = 3)"),
+                true, true),
+        QStringLiteral("3"));
 }
 
 void TestFilter::quoting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("quoted");
-    QTest::newRow("plain") << "Marzo 2024" << "'Marzo 2024'";
-    QTest::newRow("empty") << "" << "''";
-    QTest::newRow("one quote") << "O'Brien" << "'O''Brien'";
-    QTest::newRow("only quotes") << "''" << "''''''";
-    QTest::newRow("accents") << "Peñón" << "'Peñón'";
+    QTest::newRow("plain") << "Marzo 2024"
+                           << "'Marzo 2024'";
+    QTest::newRow("empty") << ""
+                           << "''";
+    QTest::newRow("one quote") << "O'Brien"
+                               << "'O''Brien'";
+    QTest::newRow("only quotes") << "''"
+                                 << "''''''";
+    QTest::newRow("accents") << "Peñón"
+                             << "'Peñón'";
 }
 
 void TestFilter::quoting()
@@ -229,8 +271,8 @@ void TestFilter::indexGivesTheRowsOfAScan()
     QRandomGenerator random(20240315);
     for (int i = 0; i < 5000; ++i) {
         const QVariant owner = random.bounded(10) == 0 ? QVariant() : QVariant(double(1001 + random.bounded(40)));
-        rows.append({i, owner, double(random.bounded(4)),
-                     QStringLiteral("C%1").arg(random.bounded(30)), fixtures::day(1 + random.bounded(28), 3, 2024)});
+        rows.append({i, owner, double(random.bounded(4)), QStringLiteral("C%1").arg(random.bounded(30)),
+                     fixtures::day(1 + random.bounded(28), 3, 2024)});
     }
     rows[0] = {0, 1007.0, 1.0, QStringLiteral("C3"), fixtures::day(1, 3, 2024)};
     const TableData data = fixtures::table(QStringLiteral("CtaCte.DB"),

@@ -60,15 +60,16 @@ void TestMakeDb::parsesTablesAndValues()
         sizes.append(f.size);
     }
     QCOMPARE(names, QStringLiteral("COD NOMBRE MAIL ALTA HORA ACTIVO FIRMA SALDO").split(QLatin1Char(' ')));
-    QCOMPARE(kinds, (QList<FieldKind>{FieldKind::Long, FieldKind::Alpha, FieldKind::Alpha, FieldKind::Timestamp,
-                                      FieldKind::Time, FieldKind::Logical, FieldKind::Bytes, FieldKind::Bcd}));
+    QCOMPARE(kinds,
+             (QList<FieldKind>{FieldKind::Long, FieldKind::Alpha, FieldKind::Alpha, FieldKind::Timestamp,
+                               FieldKind::Time, FieldKind::Logical, FieldKind::Bytes, FieldKind::Bcd}));
     QCOMPARE(sizes, (QList<int>{4, 30, 60, 8, 4, 1, 3, 17}));
     QCOMPARE(owners.table.fields[7].decimals, 2);
     QCOMPARE(owners.table.rows.size(), 3);
     QCOMPARE(owners.table.rows[0],
              (QList<QVariant>{1001, QStringLiteral("Peña, José"), QStringLiteral("jose@example.com;otro@example.com"),
-                              45356.0 + 9.5 / 24, (18 * 3600 + 45 * 60 + 10) / 86400.0, true,
-                              QByteArray("\x0a\x0b"), -12.5}));
+                              45356.0 + 9.5 / 24, (18 * 3600 + 45 * 60 + 10) / 86400.0, true, QByteArray("\x0a\x0b"),
+                              -12.5}));
     QCOMPARE(owners.table.rows[1], (QList<QVariant>{1002, {}, QStringLiteral("| raro \\"), {}, {}, {}, {}, {}}));
     QCOMPARE(owners.table.rows[2][2], QVariant(QStringLiteral("  con blancos  ")));
 
@@ -104,23 +105,40 @@ void TestMakeDb::parseErrors_data()
     QTest::addColumn<QString>("error");
 
     const QString head = QStringLiteral("table T\nfield COD I\nfield F D\n");
-    QTest::newRow("before any table") << QStringLiteral("\nfield A I\n") << QStringLiteral("d:2: \"field\" before any \"table\"");
-    QTest::newRow("unknown directive") << QStringLiteral("table T\nindex 1\n") << QStringLiteral("d:2: unknown directive \"index\"");
-    QTest::newRow("unknown type") << QStringLiteral("table T\nfield A Z9\n") << QStringLiteral("d:2: unknown field type \"Z9\"");
-    QTest::newRow("alpha without length") << QStringLiteral("table T\nfield A A\n") << QStringLiteral("d:2: type A needs a number, as in A10");
-    QTest::newRow("number with a length") << QStringLiteral("table T\nfield A N8\n") << QStringLiteral("d:2: type N takes no number");
-    QTest::newRow("field twice") << QStringLiteral("table T\nfield A I\nfield a S\n") << QStringLiteral("d:3: field a is declared twice");
-    QTest::newRow("table twice") << QStringLiteral("table T\nfield A I\ntable t.db\n") << QStringLiteral("d:3: table t.db is described twice");
-    QTest::newRow("no fields") << QStringLiteral("table T\n\ntable U\nfield A I\n") << QStringLiteral("d:1: table T.DB has no fields");
-    QTest::newRow("row before fields") << QStringLiteral("table T\n| 1 |\n") << QStringLiteral("d:2: a row before the fields of T.DB");
-    QTest::newRow("field after rows") << head + QStringLiteral("| 1 | |\nfield G S\n") << QStringLiteral("d:5: fields come before \"columns\" and rows");
-    QTest::newRow("too few values") << head + QStringLiteral("| 1 |\n") << QStringLiteral("d:4: 1 values for 2 columns");
-    QTest::newRow("row not closed") << head + QStringLiteral("| 1 | 01/01/2024\n") << QStringLiteral("d:4: a row ends with \"|\"");
-    QTest::newRow("bad date") << head + QStringLiteral("| 1 | 31/02/2024 |\n") << QStringLiteral("d:4: field F: \"31/02/2024\" is not a date dd/mm/yyyy");
-    QTest::newRow("bad integer") << head + QStringLiteral("| uno | |\n") << QStringLiteral("d:4: field COD: \"uno\" is not an integer");
-    QTest::newRow("unknown column") << head + QStringLiteral("columns COD NOMBRE\n") << QStringLiteral("d:4: table T.DB has no field NOMBRE");
-    QTest::newRow("unknown escape") << head + QStringLiteral("| 1\\x | |\n") << QStringLiteral("d:4: unknown escape \\x");
-    QTest::newRow("bad option") << QStringLiteral("table T\nkey uno\n") << QStringLiteral("d:2: \"key\" takes a number");
+    QTest::newRow("before any table") << QStringLiteral("\nfield A I\n")
+                                      << QStringLiteral("d:2: \"field\" before any \"table\"");
+    QTest::newRow("unknown directive") << QStringLiteral("table T\nindex 1\n")
+                                       << QStringLiteral("d:2: unknown directive \"index\"");
+    QTest::newRow("unknown type") << QStringLiteral("table T\nfield A Z9\n")
+                                  << QStringLiteral("d:2: unknown field type \"Z9\"");
+    QTest::newRow("alpha without length")
+        << QStringLiteral("table T\nfield A A\n") << QStringLiteral("d:2: type A needs a number, as in A10");
+    QTest::newRow("number with a length")
+        << QStringLiteral("table T\nfield A N8\n") << QStringLiteral("d:2: type N takes no number");
+    QTest::newRow("field twice") << QStringLiteral("table T\nfield A I\nfield a S\n")
+                                 << QStringLiteral("d:3: field a is declared twice");
+    QTest::newRow("table twice") << QStringLiteral("table T\nfield A I\ntable t.db\n")
+                                 << QStringLiteral("d:3: table t.db is described twice");
+    QTest::newRow("no fields") << QStringLiteral("table T\n\ntable U\nfield A I\n")
+                               << QStringLiteral("d:1: table T.DB has no fields");
+    QTest::newRow("row before fields") << QStringLiteral("table T\n| 1 |\n")
+                                       << QStringLiteral("d:2: a row before the fields of T.DB");
+    QTest::newRow("field after rows") << head + QStringLiteral("| 1 | |\nfield G S\n")
+                                      << QStringLiteral("d:5: fields come before \"columns\" and rows");
+    QTest::newRow("too few values") << head + QStringLiteral("| 1 |\n")
+                                    << QStringLiteral("d:4: 1 values for 2 columns");
+    QTest::newRow("row not closed") << head + QStringLiteral("| 1 | 01/01/2024\n")
+                                    << QStringLiteral("d:4: a row ends with \"|\"");
+    QTest::newRow("bad date") << head + QStringLiteral("| 1 | 31/02/2024 |\n")
+                              << QStringLiteral("d:4: field F: \"31/02/2024\" is not a date dd/mm/yyyy");
+    QTest::newRow("bad integer") << head + QStringLiteral("| uno | |\n")
+                                 << QStringLiteral("d:4: field COD: \"uno\" is not an integer");
+    QTest::newRow("unknown column") << head + QStringLiteral("columns COD NOMBRE\n")
+                                    << QStringLiteral("d:4: table T.DB has no field NOMBRE");
+    QTest::newRow("unknown escape") << head + QStringLiteral("| 1\\x | |\n")
+                                    << QStringLiteral("d:4: unknown escape \\x");
+    QTest::newRow("bad option") << QStringLiteral("table T\nkey uno\n")
+                                << QStringLiteral("d:2: \"key\" takes a number");
 }
 
 void TestMakeDb::parseErrors()
@@ -147,7 +165,10 @@ public:
                 return row.value(i);
         qFatal("no field %s in %s", name, qPrintable(m_table.path));
     }
-    Money money(const QList<QVariant> &row, const char *name) const { return Money::fromDouble(at(row, name).toDouble()); }
+    Money money(const QList<QVariant> &row, const char *name) const
+    {
+        return Money::fromDouble(at(row, name).toDouble());
+    }
 
 private:
     data::TableData m_table;
@@ -207,10 +228,13 @@ void TestMakeDb::demoOffice()
 {
     QTemporaryDir dir;
     QString error;
-    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral(
-        "Admin.DB Edificio.DB Propieta.DB CtaEdificio.DB Liquidacion.DB Planillas.DB CtaCte.DB Encargados.DB "
-        "Tareas.DB Sueldos.DB SueldosD.DB Caja_Ed.DB Juicios.db Consejo.db Accounts.DB Resumen.DB Rubros.DB "
-        "Bancos.DB PERIODOS.DB Saldos.db IrvaMailer.db Contratos.db"), &error);
+    QMap<QString, Rows> t = readDemoOffice(
+        dir.path(),
+        QStringLiteral(
+            "Admin.DB Edificio.DB Propieta.DB CtaEdificio.DB Liquidacion.DB Planillas.DB CtaCte.DB Encargados.DB "
+            "Tareas.DB Sueldos.DB SueldosD.DB Caja_Ed.DB Juicios.db Consejo.db Accounts.DB Resumen.DB Rubros.DB "
+            "Bancos.DB PERIODOS.DB Saldos.db IrvaMailer.db Contratos.db"),
+        &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];
@@ -234,7 +258,8 @@ void TestMakeDb::demoOffice()
     QVERIFY(settlements.at(latest[12], "NOTAS").toString().startsWith(QStringLiteral("{\\rtf1")));
     QList<int> dueTogether;
     for (const auto &row : settlements.rows())
-        if (settlements.at(row, "EDIFICIO").toInt() == 12 && settlements.at(row, "VENCE") == settlements.at(latest[12], "VENCE"))
+        if (settlements.at(row, "EDIFICIO").toInt() == 12
+            && settlements.at(row, "VENCE") == settlements.at(latest[12], "VENCE"))
             dueTogether.append(settlements.at(row, "CUENTA").toInt());
     QCOMPARE(dueTogether, (QList<int>{0, 1}));
     QCOMPARE(QFileInfo(QDir(dir.path()).filePath(QStringLiteral("CtaEdificio.MB"))).size() % 4096, 0);
@@ -316,7 +341,8 @@ void TestMakeDb::demoOfficeApportionment()
 {
     QTemporaryDir dir;
     QString error;
-    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral("Edificio.DB CtaEdificio.DB Liquidacion.DB"), &error);
+    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral("Edificio.DB CtaEdificio.DB Liquidacion.DB"),
+                                           &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];
     const Rows &settlements = t[QStringLiteral("CtaEdificio.DB")];
@@ -346,7 +372,8 @@ void TestMakeDb::demoOfficeApportionment()
         const int building = settlements.at(row, "EDIFICIO").toInt();
         if (!rounds.contains(building) || settlements.at(row, "VENCE") != latestDue.value(building))
             continue;
-        accounts.insert({building, settlements.at(row, "PLANILLA").toInt(), settlements.at(row, "CUENTA").toInt()}, row);
+        accounts.insert({building, settlements.at(row, "PLANILLA").toInt(), settlements.at(row, "CUENTA").toInt()},
+                        row);
         accountsDue[building].append(settlements.at(row, "CUENTA").toInt());
     }
     QVERIFY(accountsDue.values().contains(QList<int>{0, 1, 10}));
@@ -364,7 +391,8 @@ void TestMakeDb::demoOfficeApportionment()
             const QByteArray columnField = numbered("TOTAL_COL", n);
             const double share = settled.at(row, numbered("COEF", n).constData()).toDouble();
             const Money column = settled.money(row, columnField.constData());
-            const Money expected = settlements.money(accounts[key], columnField.constData()) * static_cast<long double>(share);
+            const Money expected = settlements.money(accounts[key], columnField.constData())
+                * static_cast<long double>(share);
             QVERIFY2(qAbs((column - expected).units()) <= Money::kScale / 200, (owner + ' ' + columnField).constData());
             sums[n - 1] += share;
             expenses += column;
@@ -383,8 +411,8 @@ void TestMakeDb::demoOfficeApportionment()
     for (auto it = shares.cbegin(); it != shares.cend(); ++it)
         for (int n = 1; n <= 5; ++n)
             if (!settlements.money(accounts[it.key()], numbered("TOTAL_COL", n).constData()).isZero())
-                QVERIFY2(qAbs(it.value()[n - 1] - 1.0) < 1e-5, qPrintable(QStringLiteral("building %1 column %2")
-                                                                             .arg(std::get<0>(it.key())).arg(n)));
+                QVERIFY2(qAbs(it.value()[n - 1] - 1.0) < 1e-5,
+                         qPrintable(QStringLiteral("building %1 column %2").arg(std::get<0>(it.key())).arg(n)));
 }
 
 // The expense sheets hold together as a real office's do, and show every kind
@@ -398,8 +426,9 @@ void TestMakeDb::demoOfficeExpenseSheets()
 {
     QTemporaryDir dir;
     QString error;
-    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral(
-        "Edificio.DB CtaEdificio.DB Planillas.DB Rubros.DB Encargados.DB Tareas.DB Sueldos.DB"), &error);
+    QMap<QString, Rows> t = readDemoOffice(
+        dir.path(),
+        QStringLiteral("Edificio.DB CtaEdificio.DB Planillas.DB Rubros.DB Encargados.DB Tareas.DB Sueldos.DB"), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QMap<int, int> pageColumns; // the page variant's columns per building: 0 prints as 1
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];

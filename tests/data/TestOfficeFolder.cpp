@@ -34,27 +34,30 @@ void TestOfficeFolder::folders_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<bool>("installed");
-    QTest::addColumn<QByteArray>("choiceFile");  // empty: no file
-    QTest::addColumn<QString>("working");        // relative to the temporary folder
+    QTest::addColumn<QByteArray>("choiceFile"); // empty: no file
+    QTest::addColumn<QString>("working");       // relative to the temporary folder
     QTest::addColumn<QString>("besideProgram");
     QTest::addColumn<bool>("perUser");
 
     QTest::newRow("copy in a folder: working folder and program folder")
         << QString() << false << QByteArray() << QStringLiteral("cwd") << QStringLiteral("copy/bin") << false;
     QTest::newRow("copy in a folder ignores the per-user choice")
-        << QString() << false << QByteArray("[Oficina]\nCarpeta=/elegida\n") << QStringLiteral("cwd") << QStringLiteral("copy/bin") << false;
+        << QString() << false << QByteArray("[Oficina]\nCarpeta=/elegida\n") << QStringLiteral("cwd")
+        << QStringLiteral("copy/bin") << false;
     QTest::newRow("installed: the per-user default")
-        << QString() << true << QByteArray() << QStringLiteral("user/Irvalta") << QStringLiteral("user/Irvalta") << true;
-    QTest::newRow("installed: the folder the user chose, relative to its file")
-        << QString() << true << QByteArray("[Oficina]\r\nCarpeta=elegida\r\n") << QStringLiteral("elegida") << QStringLiteral("elegida")
+        << QString() << true << QByteArray() << QStringLiteral("user/Irvalta") << QStringLiteral("user/Irvalta")
         << true;
+    QTest::newRow("installed: the folder the user chose, relative to its file")
+        << QString() << true << QByteArray("[Oficina]\r\nCarpeta=elegida\r\n") << QStringLiteral("elegida")
+        << QStringLiteral("elegida") << true;
     QTest::newRow("installed: a blank choice is the default")
-        << QString() << true << QByteArray("[Oficina]\nCarpeta=\n") << QStringLiteral("user/Irvalta") << QStringLiteral("user/Irvalta") << true;
+        << QString() << true << QByteArray("[Oficina]\nCarpeta=\n") << QStringLiteral("user/Irvalta")
+        << QStringLiteral("user/Irvalta") << true;
     QTest::newRow("--office relative to the working folder")
-        << QStringLiteral("oficina") << true << QByteArray("[Oficina]\nCarpeta=/elegida\n") << QStringLiteral("cwd/oficina")
-        << QStringLiteral("cwd/oficina") << false;
-    QTest::newRow("--office in a copy in a folder")
-        << QStringLiteral("../oficina/") << false << QByteArray() << QStringLiteral("oficina") << QStringLiteral("oficina") << false;
+        << QStringLiteral("oficina") << true << QByteArray("[Oficina]\nCarpeta=/elegida\n")
+        << QStringLiteral("cwd/oficina") << QStringLiteral("cwd/oficina") << false;
+    QTest::newRow("--office in a copy in a folder") << QStringLiteral("../oficina/") << false << QByteArray()
+                                                    << QStringLiteral("oficina") << QStringLiteral("oficina") << false;
 }
 
 void TestOfficeFolder::folders()
@@ -115,7 +118,8 @@ void TestOfficeFolder::firstStartMakesTheFolder()
     // A file where the folder should be cannot become one.
     const QString blocked = m_dir.filePath(QStringLiteral("archivo"));
     QVERIFY(writeFile(blocked, "x"));
-    const irvalta::Status refused = irvalta::data::makeOfficeFolder({blocked + QStringLiteral("/Irvalta"), blocked, true});
+    const irvalta::Status refused = irvalta::data::makeOfficeFolder(
+        {blocked + QStringLiteral("/Irvalta"), blocked, true});
     QVERIFY(!refused);
     QVERIFY(refused.error().contains(QStringLiteral("No se pudo crear la carpeta de la oficina")));
 }

@@ -15,8 +15,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
-#include <csignal>
 #include <climits>
+#include <csignal>
 
 using namespace irvalta;
 using data::FieldDef;
@@ -28,7 +28,10 @@ Q_DECLARE_METATYPE(FieldKind)
 
 namespace {
 
-quint16 le16(const QByteArray &b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
+quint16 le16(const QByteArray &b, int at)
+{
+    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+}
 void setLe16(QByteArray &b, int at, int v)
 {
     b[at] = char(v & 0xFF);
@@ -109,7 +112,10 @@ void TestParadox::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TestParadox::cleanup() { m_dir.reset(); }
+void TestParadox::cleanup()
+{
+    m_dir.reset();
+}
 
 // Each value is written next to an empty one and read back by our reader
 // and, as a second opinion, by pxlib (its raw Paradox values: day numbers,
@@ -129,41 +135,56 @@ void TestParadox::fieldKindRoundTrip_data()
     const QString memo5000 = repeated(QStringLiteral("{\\rtf1\\ansi Nota %1 del consorcio, año 2024.}\r\n"), 120);
     const QByteArray binary = QByteArray::fromHex("00ff00017f80") + QByteArray(200, '\x05');
 
-    QTest::newRow("alpha") << FieldKind::Alpha << 20 << 0 << QVariant(QStringLiteral("Consorcio")) << QVariant(QStringLiteral("Consorcio")) << cp("Consorcio");
+    QTest::newRow("alpha") << FieldKind::Alpha << 20 << 0 << QVariant(QStringLiteral("Consorcio"))
+                           << QVariant(QStringLiteral("Consorcio")) << cp("Consorcio");
     QTest::newRow("alpha accented") << FieldKind::Alpha << 40 << 0 << QVariant(accented) << QVariant(accented)
-                                    << QVariant(QByteArray("\xD1" "and\xFA P\xE9rez \x96 \xAB\x80\xBB \xBF\xFC?"));
-    QTest::newRow("alpha full") << FieldKind::Alpha << 5 << 0 << QVariant(QStringLiteral("12345")) << QVariant(QStringLiteral("12345")) << cp("12345");
+                                    << QVariant(QByteArray("\xD1"
+                                                           "and\xFA P\xE9rez \x96 \xAB\x80\xBB \xBF\xFC?"));
+    QTest::newRow("alpha full") << FieldKind::Alpha << 5 << 0 << QVariant(QStringLiteral("12345"))
+                                << QVariant(QStringLiteral("12345")) << cp("12345");
     QTest::newRow("short") << FieldKind::Short << 0 << 0 << QVariant(7) << QVariant(7) << QVariant(7);
-    QTest::newRow("short lowest") << FieldKind::Short << 0 << 0 << QVariant(-32767) << QVariant(-32767) << QVariant(-32767);
+    QTest::newRow("short lowest") << FieldKind::Short << 0 << 0 << QVariant(-32767) << QVariant(-32767)
+                                  << QVariant(-32767);
     QTest::newRow("short zero") << FieldKind::Short << 0 << 0 << QVariant(0) << QVariant(0) << QVariant(0);
-    QTest::newRow("long") << FieldKind::Long << 0 << 0 << QVariant(2147483647) << QVariant(2147483647) << QVariant(2147483647);
+    QTest::newRow("long") << FieldKind::Long << 0 << 0 << QVariant(2147483647) << QVariant(2147483647)
+                          << QVariant(2147483647);
     QTest::newRow("long negative") << FieldKind::Long << 0 << 0 << QVariant(-5) << QVariant(-5) << QVariant(-5);
     QTest::newRow("long zero") << FieldKind::Long << 0 << 0 << QVariant(0) << QVariant(0) << QVariant(0);
     QTest::newRow("autoincrement") << FieldKind::AutoInc << 0 << 0 << QVariant(42) << QVariant(42) << QVariant(42);
     QTest::newRow("number") << FieldKind::Number << 0 << 0 << QVariant(3.5) << QVariant(3.5) << QVariant(3.5);
-    QTest::newRow("number negative") << FieldKind::Number << 0 << 0 << QVariant(-0.001) << QVariant(-0.001) << QVariant(-0.001);
+    QTest::newRow("number negative") << FieldKind::Number << 0 << 0 << QVariant(-0.001) << QVariant(-0.001)
+                                     << QVariant(-0.001);
     QTest::newRow("number zero") << FieldKind::Number << 0 << 0 << QVariant(0.0) << QVariant(0.0) << QVariant(0.0);
-    QTest::newRow("number huge") << FieldKind::Number << 0 << 0 << QVariant(1e300) << QVariant(1e300) << QVariant(1e300);
-    QTest::newRow("money") << FieldKind::Currency << 0 << 0 << QVariant(1234.56) << QVariant(1234.56) << QVariant(1234.56);
-    QTest::newRow("date") << FieldKind::Date << 0 << 0 << QVariant(QDate(2024, 2, 29)) << QVariant(45351.0) << QVariant(738945);
-    QTest::newRow("date as day count") << FieldKind::Date << 0 << 0 << QVariant(45351.75) << QVariant(45351.0) << QVariant(738945);
+    QTest::newRow("number huge") << FieldKind::Number << 0 << 0 << QVariant(1e300) << QVariant(1e300)
+                                 << QVariant(1e300);
+    QTest::newRow("money") << FieldKind::Currency << 0 << 0 << QVariant(1234.56) << QVariant(1234.56)
+                           << QVariant(1234.56);
+    QTest::newRow("date") << FieldKind::Date << 0 << 0 << QVariant(QDate(2024, 2, 29)) << QVariant(45351.0)
+                          << QVariant(738945);
+    QTest::newRow("date as day count") << FieldKind::Date << 0 << 0 << QVariant(45351.75) << QVariant(45351.0)
+                                       << QVariant(738945);
     QTest::newRow("date 30/12/1899") << FieldKind::Date << 0 << 0 << QVariant(0.0) << QVariant(0.0) << QVariant(693594);
-    QTest::newRow("date 01/01/0001") << FieldKind::Date << 0 << 0 << QVariant(QDate(1, 1, 1)) << QVariant(-693593.0) << QVariant(1);
+    QTest::newRow("date 01/01/0001") << FieldKind::Date << 0 << 0 << QVariant(QDate(1, 1, 1)) << QVariant(-693593.0)
+                                     << QVariant(1);
     QTest::newRow("time") << FieldKind::Time << 0 << 0 << QVariant(0.5) << QVariant(0.5) << QVariant(43200000);
     QTest::newRow("time midnight") << FieldKind::Time << 0 << 0 << QVariant(0.0) << QVariant(0.0) << QVariant(0);
-    QTest::newRow("timestamp") << FieldKind::Timestamp << 0 << 0 << QVariant(45351.75) << QVariant(45351.75) << QVariant(63844912800000.0);
+    QTest::newRow("timestamp") << FieldKind::Timestamp << 0 << 0 << QVariant(45351.75) << QVariant(45351.75)
+                               << QVariant(63844912800000.0);
     QTest::newRow("logical true") << FieldKind::Logical << 0 << 0 << QVariant(true) << QVariant(true) << QVariant(true);
-    QTest::newRow("logical false") << FieldKind::Logical << 0 << 0 << QVariant(false) << QVariant(false) << QVariant(false);
+    QTest::newRow("logical false") << FieldKind::Logical << 0 << 0 << QVariant(false) << QVariant(false)
+                                   << QVariant(false);
     QTest::newRow("bcd") << FieldKind::Bcd << 0 << 2 << QVariant(123.45) << QVariant(123.45) << QVariant();
     QTest::newRow("bcd negative") << FieldKind::Bcd << 0 << 4 << QVariant(-0.5) << QVariant(-0.5) << QVariant();
     QTest::newRow("bytes") << FieldKind::Bytes << 4 << 0 << QVariant(QByteArray("\x01\x00\x02", 3))
                            << QVariant(QByteArray("\x01\x00\x02\x00", 4)) << QVariant();
-    QTest::newRow("memo in its leader") << FieldKind::Memo << 20 << 0 << QVariant(QStringLiteral("corta")) << QVariant(QStringLiteral("corta")) << cp("corta");
-    QTest::newRow("memo filling its leader") << FieldKind::Memo << 20 << 0 << QVariant(QStringLiteral("diez letra")) << QVariant(QStringLiteral("diez letra")) << cp("diez letra");
+    QTest::newRow("memo in its leader") << FieldKind::Memo << 20 << 0 << QVariant(QStringLiteral("corta"))
+                                        << QVariant(QStringLiteral("corta")) << cp("corta");
+    QTest::newRow("memo filling its leader") << FieldKind::Memo << 20 << 0 << QVariant(QStringLiteral("diez letra"))
+                                             << QVariant(QStringLiteral("diez letra")) << cp("diez letra");
     QTest::newRow("memo suballocated") << FieldKind::Memo << 15 << 0 << QVariant(memo300) << QVariant(memo300)
                                        << QVariant(cp1252::encode(memo300));
-    QTest::newRow("memo in its own block") << FieldKind::Memo << 11 << 0 << QVariant(memo5000) << QVariant(memo5000)
-                                           << QVariant(memo5000.toLatin1());
+    QTest::newRow("memo in its own block")
+        << FieldKind::Memo << 11 << 0 << QVariant(memo5000) << QVariant(memo5000) << QVariant(memo5000.toLatin1());
     QTest::newRow("formatted memo") << FieldKind::FormattedMemo << 11 << 0 << QVariant(memo300) << QVariant(memo300)
                                     << QVariant(cp1252::encode(memo300));
     QTest::newRow("blob") << FieldKind::Blob << 10 << 0 << QVariant(binary) << QVariant(binary) << QVariant(binary);
@@ -195,8 +216,8 @@ void TestParadox::fieldKindRoundTrip()
 
     if (byPxlib.isValid()) {
         const QString mb = data::companionPath(path, "MB");
-        const auto view = test::readWithPxlib(path, QString(), mb,
-                                              QFile::exists(mb) ? test::MemoAccess::PaddedCopy : test::MemoAccess::None);
+        const auto view = test::readWithPxlib(
+            path, QString(), mb, QFile::exists(mb) ? test::MemoAccess::PaddedCopy : test::MemoAccess::None);
         QVERIFY2(view.error.isEmpty(), qPrintable(view.error));
         QCOMPARE(view.rows.size(), 2);
         QCOMPARE(view.rows[0][0], byPxlib);
@@ -252,17 +273,18 @@ void TestParadox::emptyFieldsReadEmpty()
 {
     TableData table;
     table.fields = {
-        field(QStringLiteral("ALPHA"), FieldKind::Alpha, 10),     field(QStringLiteral("SHORT"), FieldKind::Short),
-        field(QStringLiteral("LONG"), FieldKind::Long),           field(QStringLiteral("AUTO"), FieldKind::AutoInc),
-        field(QStringLiteral("NUMBER"), FieldKind::Number),       field(QStringLiteral("MONEY"), FieldKind::Currency),
-        field(QStringLiteral("DATE"), FieldKind::Date),           field(QStringLiteral("TIME"), FieldKind::Time),
-        field(QStringLiteral("STAMP"), FieldKind::Timestamp),     field(QStringLiteral("LOGICAL"), FieldKind::Logical),
-        field(QStringLiteral("BCD"), FieldKind::Bcd, 0, 2),       field(QStringLiteral("BYTES"), FieldKind::Bytes, 3),
-        field(QStringLiteral("MEMO"), FieldKind::Memo, 11),       field(QStringLiteral("BLOB"), FieldKind::Blob, 10),
+        field(QStringLiteral("ALPHA"), FieldKind::Alpha, 10), field(QStringLiteral("SHORT"), FieldKind::Short),
+        field(QStringLiteral("LONG"), FieldKind::Long),       field(QStringLiteral("AUTO"), FieldKind::AutoInc),
+        field(QStringLiteral("NUMBER"), FieldKind::Number),   field(QStringLiteral("MONEY"), FieldKind::Currency),
+        field(QStringLiteral("DATE"), FieldKind::Date),       field(QStringLiteral("TIME"), FieldKind::Time),
+        field(QStringLiteral("STAMP"), FieldKind::Timestamp), field(QStringLiteral("LOGICAL"), FieldKind::Logical),
+        field(QStringLiteral("BCD"), FieldKind::Bcd, 0, 2),   field(QStringLiteral("BYTES"), FieldKind::Bytes, 3),
+        field(QStringLiteral("MEMO"), FieldKind::Memo, 11),   field(QStringLiteral("BLOB"), FieldKind::Blob, 10),
         field(QStringLiteral("LAST"), FieldKind::Long),
     };
-    const QList<QVariant> zeros{QStringLiteral("x"), 0, 0, 1, 0.0, 0.0, 0.0, 0.0, 1.0, false, 0.0,
-                                QByteArray("\x01", 1), QStringLiteral("m"), QByteArray("b"), 0};
+    const QList<QVariant> zeros{
+        QStringLiteral("x"), 0, 0, 1, 0.0, 0.0, 0.0, 0.0, 1.0, false, 0.0, QByteArray("\x01", 1), QStringLiteral("m"),
+        QByteArray("b"),     0};
     QList<QVariant> empty(table.fields.size());
     empty.last() = 99; // a value after the empty ones
     table.rows = {zeros, empty, zeros};
@@ -331,16 +353,15 @@ void TestParadox::keyOrderWhateverTheBlockOrder()
 {
     QFETCH(QString, layout);
     QFETCH(bool, outOfOrder);
-    const QString description = QStringLiteral(
-        "table CtaEdificio.DB\nkey 2\nrecords-per-block 2\n%1\n"
-        "field PLANILLA I\nfield CUENTA S\nfield NOMBRE A20\n"
-        "| 120 | 0 | Expensas ordinarias |\n"
-        "| -3 | 1 | Ajuste |\n"
-        "| 119 | 2 | Fondo de reserva |\n"
-        "| 7 | 0 | Primera |\n"
-        "| 120 | -1 | Previa |\n"
-        "| 119 | 0 | Marzo |\n"
-        "| 1000 | 0 | Última |\n")
+    const QString description = QStringLiteral("table CtaEdificio.DB\nkey 2\nrecords-per-block 2\n%1\n"
+                                               "field PLANILLA I\nfield CUENTA S\nfield NOMBRE A20\n"
+                                               "| 120 | 0 | Expensas ordinarias |\n"
+                                               "| -3 | 1 | Ajuste |\n"
+                                               "| 119 | 2 | Fondo de reserva |\n"
+                                               "| 7 | 0 | Primera |\n"
+                                               "| 120 | -1 | Previa |\n"
+                                               "| 119 | 0 | Marzo |\n"
+                                               "| 1000 | 0 | Última |\n")
                                     .arg(layout);
     QCOMPARE(makedb::buildFromText(description, m_dir->path()), QString());
     const QString path = m_dir->filePath(QStringLiteral("CtaEdificio.DB"));
@@ -367,8 +388,12 @@ void TestParadox::codePages_data()
     QTest::addColumn<int>("codePage");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("stored"); // empty: not writable
-    QTest::newRow("Windows-1252") << 1252 << QStringLiteral("Peña €") << QByteArray("Pe\xF1" "a \x80");
-    QTest::newRow("DOS 850") << 850 << QStringLiteral("Peña ü") << QByteArray("Pe\xA4" "a \x81");
+    QTest::newRow("Windows-1252") << 1252 << QStringLiteral("Peña €")
+                                  << QByteArray("Pe\xF1"
+                                                "a \x80");
+    QTest::newRow("DOS 850") << 850 << QStringLiteral("Peña ü")
+                             << QByteArray("Pe\xA4"
+                                           "a \x81");
     QTest::newRow("DOS 850 has no euro") << 850 << QStringLiteral("Peña €") << QByteArray();
 }
 
@@ -378,7 +403,8 @@ void TestParadox::codePages()
     QFETCH(QString, text);
     QFETCH(QByteArray, stored);
     TableData table;
-    table.fields = {field(QStringLiteral("NOMBRE"), FieldKind::Alpha, 10), field(QStringLiteral("NOTA"), FieldKind::Memo, 11)};
+    table.fields = {field(QStringLiteral("NOMBRE"), FieldKind::Alpha, 10),
+                    field(QStringLiteral("NOTA"), FieldKind::Memo, 11)};
     table.rows = {{text, text + text}};
     ParadoxLayout layout;
     layout.codePage = codePage;
@@ -410,11 +436,12 @@ void TestParadox::olderVersions()
 {
     QFETCH(int, version);
     QFETCH(int, versionByte);
-    const QString description = QStringLiteral("table Propieta.DB\nversion %1\nkey 1\nblock-size 2\n"
-                                               "field COD N\nfield NOMBRE A30\nfield SALDO $\nfield ALTA D\nfield UF S\nfield NOTAS M1\n"
-                                               "| 1001 | José Núñez | -150.25 | 01/03/2024 | 1 | Debe marzo y abril de 2024, con intereses. |\n"
-                                               "| 1002 | | | | | |\n")
-                                    .arg(version);
+    const QString description =
+        QStringLiteral("table Propieta.DB\nversion %1\nkey 1\nblock-size 2\n"
+                       "field COD N\nfield NOMBRE A30\nfield SALDO $\nfield ALTA D\nfield UF S\nfield NOTAS M1\n"
+                       "| 1001 | José Núñez | -150.25 | 01/03/2024 | 1 | Debe marzo y abril de 2024, con intereses. |\n"
+                       "| 1002 | | | | | |\n")
+            .arg(version);
     QCOMPARE(makedb::buildFromText(description, m_dir->path()), QString());
     const QString path = m_dir->filePath(QStringLiteral("Propieta.DB"));
     QCOMPARE(int(readAll(path).at(0x39)), versionByte);
@@ -422,8 +449,9 @@ void TestParadox::olderVersions()
     const auto table = data::readParadoxTable(path);
     QVERIFY2(table, qPrintable(table.error()));
     QCOMPARE(table->rows.size(), 2);
-    QCOMPARE(table->rows[0], (QList<QVariant>{1001.0, QStringLiteral("José Núñez"), -150.25, 45352.0, 1,
-                                              QStringLiteral("Debe marzo y abril de 2024, con intereses.")}));
+    QCOMPARE(table->rows[0],
+             (QList<QVariant>{1001.0, QStringLiteral("José Núñez"), -150.25, 45352.0, 1,
+                              QStringLiteral("Debe marzo y abril de 2024, con intereses.")}));
     QCOMPARE(table->rows[1], (QList<QVariant>{1002.0, {}, {}, {}, {}, {}}));
 
     const auto view = test::readWithPxlib(path, data::companionPath(path, "PX"), data::companionPath(path, "MB"),
@@ -469,11 +497,12 @@ void TestParadox::memoFileInWholeUnits()
 // fields that are not all zeros.
 void TestParadox::pxlibMisreadsEmptyLongs()
 {
-    QCOMPARE(makedb::buildFromText(QStringLiteral("table Sueldos.DB\n"
-                                                  "field ID +\nfield ENCARGADO I\nfield PAGO D\nfield HORA T\nfield TOTAL $\n"
-                                                  "| 1 | 12 | 05/03/2024 | 9:30 | 150000 |\n"
-                                                  "| | | | | 1 |\n"),
-                                   m_dir->path()),
+    QCOMPARE(makedb::buildFromText(
+                 QStringLiteral("table Sueldos.DB\n"
+                                "field ID +\nfield ENCARGADO I\nfield PAGO D\nfield HORA T\nfield TOTAL $\n"
+                                "| 1 | 12 | 05/03/2024 | 9:30 | 150000 |\n"
+                                "| | | | | 1 |\n"),
+                 m_dir->path()),
              QString());
     const QString path = m_dir->filePath(QStringLiteral("Sueldos.DB"));
     const auto table = data::readParadoxTable(path);
@@ -493,12 +522,14 @@ void TestParadox::pxlibMisreadsEmptyLongs()
 // byte and pxlib reads it. The reader decodes memo blocks itself.
 void TestParadox::pxlibAbortsOnWholeMemoFiles()
 {
-    QCOMPARE(makedb::buildFromText(QStringLiteral("table CtaEdificio.DB\nkey 1\n"
-                                                  "field PLANILLA I\nfield NOTAS M10\n"
-                                                  "| 1 | {\\\\rtf1\\\\ansi\\\\deff0 {\\\\b Aviso:} se pintará el hall en abril.\\\\par} |\n"
-                                                  "| 2 | breve |\n"),
-                                   m_dir->path()),
-             QString());
+    QCOMPARE(
+        makedb::buildFromText(
+            QStringLiteral("table CtaEdificio.DB\nkey 1\n"
+                           "field PLANILLA I\nfield NOTAS M10\n"
+                           "| 1 | {\\\\rtf1\\\\ansi\\\\deff0 {\\\\b Aviso:} se pintará el hall en abril.\\\\par} |\n"
+                           "| 2 | breve |\n"),
+            m_dir->path()),
+        QString());
     const QString base = m_dir->filePath(QStringLiteral("CtaEdificio"));
     const QString path = base + QStringLiteral(".DB");
     QCOMPARE(QFileInfo(base + QStringLiteral(".MB")).size(), 2 * 4096);
@@ -523,13 +554,14 @@ void TestParadox::pxlibAbortsOnWholeMemoFiles()
 void TestParadox::pxlibMisreadsDeepIndexes()
 {
     const QString rows = QStringLiteral("| 50 | e |\n| 10 | a |\n| 40 | d |\n| 20 | b |\n| 30 | c |\n");
-    QCOMPARE(makedb::buildFromText(QStringLiteral("table Tres.DB\nkey 1\nrecords-per-block 1\nindex-entries-per-block 2\n"
-                                                  "block-order 1 4 2 5 3\nfield COD I\nfield L A1\n")
-                                       + rows
-                                       + QStringLiteral("table Dos.DB\nkey 1\nrecords-per-block 1\nindex-entries-per-block 3\n"
-                                                        "block-order 1 4 2 5 3\nfield COD I\nfield L A1\n")
-                                       + rows,
-                                   m_dir->path()),
+    QCOMPARE(makedb::buildFromText(
+                 QStringLiteral("table Tres.DB\nkey 1\nrecords-per-block 1\nindex-entries-per-block 2\n"
+                                "block-order 1 4 2 5 3\nfield COD I\nfield L A1\n")
+                     + rows
+                     + QStringLiteral("table Dos.DB\nkey 1\nrecords-per-block 1\nindex-entries-per-block 3\n"
+                                      "block-order 1 4 2 5 3\nfield COD I\nfield L A1\n")
+                     + rows,
+                 m_dir->path()),
              QString());
     const QList<QVariant> keys{10, 20, 30, 40, 50};
     for (const char *name : {"Tres", "Dos"}) {
@@ -558,9 +590,25 @@ void TestParadox::pxlibMisreadsDeepIndexes()
 namespace {
 
 enum Damage {
-    Missing, EmptyFile, TextFile, Garbage, IndexFile, CutInHeader, CutInData, BadVersion, ChainLoop,
-    ChainOutside, BadLastRecord, RecordCount, UnknownType, RecordSize, Password, MemoMissing,
-    MemoTruncated, MemoForeign, MemoDeleted,
+    Missing,
+    EmptyFile,
+    TextFile,
+    Garbage,
+    IndexFile,
+    CutInHeader,
+    CutInData,
+    BadVersion,
+    ChainLoop,
+    ChainOutside,
+    BadLastRecord,
+    RecordCount,
+    UnknownType,
+    RecordSize,
+    Password,
+    MemoMissing,
+    MemoTruncated,
+    MemoForeign,
+    MemoDeleted,
 };
 
 } // namespace
@@ -571,26 +619,38 @@ void TestParadox::damagedFiles_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("missing") << int(Missing) << QStringLiteral("no se puede abrir");
-    QTest::newRow("empty") << int(EmptyFile) << QStringLiteral("no es una tabla Paradox (0 bytes, menos que un encabezado de tabla)");
+    QTest::newRow("empty") << int(EmptyFile)
+                           << QStringLiteral("no es una tabla Paradox (0 bytes, menos que un encabezado de tabla)");
     QTest::newRow("text") << int(TextFile) << QStringLiteral("no es una tabla Paradox");
     QTest::newRow("garbage") << int(Garbage) << QStringLiteral("no es una tabla Paradox");
     QTest::newRow("primary index") << int(IndexFile) << QStringLiteral("es un índice primario (.PX), no una tabla");
-    QTest::newRow("cut in the header") << int(CutInHeader) << QStringLiteral("encabezado dañado (tamaño del encabezado 2048, tamaño del archivo 100)");
-    QTest::newRow("cut in the data") << int(CutInData) << QStringLiteral("archivo cortado: el encabezado indica 4 bloques y el archivo tiene 3");
+    QTest::newRow("cut in the header") << int(
+        CutInHeader) << QStringLiteral("encabezado dañado (tamaño del encabezado 2048, tamaño del archivo 100)");
+    QTest::newRow("cut in the data") << int(
+        CutInData) << QStringLiteral("archivo cortado: el encabezado indica 4 bloques y el archivo tiene 3");
     QTest::newRow("unknown version") << int(BadVersion) << QStringLiteral("no es una tabla Paradox");
     QTest::newRow("chain loop") << int(ChainLoop) << QStringLiteral("la cadena de bloques de datos vuelve al bloque 1");
-    QTest::newRow("chain outside") << int(ChainOutside) << QStringLiteral("la cadena de bloques de datos lleva al bloque 99 de 4");
-    QTest::newRow("bad block header") << int(BadLastRecord) << QStringLiteral("bloque de datos 1: la posición 5 del último registro no es un límite de registro");
-    QTest::newRow("record count") << int(RecordCount) << QStringLiteral("el encabezado indica 8 registros y los bloques de datos tienen 7");
-    QTest::newRow("unknown field type") << int(UnknownType) << QStringLiteral("el campo 2 tiene un tipo desconocido 0x30");
+    QTest::newRow("chain outside") << int(ChainOutside)
+                                   << QStringLiteral("la cadena de bloques de datos lleva al bloque 99 de 4");
+    QTest::newRow("bad block header")
+        << int(BadLastRecord)
+        << QStringLiteral("bloque de datos 1: la posición 5 del último registro no es un límite de registro");
+    QTest::newRow("record count") << int(RecordCount)
+                                  << QStringLiteral("el encabezado indica 8 registros y los bloques de datos tienen 7");
+    QTest::newRow("unknown field type") << int(UnknownType)
+                                        << QStringLiteral("el campo 2 tiene un tipo desconocido 0x30");
     QTest::newRow("record size") << int(RecordSize) << QStringLiteral("encabezado dañado (tamaño de registro");
     QTest::newRow("password") << int(Password) << QStringLiteral("la tabla está protegida con contraseña");
-    QTest::newRow("memo file missing") << int(MemoMissing)
-                                       << QStringLiteral("bloque de datos 1, registro 1, campo NOTAS: falta el archivo de memos Danada.MB");
-    QTest::newRow("memo file cut") << int(MemoTruncated)
-                                   << QStringLiteral("bloque de datos 1, registro 1, campo NOTAS: el memo de 37 bytes queda fuera de Danada.MB");
-    QTest::newRow("memo file foreign") << int(MemoForeign) << QStringLiteral("campo NOTAS: Danada.MB no es un archivo de memos de Paradox");
-    QTest::newRow("memo deleted") << int(MemoDeleted) << QStringLiteral("campo NOTAS: el memo fue borrado de Danada.MB");
+    QTest::newRow("memo file missing")
+        << int(MemoMissing)
+        << QStringLiteral("bloque de datos 1, registro 1, campo NOTAS: falta el archivo de memos Danada.MB");
+    QTest::newRow("memo file cut")
+        << int(MemoTruncated)
+        << QStringLiteral("bloque de datos 1, registro 1, campo NOTAS: el memo de 37 bytes queda fuera de Danada.MB");
+    QTest::newRow("memo file foreign") << int(MemoForeign)
+                                       << QStringLiteral("campo NOTAS: Danada.MB no es un archivo de memos de Paradox");
+    QTest::newRow("memo deleted") << int(MemoDeleted)
+                                  << QStringLiteral("campo NOTAS: el memo fue borrado de Danada.MB");
 }
 
 void TestParadox::damagedFiles()
@@ -612,29 +672,65 @@ void TestParadox::damagedFiles()
     const auto block = [&](int number) { return block1 + (number - 1) * 4096; };
     QRandomGenerator random(42);
     switch (Damage(damage)) {
-    case Missing: QVERIFY(QFile::remove(path)); break;
-    case EmptyFile: db.clear(); break;
-    case TextFile: db = QByteArray("EDIFICIO;NOMBRE;DIRECCION\r\n1;Torre Alvear;Av. Alvear 1234\r\n").repeated(40); break;
+    case Missing:
+        QVERIFY(QFile::remove(path));
+        break;
+    case EmptyFile:
+        db.clear();
+        break;
+    case TextFile:
+        db = QByteArray("EDIFICIO;NOMBRE;DIRECCION\r\n1;Torre Alvear;Av. Alvear 1234\r\n").repeated(40);
+        break;
     case Garbage:
         db = QByteArray(8192, '\0');
         for (char &c : db)
             c = char(random.bounded(256));
         break;
-    case IndexFile: path = m_dir->filePath(QStringLiteral("Danada.PX")); break;
-    case CutInHeader: db.truncate(100); break;
-    case CutInData: db.truncate(block(4) + 100); break;
-    case BadVersion: db[0x39] = char(0x20); break;
-    case ChainLoop: setLe16(db, block(4), 1); break;
-    case ChainOutside: setLe16(db, block(2), 99); break;
-    case BadLastRecord: setLe16(db, block(1) + 4, 5); break;
-    case RecordCount: db[6] = char(8); break;
-    case UnknownType: db[0x78 + 2] = char(0x30); break;
-    case RecordSize: setLe16(db, 0, le16(db, 0) + 1); break;
-    case Password: db[0x5C] = char(0x5A); break;
-    case MemoMissing: QVERIFY(QFile::remove(mbPath)); break;
-    case MemoTruncated: mb.truncate(4096); break;
-    case MemoForeign: mb[0] = 'X'; break;
-    case MemoDeleted: mb[4096 + 12 + 5 * 63 + 4] = 0; break;
+    case IndexFile:
+        path = m_dir->filePath(QStringLiteral("Danada.PX"));
+        break;
+    case CutInHeader:
+        db.truncate(100);
+        break;
+    case CutInData:
+        db.truncate(block(4) + 100);
+        break;
+    case BadVersion:
+        db[0x39] = char(0x20);
+        break;
+    case ChainLoop:
+        setLe16(db, block(4), 1);
+        break;
+    case ChainOutside:
+        setLe16(db, block(2), 99);
+        break;
+    case BadLastRecord:
+        setLe16(db, block(1) + 4, 5);
+        break;
+    case RecordCount:
+        db[6] = char(8);
+        break;
+    case UnknownType:
+        db[0x78 + 2] = char(0x30);
+        break;
+    case RecordSize:
+        setLe16(db, 0, le16(db, 0) + 1);
+        break;
+    case Password:
+        db[0x5C] = char(0x5A);
+        break;
+    case MemoMissing:
+        QVERIFY(QFile::remove(mbPath));
+        break;
+    case MemoTruncated:
+        mb.truncate(4096);
+        break;
+    case MemoForeign:
+        mb[0] = 'X';
+        break;
+    case MemoDeleted:
+        mb[4096 + 12 + 5 * 63 + 4] = 0;
+        break;
     }
     if (QFile::exists(path) && damage != IndexFile)
         QVERIFY(writeFile(path, db));
@@ -658,25 +754,33 @@ void TestParadox::writerRefuses_data()
 
     const QString head = QStringLiteral("table T.DB\nkey 1\nfield COD S\nfield NOMBRE A5\n");
     QTest::newRow("text too long") << head + QStringLiteral("| 1 | Rivadavia |\n")
-                                   << QStringLiteral("T.DB: fila 1, campo NOMBRE: \"Rivadavia\" tiene más de 5 caracteres");
-    QTest::newRow("text outside the code page") << head + QStringLiteral("| 1 | 東京 |\n")
-                                                << QStringLiteral("T.DB: fila 1, campo NOMBRE: \"東京\" no se puede escribir en la página de códigos 1252");
-    QTest::newRow("short out of range") << head + QStringLiteral("| 1 | a |\n| 40000 | b |\n")
-                                        << QStringLiteral("T.DB: fila 2, campo COD: 40000 no es un entero corto (de -32767 a 32767)");
+                                   << QStringLiteral(
+                                          "T.DB: fila 1, campo NOMBRE: \"Rivadavia\" tiene más de 5 caracteres");
+    QTest::newRow("text outside the code page")
+        << head + QStringLiteral("| 1 | 東京 |\n")
+        << QStringLiteral("T.DB: fila 1, campo NOMBRE: \"東京\" no se puede escribir en la página de códigos 1252");
+    QTest::newRow("short out of range")
+        << head + QStringLiteral("| 1 | a |\n| 40000 | b |\n")
+        << QStringLiteral("T.DB: fila 2, campo COD: 40000 no es un entero corto (de -32767 a 32767)");
     QTest::newRow("duplicate key") << head + QStringLiteral("| 1 | a |\n| 2 | b |\n| 1 | c |\n")
                                    << QStringLiteral("T.DB: las filas 1 y 3 tienen la misma clave primaria");
-    QTest::newRow("memo in the key") << QStringLiteral("table T.DB\nkey 1\nfield NOTA M5\n")
-                                     << QStringLiteral("T.DB: campo NOTA: un campo de tipo memo no puede formar parte de la clave");
-    QTest::newRow("block order") << head + QStringLiteral("records-per-block 1\nblock-order 1 1\n| 1 | a |\n| 2 | b |\n")
-                                 << QStringLiteral("T.DB: el orden de bloques debe nombrar una vez cada uno de los 2 bloques de datos");
-    QTest::newRow("no logical in Paradox 4") << QStringLiteral("table T.DB\nversion 4\nfield BOLETA L\n")
-                                             << QStringLiteral("T.DB: campo BOLETA: Paradox 4 no tiene campos de tipo lógico");
+    QTest::newRow("memo in the key")
+        << QStringLiteral("table T.DB\nkey 1\nfield NOTA M5\n")
+        << QStringLiteral("T.DB: campo NOTA: un campo de tipo memo no puede formar parte de la clave");
+    QTest::newRow("block order")
+        << head + QStringLiteral("records-per-block 1\nblock-order 1 1\n| 1 | a |\n| 2 | b |\n")
+        << QStringLiteral("T.DB: el orden de bloques debe nombrar una vez cada uno de los 2 bloques de datos");
+    QTest::newRow("no logical in Paradox 4")
+        << QStringLiteral("table T.DB\nversion 4\nfield BOLETA L\n")
+        << QStringLiteral("T.DB: campo BOLETA: Paradox 4 no tiene campos de tipo lógico");
     QTest::newRow("name too long") << QStringLiteral("table T.DB\nfield DESCRIPCION_ANTERIOR_LARGA A5\n")
                                    << QStringLiteral("T.DB: campo 1: un nombre tiene de 1 a 25 caracteres");
-    QTest::newRow("record over a block") << QStringLiteral("table T.DB\nblock-size 1\nfield A A255\nfield B A255\nfield C A255\nfield D A255\n")
-                                         << QStringLiteral("T.DB: un registro de 1020 bytes no cabe en un bloque de 1 KiB");
+    QTest::newRow("record over a block")
+        << QStringLiteral("table T.DB\nblock-size 1\nfield A A255\nfield B A255\nfield C A255\nfield D A255\n")
+        << QStringLiteral("T.DB: un registro de 1020 bytes no cabe en un bloque de 1 KiB");
     QTest::newRow("too many keys") << QStringLiteral("table T.DB\nkey 3\nfield A S\nfield B S\n")
-                                   << QStringLiteral("T.DB: 3 campos de clave (de 0 a 16, y no más que la cantidad de campos)");
+                                   << QStringLiteral(
+                                          "T.DB: 3 campos de clave (de 0 a 16, y no más que la cantidad de campos)");
 }
 
 void TestParadox::writerRefuses()
@@ -693,15 +797,18 @@ void TestParadox::writeReplacesTheTableWhole()
 {
     const QString path = m_dir->filePath(QStringLiteral("IrvaMailer.db"));
     TableData table;
-    table.fields = {field(QStringLiteral("CONSORCIO"), FieldKind::Short), field(QStringLiteral("BOLETA"), FieldKind::Alpha, 100)};
+    table.fields = {field(QStringLiteral("CONSORCIO"), FieldKind::Short),
+                    field(QStringLiteral("BOLETA"), FieldKind::Alpha, 100)};
     table.keyFieldCount = 1;
     table.rows = {{3, QStringLiteral("C:\\Irvalta\\Boletas\\Alvear.QR2")}, {1, QStringLiteral("Boleta.QR2")}};
     QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{QStringLiteral("IrvaMailer.db"), QStringLiteral("IrvaMailer.px")}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("IrvaMailer.db"), QStringLiteral("IrvaMailer.px")}));
 
     table.rows.append({2, QStringLiteral("Rivadavia.QR2")});
     QCOMPARE(data::writeParadoxTable(path, table).error(), QString());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), (QStringList{QStringLiteral("IrvaMailer.db"), QStringLiteral("IrvaMailer.px")}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("IrvaMailer.db"), QStringLiteral("IrvaMailer.px")}));
     auto back = data::readParadoxTable(path);
     QVERIFY2(back, qPrintable(back.error()));
     QCOMPARE(column(*back, 0), (QList<QVariant>{1, 2, 3}));

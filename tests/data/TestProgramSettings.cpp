@@ -12,9 +12,7 @@
 using irvalta::data::readProgramSetting;
 using irvalta::data::writeProgramSetting;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void TestProgramSettings::init()
 {
@@ -23,7 +21,7 @@ void TestProgramSettings::init()
 
 void TestProgramSettings::writeKeepsTheRestOfTheFile_data()
 {
-    QTest::addColumn<QByteArray>("before");  // empty: no file
+    QTest::addColumn<QByteArray>("before"); // empty: no file
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
 
@@ -34,36 +32,27 @@ void TestProgramSettings::writeKeepsTheRestOfTheFile_data()
         << QByteArray("; ubicaci\xf3n de las tablas\r\n[Correo]\r\nClaveCifrado=ABC\r\n\r\n"
                       "[basededatos]\r\n  irva =/srv/tablas\r\n# fin\r\n");
     QTest::newRow("the last of two lines is the one that counts")
-        << QByteArray("[BaseDeDatos]\r\nIrva=/uno\r\nIrva=/dos\r\n")
-        << QStringLiteral("/tres")
+        << QByteArray("[BaseDeDatos]\r\nIrva=/uno\r\nIrva=/dos\r\n") << QStringLiteral("/tres")
         << QByteArray("[BaseDeDatos]\r\nIrva=/uno\r\nIrva=/tres\r\n");
     QTest::newRow("a commented-out key is left alone")
-        << QByteArray("[BaseDeDatos]\r\n;Irva=/comentada\r\n")
-        << QStringLiteral("/nueva")
+        << QByteArray("[BaseDeDatos]\r\n;Irva=/comentada\r\n") << QStringLiteral("/nueva")
         << QByteArray("[BaseDeDatos]\r\nIrva=/nueva\r\n;Irva=/comentada\r\n");
     QTest::newRow("key added under its section")
-        << QByteArray("[BaseDeDatos]\r\nOtra=1\r\n[Correo]\r\nPuertoTLS=587\r\n")
-        << QStringLiteral("/srv/tablas")
+        << QByteArray("[BaseDeDatos]\r\nOtra=1\r\n[Correo]\r\nPuertoTLS=587\r\n") << QStringLiteral("/srv/tablas")
         << QByteArray("[BaseDeDatos]\r\nIrva=/srv/tablas\r\nOtra=1\r\n[Correo]\r\nPuertoTLS=587\r\n");
     QTest::newRow("section added at the end of a file without a last line end")
-        << QByteArray("[Correo]\r\nPuertoTLS=587")
-        << QStringLiteral("/srv/tablas")
+        << QByteArray("[Correo]\r\nPuertoTLS=587") << QStringLiteral("/srv/tablas")
         << QByteArray("[Correo]\r\nPuertoTLS=587\r\n\r\n[BaseDeDatos]\r\nIrva=/srv/tablas\r\n");
-    QTest::newRow("LF line ends kept")
-        << QByteArray("[Correo]\nPuertoTLS=587\n")
-        << QStringLiteral("/srv/tablas")
-        << QByteArray("[Correo]\nPuertoTLS=587\n\n[BaseDeDatos]\nIrva=/srv/tablas\n");
+    QTest::newRow("LF line ends kept") << QByteArray("[Correo]\nPuertoTLS=587\n") << QStringLiteral("/srv/tablas")
+                                       << QByteArray("[Correo]\nPuertoTLS=587\n\n[BaseDeDatos]\nIrva=/srv/tablas\n");
     QTest::newRow("no file: a new Windows-1252 one")
-        << QByteArray()
-        << QStringLiteral("C:/Administración/Tablas")
+        << QByteArray() << QStringLiteral("C:/Administración/Tablas")
         << QByteArray("[BaseDeDatos]\r\nIrva=C:/Administraci\xf3n/Tablas\r\n");
     QTest::newRow("UTF-8 with its mark stays UTF-8")
-        << QByteArray("\xEF\xBB\xBF; administraci\xC3\xB3n\n[BaseDeDatos]\nIrva=/a\n")
-        << QStringLiteral("/año")
+        << QByteArray("\xEF\xBB\xBF; administraci\xC3\xB3n\n[BaseDeDatos]\nIrva=/a\n") << QStringLiteral("/año")
         << QByteArray("\xEF\xBB\xBF; administraci\xC3\xB3n\n[BaseDeDatos]\nIrva=/a\xC3\xB1o\n");
     QTest::newRow("a value outside the code page turns the file into UTF-8")
-        << QByteArray("; administraci\xf3n\r\n[BaseDeDatos]\r\nIrva=/a\r\n")
-        << QStringLiteral("/tablas/Łódź")
+        << QByteArray("; administraci\xf3n\r\n[BaseDeDatos]\r\nIrva=/a\r\n") << QStringLiteral("/tablas/Łódź")
         << QByteArray("; administraci\xC3\xB3n\r\n[BaseDeDatos]\r\nIrva=/tablas/\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n");
 }
 
@@ -76,10 +65,13 @@ void TestProgramSettings::writeKeepsTheRestOfTheFile()
     QFile::remove(path);
     if (!before.isEmpty())
         QVERIFY(writeFile(path, before));
-    const irvalta::Status written = writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"), value);
+    const irvalta::Status written = writeProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
+                                                        value);
     QVERIFY2(written, qPrintable(written.error()));
     QCOMPARE(readAll(path), after);
-    QCOMPARE(readProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva")).value_or(QStringLiteral("(none)")), value);
+    QCOMPARE(readProgramSetting(path, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"))
+                 .value_or(QStringLiteral("(none)")),
+             value);
 }
 
 void TestProgramSettings::writtenValueReadsBack_data()
@@ -97,7 +89,9 @@ void TestProgramSettings::writtenValueReadsBack()
     const QString path = m_dir.filePath(QStringLiteral("Irvalta.ini"));
     QVERIFY(writeFile(path, "[Ventana]\r\nUltimoConsorcio=3\r\n[Correo]\r\nUltimoConsorcio=9\r\n"));
     QVERIFY(writeProgramSetting(path, QStringLiteral("ventana"), QStringLiteral("ultimoconsorcio"), value));
-    QCOMPARE(readProgramSetting(path, QStringLiteral("Ventana"), QStringLiteral("UltimoConsorcio")).value_or(QStringLiteral("(none)")), value);
+    QCOMPARE(readProgramSetting(path, QStringLiteral("Ventana"), QStringLiteral("UltimoConsorcio"))
+                 .value_or(QStringLiteral("(none)")),
+             value);
     // The same key in another section is another setting.
     QCOMPARE(readProgramSetting(path, QStringLiteral("Correo"), QStringLiteral("UltimoConsorcio")).value_or(QString()),
              QStringLiteral("9"));
@@ -117,8 +111,8 @@ void TestProgramSettings::unreadableFileIsNotOverwritten()
 
     // A file in a folder that does not exist cannot be written.
     const QString nowhere = m_dir.filePath(QStringLiteral("no/existe/Irvalta.ini"));
-    const irvalta::Status unwritten = writeProgramSetting(nowhere, QStringLiteral("BaseDeDatos"), QStringLiteral("Irva"),
-                                                          QStringLiteral("/srv"));
+    const irvalta::Status unwritten = writeProgramSetting(nowhere, QStringLiteral("BaseDeDatos"),
+                                                          QStringLiteral("Irva"), QStringLiteral("/srv"));
     QVERIFY(!unwritten);
     QVERIFY2(unwritten.error().startsWith(QStringLiteral("No se pudo guardar el archivo ") + nowhere),
              qPrintable(unwritten.error()));

@@ -8,8 +8,8 @@
 #include <QTest>
 
 using namespace irvalta::data;
-using irvalta::Money;
 using fixtures::day;
+using irvalta::Money;
 
 namespace {
 
@@ -18,18 +18,18 @@ namespace {
 // does not follow the file.
 const QString &settlementsPath()
 {
-    static const QString path = fixtures::buildTable(QStringLiteral(
-        "table CtaEdificio.DB\n"
-        "key 3\n"
-        "records-per-block 2\n"
-        "block-order reverse\n"
-        "field EDIFICIO I\nfield PLANILLA I\nfield CUENTA I\nfield DESCRIPCIO A40\n"
-        "field VENCE D\nfield TOTAL $\nfield LIQUIDADA L\n"
-        "| 2 | 6  | 2 | Otra             | 15/04/2024 | 10      | F |\n"
-        "| 1 | 10 | 1 | Enero fondo      | 10/02/2024 | 200     | T |\n"
-        "| 1 | 11 | 0 | Febrero          | 10/03/2024 | 1600    | F |\n"
-        "| 2 | 5  | 0 | Peñón marzo      | 15/03/2024 |         |   |\n"
-        "| 1 | 10 | 0 | Enero            | 10/02/2024 | 1500.25 | T |\n"),
+    static const QString path = fixtures::buildTable(
+        QStringLiteral("table CtaEdificio.DB\n"
+                       "key 3\n"
+                       "records-per-block 2\n"
+                       "block-order reverse\n"
+                       "field EDIFICIO I\nfield PLANILLA I\nfield CUENTA I\nfield DESCRIPCIO A40\n"
+                       "field VENCE D\nfield TOTAL $\nfield LIQUIDADA L\n"
+                       "| 2 | 6  | 2 | Otra             | 15/04/2024 | 10      | F |\n"
+                       "| 1 | 10 | 1 | Enero fondo      | 10/02/2024 | 200     | T |\n"
+                       "| 1 | 11 | 0 | Febrero          | 10/03/2024 | 1600    | F |\n"
+                       "| 2 | 5  | 0 | Peñón marzo      | 15/03/2024 |         |   |\n"
+                       "| 1 | 10 | 0 | Enero            | 10/02/2024 | 1500.25 | T |\n"),
         QStringLiteral("CtaEdificio.DB"));
     return path;
 }
@@ -90,7 +90,7 @@ void TestTable::walkPastTheEnds()
         t.next();
         ++steps;
     }
-    QCOMPARE(steps, 5);  // four moves and the one that finds the end
+    QCOMPARE(steps, 5); // four moves and the one that finds the end
     // Past the end the cursor stays on the last row, however often asked.
     t.next();
     t.next();
@@ -100,8 +100,7 @@ void TestTable::walkPastTheEnds()
     QStringList back;
     for (t.last(); !t.bof(); t.prior())
         back.append(t.asText(kDescripcio));
-    QCOMPARE(back.join(QLatin1Char('|')),
-             QStringLiteral("Otra|Peñón marzo|Febrero|Enero fondo|Enero"));
+    QCOMPARE(back.join(QLatin1Char('|')), QStringLiteral("Otra|Peñón marzo|Febrero|Enero fondo|Enero"));
     QVERIFY(t.bof());
     QVERIFY(!t.eof());
     t.prior();
@@ -148,12 +147,12 @@ void TestTable::filteringMovesToTheFirstVisibleRow()
     openSettlements(t);
     t.last();
     t.setFilter(QStringLiteral("(Edificio = 1) and (CUENTA = 0)"));
-    QCOMPARE(t.asText(kDescripcio), QStringLiteral("Otra"));  // not yet filtered: nothing moves
+    QCOMPARE(t.asText(kDescripcio), QStringLiteral("Otra")); // not yet filtered: nothing moves
     t.setFiltered(true);
     QVERIFY(t.bof());
     QCOMPARE(t.asText(kDescripcio), QStringLiteral("Enero"));
     t.last();
-    QCOMPARE(t.asText(kDescripcio), QStringLiteral("Febrero"));  // the latest sheet of the ordinary account
+    QCOMPARE(t.asText(kDescripcio), QStringLiteral("Febrero")); // the latest sheet of the ordinary account
     // A new text while filtered applies at once and moves to the first row.
     t.setFilter(QStringLiteral("(Edificio = 2) and (CUENTA = 0)"));
     QCOMPARE(t.asText(kDescripcio), QStringLiteral("Peñón marzo"));
@@ -295,11 +294,11 @@ void TestTable::missingFieldNamesTableAndField()
 
 void TestTable::conversions_data()
 {
-    QTest::addColumn<QVariant>("text");       // stored in an alpha field
-    QTest::addColumn<QVariant>("number");     // stored in a number field
-    QTest::addColumn<QString>("asText");      // of the number field
-    QTest::addColumn<int>("asInteger");       // of the number field
-    QTest::addColumn<QString>("textAsInteger");  // of the text field, or "error"
+    QTest::addColumn<QVariant>("text");         // stored in an alpha field
+    QTest::addColumn<QVariant>("number");       // stored in a number field
+    QTest::addColumn<QString>("asText");        // of the number field
+    QTest::addColumn<int>("asInteger");         // of the number field
+    QTest::addColumn<QString>("textAsInteger"); // of the text field, or "error"
     QTest::newRow("whole") << QVariant(QStringLiteral("12")) << QVariant(12.0) << "12" << 12 << "12";
     QTest::newRow("half rounds to even, down") << QVariant(QStringLiteral(" 7 ")) << QVariant(2.5) << "2.5" << 2 << "7";
     QTest::newRow("half rounds to even, up") << QVariant(QStringLiteral("-3")) << QVariant(3.5) << "3.5" << 4 << "-3";
@@ -325,7 +324,9 @@ void TestTable::conversions()
             t.asInteger(QStringLiteral("T"));
             QFAIL("no error");
         } catch (const DataError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Tabla Conv.DB: el campo \"T\", que contiene \"x1\", no se puede leer como un entero"));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Tabla Conv.DB: el campo \"T\", que contiene \"x1\", no se puede leer como un entero"));
         }
     } else {
         QCOMPARE(QString::number(t.asInteger(QStringLiteral("T"))), textAsInteger);
@@ -340,9 +341,12 @@ void TestTable::amountsMoneyCannotHoldAreRefused_data()
 {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("1e15") << "1e15" << "1e+15";
-    QTest::newRow("-1e15") << "-1e15" << "-1e+15";
-    QTest::newRow("1e300") << "1e300" << "1e+300";
+    QTest::newRow("1e15") << "1e15"
+                          << "1e+15";
+    QTest::newRow("-1e15") << "-1e15"
+                           << "-1e+15";
+    QTest::newRow("1e300") << "1e300"
+                           << "1e+300";
 }
 
 // An amount beyond 64 bits of ten-thousandths once became about -9.2e14.
@@ -362,27 +366,31 @@ void TestTable::amountsMoneyCannotHoldAreRefused()
         t.asMoney(QStringLiteral("IMPORTE"));
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Tabla Gastos.DB, fila 2: el importe del campo \"IMPORTE\" (%1) excede lo "
-                                             "que el programa puede manejar")
-                                  .arg(shown));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Tabla Gastos.DB, fila 2: el importe del campo \"IMPORTE\" (%1) excede lo "
+                                "que el programa puede manejar")
+                     .arg(shown));
     }
 }
 
 void TestTable::lookupFields()
 {
     Table owners(QStringLiteral("Propieta.DB"));
-    owners.open(fixtures::table(QStringLiteral("Propieta.DB"),
-                                {QStringLiteral("COD I"), QStringLiteral("Edificio I"), QStringLiteral("NOMBRE A60")}, 1,
-                                {{1001, 1, QStringLiteral("Pérez, Ana")},
-                                 {1002, 1, QStringLiteral("Un nombre bastante más largo que cincuenta caracteres, cortado")},
-                                 {2001, 2, QStringLiteral("Gómez")}}));
+    owners.open(
+        fixtures::table(QStringLiteral("Propieta.DB"),
+                        {QStringLiteral("COD I"), QStringLiteral("Edificio I"), QStringLiteral("NOMBRE A60")}, 1,
+                        {{1001, 1, QStringLiteral("Pérez, Ana")},
+                         {1002, 1, QStringLiteral("Un nombre bastante más largo que cincuenta caracteres, cortado")},
+                         {2001, 2, QStringLiteral("Gómez")}}));
     Table liquidacion(QStringLiteral("Liquidacion.DB"));
     liquidacion.addLookupField(QStringLiteral("PropitarioName"), {QStringLiteral("PROPIETARI")}, &owners,
                                {QStringLiteral("COD")}, QStringLiteral("NOMBRE"), 50);
     liquidacion.open(fixtures::table(QStringLiteral("Liquidacion.DB"),
                                      {QStringLiteral("PROPIETARI N"), QStringLiteral("UNIDAD A15")}, 0,
-                                     {{1001.0, QStringLiteral("1A")}, {1002.0, QStringLiteral("1B")},
-                                      {1003.0, QStringLiteral("1C")}, {QVariant(), QStringLiteral("?")},
+                                     {{1001.0, QStringLiteral("1A")},
+                                      {1002.0, QStringLiteral("1B")},
+                                      {1003.0, QStringLiteral("1C")},
+                                      {QVariant(), QStringLiteral("?")},
                                       {2001.0, QStringLiteral("PB")}}));
     // The owner table's own filter and position do not matter nor change.
     owners.setFilter(QStringLiteral("Edificio = 1"));
@@ -391,9 +399,10 @@ void TestTable::lookupFields()
     QStringList names;
     for (liquidacion.first(); !liquidacion.eof(); liquidacion.next())
         names.append(liquidacion.asText(QStringLiteral("propitarioname")));
-    QCOMPARE(names, QStringList({QStringLiteral("Pérez, Ana"),
-                                 QStringLiteral("Un nombre bastante más largo que cincuenta caracte"), QString(),
-                                 QString(), QStringLiteral("Gómez")}));
+    QCOMPARE(
+        names,
+        QStringList({QStringLiteral("Pérez, Ana"), QStringLiteral("Un nombre bastante más largo que cincuenta caracte"),
+                     QString(), QString(), QStringLiteral("Gómez")}));
     QCOMPARE(owners.asInteger(QStringLiteral("COD")), 1002);
     QVERIFY(liquidacion.hasField(QStringLiteral("PropitarioName")));
     QVERIFY(liquidacion.fieldNames().contains(QStringLiteral("PropitarioName")));
@@ -414,8 +423,8 @@ void TestTable::calculatedSaldosTotal()
     saldos.addCalculatedField(QStringLiteral("SaldosTotal"),
                               [](const Table &t) { return QVariant(TDM1::SaldosCalcFields(t)); });
     saldos.open(fixtures::table(QStringLiteral("Saldos.db"),
-                                {QStringLiteral("PROPIETARI N"), QStringLiteral("CUENTA N"), QStringLiteral("SALDO_E N"),
-                                 QStringLiteral("SALDO_I N"), QStringLiteral("SALDO_G N")},
+                                {QStringLiteral("PROPIETARI N"), QStringLiteral("CUENTA N"),
+                                 QStringLiteral("SALDO_E N"), QStringLiteral("SALDO_I N"), QStringLiteral("SALDO_G N")},
                                 2,
                                 {{1001.0, 0.0, 0.1, 0.2, 0.3},
                                  {1002.0, 0.0, 1000.00004, 0.00004, QVariant()},
@@ -427,7 +436,8 @@ void TestTable::calculatedSaldosTotal()
     QCOMPARE(saldos.asFloat(QStringLiteral("SaldosTotal")), 1000.0);
     saldos.findKey({1003.0, 0.0});
     QCOMPARE(saldos.asFloat(QStringLiteral("SaldosTotal")), -37.5);
-    QCOMPARE(saldos.asText(QStringLiteral("SaldosTotal")), QString::number(-37.5).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+    QCOMPARE(saldos.asText(QStringLiteral("SaldosTotal")),
+             QString::number(-37.5).replace(QLatin1Char('.'), QLocale().decimalPoint()));
 }
 
 void TestTable::masterDetail()
@@ -435,14 +445,17 @@ void TestTable::masterDetail()
     Table sueldos(QStringLiteral("Sueldos.DB"));
     Table lines(QStringLiteral("SueldosD.DB"));
     lines.setMaster(&sueldos, QStringLiteral("ID"), QStringLiteral("SUELDO_ID"));
-    sueldos.open(fixtures::table(QStringLiteral("Sueldos.DB"),
-                                 {QStringLiteral("ID +"), QStringLiteral("EDIFICIO I"), QStringLiteral("PERIODO A50")}, 1,
-                                 {{1, 1, QStringLiteral("Enero")}, {2, 1, QStringLiteral("Febrero")},
-                                  {3, 2, QStringLiteral("Enero")}}));
+    sueldos.open(fixtures::table(
+        QStringLiteral("Sueldos.DB"),
+        {QStringLiteral("ID +"), QStringLiteral("EDIFICIO I"), QStringLiteral("PERIODO A50")}, 1,
+        {{1, 1, QStringLiteral("Enero")}, {2, 1, QStringLiteral("Febrero")}, {3, 2, QStringLiteral("Enero")}}));
     lines.open(fixtures::table(QStringLiteral("SueldosD.DB"),
-                               {QStringLiteral("N I"), QStringLiteral("SUELDO_ID I"), QStringLiteral("CONCEPTO A40")}, 1,
-                               {{1, 2, QStringLiteral("Básico feb")}, {2, 1, QStringLiteral("Básico ene")},
-                                {3, 1, QStringLiteral("Antigüedad ene")}, {4, 2, QStringLiteral("Antigüedad feb")},
+                               {QStringLiteral("N I"), QStringLiteral("SUELDO_ID I"), QStringLiteral("CONCEPTO A40")},
+                               1,
+                               {{1, 2, QStringLiteral("Básico feb")},
+                                {2, 1, QStringLiteral("Básico ene")},
+                                {3, 1, QStringLiteral("Antigüedad ene")},
+                                {4, 2, QStringLiteral("Antigüedad feb")},
                                 {5, 9, QStringLiteral("huérfana")}}));
     const auto concepts = [&] {
         QStringList out;
@@ -469,7 +482,7 @@ void TestTable::masterDetail()
     sueldos.setFilter(QStringLiteral("(EDIFICIO = 1) and (PERIODO = 'Febrero')"));
     sueldos.setFiltered(true);
     QCOMPARE(concepts(), QStringLiteral("Básico feb|Antigüedad feb"));
-    QVERIFY(sueldos.findKey({1}) == false);  // hidden by the master's filter
+    QVERIFY(sueldos.findKey({1}) == false); // hidden by the master's filter
     sueldos.setFilter(QStringLiteral("EDIFICIO = 3"));
     QVERIFY(lines.isEmpty());
     sueldos.setFiltered(false);
@@ -500,11 +513,12 @@ void TestTable::editInMemory()
     t.setWritable(true);
     QList<Table::State> states;
     t.setStateChangeHandler([&] { states.append(t.state()); });
-    t.open(fixtures::table(QStringLiteral("IrvaMailer.db"), {QStringLiteral("CONSORCIO S"), QStringLiteral("BOLETA A100")},
-                           1, {{1, QStringLiteral("/a.QR2")}, {3, QVariant()}}));
+    t.open(fixtures::table(QStringLiteral("IrvaMailer.db"),
+                           {QStringLiteral("CONSORCIO S"), QStringLiteral("BOLETA A100")}, 1,
+                           {{1, QStringLiteral("/a.QR2")}, {3, QVariant()}}));
     t.edit();
     t.setValue(QStringLiteral("boleta"), QString(120, QLatin1Char('x')));
-    QCOMPARE(t.asText(QStringLiteral("BOLETA")).size(), 100);  // cut to the field's size
+    QCOMPARE(t.asText(QStringLiteral("BOLETA")).size(), 100); // cut to the field's size
     t.cancel();
     QCOMPARE(t.asText(QStringLiteral("BOLETA")), QStringLiteral("/a.QR2"));
     t.insert();
@@ -514,14 +528,15 @@ void TestTable::editInMemory()
     QCOMPARE(t.recordCount(), 3);
     t.first();
     t.next();
-    QCOMPARE(t.asInteger(QStringLiteral("CONSORCIO")), 2);  // in key order
+    QCOMPARE(t.asInteger(QStringLiteral("CONSORCIO")), 2); // in key order
     t.insert();
     t.setValue(QStringLiteral("CONSORCIO"), 3);
     try {
         t.post();
         QFAIL("no error");
     } catch (const DataError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Tabla IrvaMailer.db: clave repetida, ya existe una fila con CONSORCIO = 3"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Tabla IrvaMailer.db: clave repetida, ya existe una fila con CONSORCIO = 3"));
     }
     QCOMPARE(t.state(), Table::State::Insert);
     t.cancel();
@@ -534,9 +549,10 @@ void TestTable::editInMemory()
     QCOMPARE(t.state(), Table::State::Browse);
     QVERIFY(t.findKey({3}));
     QCOMPARE(t.asText(QStringLiteral("BOLETA")), QStringLiteral("/c.QR2"));
-    QCOMPARE(states, QList<Table::State>({Table::State::Browse, Table::State::Edit, Table::State::Browse,
-                                          Table::State::Insert, Table::State::Browse, Table::State::Insert,
-                                          Table::State::Browse, Table::State::Edit, Table::State::Browse}));
+    QCOMPARE(states,
+             QList<Table::State>({Table::State::Browse, Table::State::Edit, Table::State::Browse, Table::State::Insert,
+                                  Table::State::Browse, Table::State::Insert, Table::State::Browse, Table::State::Edit,
+                                  Table::State::Browse}));
 }
 
 IRVALTA_TEST(TestTable)

@@ -25,8 +25,8 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
@@ -323,8 +323,8 @@ void TestDocumentRun::composesTheSectionsInOrder()
     QCOMPARE(office.state.ClosingFundsTotal, Money());
 
     // Accounts 0, 2 and 10 due on 10/05/2024, sorted as text.
-    QCOMPARE(accounts(office.state), QStringList({QStringLiteral("0/5/12"), QStringLiteral("10/5/12"),
-                                                  QStringLiteral("2/5/12")}));
+    QCOMPARE(accounts(office.state),
+             QStringList({QStringLiteral("0/5/12"), QStringLiteral("10/5/12"), QStringLiteral("2/5/12")}));
     QCOMPARE(office.state.SettlementAccountIndex, 0);
 
     // The settlement table is back on the selected settlement.
@@ -344,15 +344,15 @@ void TestDocumentRun::buildingWithoutStaffHasNoReceipts()
     QVERIFY(office.build());
     QVERIFY(office.select(27));
     QCOMPARE(office.state.ExpenseColumnCount, 1);
-    QCOMPARE(office.composition(),
-             QStringList({QStringLiteral("TFormReportPortada"), QStringLiteral("TFormReportSueldosYAportes"),
-                          QStringLiteral("TFormReportGastosPagados"), QStringLiteral("TFormReportEstadoFinanciero"),
-                          QStringLiteral("TFormReportEstadoFinancieroOC"),
-                          QStringLiteral("TFormReportMovimientosBancarios"),
-                          QStringLiteral("TFormReportEstadoPatrimonial"), QStringLiteral("TFormReportJuicios"),
-                          QStringLiteral("TFormReportNotas"), QStringLiteral("TFormPageFooter"),
-                          QStringLiteral("TFormReportProrrateos"), QStringLiteral("TFormReportFormasdePago"),
-                          QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
+    QCOMPARE(
+        office.composition(),
+        QStringList({QStringLiteral("TFormReportPortada"), QStringLiteral("TFormReportSueldosYAportes"),
+                     QStringLiteral("TFormReportGastosPagados"), QStringLiteral("TFormReportEstadoFinanciero"),
+                     QStringLiteral("TFormReportEstadoFinancieroOC"), QStringLiteral("TFormReportMovimientosBancarios"),
+                     QStringLiteral("TFormReportEstadoPatrimonial"), QStringLiteral("TFormReportJuicios"),
+                     QStringLiteral("TFormReportNotas"), QStringLiteral("TFormPageFooter"),
+                     QStringLiteral("TFormReportProrrateos"), QStringLiteral("TFormReportFormasdePago"),
+                     QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
     QCOMPARE(office.dm->Encargados.recordCount(), 0);
     QCOMPARE(office.dm->Juicios.filter(), QStringLiteral("CONSORCIO = 27"));
     QCOMPARE(accounts(office.state), QStringList({QStringLiteral("0/3/27")}));
@@ -367,8 +367,9 @@ void TestDocumentRun::pagesNotMadeYetAreLeftOut()
         office.pages->absent.insert(PageClass(i));
     office.pages->absent.remove(PageClass::Portada);
     office.pages->absent.remove(PageClass::PageFooter);
-    QCOMPARE(office.composition(), QStringList({QStringLiteral("TFormReportPortada"), QStringLiteral("TFormPageFooter"),
-                                                QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
+    QCOMPARE(office.composition(),
+             QStringList({QStringLiteral("TFormReportPortada"), QStringLiteral("TFormPageFooter"),
+                          QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
     // The rows are selected all the same.
     QCOMPARE(office.dm->Sueldos.filter(), QStringLiteral("(EDIFICIO = 12) and (PERIODO = 'Abril 2024')"));
     QCOMPARE(office.state.SettlementAccountList.size(), 3);
@@ -422,18 +423,18 @@ void TestDocumentRun::writesOneDocumentPerOwner()
                           QStringLiteral("Error: Mail inválido de unidad 12003"), QStringLiteral("Propietario: 12004"),
                           QStringLiteral("Propietario: 12099"),
                           QStringLiteral("Error: No se encontró el propietario 12099 en Propieta.DB."),
-                          QStringLiteral("Propietario: 12005"),
-                          QStringLiteral("Error: Mail inválido de unidad 12005"),
+                          QStringLiteral("Propietario: 12005"), QStringLiteral("Error: Mail inválido de unidad 12005"),
                           QStringLiteral(": Informes terminados."), office.folderLine()}));
 
     // Folders and files.
     const QString folder = office.work() + QStringLiteral("/12/MAYO 2024/");
     QCOMPARE(result.settlementFolder, folder);
     QVERIFY(QFileInfo(folder + QStringLiteral("Adjuntos")).isDir());
-    QCOMPARE(pdfFiles(folder),
-             QStringList({QStringLiteral("Expensas MAYO 2024-12001.pdf"), QStringLiteral("Expensas MAYO 2024-12002.pdf"),
-                          QStringLiteral("Expensas MAYO 2024-12003.pdf"), QStringLiteral("Expensas MAYO 2024-12004.pdf"),
-                          QStringLiteral("Expensas MAYO 2024-12005.pdf")}));
+    QCOMPARE(
+        pdfFiles(folder),
+        QStringList({QStringLiteral("Expensas MAYO 2024-12001.pdf"), QStringLiteral("Expensas MAYO 2024-12002.pdf"),
+                     QStringLiteral("Expensas MAYO 2024-12003.pdf"), QStringLiteral("Expensas MAYO 2024-12004.pdf"),
+                     QStringLiteral("Expensas MAYO 2024-12005.pdf")}));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
     QCOMPARE(result.lastDocument, folder + QStringLiteral("Expensas MAYO 2024-12005.pdf"));
 
@@ -441,9 +442,9 @@ void TestDocumentRun::writesOneDocumentPerOwner()
     // pages taking the accounts 0, 10 and 2.
     QStringList first = office.pageLog.mid(0, office.pageLog.size() / 5);
     QCOMPARE(first.size(), kBuilding12Sections.size());
-    QCOMPARE(first.mid(11, 3), QStringList({QStringLiteral("TFormReportProrrateosR3 0"),
-                                            QStringLiteral("TFormReportProrrateosR3 10"),
-                                            QStringLiteral("TFormReportProrrateosR3 2")}));
+    QCOMPARE(first.mid(11, 3),
+             QStringList({QStringLiteral("TFormReportProrrateosR3 0"), QStringLiteral("TFormReportProrrateosR3 10"),
+                          QStringLiteral("TFormReportProrrateosR3 2")}));
     const PdfText pdf = readPdfText(office.document(12001));
     QVERIFY(!pdf.words.isEmpty());
     QCOMPARE(pdf.words.first().text, QStringLiteral("TFormReportPortada"));
@@ -604,8 +605,9 @@ void TestDocumentRun::opensTheFolderAndTheDocument()
     QVERIFY(office.select(27));
     office.caller.boxes = {.openPdf = true, .openFolder = true};
     office.run();
-    QCOMPARE(office.caller.opened, QStringList({QStringLiteral("folder ") + office.folder(),
-                                                QStringLiteral("file ") + office.document(27002)}));
+    QCOMPARE(
+        office.caller.opened,
+        QStringList({QStringLiteral("folder ") + office.folder(), QStringLiteral("file ") + office.document(27002)}));
 }
 
 void TestDocumentRun::cancelStopsBeforeTheNextOwner()
@@ -637,9 +639,10 @@ void TestDocumentRun::settlementWithoutOwnersRows()
     const DocumentRunResult result = office.run();
     QCOMPARE(result.outcome, DocumentRunOutcome::NoOwners);
     QCOMPARE(result.documents, 0);
-    QCOMPARE(office.caller.untimedLog(),
-             QStringList({QStringLiteral(": Creando informes..."),
-                          QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"), office.folderLine()}));
+    QCOMPARE(
+        office.caller.untimedLog(),
+        QStringList({QStringLiteral(": Creando informes..."),
+                     QStringLiteral(": Error al crear PDF (No se encontraron liquidaciones)"), office.folderLine()}));
     // "Crear informe" stays disabled until another building is chosen.
     QVERIFY(!office.caller.createEnabled);
     QVERIFY(!office.caller.nextEnabled);
@@ -666,12 +669,14 @@ void TestDocumentRun::readOnlyDocumentAnsweredNo()
              QStringList(QStringLiteral("Expensas MAYO 2024-12002.pdf está marcado como archivo de SOLO-LECTURA.\r\n"
                                         "¿Desea quitar la bandera de SOLO-LECTURA?")));
     QCOMPARE(office.caller.untimedLog(),
-             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
-                          QStringLiteral("Propietario: 12002"),
-                          QStringLiteral("ERROR: No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso."),
-                          QStringLiteral(": Informes terminados."), office.folderLine()}));
-    QCOMPARE(office.caller.messages,
-             QStringList(QStringLiteral("No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso.")));
+             QStringList(
+                 {QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
+                  QStringLiteral("Propietario: 12002"),
+                  QStringLiteral("ERROR: No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso."),
+                  QStringLiteral(": Informes terminados."), office.folderLine()}));
+    QCOMPARE(
+        office.caller.messages,
+        QStringList(QStringLiteral("No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso.")));
     QCOMPARE(readAll(second), QByteArray("viejo"));
     QVERIFY(!(QFile::permissions(second) & QFileDevice::WriteOwner));
     QCOMPARE(office.caller.rows.size(), 1);
@@ -712,10 +717,11 @@ void TestDocumentRun::documentHeldByAnotherProgram()
     QCOMPARE(result.documents, 0);
     QVERIFY(office.caller.questions.isEmpty());
     QCOMPARE(office.caller.untimedLog(),
-             QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 27001"),
-                          QStringLiteral("ERROR: No se puede crear \"Expensas ABRIL 2024-27001.pdf\". El archivo está en uso."),
-                          QStringLiteral(": Informes terminados."), QStringLiteral(": Error al crear archivo PDF."),
-                          office.folderLine()}));
+             QStringList(
+                 {QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 27001"),
+                  QStringLiteral("ERROR: No se puede crear \"Expensas ABRIL 2024-27001.pdf\". El archivo está en uso."),
+                  QStringLiteral(": Informes terminados."), QStringLiteral(": Error al crear archivo PDF."),
+                  office.folderLine()}));
     QCOMPARE(readAll(first), QByteArray("abierto"));
     QVERIFY(!office.caller.nextEnabled);
 }
@@ -774,8 +780,9 @@ void TestDocumentRun::tableWalkBetweenOwnersLeavesTheDocumentsUnchanged()
     };
     QCOMPARE(office.run().documents, 5);
     const QList<QStringList> undisturbed = documentTexts();
-    QCOMPARE(undisturbed.first().mid(0, 3),
-             QStringList({QStringLiteral("Torre"), QStringLiteral("Prueba"), QStringLiteral("TFormReportRemuneraciones")}));
+    QCOMPARE(
+        undisturbed.first().mid(0, 3),
+        QStringList({QStringLiteral("Torre"), QStringLiteral("Prueba"), QStringLiteral("TFormReportRemuneraciones")}));
     QVERIFY(undisturbed.first().contains(QStringLiteral("TFormReportProrrateosR3")));
 
     // Whenever pending events run, a dialog walks Edificio.DB to its last
@@ -804,10 +811,10 @@ void TestDocumentRun::checkBoxesAreReadWhenTheRunUsesThem_data()
     QTest::addColumn<int>("documents");
     QTest::addColumn<QStringList>("opened"); // the folder, or the owner whose PDF
     QTest::addColumn<bool>("checked");
-    const auto row = [](const char *name, const char *before, const char *during, int documents,
-                        const char *opened, bool checked) {
-        QTest::newRow(name) << QString::fromLatin1(before) << QString::fromLatin1(during) << documents
-                            << words(opened) << checked;
+    const auto row = [](const char *name, const char *before, const char *during, int documents, const char *opened,
+                        bool checked) {
+        QTest::newRow(name) << QString::fromLatin1(before) << QString::fromLatin1(during) << documents << words(opened)
+                            << checked;
     };
     row("test checked", "s", "ts", 1, "27001", true);
     row("test unchecked", "ts", "s", 2, "", true);
@@ -926,7 +933,8 @@ void TestDocumentRun::documentNameTakenByAFolder()
     QCOMPARE(result.outcome, DocumentRunOutcome::Failed);
     QCOMPARE(result.documents, 1);
     QCOMPARE(office.caller.messages.size(), 1);
-    QVERIFY2(office.caller.messages.first().contains(office.document(27002)), qPrintable(office.caller.messages.first()));
+    QVERIFY2(office.caller.messages.first().contains(office.document(27002)),
+             qPrintable(office.caller.messages.first()));
     QVERIFY(QFileInfo(office.document(27002)).isDir());
     QCOMPARE(QDir(office.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
 }
@@ -945,7 +953,8 @@ void TestDocumentRun::tableErrorEndsTheRun()
     QCOMPARE(result.outcome, DocumentRunOutcome::Failed);
     QCOMPARE(result.documents, 1);
     QCOMPARE(office.caller.messages.size(), 1);
-    QVERIFY2(office.caller.messages.first().contains(QStringLiteral("NOHAY")), qPrintable(office.caller.messages.first()));
+    QVERIFY2(office.caller.messages.first().contains(QStringLiteral("NOHAY")),
+             qPrintable(office.caller.messages.first()));
     QVERIFY(QFileInfo(office.document(27001)).isFile());
     QVERIFY(!QFileInfo::exists(office.document(27002)));
     QCOMPARE(pdfFiles(office.folder()).size(), 1);
@@ -1008,21 +1017,31 @@ void TestDocumentRun::slipPerOwnerWithItsOwnFilter()
     QCOMPARE(hookCalls, 2);
     QVERIFY(foundByName);
 
-    const QStringList expectedOwner = {
-        QStringLiteral("TFormReportPortada"), QStringLiteral("TFormReportSueldosYAportes"),
-        QStringLiteral("TFormReportGastosPagados"), QStringLiteral("TFormReportEstadoFinanciero"),
-        QStringLiteral("TFormReportEstadoFinancieroOC"), QStringLiteral("TFormReportMovimientosBancarios"),
-        QStringLiteral("TFormReportEstadoPatrimonial"), QStringLiteral("TFormReportJuicios"),
-        QStringLiteral("TFormReportNotas"), QStringLiteral("TFormPageFooter"), QStringLiteral("TFormReportProrrateos 0"),
-        QStringLiteral("TFormReportFormasdePago"), QStringLiteral("TFormPageFooter"), QStringLiteral("Boleta"),
-        QStringLiteral("TFormPageFooter"), QStringLiteral("cleanUp")};
+    const QStringList expectedOwner = {QStringLiteral("TFormReportPortada"),
+                                       QStringLiteral("TFormReportSueldosYAportes"),
+                                       QStringLiteral("TFormReportGastosPagados"),
+                                       QStringLiteral("TFormReportEstadoFinanciero"),
+                                       QStringLiteral("TFormReportEstadoFinancieroOC"),
+                                       QStringLiteral("TFormReportMovimientosBancarios"),
+                                       QStringLiteral("TFormReportEstadoPatrimonial"),
+                                       QStringLiteral("TFormReportJuicios"),
+                                       QStringLiteral("TFormReportNotas"),
+                                       QStringLiteral("TFormPageFooter"),
+                                       QStringLiteral("TFormReportProrrateos 0"),
+                                       QStringLiteral("TFormReportFormasdePago"),
+                                       QStringLiteral("TFormPageFooter"),
+                                       QStringLiteral("Boleta"),
+                                       QStringLiteral("TFormPageFooter"),
+                                       QStringLiteral("cleanUp")};
     const auto owner = [&](int code) {
         return QStringList(QStringLiteral("prepare (Edificio = 27) and (Numero = 3) and (TipoCuenta = 0) and "
-                                          "(Propietari = %1) rows 1").arg(code))
+                                          "(Propietari = %1) rows 1")
+                               .arg(code))
             + expectedOwner;
     };
     QCOMPARE(office.pageLog, owner(27001) + owner(27002));
-    QCOMPARE(readPdfText(office.document(27002)).texts().filter(QStringLiteral("Boleta")), QStringList(QStringLiteral("Boleta")));
+    QCOMPARE(readPdfText(office.document(27002)).texts().filter(QStringLiteral("Boleta")),
+             QStringList(QStringLiteral("Boleta")));
 }
 
 IRVALTA_TEST(TestDocumentRun)

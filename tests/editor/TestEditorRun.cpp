@@ -40,8 +40,7 @@ namespace {
 struct DemoOffice : OfficeWindow {
     explicit DemoOffice(const QString &templatePath)
         : OfficeWindow(demoOfficeText(templatePath), QStringLiteral("Torre Santa Fe 3260"))
-    {
-    }
+    {}
 
     TemplateEditor *editor() const { return window->findChild<TemplateEditor *>(); }
 
@@ -58,7 +57,6 @@ struct DemoOffice : OfficeWindow {
         QFile::remove(keep);
         return QFile::copy(pdf, keep);
     }
-
 };
 
 QList<PdfWord> wordsIn(const PdfText &text, int page, double left, double right, double top, double bottom)
@@ -105,7 +103,7 @@ void TestEditorRun::editarBoletaMessages()
     DemoOffice office(missing);
     QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
     office.window->Button2->click();
-    QCOMPARE(office.prompts.messages, QStringList {QStringLiteral("No se encuentró el archivo ") + missing});
+    QCOMPARE(office.prompts.messages, QStringList{QStringLiteral("No se encuentró el archivo ") + missing});
     QVERIFY(!office.editor());
     QVERIFY(office.window->Button2->isEnabled());
 
@@ -234,7 +232,8 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     QCOMPARE(memoAfter.size(), memoBefore.size());
     for (int i = 0; i < memoBefore.size(); ++i) {
         QCOMPARE(memoAfter[i].text, memoBefore[i].text);
-        QVERIFY2(std::abs(memoAfter[i].mm.left() - (memoBefore[i].mm.left() - 2)) < 0.05, qPrintable(memoAfter[i].text));
+        QVERIFY2(std::abs(memoAfter[i].mm.left() - (memoBefore[i].mm.left() - 2)) < 0.05,
+                 qPrintable(memoAfter[i].text));
         QVERIFY(std::abs(memoAfter[i].mm.top() - memoBefore[i].mm.top()) < 0.05);
     }
 
@@ -249,7 +248,8 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
         tallestBefore = std::max(tallestBefore, w.mm.height());
     for (const PdfWord &w : unitsAfter)
         tallestAfter = std::max(tallestAfter, w.mm.height());
-    QVERIFY2(tallestAfter > tallestBefore * 1.3, qPrintable(QStringLiteral("%1 %2").arg(tallestBefore).arg(tallestAfter)));
+    QVERIFY2(tallestAfter > tallestBefore * 1.3,
+             qPrintable(QStringLiteral("%1 %2").arg(tallestBefore).arg(tallestAfter)));
     QVERIFY(!hasFont(readPdfFonts(beforePdf), QStringLiteral("-BoldItalic")));
     QVERIFY(hasFont(readPdfFonts(afterPdf), QStringLiteral("-BoldItalic")));
 

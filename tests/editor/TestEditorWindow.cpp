@@ -13,7 +13,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QToolButton>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
@@ -26,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace irvalta;
@@ -55,9 +55,9 @@ QPoint pointOf(TemplateEditor &editor, QStringView name)
     const std::optional<ComponentRef> ref = editor.model().slipTemplate().locate(name);
     if (!ref)
         return {};
-    editor.CanvasScroll->ensureVisible(
-        int(editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).x()),
-        int(editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).y()), 100, 100);
+    editor.CanvasScroll->ensureVisible(int(editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).x()),
+                                       int(editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).y()),
+                                       100, 100);
     return editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).toPoint();
 }
 
@@ -77,8 +77,10 @@ QStringList warningTexts(TemplateEditor &editor)
 // The names list's column and tip for a contract name.
 QString namesState(TemplateEditor &editor, const QString &name)
 {
-    const QList<QTreeWidgetItem *> items = editor.Contract->Names->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-    return items.isEmpty() ? QStringLiteral("(absent)") : items.first()->text(2) + QStringLiteral(" | ") + items.first()->toolTip(2);
+    const QList<QTreeWidgetItem *> items = editor.Contract->Names->findItems(name,
+                                                                             Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() ? QStringLiteral("(absent)")
+                           : items.first()->text(2) + QStringLiteral(" | ") + items.first()->toolTip(2);
 }
 
 bool show(TemplateEditor &editor)
@@ -496,8 +498,8 @@ void TestEditorWindow::closingAsksAboutUnsavedChanges()
     QCOMPARE(editor.model().nudgeSelected(1, 0), QString());
     QCOMPARE(editor.close(), closes);
     QCOMPARE(prompts.questions,
-             QStringList {QStringLiteral("La boleta \"Boleta.QR2\" tiene cambios sin guardar. ¿Desea guardarlos antes "
-                                         "de cerrar?")});
+             QStringList{QStringLiteral("La boleta \"Boleta.QR2\" tiene cambios sin guardar. ¿Desea guardarlos antes "
+                                        "de cerrar?")});
     QCOMPARE(editor.isVisible(), !closes);
     const auto onDisk = templates::loadTemplate(path);
     QVERIFY2(onDisk, qPrintable(onDisk.error()));
@@ -518,8 +520,8 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     QVERIFY(!editor.save());
     QCOMPARE(prompts.saveDialogs.size(), 1);
     QCOMPARE(prompts.saveDialogs.first(),
-             (QStringList {QString(), QStringLiteral("Archivos QR2 (*.QR2);;Todos los archivos (*.*)"),
-                           QStringLiteral("QR2")}));
+             (QStringList{QString(), QStringLiteral("Archivos QR2 (*.QR2);;Todos los archivos (*.*)"),
+                          QStringLiteral("QR2")}));
     QVERIFY(editor.model().isModified());
 
     prompts.savePath = dir.filePath(QStringLiteral("Nueva"));

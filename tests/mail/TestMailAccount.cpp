@@ -18,8 +18,11 @@ namespace {
 
 mailsettings::MailSettings stored()
 {
-    return {QStringLiteral("mail.oficina.com.ar"), QStringLiteral("2525"), QStringLiteral("envios"),
-            QStringLiteral("Clave=Secreta"), QStringLiteral("copia@oficina.com.ar"),
+    return {QStringLiteral("mail.oficina.com.ar"),
+            QStringLiteral("2525"),
+            QStringLiteral("envios"),
+            QStringLiteral("Clave=Secreta"),
+            QStringLiteral("copia@oficina.com.ar"),
             QStringLiteral("Oficina <envios@oficina.com.ar>")};
 }
 
@@ -54,11 +57,12 @@ void TestMailAccount::valuesOfTheSettingsFile()
     QVERIFY(QDir().mkpath(folder));
     const QString ini = folder + QStringLiteral("/Irvalta.ini");
     // Windows-1252, keys in any case, the section shared with other keys.
-    QVERIFY(writeFile(ini, "[BaseDeDatos]\r\nIrva=tablas\r\n\r\n[correo]\r\nClaveCifrado=ABC\r\n"
-                           "servidortls = smtp.proveedor.com.ar \r\nPUERTOTLS=2587\r\n"
-                           "ArchivoCA=certificados/oficina.pem\r\nPermitirClaveSinCifrar=S\xed\r\n"
-                           "NombreRemitente=Administraci\xf3n Pe\xf1\x61\r\nEsperaConexion=5\r\n"
-                           "EsperaRespuesta=120\r\nTamanoMaximoMB=25\r\n"));
+    QVERIFY(writeFile(ini,
+                      "[BaseDeDatos]\r\nIrva=tablas\r\n\r\n[correo]\r\nClaveCifrado=ABC\r\n"
+                      "servidortls = smtp.proveedor.com.ar \r\nPUERTOTLS=2587\r\n"
+                      "ArchivoCA=certificados/oficina.pem\r\nPermitirClaveSinCifrar=S\xed\r\n"
+                      "NombreRemitente=Administraci\xf3n Pe\xf1\x61\r\nEsperaConexion=5\r\n"
+                      "EsperaRespuesta=120\r\nTamanoMaximoMB=25\r\n"));
     QString problems;
     const SmtpSettings s = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Estudio Ferreyra"), &problems);
     QCOMPARE(problems, QString());
@@ -89,13 +93,16 @@ void TestMailAccount::unusableValuesKeepTheirDefaults_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("port not a number") << QByteArray("PuertoTLS=quinientos")
                                        << QStringLiteral("El valor \"quinientos\" de PuertoTLS");
-    QTest::newRow("port out of range") << QByteArray("PuertoTLS=70000") << QStringLiteral("El valor \"70000\" de PuertoTLS");
+    QTest::newRow("port out of range") << QByteArray("PuertoTLS=70000")
+                                       << QStringLiteral("El valor \"70000\" de PuertoTLS");
     QTest::newRow("port zero") << QByteArray("PuertoTLS=0") << QStringLiteral("El valor \"0\" de PuertoTLS");
     QTest::newRow("yes or no") << QByteArray("PermitirClaveSinCifrar=quizas")
                                << QStringLiteral("El valor \"quizas\" de PermitirClaveSinCifrar");
     QTest::newRow("seconds") << QByteArray("EsperaConexion=-3") << QStringLiteral("El valor \"-3\" de EsperaConexion");
-    QTest::newRow("fraction") << QByteArray("EsperaRespuesta=1.5") << QStringLiteral("El valor \"1.5\" de EsperaRespuesta");
-    QTest::newRow("size in MB") << QByteArray("TamanoMaximoMB=10,5") << QStringLiteral("El valor \"10,5\" de TamanoMaximoMB");
+    QTest::newRow("fraction") << QByteArray("EsperaRespuesta=1.5")
+                              << QStringLiteral("El valor \"1.5\" de EsperaRespuesta");
+    QTest::newRow("size in MB") << QByteArray("TamanoMaximoMB=10,5")
+                                << QStringLiteral("El valor \"10,5\" de TamanoMaximoMB");
 }
 
 void TestMailAccount::unusableValuesKeepTheirDefaults()
@@ -106,8 +113,10 @@ void TestMailAccount::unusableValuesKeepTheirDefaults()
     QVERIFY(writeFile(ini, "[Correo]\r\n" + line + "\r\n"));
     QString problems;
     const SmtpSettings s = mailaccount::smtpSettings(stored(), ini, QString(), &problems);
-    QCOMPARE(problems, problem + QStringLiteral(" en la sección [Correo] de malo.ini no es válido; "
-                                                "se usa el valor de fábrica."));
+    QCOMPARE(problems,
+             problem
+                 + QStringLiteral(" en la sección [Correo] de malo.ini no es válido; "
+                                  "se usa el valor de fábrica."));
     const SmtpSettings defaults;
     QCOMPARE(s.tlsPort, defaults.tlsPort);
     QCOMPARE(s.allowPlainLogin, defaults.allowPlainLogin);
@@ -137,8 +146,9 @@ void TestMailAccount::officeNameFromAdmin()
     QString description = QString::fromUtf8(fixture.readAll());
     const QString adminRow = QStringLiteral("| Administración Irvalta | Av. Siempre Viva 742 | 1 |\n");
     QVERIFY(description.contains(adminRow));
-    description.replace(adminRow, QStringLiteral("| \"  Administración Irvalta  \" | Av. Siempre Viva 742 | 1 |\n"
-                                                 "| Otra Administración | Calle 2 | 0 |\n"));
+    description.replace(adminRow,
+                        QStringLiteral("| \"  Administración Irvalta  \" | Av. Siempre Viva 742 | 1 |\n"
+                                       "| Otra Administración | Calle 2 | 0 |\n"));
     const QString tables = m_dir.filePath(QStringLiteral("tablas"));
     const QString built = makedb::buildFromText(description, tables);
     QVERIFY2(built.isEmpty(), qPrintable(built));

@@ -21,8 +21,8 @@ using namespace irvalta::mail;
 
 namespace {
 
-const BodyValues kValues {QStringLiteral("ENERO & FEBRERO <2015>"), QStringLiteral("10/2/15"),
-                          QStringLiteral("$ 1.234,56")};
+const BodyValues kValues{QStringLiteral("ENERO & FEBRERO <2015>"), QStringLiteral("10/2/15"),
+                         QStringLiteral("$ 1.234,56")};
 
 QString typeTree(const QJsonObject &part)
 {
@@ -74,19 +74,28 @@ void TestMailMessage::fillBodyPlaceholders_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("plain");
 
-    QTest::newRow("lower case total")
-        << "Total: [total]" << "Total: <strong>$ 1.234,56</strong>" << "Total: $ 1.234,56";
+    QTest::newRow("lower case total") << "Total: [total]"
+                                      << "Total: <strong>$ 1.234,56</strong>"
+                                      << "Total: $ 1.234,56";
     QTest::newRow("period twice, escaped in HTML")
-        << "[Periodo] y [PERIODO]" << "ENERO &amp; FEBRERO &lt;2015&gt; y ENERO &amp; FEBRERO &lt;2015&gt;"
+        << "[Periodo] y [PERIODO]"
+        << "ENERO &amp; FEBRERO &lt;2015&gt; y ENERO &amp; FEBRERO &lt;2015&gt;"
         << "ENERO & FEBRERO <2015> y ENERO & FEBRERO <2015>";
-    QTest::newRow("due date in mixed case")
-        << "Vence el [VenCimiento]." << "Vence el <strong>10/2/15</strong>." << "Vence el 10/2/15.";
-    QTest::newRow("template markup kept")
-        << "<b>[TOTAL]</b> antes del [vencimiento]" << "<b><strong>$ 1.234,56</strong></b> antes del <strong>10/2/15</strong>"
-        << "<b>$ 1.234,56</b> antes del 10/2/15";
-    QTest::newRow("no placeholder") << "Saludos cordiales" << "Saludos cordiales" << "Saludos cordiales";
-    QTest::newRow("unfinished placeholder") << "[PERIODO [TOTAL" << "[PERIODO [TOTAL" << "[PERIODO [TOTAL";
-    QTest::newRow("empty line") << "" << "" << "";
+    QTest::newRow("due date in mixed case") << "Vence el [VenCimiento]."
+                                            << "Vence el <strong>10/2/15</strong>."
+                                            << "Vence el 10/2/15.";
+    QTest::newRow("template markup kept") << "<b>[TOTAL]</b> antes del [vencimiento]"
+                                          << "<b><strong>$ 1.234,56</strong></b> antes del <strong>10/2/15</strong>"
+                                          << "<b>$ 1.234,56</b> antes del 10/2/15";
+    QTest::newRow("no placeholder") << "Saludos cordiales"
+                                    << "Saludos cordiales"
+                                    << "Saludos cordiales";
+    QTest::newRow("unfinished placeholder") << "[PERIODO [TOTAL"
+                                            << "[PERIODO [TOTAL"
+                                            << "[PERIODO [TOTAL";
+    QTest::newRow("empty line") << ""
+                                << ""
+                                << "";
 }
 
 void TestMailMessage::fillBodyPlaceholders()
@@ -94,52 +103,51 @@ void TestMailMessage::fillBodyPlaceholders()
     QFETCH(QString, line);
     QFETCH(QString, html);
     QFETCH(QString, plain);
-    QStringList htmlLines {line};
+    QStringList htmlLines{line};
     FillBodyPlaceholders(htmlLines, kValues, BodyKind::Html);
-    QCOMPARE(htmlLines, QStringList {html});
-    QStringList plainLines {line};
+    QCOMPARE(htmlLines, QStringList{html});
+    QStringList plainLines{line};
     FillBodyPlaceholders(plainLines, kValues, BodyKind::Plain);
-    QCOMPARE(plainLines, QStringList {plain});
+    QCOMPARE(plainLines, QStringList{plain});
 
     // A value holding a later placeholder is filled too: the replacements run
     // one after the other in the order period, due date, total.
-    QStringList chained {QStringLiteral("[periodo]")};
-    FillBodyPlaceholders(chained, {QStringLiteral("saldo [TOTAL]"), QString(), QStringLiteral("$ 5")},
-                         BodyKind::Plain);
-    QCOMPARE(chained, QStringList {QStringLiteral("saldo $ 5")});
+    QStringList chained{QStringLiteral("[periodo]")};
+    FillBodyPlaceholders(chained, {QStringLiteral("saldo [TOTAL]"), QString(), QStringLiteral("$ 5")}, BodyKind::Plain);
+    QCOMPARE(chained, QStringList{QStringLiteral("saldo $ 5")});
 }
 
 void TestMailMessage::bodiesLineByLine()
 {
-    const QStringList lines {QStringLiteral("Estimado <i>vecino</i>:"), QString(), QStringLiteral("Total: [TOTAL]")};
+    const QStringList lines{QStringLiteral("Estimado <i>vecino</i>:"), QString(), QStringLiteral("Total: [TOTAL]")};
     const QString sender = QStringLiteral("Pérez & Cía");
     QCOMPARE(htmlBodyLines(lines, kValues, sender),
-             (QStringList {
+             (QStringList{
                  QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("<style type=\"text/css\">"),
                  QStringLiteral("body {"), QStringLiteral("\tfont-family: Arial, Helvetica, sans-serif;"),
                  QStringLiteral("\tfont-size: 10pt;"), QStringLiteral("}"), QStringLiteral("</style>"),
-                 QStringLiteral("</head>"), QStringLiteral("<body>"),
-                 QStringLiteral("<p>Estimado <i>vecino</i>:</p>"), QStringLiteral("<p></p>"),
-                 QStringLiteral("<p>Total: <strong>$ 1.234,56</strong></p>"), QStringLiteral("<br />"),
-                 QStringLiteral("<br />"), QStringLiteral("<p><hr/>"),
+                 QStringLiteral("</head>"), QStringLiteral("<body>"), QStringLiteral("<p>Estimado <i>vecino</i>:</p>"),
+                 QStringLiteral("<p></p>"), QStringLiteral("<p>Total: <strong>$ 1.234,56</strong></p>"),
+                 QStringLiteral("<br />"), QStringLiteral("<br />"), QStringLiteral("<p><hr/>"),
                  QStringLiteral("Pérez &amp; Cía | Enviado con <strong>Irvalta</strong></p>"),
                  QStringLiteral("</body>"), QStringLiteral("</html>")}));
     QCOMPARE(plainBodyLines(lines, kValues, sender),
-             (QStringList {QStringLiteral("Estimado <i>vecino</i>:"), QString(), QStringLiteral("Total: $ 1.234,56"),
-                           QString(), QString(), QStringLiteral("--------------------"),
-                           QStringLiteral("Pérez & Cía | Enviado con Irvalta")}));
+             (QStringList{QStringLiteral("Estimado <i>vecino</i>:"), QString(), QStringLiteral("Total: $ 1.234,56"),
+                          QString(), QString(), QStringLiteral("--------------------"),
+                          QStringLiteral("Pérez & Cía | Enviado con Irvalta")}));
 }
 
 void TestMailMessage::bodiesWithoutTemplate()
 {
     const QStringList html = htmlBodyLines({}, kValues, QStringLiteral("Oficina"));
-    QCOMPARE(html.mid(9), (QStringList {QStringLiteral("<body>"), QStringLiteral("<br />"), QStringLiteral("<br />"),
-                                        QStringLiteral("<p><hr/>"),
-                                        QStringLiteral("Oficina | Enviado con <strong>Irvalta</strong></p>"),
-                                        QStringLiteral("</body>"), QStringLiteral("</html>")}));
+    QCOMPARE(
+        html.mid(9),
+        (QStringList{QStringLiteral("<body>"), QStringLiteral("<br />"), QStringLiteral("<br />"),
+                     QStringLiteral("<p><hr/>"), QStringLiteral("Oficina | Enviado con <strong>Irvalta</strong></p>"),
+                     QStringLiteral("</body>"), QStringLiteral("</html>")}));
     QCOMPARE(plainBodyLines({}, kValues, QStringLiteral("Oficina")),
-             (QStringList {QString(), QString(), QStringLiteral("--------------------"),
-                           QStringLiteral("Oficina | Enviado con Irvalta")}));
+             (QStringList{QString(), QString(), QStringLiteral("--------------------"),
+                          QStringLiteral("Oficina | Enviado con Irvalta")}));
 }
 
 void TestMailMessage::structure_data()
@@ -153,14 +161,14 @@ void TestMailMessage::structure_data()
     const QString mixed = QStringLiteral("multipart/mixed(") + alternative;
     QTest::newRow("nothing attached") << false << 0 << alternative << QStringList();
     QTest::newRow("document only") << true << 0 << mixed + QStringLiteral(",application/pdf)")
-                                   << QStringList {QStringLiteral("Expensas ENERO 2015-305.pdf")};
+                                   << QStringList{QStringLiteral("Expensas ENERO 2015-305.pdf")};
     QTest::newRow("extra files without the document")
         << false << 2 << mixed + QStringLiteral(",application/pdf,text/plain)")
-        << QStringList {QStringLiteral("Año 2015.pdf"), QStringLiteral("léame.txt")};
+        << QStringList{QStringLiteral("Año 2015.pdf"), QStringLiteral("léame.txt")};
     QTest::newRow("document first, then the extra files")
         << true << 2 << mixed + QStringLiteral(",application/pdf,application/pdf,text/plain)")
-        << QStringList {QStringLiteral("Expensas ENERO 2015-305.pdf"), QStringLiteral("Año 2015.pdf"),
-                        QStringLiteral("léame.txt")};
+        << QStringList{QStringLiteral("Expensas ENERO 2015-305.pdf"), QStringLiteral("Año 2015.pdf"),
+                       QStringLiteral("léame.txt")};
 }
 
 void TestMailMessage::structure()
@@ -177,8 +185,8 @@ void TestMailMessage::structure()
     const QString document = dir.filePath(QStringLiteral("Expensas ENERO 2015-305.pdf"));
     if (withDocument)
         QVERIFY(writeFile(document, "%PDF-1.4\n" + binary));
-    const QStringList extras {dir.filePath(QStringLiteral("Año 2015.pdf")), dir.filePath(QStringLiteral("falta.pdf")),
-                              dir.filePath(QStringLiteral("léame.txt"))};
+    const QStringList extras{dir.filePath(QStringLiteral("Año 2015.pdf")), dir.filePath(QStringLiteral("falta.pdf")),
+                             dir.filePath(QStringLiteral("léame.txt"))};
     if (extraCount > 0) {
         QVERIFY(writeFile(extras.at(0), binary));
         QVERIFY(writeFile(extras.at(2), "hola\n"));
@@ -210,9 +218,13 @@ void TestMailMessage::structure()
     QCOMPARE(texts.at(0).toObject().value(QStringLiteral("charset")).toString().toLower(), QStringLiteral("utf-8"));
     QCOMPARE(texts.at(0).toObject().value(QStringLiteral("text")).toString(),
              QStringLiteral("Total: $ 1.234,56\n\n\n--------------------\nPérez & Cía | Enviado con Irvalta\n"));
-    QVERIFY(texts.at(1).toObject().value(QStringLiteral("text")).toString().contains(
-        QStringLiteral("<p>Total: <strong>$ 1.234,56</strong></p>\n<br />\n<br />\n<p><hr/>\n"
-                       "Pérez &amp; Cía | Enviado con <strong>Irvalta</strong></p>\n</body>\n</html>\n")));
+    QVERIFY(texts.at(1)
+                .toObject()
+                .value(QStringLiteral("text"))
+                .toString()
+                .contains(
+                    QStringLiteral("<p>Total: <strong>$ 1.234,56</strong></p>\n<br />\n<br />\n<p><hr/>\n"
+                                   "Pérez &amp; Cía | Enviado con <strong>Irvalta</strong></p>\n</body>\n</html>\n")));
 }
 
 void TestMailMessage::headersOnTheWire()
@@ -225,8 +237,8 @@ void TestMailMessage::headersOnTheWire()
     const ComposedMessage &message = composition.message;
     QCOMPARE(message.envelopeFrom, QByteArray("envios@oficina.com.ar"));
     QCOMPARE(message.envelopeRecipients,
-             (QList<QByteArray> {"ana@correo.com.ar", "ana2@correo.com.ar", "copia1@oficina.com.ar",
-                                 "copia2@oficina.com.ar"}));
+             (QList<QByteArray>{"ana@correo.com.ar", "ana2@correo.com.ar", "copia1@oficina.com.ar",
+                                "copia2@oficina.com.ar"}));
 
     const QByteArray &bytes = message.bytes;
     const qsizetype headerEnd = bytes.indexOf("\r\n\r\n");
@@ -254,17 +266,18 @@ void TestMailMessage::headersOnTheWire()
         names.append(header.toArray().at(0).toString());
         values.insert(names.last(), header.toArray().at(1).toString());
     }
-    QCOMPARE(names, (QStringList {QStringLiteral("Date"), QStringLiteral("From"), QStringLiteral("Reply-To"),
-                                  QStringLiteral("To"), QStringLiteral("Subject"), QStringLiteral("Message-ID"),
-                                  QStringLiteral("X-Mailer"), QStringLiteral("MIME-Version"),
-                                  QStringLiteral("Content-Type")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("Date"), QStringLiteral("From"), QStringLiteral("Reply-To"),
+                          QStringLiteral("To"), QStringLiteral("Subject"), QStringLiteral("Message-ID"),
+                          QStringLiteral("X-Mailer"), QStringLiteral("MIME-Version"), QStringLiteral("Content-Type")}));
     QCOMPARE(values.value(QStringLiteral("From")), QStringLiteral("Administración Pérez <envios@oficina.com.ar>"));
     QCOMPARE(values.value(QStringLiteral("Reply-To")), values.value(QStringLiteral("From")));
     QCOMPARE(values.value(QStringLiteral("Subject")), QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 1 A"));
-    const QJsonObject plain = parsed.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts"))
-                                  .toArray().at(0).toObject();
-    QVERIFY(plain.value(QStringLiteral("text")).toString().startsWith(QString(300, QLatin1Char('x'))
-                                                                      + QStringLiteral(" fin \n.\n")));
+    const QJsonObject plain =
+        parsed.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray().at(0).toObject();
+    QVERIFY(plain.value(QStringLiteral("text"))
+                .toString()
+                .startsWith(QString(300, QLatin1Char('x')) + QStringLiteral(" fin \n.\n")));
 
     // A long plain subject is folded between words and read back whole; a
     // line break in it cannot start a header of its own.
@@ -273,7 +286,8 @@ void TestMailMessage::headersOnTheWire()
     const QByteArray folded = composeOwnerMessage(input).message.bytes;
     QVERIFY(!folded.contains("\r\nBcc:"));
     const QJsonArray headers = SmtpTestServer::parse(folded).value(QStringLiteral("headers")).toArray();
-    QCOMPARE(headers.at(4).toArray().at(1).toString(), input.subject.replace(QStringLiteral("\r\n"), QStringLiteral("  ")));
+    QCOMPARE(headers.at(4).toArray().at(1).toString(),
+             input.subject.replace(QStringLiteral("\r\n"), QStringLiteral("  ")));
 }
 
 void TestMailMessage::quotedPrintable_data()
@@ -331,7 +345,7 @@ void TestMailMessage::recipientRows()
     // 1234567.89 has nine significant digits; the list shows eight.
     QCOMPARE(row.total, QStringLiteral("$\u00A01.234.567,90"));
 
-    QList<RecipientRow> rows {row, row};
+    QList<RecipientRow> rows{row, row};
     setAllChecked(rows, true);
     QVERIFY(rows.at(0).checked && rows.at(1).checked);
     setAllChecked(rows, false);
@@ -349,19 +363,32 @@ void TestMailMessage::endpoint_data()
     QTest::addColumn<bool>("requireTls");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("provider host: its port whatever PORT says")
-        << "smtp.gmail.com" << "x" << "yo" << true << 587 << false << true << "";
-    QTest::newRow("provider host in another case: PORT")
-        << "SMTP.gmail.com" << "25" << "" << false << 25 << false << false << "";
-    QTest::newRow("login needs TLS") << "mail.oficina.com.ar" << "587" << "yo" << false << 587 << false << true << "";
-    QTest::newRow("plain login allowed") << "mail.oficina.com.ar" << "25" << "yo" << true << 25 << false << false << "";
-    QTest::newRow("port 465: implicit TLS") << "mail.oficina.com.ar" << " 465 " << "yo" << false << 465 << true << true
-                                           << "";
-    QTest::newRow("PORT not a number") << "mail.oficina.com.ar" << "25a" << "yo" << false << 0 << false << false
+    QTest::newRow("provider host: its port whatever PORT says") << "smtp.gmail.com"
+                                                                << "x"
+                                                                << "yo" << true << 587 << false << true << "";
+    QTest::newRow("provider host in another case: PORT") << "SMTP.gmail.com"
+                                                         << "25"
+                                                         << "" << false << 25 << false << false << "";
+    QTest::newRow("login needs TLS") << "mail.oficina.com.ar"
+                                     << "587"
+                                     << "yo" << false << 587 << false << true << "";
+    QTest::newRow("plain login allowed") << "mail.oficina.com.ar"
+                                         << "25"
+                                         << "yo" << true << 25 << false << false << "";
+    QTest::newRow("port 465: implicit TLS") << "mail.oficina.com.ar"
+                                            << " 465 "
+                                            << "yo" << false << 465 << true << true << "";
+    QTest::newRow("PORT not a number") << "mail.oficina.com.ar"
+                                       << "25a"
+                                       << "yo" << false << 0 << false << false
                                        << "El puerto \"25a\" no es un número de puerto válido.";
-    QTest::newRow("PORT empty") << "mail.oficina.com.ar" << "" << "" << false << 0 << false << false
+    QTest::newRow("PORT empty") << "mail.oficina.com.ar"
+                                << ""
+                                << "" << false << 0 << false << false
                                 << "El puerto \"\" no es un número de puerto válido.";
-    QTest::newRow("no host") << " " << "25" << "" << false << 0 << false << false << "Falta el servidor SMTP.";
+    QTest::newRow("no host") << " "
+                             << "25"
+                             << "" << false << 0 << false << false << "Falta el servidor SMTP.";
 }
 
 void TestMailMessage::endpoint()

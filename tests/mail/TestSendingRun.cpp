@@ -104,10 +104,10 @@ SendingRunInput baseInput(const QString &workFolder, int port, const QString &ca
     input.period = QStringLiteral("ENERO 2015 <1ª quincena>");
     input.dueDate = QDate(2015, 2, 10);
     input.ownerUnit = [](int code) -> std::optional<QString> {
-        static const QMap<int, QString> units {{305, QStringLiteral("1 A")}, {306, QStringLiteral("2 B")},
-                                               {307, QStringLiteral("3 C")}, {308, QStringLiteral("4 D")},
-                                               {310, QStringLiteral("5 E")}, {311, QStringLiteral("6 F")},
-                                               {312, QStringLiteral("7 G")}, {313, QStringLiteral("8 H")}};
+        static const QMap<int, QString> units{{305, QStringLiteral("1 A")}, {306, QStringLiteral("2 B")},
+                                              {307, QStringLiteral("3 C")}, {308, QStringLiteral("4 D")},
+                                              {310, QStringLiteral("5 E")}, {311, QStringLiteral("6 F")},
+                                              {312, QStringLiteral("7 G")}, {313, QStringLiteral("8 H")}};
         return units.contains(code) ? std::optional<QString>(units.value(code)) : std::nullopt;
     };
     return input;
@@ -129,23 +129,20 @@ void TestSendingRun::sendsToTheCheckedOwners()
                   row(306, QStringLiteral("beto@correo.com.ar;beto2@correo.com.ar"), true)};
 
     RecordingSendingRunCaller caller;
-    bool cancel = true;  // a flag left over from an earlier run is cleared
+    bool cancel = true; // a flag left over from an earlier run is cleared
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Finished);
     QCOMPARE(run.sentCount(), 2);
     QVERIFY(caller.processEventsCalls >= 3);
     QCOMPARE(caller.events,
-             (QStringList {QStringLiteral("busy: 4"),
-                           QStringLiteral("progress: 1"), QStringLiteral("status: Enviando a ana@correo.com.ar..."),
-                           estimate(18),
-                           QStringLiteral("log: Error: Mail inválido de unidad 308"),
-                           QStringLiteral("progress: 2"), QStringLiteral("status: Enviando a eva@correo.com.ar..."),
-                           estimate(6),
-                           QStringLiteral("progress: 3"),
-                           QStringLiteral("status: Enviando a beto@correo.com.ar;beto2@correo.com.ar..."),
-                           estimate(6),
-                           QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0"),
-                           QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+             (QStringList{QStringLiteral("busy: 4"), QStringLiteral("progress: 1"),
+                          QStringLiteral("status: Enviando a ana@correo.com.ar..."), estimate(18),
+                          QStringLiteral("log: Error: Mail inválido de unidad 308"), QStringLiteral("progress: 2"),
+                          QStringLiteral("status: Enviando a eva@correo.com.ar..."), estimate(6),
+                          QStringLiteral("progress: 3"),
+                          QStringLiteral("status: Enviando a beto@correo.com.ar;beto2@correo.com.ar..."), estimate(6),
+                          QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0"),
+                          QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
 
     const QString prefix = m_folder + QStringLiteral("Expensas ENERO 2015-");
     QCOMPARE(QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))),
@@ -160,8 +157,8 @@ void TestSendingRun::sendsToTheCheckedOwners()
     const QJsonObject &ana = messages.at(0);
     QCOMPARE(ana.value(QStringLiteral("mail_from")).toString(), QStringLiteral("envios@oficina.com.ar"));
     QCOMPARE(strings(ana.value(QStringLiteral("rcpt_tos"))),
-             (QStringList {QStringLiteral("ana@correo.com.ar"), QStringLiteral("copia1@oficina.com.ar"),
-                           QStringLiteral("copia2@oficina.com.ar")}));
+             (QStringList{QStringLiteral("ana@correo.com.ar"), QStringLiteral("copia1@oficina.com.ar"),
+                          QStringLiteral("copia2@oficina.com.ar")}));
     QVERIFY(ana.value(QStringLiteral("tls")).toBool());
     QCOMPARE(ana.value(QStringLiteral("auth_user")).toString(), kUser);
     QCOMPARE(ana.value(QStringLiteral("defects")).toArray(), QJsonArray());
@@ -193,9 +190,9 @@ void TestSendingRun::sendsToTheCheckedOwners()
                                          "<p>Total a pagar: <strong>$ 1.234,56</strong></p>\n<br />\n")));
     QVERIFY(html.contains(QStringLiteral("Administración Pérez &amp; Cía | Enviado con <strong>Irvalta</strong></p>")));
 
-    const QStringList names {QStringLiteral("Expensas ENERO 2015-305.pdf"), QStringLiteral("Aviso.pdf"),
-                             QStringLiteral("Reglamento.PDF")};
-    const QStringList hashes {sha256(documentBytes(305)), sha256("aviso"), sha256("reglamento")};
+    const QStringList names{QStringLiteral("Expensas ENERO 2015-305.pdf"), QStringLiteral("Aviso.pdf"),
+                            QStringLiteral("Reglamento.PDF")};
+    const QStringList hashes{sha256(documentBytes(305)), sha256("aviso"), sha256("reglamento")};
     for (int i = 0; i < 3; ++i) {
         const QJsonObject attachment = parts.at(i + 1).toObject();
         QCOMPARE(attachment.value(QStringLiteral("content_type")).toString(), QStringLiteral("application/pdf"));
@@ -206,12 +203,18 @@ void TestSendingRun::sendsToTheCheckedOwners()
 
     const QJsonObject &beto = messages.at(1);
     QCOMPARE(strings(beto.value(QStringLiteral("rcpt_tos"))),
-             (QStringList {QStringLiteral("beto@correo.com.ar"), QStringLiteral("beto2@correo.com.ar"),
-                           QStringLiteral("copia1@oficina.com.ar"), QStringLiteral("copia2@oficina.com.ar")}));
+             (QStringList{QStringLiteral("beto@correo.com.ar"), QStringLiteral("beto2@correo.com.ar"),
+                          QStringLiteral("copia1@oficina.com.ar"), QStringLiteral("copia2@oficina.com.ar")}));
     QCOMPARE(header(beto, QStringLiteral("To")), QStringLiteral("beto@correo.com.ar, beto2@correo.com.ar"));
     QCOMPARE(header(beto, QStringLiteral("Subject")), QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 2 B"));
-    QCOMPARE(beto.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray().at(1)
-                 .toObject().value(QStringLiteral("sha256")).toString(),
+    QCOMPARE(beto.value(QStringLiteral("structure"))
+                 .toObject()
+                 .value(QStringLiteral("parts"))
+                 .toArray()
+                 .at(1)
+                 .toObject()
+                 .value(QStringLiteral("sha256"))
+                 .toString(),
              sha256(documentBytes(306)));
     for (const QJsonObject &attempt : server.authAttempts())
         QVERIFY(attempt.value(QStringLiteral("tls")).toBool() && attempt.value(QStringLiteral("ok")).toBool());
@@ -220,12 +223,13 @@ void TestSendingRun::sendsToTheCheckedOwners()
     // The journal has a line per accepted message: owner, document, Message-ID, addresses.
     const QList<sendjournal::Entry> journal = sendjournal::read(m_folder);
     QCOMPARE(journal.size(), 2);
-    const QList<int> codes {305, 306};
+    const QList<int> codes{305, 306};
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(journal[i].ownerCode, codes[i]);
         QCOMPARE(journal[i].documentHash, sha256(documentBytes(codes[i])).toLatin1());
         QCOMPARE(QString::fromLatin1(journal[i].messageId), header(messages[i], QStringLiteral("Message-ID")));
-        QCOMPARE(journal[i].addresses, header(messages[i], QStringLiteral("To")).replace(QStringLiteral(", "), QStringLiteral(";")));
+        QCOMPARE(journal[i].addresses,
+                 header(messages[i], QStringLiteral("To")).replace(QStringLiteral(", "), QStringLiteral(";")));
     }
 }
 
@@ -245,19 +249,27 @@ void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
     QCOMPARE(run.run(input), RunOutcome::Finished);
     // The proposal is the sender's bare address, which the address check takes.
     QCOMPARE(caller.events,
-             (QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | envios@oficina.com.ar"),
-                           QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
-                           QStringLiteral("status: Enviando a prueba@oficina.com.ar..."), estimate(6),
-                           QStringLiteral("idle"), QStringLiteral("status: Terminado."),
-                           QStringLiteral("message: Mail de prueba enviado a prueba@oficina.com.ar a las 14:30:06.")}));
+             (QStringList{QStringLiteral("prompt: Enviar mail de prueba | Mail: | envios@oficina.com.ar"),
+                          QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
+                          QStringLiteral("status: Enviando a prueba@oficina.com.ar..."), estimate(6),
+                          QStringLiteral("idle"), QStringLiteral("status: Terminado."),
+                          QStringLiteral("message: Mail de prueba enviado a prueba@oficina.com.ar a las 14:30:06.")}));
     const QList<QJsonObject> messages = server.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(strings(messages.at(0).value(QStringLiteral("rcpt_tos"))),
-             (QStringList {QStringLiteral("prueba@oficina.com.ar"), QStringLiteral("copia1@oficina.com.ar"),
-                           QStringLiteral("copia2@oficina.com.ar")}));
-    QCOMPARE(header(messages.at(0), QStringLiteral("Subject")), QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 3 C"));
-    QCOMPARE(messages.at(0).value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray()
-                 .at(1).toObject().value(QStringLiteral("sha256")).toString(),
+             (QStringList{QStringLiteral("prueba@oficina.com.ar"), QStringLiteral("copia1@oficina.com.ar"),
+                          QStringLiteral("copia2@oficina.com.ar")}));
+    QCOMPARE(header(messages.at(0), QStringLiteral("Subject")),
+             QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 3 C"));
+    QCOMPARE(messages.at(0)
+                 .value(QStringLiteral("structure"))
+                 .toObject()
+                 .value(QStringLiteral("parts"))
+                 .toArray()
+                 .at(1)
+                 .toObject()
+                 .value(QStringLiteral("sha256"))
+                 .toString(),
              sha256(documentBytes(307)));
     QCOMPARE(QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))),
              QStringLiteral("5/3/26 14:30:06 prueba@oficina.com.ar: ") + m_folder
@@ -272,7 +284,7 @@ void TestSendingRun::refusedTestPrompt_data()
     QTest::addColumn<QStringList>("after");
 
     QTest::newRow("not an address") << std::optional<QString>(QStringLiteral("prueba@oficina.com.ar; otro@x.com"))
-                                    << QStringList {QStringLiteral("message: Mail no válido")};
+                                    << QStringList{QStringLiteral("message: Mail no válido")};
     QTest::newRow("prompt cancelled") << std::optional<QString>() << QStringList();
 }
 
@@ -285,14 +297,15 @@ void TestSendingRun::refusedTestPrompt()
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
     input.testMode = true;
-    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), false)};
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), false)};
     RecordingSendingRunCaller caller;
     caller.answer = answer;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::NotStarted);
     QCOMPARE(caller.events,
-             QStringList {QStringLiteral("prompt: Enviar mail de prueba | Mail: | envios@oficina.com.ar")} + after);
+             QStringList{QStringLiteral("prompt: Enviar mail de prueba | Mail: | envios@oficina.com.ar")} + after);
     QVERIFY(!QFile::exists(m_folder + QStringLiteral("Log.txt")));
     QCOMPARE(server.messages().size(), 0);
 }
@@ -302,7 +315,8 @@ void TestSendingRun::cancelBetweenMessages()
     SmtpTestServer server;
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
-    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true)};
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), true)};
 
     RecordingSendingRunCaller caller;
     bool cancel = false;
@@ -314,13 +328,13 @@ void TestSendingRun::cancelBetweenMessages()
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Cancelled);
     QCOMPARE(caller.events,
-             (QStringList {QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
-                           QStringLiteral("status: Enviando a ana@correo.com.ar..."), estimate(6),
-                           QStringLiteral("counts: Enviados 1, rechazados 0, omitidos por ya enviados 0, sin enviar "
-                                          "por la interrupción 1"),
-                           QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
+             (QStringList{QStringLiteral("busy: 2"), QStringLiteral("progress: 1"),
+                          QStringLiteral("status: Enviando a ana@correo.com.ar..."), estimate(6),
+                          QStringLiteral("counts: Enviados 1, rechazados 0, omitidos por ya enviados 0, sin enviar "
+                                         "por la interrupción 1"),
+                          QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
     QVERIFY(!cancel);
-    QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("ana@correo.com.ar")});
+    QCOMPARE(deliveredTo(server), QStringList{QStringLiteral("ana@correo.com.ar")});
     QCOMPARE(readAll(m_folder + QStringLiteral("Log.txt")).count("\r\n"), 1);
 }
 
@@ -350,11 +364,11 @@ void TestSendingRun::cancelAbortsTheMessageInProgress()
     QCOMPARE(run.run(input), RunOutcome::Cancelled);
     QVERIFY(calls >= 20);
     QCOMPARE(caller.events.mid(caller.events.size() - 5),
-             (QStringList {QStringLiteral("progress: 2"), QStringLiteral("status: Enviando a lento@correo.com.ar..."),
-                           QStringLiteral("counts: Enviados 1, rechazados 0, omitidos por ya enviados 0, sin enviar "
-                                          "por la interrupción 2"),
-                           QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
-    QCOMPARE(deliveredTo(server), QStringList {QStringLiteral("ana@correo.com.ar")});
+             (QStringList{QStringLiteral("progress: 2"), QStringLiteral("status: Enviando a lento@correo.com.ar..."),
+                          QStringLiteral("counts: Enviados 1, rechazados 0, omitidos por ya enviados 0, sin enviar "
+                                         "por la interrupción 2"),
+                          QStringLiteral("idle"), QStringLiteral("status: Cancelado.")}));
+    QCOMPARE(deliveredTo(server), QStringList{QStringLiteral("ana@correo.com.ar")});
     const QByteArray log = readAll(m_folder + QStringLiteral("Log.txt"));
     QCOMPARE(log.count("\r\n"), 1);
     QVERIFY(log.contains("ana@correo.com.ar"));
@@ -366,17 +380,22 @@ void TestSendingRun::failures_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<int>("delivered");
 
-    QTest::newRow("server down") << "down" << "No se pudo conectar con el servidor 127.0.0.1:" << 0;
-    QTest::newRow("login refused") << "password" << "El servidor rechazó el usuario o la contraseña" << 0;
-    QTest::newRow("certificate not trusted") << "certificate" << "No se pudo verificar el certificado del servidor 127.0.0.1:" << 0;
-    QTest::newRow("PORT not a number") << "port" << "El puerto \"25a\" no es un número de puerto válido." << 0;
+    QTest::newRow("server down") << "down"
+                                 << "No se pudo conectar con el servidor 127.0.0.1:" << 0;
+    QTest::newRow("login refused") << "password"
+                                   << "El servidor rechazó el usuario o la contraseña" << 0;
+    QTest::newRow("certificate not trusted") << "certificate"
+                                             << "No se pudo verificar el certificado del servidor 127.0.0.1:" << 0;
+    QTest::newRow("PORT not a number") << "port"
+                                       << "El puerto \"25a\" no es un número de puerto válido." << 0;
     QTest::newRow("no STARTTLS for the password")
         << "starttls"
         << "El servidor 127.0.0.1:%1 no ofrece conexión cifrada (STARTTLS) y la contraseña no se envía sin cifrar. "
            "Si la red es de confianza, puede permitirse con PermitirClaveSinCifrar=si en la sección [Correo] de "
            "Irvalta.ini."
         << 0;
-    QTest::newRow("connection cut during the message") << "cut" << "Falló el envío al servidor 127.0.0.1:" << 1;
+    QTest::newRow("connection cut during the message") << "cut"
+                                                       << "Falló el envío al servidor 127.0.0.1:" << 1;
     QTest::newRow("message refused with blind copies")
         << "content"
         << "El servidor 127.0.0.1:%1 rechazó el mensaje (respuesta del servidor: 554 5.6.0 Message content "
@@ -391,14 +410,15 @@ void TestSendingRun::failures()
     QFETCH(int, delivered);
 
     SmtpTestServer server;
-    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
     if (failure == QStringLiteral("starttls")) {
         options.certificate.clear();
         options.plainAuth = true;
     }
     QVERIFY2(server.start(options), qPrintable(server.error()));
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
-    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true)};
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), true)};
     if (failure == QStringLiteral("down"))
         server.stop();
     else if (failure == QStringLiteral("password"))
@@ -430,16 +450,16 @@ void TestSendingRun::failures()
     const QString failedAddress = delivered == 1 ? input.rows.at(1).mail : QStringLiteral("ana@correo.com.ar");
     const int left = int(input.rows.size()) - delivered;
     QCOMPARE(caller.events.mid(error + 2),
-             (QStringList {QStringLiteral("counts: Enviados %1, rechazados 0, omitidos por ya enviados 0, sin enviar "
-                                          "por la interrupción %2")
-                               .arg(delivered)
-                               .arg(left),
-                           QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error: ") + shown,
-                           QStringLiteral("error: Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes "
-                                          "enviados antes del error: %3 de %4.")
-                               .arg(failedAddress, shown)
-                               .arg(delivered)
-                               .arg(input.rows.size())}));
+             (QStringList{QStringLiteral("counts: Enviados %1, rechazados 0, omitidos por ya enviados 0, sin enviar "
+                                         "por la interrupción %2")
+                              .arg(delivered)
+                              .arg(left),
+                          QStringLiteral("idle"), QStringLiteral("status: Envío detenido por un error: ") + shown,
+                          QStringLiteral("error: Error en envío de mail a %1:\n%2\n\nEl envío se detuvo. Mensajes "
+                                         "enviados antes del error: %3 de %4.")
+                              .arg(failedAddress, shown)
+                              .arg(delivered)
+                              .arg(input.rows.size())}));
     QCOMPARE(server.messages().size(), delivered);
     // The log is rewritten with the rows handled before the failure, and only those.
     const QByteArray log = readAll(logPath);
@@ -470,14 +490,16 @@ void TestSendingRun::settlementNameOfDots()
     input.settlementName = name;
     input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true)};
     // What the run would find one folder up.
-    QVERIFY(writeFile(m_work->filePath(QStringLiteral("Expensas ") + name + QStringLiteral("-305.pdf")), documentBytes(305)));
+    QVERIFY(writeFile(m_work->filePath(QStringLiteral("Expensas ") + name + QStringLiteral("-305.pdf")),
+                      documentBytes(305)));
 
     RecordingSendingRunCaller caller;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::NotStarted);
-    QCOMPARE(caller.events, QStringList {QStringLiteral("error: No se puede enviar: el nombre de la liquidación \"")
-                                         + name + QStringLiteral("\" no sirve como nombre de carpeta.")});
+    QCOMPARE(caller.events,
+             QStringList{QStringLiteral("error: No se puede enviar: el nombre de la liquidación \"") + name
+                         + QStringLiteral("\" no sirve como nombre de carpeta.")});
     QCOMPARE(server.messages().size(), 0);
     QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("Log.txt"))));
     QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("12/Log.txt"))));
@@ -489,20 +511,22 @@ void TestSendingRun::testModeWithoutTheDocument()
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
     input.testMode = true;
-    input.rows = {row(310, QStringLiteral("eva@correo.com.ar"), true), row(305, QStringLiteral("ana@correo.com.ar"), true)};
+    input.rows = {row(310, QStringLiteral("eva@correo.com.ar"), true),
+                  row(305, QStringLiteral("ana@correo.com.ar"), true)};
     RecordingSendingRunCaller caller;
     caller.answer = QStringLiteral("prueba@oficina.com.ar");
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Finished);
-    QCOMPARE(caller.events.last(), QStringLiteral("message: No se envió el mail de prueba: no existe el archivo ")
-                                       + m_folder + QStringLiteral("Expensas ENERO 2015-310.pdf."));
+    QCOMPARE(caller.events.last(),
+             QStringLiteral("message: No se envió el mail de prueba: no existe el archivo ") + m_folder
+                 + QStringLiteral("Expensas ENERO 2015-310.pdf."));
     QCOMPARE(server.messages().size(), 0);
 }
 
 void TestSendingRun::connectionCheck_data()
 {
-    QTest::addColumn<QString>("server");  // tls: STARTTLS and AUTH after it; plain: AUTH without TLS; down
+    QTest::addColumn<QString>("server"); // tls: STARTTLS and AUTH after it; plain: AUTH without TLS; down
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("allowPlainLogin");
@@ -512,19 +536,18 @@ void TestSendingRun::connectionCheck_data()
 
     const QString works = QStringLiteral("La conexión con el servidor 127.0.0.1:%1 funciona.\n");
     const QString nothingSent = QStringLiteral("\nNo se envió ningún mensaje.");
-    QTest::newRow("STARTTLS and login")
-        << "tls" << kUser << kPassword << false << true << true
-        << works + QStringLiteral("La conexión es cifrada (STARTTLS).\nEl servidor aceptó el usuario y la contraseña.")
-               + nothingSent;
-    QTest::newRow("STARTTLS without a user")
-        << "tls" << QString() << QString() << false << true << true
-        << works + QStringLiteral("La conexión es cifrada (STARTTLS).\nNo hay usuario: no se inició sesión.") + nothingSent;
-    QTest::newRow("plain login when allowed")
-        << "plain" << kUser << kPassword << true << true << true
-        << works
-               + QStringLiteral("La conexión no es cifrada: el servidor no ofrece STARTTLS.\n"
-                                "El servidor aceptó el usuario y la contraseña.")
-               + nothingSent;
+    QTest::newRow("STARTTLS and login") << "tls" << kUser << kPassword << false << true << true
+                                        << works
+            + QStringLiteral("La conexión es cifrada (STARTTLS).\nEl servidor aceptó el usuario y la contraseña.")
+            + nothingSent;
+    QTest::newRow("STARTTLS without a user") << "tls" << QString() << QString() << false << true << true
+                                             << works
+            + QStringLiteral("La conexión es cifrada (STARTTLS).\nNo hay usuario: no se inició sesión.") + nothingSent;
+    QTest::newRow("plain login when allowed") << "plain" << kUser << kPassword << true << true << true
+                                              << works
+            + QStringLiteral("La conexión no es cifrada: el servidor no ofrece STARTTLS.\n"
+                             "El servidor aceptó el usuario y la contraseña.")
+            + nothingSent;
     QTest::newRow("no STARTTLS for the password")
         << "plain" << kUser << kPassword << false << true << false
         << "El servidor 127.0.0.1:%1 no ofrece conexión cifrada (STARTTLS) y la contraseña no se envía sin cifrar. "
@@ -537,8 +560,8 @@ void TestSendingRun::connectionCheck_data()
     QTest::newRow("certificate not trusted")
         << "tls" << kUser << kPassword << false << false << false
         << "No se pudo verificar el certificado del servidor 127.0.0.1:%1 (detalle técnico: ";
-    QTest::newRow("server down")
-        << "down" << kUser << kPassword << false << true << false << "No se pudo conectar con el servidor 127.0.0.1:%1.";
+    QTest::newRow("server down") << "down" << kUser << kPassword << false << true << false
+                                 << "No se pudo conectar con el servidor 127.0.0.1:%1.";
 }
 
 void TestSendingRun::connectionCheck()
@@ -552,7 +575,7 @@ void TestSendingRun::connectionCheck()
     QFETCH(QString, report);
 
     SmtpTestServer smtp;
-    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
     if (server == QStringLiteral("plain")) {
         options.certificate.clear();
         options.plainAuth = true;
@@ -585,7 +608,7 @@ void TestSendingRun::connectionCheck()
         QCOMPARE(command.value(QStringLiteral("tls")).toBool(), check.report.contains(QStringLiteral("(STARTTLS)")));
         QCOMPARE(command.value(QStringLiteral("auth")).toBool(), check.report.contains(QStringLiteral("aceptó")));
     }
-    const QStringList expected = ok ? QStringList {QStringLiteral("NOOP"), QStringLiteral("QUIT")} : QStringList();
+    const QStringList expected = ok ? QStringList{QStringLiteral("NOOP"), QStringLiteral("QUIT")} : QStringList();
     QCOMPARE(said, expected);
 }
 
@@ -608,7 +631,7 @@ void TestSendingRun::tlsAndLogin()
     QFETCH(bool, sentOverTls);
 
     SmtpTestServer server;
-    SmtpTestServer::Options options {kUser, kPassword, QString(), QString()};
+    SmtpTestServer::Options options{kUser, kPassword, QString(), QString()};
     if (serverTls) {
         options.certificate = m_certificate;
         options.key = m_key;
@@ -655,7 +678,8 @@ QMap<int, int> messagesPerOwner(const QList<const SmtpTestServer *> &servers)
     QMap<int, int> counts;
     for (const SmtpTestServer *server : servers) {
         for (const QJsonObject &message : server->messages()) {
-            const QJsonArray parts = message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray();
+            const QJsonArray parts =
+                message.value(QStringLiteral("structure")).toObject().value(QStringLiteral("parts")).toArray();
             const QString name = parts.at(1).toObject().value(QStringLiteral("filename")).toString();
             counts[name.section(QLatin1Char('-'), -1).section(QLatin1Char('.'), 0, 0).toInt()] += 1;
         }
@@ -682,11 +706,11 @@ void TestSendingRun::journalKeepsWholeLinesOnly()
     QVERIFY(file.open(QIODevice::Append));
     QVERIFY(file.write("306\t2026-03-05T14:31:00-03:00\taaaa") > 0);
     file.close();
-    QCOMPARE(sendjournal::read(m_folder), QList<sendjournal::Entry> {journalEntry(305)});
+    QCOMPARE(sendjournal::read(m_folder), QList<sendjournal::Entry>{journalEntry(305)});
 
     // The next line starts on a line of its own; the torn one stays ignored.
     QCOMPARE(sendjournal::append(m_folder, journalEntry(307)).error(), QString());
-    QCOMPARE(sendjournal::read(m_folder), (QList<sendjournal::Entry> {journalEntry(305), journalEntry(307)}));
+    QCOMPARE(sendjournal::read(m_folder), (QList<sendjournal::Entry>{journalEntry(305), journalEntry(307)}));
     const QByteArray bytes = readAll(sendjournal::path(m_folder));
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count("\r\n"), 3);
@@ -695,7 +719,9 @@ void TestSendingRun::journalKeepsWholeLinesOnly()
 
 void TestSendingRun::journalComparesTheDocument()
 {
-    const auto document = [&](int code) { return SendingRun::documentPath(m_folder, QStringLiteral("ENERO 2015"), code); };
+    const auto document = [&](int code) {
+        return SendingRun::documentPath(m_folder, QStringLiteral("ENERO 2015"), code);
+    };
     QCOMPARE(sendjournal::fileHash(document(305)), sha256(documentBytes(305)).toLatin1());
     QCOMPARE(sendjournal::append(m_folder, journalEntry(305, sendjournal::fileHash(document(305)))).error(), QString());
     QCOMPARE(sendjournal::append(m_folder, journalEntry(306, sendjournal::fileHash(document(306)))).error(), QString());
@@ -706,7 +732,7 @@ void TestSendingRun::journalComparesTheDocument()
     QCOMPARE(sent.size(), 3);
     QCOMPARE(sent.value(305).state, sendjournal::SentState::Sent);
     QCOMPARE(sent.value(306).state, sendjournal::SentState::DocumentChanged);
-    QCOMPARE(sent.value(310).state, sendjournal::SentState::DocumentChanged);  // its document is gone
+    QCOMPARE(sent.value(310).state, sendjournal::SentState::DocumentChanged); // its document is gone
     QCOMPARE(sent.value(305).last, journalEntry(305, sha256(documentBytes(305)).toLatin1()));
     QVERIFY(!sent.contains(307));
 }
@@ -717,9 +743,11 @@ void TestSendingRun::refusedRecipientIsSkipped_data()
     QTest::addColumn<QString>("blindCopies");
     QTest::addColumn<QString>("answer");
 
-    QTest::newRow("refused at RCPT") << "rechazado@correo.com.ar" << "copia1@oficina.com.ar"
+    QTest::newRow("refused at RCPT") << "rechazado@correo.com.ar"
+                                     << "copia1@oficina.com.ar"
                                      << "550 5.1.1 Mailbox unavailable";
-    QTest::newRow("refused after the data, one recipient") << "contenido@correo.com.ar" << ""
+    QTest::newRow("refused after the data, one recipient") << "contenido@correo.com.ar"
+                                                           << ""
                                                            << "554 5.6.0 Message content rejected";
 }
 
@@ -733,45 +761,48 @@ void TestSendingRun::refusedRecipientIsSkipped()
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
     input.settings.cc = blindCopies;
-    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(306, QStringLiteral("beto@correo.com.ar"), true),
-                  row(313, address, true), row(307, QStringLiteral("caro@correo.com.ar"), true),
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), true), row(313, address, true),
+                  row(307, QStringLiteral("caro@correo.com.ar"), true),
                   row(308, QStringLiteral("dora@correo.com.ar"), true)};
     RecordingSendingRunCaller caller;
     bool cancel = false;
     SendingRun run(caller, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Finished);
 
-    QCOMPARE(deliveredTo(server), (QStringList {QStringLiteral("ana@correo.com.ar"), QStringLiteral("beto@correo.com.ar"),
-                                                QStringLiteral("caro@correo.com.ar"), QStringLiteral("dora@correo.com.ar")}));
+    QCOMPARE(deliveredTo(server),
+             (QStringList{QStringLiteral("ana@correo.com.ar"), QStringLiteral("beto@correo.com.ar"),
+                          QStringLiteral("caro@correo.com.ar"), QStringLiteral("dora@correo.com.ar")}));
     QVERIFY2(caller.events.contains(QStringLiteral("log: Error: el servidor rechazó el mail de la unidad 313 (")
                                     + address + QStringLiteral("): ") + answer),
              qPrintable(caller.events.join(QLatin1Char('\n'))));
     QVERIFY(caller.events.contains(QStringLiteral("note: 313: Rechazado: ") + answer));
     QVERIFY(!caller.events.contains(QStringLiteral("log: Error en envío de mail.")));
     QCOMPARE(caller.events.mid(caller.events.size() - 3),
-             (QStringList {QStringLiteral("counts: Enviados 4, rechazados 1, omitidos por ya enviados 0"),
-                           QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+             (QStringList{QStringLiteral("counts: Enviados 4, rechazados 1, omitidos por ya enviados 0"),
+                          QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
     QCOMPARE(run.counts().refused, 1);
 
     // Log.txt has every owner's line; the refused one says why.
-    const QStringList log = QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))).split(QStringLiteral("\r\n"));
+    const QStringList log = QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt")))
+                                .split(QStringLiteral("\r\n"));
     QCOMPARE(log.size(), 6);
     QVERIFY(log[2].endsWith(QStringLiteral(" ") + address + QStringLiteral(": ") + m_folder
                             + QStringLiteral("Expensas ENERO 2015-313.pdf (rechazado por el servidor: ") + answer
                             + QStringLiteral(")")));
-    QCOMPARE(journalCodes(m_folder), (QList<int> {305, 306, 307, 308}));
+    QCOMPARE(journalCodes(m_folder), (QList<int>{305, 306, 307, 308}));
 }
 
 void TestSendingRun::secondRunSendsOnlyTheRest()
 {
-    const QList<int> owners {305, 306, 307, 308, 311};
+    const QList<int> owners{305, 306, 307, 308, 311};
     QList<RecipientRow> rows;
     for (const int code : owners)
         rows.append(row(code, QStringLiteral("propietario%1@correo.com.ar").arg(code), true));
 
     // The provider's hourly limit stops the first run after two messages.
     SmtpTestServer limited;
-    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
     options.refuseAfter = 2;
     QVERIFY2(limited.start(options), qPrintable(limited.error()));
     SendingRunInput input = baseInput(m_work->path(), limited.port(), m_certificate);
@@ -780,10 +811,11 @@ void TestSendingRun::secondRunSendsOnlyTheRest()
     bool cancel = false;
     SendingRun run(first, cancel, steppingClock());
     QCOMPARE(run.run(input), RunOutcome::Failed);
-    QVERIFY2(first.events.contains(QStringLiteral("log: Error en envío de mail.")), qPrintable(first.events.join(QLatin1Char('\n'))));
-    QVERIFY(first.events.contains(
-        QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0, sin enviar por la interrupción 3")));
-    QCOMPARE(journalCodes(m_folder), (QList<int> {305, 306}));
+    QVERIFY2(first.events.contains(QStringLiteral("log: Error en envío de mail.")),
+             qPrintable(first.events.join(QLatin1Char('\n'))));
+    QVERIFY(first.events.contains(QStringLiteral(
+        "counts: Enviados 2, rechazados 0, omitidos por ya enviados 0, sin enviar por la interrupción 3")));
+    QCOMPARE(journalCodes(m_folder), (QList<int>{305, 306}));
 
     // Later: the send step leaves out who already has his documents.
     SmtpTestServer server;
@@ -796,14 +828,13 @@ void TestSendingRun::secondRunSendsOnlyTheRest()
     QCOMPARE(again.run(input), RunOutcome::Finished);
     QVERIFY(second.events.contains(QStringLiteral("counts: Enviados 3, rechazados 0, omitidos por ya enviados 2")));
 
-    QCOMPARE(messagesPerOwner({&limited, &server}),
-             (QMap<int, int> {{305, 1}, {306, 1}, {307, 1}, {308, 1}, {311, 1}}));
+    QCOMPARE(messagesPerOwner({&limited, &server}), (QMap<int, int>{{305, 1}, {306, 1}, {307, 1}, {308, 1}, {311, 1}}));
     QCOMPARE(journalCodes(m_folder), owners);
 }
 
 void TestSendingRun::messagesOverTheSizeLimit_data()
 {
-    QTest::addColumn<bool>("serverLimit");  // the server's SIZE, or else the office's cap
+    QTest::addColumn<bool>("serverLimit"); // the server's SIZE, or else the office's cap
     QTest::addColumn<bool>("goOn");
 
     QTest::newRow("server's SIZE") << true << true;
@@ -821,14 +852,15 @@ void TestSendingRun::messagesOverTheSizeLimit()
     QVERIFY(writeFile(big, documentBytes(307).repeated(40)));
     constexpr qint64 limit = 30000;
     SmtpTestServer server;
-    SmtpTestServer::Options options {kUser, kPassword, m_certificate, m_key};
+    SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
     if (serverLimit)
         options.sizeLimit = limit;
     QVERIFY2(server.start(options), qPrintable(server.error()));
     SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
     if (!serverLimit)
         input.settings.maxMessageBytes = limit;
-    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(307, QStringLiteral("caro@correo.com.ar"), true),
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true),
+                  row(307, QStringLiteral("caro@correo.com.ar"), true),
                   row(306, QStringLiteral("beto@correo.com.ar"), true)};
     RecordingSendingRunCaller caller;
     caller.confirmAnswer = goOn;
@@ -838,26 +870,31 @@ void TestSendingRun::messagesOverTheSizeLimit()
 
     // The question comes before anything else, with the limit and the message's size.
     QVERIFY(!caller.events.isEmpty());
-    const QRegularExpression question(QStringLiteral("^confirm: El tamaño máximo de un mensaje es 0,0 MB\\. Estos mensajes "
-                                                     "lo superan y no se enviarán:\nunidad 307: 0,\\d MB\n\n"
-                                                     "¿Enviar los demás\\?$"));
+    const QRegularExpression question(
+        QStringLiteral("^confirm: El tamaño máximo de un mensaje es 0,0 MB\\. Estos mensajes "
+                       "lo superan y no se enviarán:\nunidad 307: 0,\\d MB\n\n"
+                       "¿Enviar los demás\\?$"));
     QVERIFY2(question.match(caller.events.first()).hasMatch(), qPrintable(caller.events.first()));
     if (!goOn) {
         QCOMPARE(caller.events.size(), 1);
         QCOMPARE(server.messages().size(), 0);
         return;
     }
-    QCOMPARE(deliveredTo(server), (QStringList {QStringLiteral("ana@correo.com.ar"), QStringLiteral("beto@correo.com.ar")}));
+    QCOMPARE(deliveredTo(server),
+             (QStringList{QStringLiteral("ana@correo.com.ar"), QStringLiteral("beto@correo.com.ar")}));
     const QString logLine = caller.events.filter(QStringLiteral("log: Error: el mail de la unidad 307")).value(0);
-    QVERIFY2(QRegularExpression(QStringLiteral("^log: Error: el mail de la unidad 307 \\(caro@correo\\.com\\.ar\\) mide "
-                                               "0,\\d MB y supera el tamaño máximo de 0,0 MB; no se envió\\.$"))
-                 .match(logLine).hasMatch(),
-             qPrintable(caller.events.join(QLatin1Char('\n'))));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^log: Error: el mail de la unidad 307 \\(caro@correo\\.com\\.ar\\) mide "
+                                          "0,\\d MB y supera el tamaño máximo de 0,0 MB; no se envió\\.$"))
+            .match(logLine)
+            .hasMatch(),
+        qPrintable(caller.events.join(QLatin1Char('\n'))));
     QCOMPARE(caller.events.filter(QStringLiteral("note: 307: No enviado: mide ")).size(), 1);
     QVERIFY(caller.events.contains(
         QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0, demasiado grandes 1")));
-    QVERIFY(readAll(m_folder + QStringLiteral("Log.txt")).contains("Expensas ENERO 2015-307.pdf (no enviado: el mensaje mide 0,"));
-    QCOMPARE(journalCodes(m_folder), (QList<int> {305, 306}));
+    QVERIFY(readAll(m_folder + QStringLiteral("Log.txt"))
+                .contains("Expensas ENERO 2015-307.pdf (no enviado: el mensaje mide 0,"));
+    QCOMPARE(journalCodes(m_folder), (QList<int>{305, 306}));
 }
 
 IRVALTA_TEST(TestSendingRun)

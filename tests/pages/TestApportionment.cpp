@@ -83,8 +83,7 @@ void TestApportionment::membersKeepTheirDesign_data()
     add(PageClass::Prorrateos5, 5, 2, M::Percent2, "Depto.", "Propietario", "", "TOTAL", 6, 26.7, false, 0xF0F0F0);
     add(PageClass::ProrrateosR, 1, 1, M::Percent3, "Dto.", "Propietario", "Redondeo", "Total", 7, 26.7, false,
         0xF0F0F0);
-    add(PageClass::ProrrateosR2, 2, 1, M::Percent3, "DTO", "PROPIETARIO", "Redondeo", "Total", 7, 27.3, true,
-        0xF0F0F0);
+    add(PageClass::ProrrateosR2, 2, 1, M::Percent3, "DTO", "PROPIETARIO", "Redondeo", "Total", 7, 27.3, true, 0xF0F0F0);
     add(PageClass::ProrrateosR3, 3, 1, M::Percent2, "Depto.", "Propietario", "Redondeo", "TOTAL", 6, 27.0, false,
         0xF4F0EC);
     add(PageClass::ProrrateosR4, 4, 2, M::Percent2, "Depto.", "Propietario", "Redond.", "TOTAL", 6, 26.7, false,
@@ -139,15 +138,20 @@ void TestApportionment::membersKeepTheirDesign()
         for (std::size_t i = 0; i < texts.size(); ++i) {
             for (std::size_t j = i + 1; j < texts.size(); ++j) {
                 const QRectF a = texts[i]->rect.adjusted(0.01, 0.01, -0.01, -0.01);
-                QVERIFY2(!a.intersects(texts[j]->rect), qPrintable(band.name + QStringLiteral(": ") + captionOf(*texts[i])
-                                                                  + QStringLiteral(" / ") + captionOf(*texts[j])));
+                QVERIFY2(!a.intersects(texts[j]->rect),
+                         qPrintable(band.name + QStringLiteral(": ") + captionOf(*texts[i]) + QStringLiteral(" / ")
+                                    + captionOf(*texts[j])));
             }
         }
     }
 
     // The column captions, left to right, in the design's order.
-    QStringList expected = {captions[0], captions[1], QStringLiteral("Saldo Ant."), QStringLiteral("Pagos"),
-                            QStringLiteral("Expensas"), QStringLiteral("LabelInteres")};
+    QStringList expected = {captions[0],
+                            captions[1],
+                            QStringLiteral("Saldo Ant."),
+                            QStringLiteral("Pagos"),
+                            QStringLiteral("Expensas"),
+                            QStringLiteral("LabelInteres")};
     for (int n = 1; n <= expenses; ++n)
         expected.append(QStringLiteral("LabelCol%1").arg(n));
     expected += {QStringLiteral("Subtotal"), QStringLiteral("Gastos Part.")};
@@ -162,7 +166,8 @@ void TestApportionment::membersKeepTheirDesign()
             && caption != QLatin1String("EXPENSA"))
             header.push_back(&e);
     }
-    std::sort(header.begin(), header.end(), [](const Element *a, const Element *b) { return a->rect.left() < b->rect.left(); });
+    std::sort(header.begin(), header.end(),
+              [](const Element *a, const Element *b) { return a->rect.left() < b->rect.left(); });
     QStringList shown;
     for (const Element *e : header)
         shown.append(captionOf(*e));
@@ -244,8 +249,8 @@ void TestApportionment::twoAccountsOnOneDueDate()
                           QStringLiteral("CUIT:"), QStringLiteral("20-11111111-2")}));
     QCOMPARE(firstLineWith(pdf, QStringLiteral("Domicilio")),
              QStringList({QStringLiteral("Domicilio"), QStringLiteral("del"), QStringLiteral("Consorcio:"),
-                          QStringLiteral("AV."), QStringLiteral("CINCO"), QStringLiteral("500"), QStringLiteral("CUIT:"),
-                          QStringLiteral("30-40404040-4")}));
+                          QStringLiteral("AV."), QStringLiteral("CINCO"), QStringLiteral("500"),
+                          QStringLiteral("CUIT:"), QStringLiteral("30-40404040-4")}));
 }
 
 void TestApportionment::twoColumnMembersOmitTheOtherTitle()
@@ -281,15 +286,15 @@ void TestApportionment::roundingAndTotals()
     const QStringList unit1A = firstLineWith(pdf, QStringLiteral("1A"));
     QVERIFY2(unit1A.size() == 18, qPrintable(unit1A.join(u'|')));
     QCOMPARE(unit1A,
-             QStringList({QStringLiteral("1A"), QStringLiteral("Alba,"), QStringLiteral("Ana"), QStringLiteral("1000,00"),
-                          QStringLiteral("1000,00"), QStringLiteral("0,00"), QStringLiteral("0,00"),
-                          QStringLiteral("50,00%"), QStringLiteral("500,00"), QStringLiteral("40,00%"),
-                          QStringLiteral("200,00"), QStringLiteral("100,00"), QStringLiteral("50,00"),
-                          QStringLiteral("25,00"), QStringLiteral("875,00"), QStringLiteral("0,00"),
-                          QStringLiteral("0,00"), QStringLiteral("875,00")}));
+             QStringList({QStringLiteral("1A"), QStringLiteral("Alba,"), QStringLiteral("Ana"),
+                          QStringLiteral("1000,00"), QStringLiteral("1000,00"), QStringLiteral("0,00"),
+                          QStringLiteral("0,00"), QStringLiteral("50,00%"), QStringLiteral("500,00"),
+                          QStringLiteral("40,00%"), QStringLiteral("200,00"), QStringLiteral("100,00"),
+                          QStringLiteral("50,00"), QStringLiteral("25,00"), QStringLiteral("875,00"),
+                          QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("875,00")}));
     const QStringList unit1B = firstLineWith(pdf, QStringLiteral("1B"));
-    QCOMPARE(unit1B.mid(unit1B.size() - 3), QStringList({QStringLiteral("7,37"), QStringLiteral("-0,03"),
-                                                         QStringLiteral("612,40")}));
+    QCOMPARE(unit1B.mid(unit1B.size() - 3),
+             QStringList({QStringLiteral("7,37"), QStringLiteral("-0,03"), QStringLiteral("612,40")}));
     // The totals: money summed exactly, COEF1 adding up to 1 and COEF2 to 0.9.
     QCOMPARE(firstLineWith(pdf, QStringLiteral("TOTALES")),
              QStringList({QStringLiteral("TOTALES"), QStringLiteral("1600,00"), QStringLiteral("1000,00"),
@@ -344,8 +349,8 @@ void TestApportionment::wideNamesAndCaptions()
     double nameRight = 0;
     QString name;
     for (const PdfWord &w : pdf.words) {
-        if (w.page == unit[0].page && qAbs(w.mm.center().y() - unit[0].mm.center().y()) < 0.8
-            && w.mm.left() > 10 + 12.0 && w.mm.left() < 10 + 29.0) {
+        if (w.page == unit[0].page && qAbs(w.mm.center().y() - unit[0].mm.center().y()) < 0.8 && w.mm.left() > 10 + 12.0
+            && w.mm.left() < 10 + 29.0) {
             nameRight = std::max(nameRight, w.mm.right());
             name += w.text;
         }
@@ -361,7 +366,8 @@ void TestApportionment::longSheetRepeatsItsColumnHeader()
     QString more = QStringLiteral(
         "\ntable Edificio.DB\n| 45 | Torre Grande | Calle 45 | 30-45454545-4 |  | Expensas |  |  |  |  | 3 | false |\n"
         "table CtaEdificio.DB\n| 45 | 2 | 0 | Junio 2024 | 10/06/2024 | 20/06/2024 |  |\n"
-        "table Liquidacion.DB\ncolumns EDIFICIO NUMERO TIPOCUENTA PROPIETARI UNIDAD COEF1 TOTAL_COL1 TOTAL_EXPE SUBTOTAL\n");
+        "table Liquidacion.DB\ncolumns EDIFICIO NUMERO TIPOCUENTA PROPIETARI UNIDAD COEF1 TOTAL_COL1 TOTAL_EXPE "
+        "SUBTOTAL\n");
     for (int unit = 1; unit <= 200; ++unit)
         more += QStringLiteral("| 45 | 2 | 0 | %1 | U%2 | 0.005 | 10 | 10 | 10 |\n").arg(45000 + unit).arg(unit);
     SheetOffice office;
@@ -421,8 +427,8 @@ void TestApportionment::percentagesPerMember_data()
                                                   QStringLiteral("100,00%"), QStringLiteral("100,00%")});
     QTest::newRow("five columns") << 44 << QStringLiteral("TFormReportProrrateos5")
                                   << QStringList({QStringLiteral("100,00%"), QStringLiteral("100,00%")});
-    QTest::newRow("two columns, rounding") << 43 << QStringLiteral("TFormReportProrrateosR2")
-                                           << QStringList({QStringLiteral("100,000%")});
+    QTest::newRow("two columns, rounding")
+        << 43 << QStringLiteral("TFormReportProrrateosR2") << QStringList({QStringLiteral("100,000%")});
 }
 
 void TestApportionment::percentagesPerMember()
@@ -481,7 +487,8 @@ void TestApportionment::largeAmountsStayInTheirColumns()
             std::vector<const TextRun *> runs;
             for (const PageItem &item : document.pages[std::size_t(placed.page)].items) {
                 const auto *t = std::get_if<TextRun>(&item.primitive);
-                if (t && t->rect.center().y() > placed.band.top && t->rect.center().y() < placed.band.top + placed.band.height)
+                if (t && t->rect.center().y() > placed.band.top
+                    && t->rect.center().y() < placed.band.top + placed.band.height)
                     runs.push_back(t);
             }
             for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -22,7 +22,10 @@ const QString kPayments = QStringLiteral("TFormReportFormasdePago");
 constexpr double kBottom = 297 - 10;
 constexpr double kTolerance = 0.3;
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QString notesOffice()
 {
@@ -81,8 +84,9 @@ void TestNotesPages::lawsuitsReadBack()
     const PdfWord juicios = pdf.find(u("JUICIOS")).first();
     QVERIFY(qAbs((datos.mm.left() + juicios.mm.right()) / 2 - 105) < kTolerance);
 
-    QCOMPARE(linesWith(pdf, u("CARATULA:")),
-             QStringList({u("CARATULA: Consorcio Torre Notas c/ Luna, Lía"), u("CARATULA: Torre Notas c/ Aseguradora")}));
+    QCOMPARE(
+        linesWith(pdf, u("CARATULA:")),
+        QStringList({u("CARATULA: Consorcio Torre Notas c/ Luna, Lía"), u("CARATULA: Torre Notas c/ Aseguradora")}));
     QCOMPARE(valuesAfter(pdf, u("expediente:")), QStringList({u("4455/2023"), u("991/2024")}));
     QCOMPARE(valuesAfter(pdf, u("Juzgado/secretaría:")),
              QStringList({u("Juzgado Civil 3, Secretaría 5"), u("Juzgado Civil 8")}));
@@ -159,7 +163,8 @@ void TestNotesPages::noteNoticeAgainstTheBottomMargin()
 
     const PdfText pdf = office.pdf();
     const QList<PdfWord> ante = pdf.find(u("Ante"));
-    const auto onNotesPage = std::find_if(ante.begin(), ante.end(), [&](const PdfWord &w) { return w.page == notice[0].page + 1; });
+    const auto onNotesPage = std::find_if(ante.begin(), ante.end(),
+                                          [&](const PdfWord &w) { return w.page == notice[0].page + 1; });
     QVERIFY(onNotesPage != ante.end());
     QVERIFY(qAbs(onNotesPage->mm.top() - (kBottom - 13.2 + 1.9)) < kTolerance);
 }
@@ -171,9 +176,10 @@ void TestNotesPages::longNoteRunsOnToTheNextPage()
     QStringList note;
     for (int i = 1; i <= 90; ++i)
         note.append(u("Renglón %1 de la nota").arg(i));
-    const QString more = u("\ntable Edificio.DB\n| 84 | Nota Larga | Calle 84 |  |  | Expensas |  |  |  |  | 0 | false |\n"
-                           "table CtaEdificio.DB\ncolumns EDIFICIO PLANILLA CUENTA DESCRIPCIO VENCE VENCE2 NOTAS\n"
-                           "| 84 | 2 | 0 | Junio 2024 | 10/06/2024 | 20/06/2024 | ")
+    const QString more =
+        u("\ntable Edificio.DB\n| 84 | Nota Larga | Calle 84 |  |  | Expensas |  |  |  |  | 0 | false |\n"
+          "table CtaEdificio.DB\ncolumns EDIFICIO PLANILLA CUENTA DESCRIPCIO VENCE VENCE2 NOTAS\n"
+          "| 84 | 2 | 0 | Junio 2024 | 10/06/2024 | 20/06/2024 | ")
         + note.join(u("\\r\\n")) + u(" |\n");
     SheetOffice office;
     QVERIFY(open(office, 84, 0, more));
@@ -204,10 +210,10 @@ void TestNotesPages::paymentMethods_data()
     QTest::addColumn<QStringList>("banks");
     QTest::addColumn<QString>("paymentCode");
     QTest::addColumn<int>("notices"); // the notes', the payment methods', the closing footer's
-    QTest::newRow("one of two accounts has a branch") << 81 << 0 << QStringList({u("Banco de Galicia")})
-                                                      << u("0062081001") << 3;
-    QTest::newRow("the next owner's own code") << 81 << 1 << QStringList({u("Banco de Galicia")}) << u("0062081002")
-                                               << 3;
+    QTest::newRow("one of two accounts has a branch")
+        << 81 << 0 << QStringList({u("Banco de Galicia")}) << u("0062081001") << 3;
+    QTest::newRow("the next owner's own code")
+        << 81 << 1 << QStringList({u("Banco de Galicia")}) << u("0062081002") << 3;
     QTest::newRow("no owner row: no code") << 82 << 0 << QStringList({u("Banco Ciudad")}) << QString() << 2;
     QTest::newRow("no account with a branch") << 83 << 0 << QStringList() << QString() << 1;
 }

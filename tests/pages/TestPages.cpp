@@ -202,9 +202,12 @@ void TestPages::coverPlacesItsFields()
         texts.append(text);
         const TextRun *run = runOf(document, text);
         QVERIFY2(run, e.text);
-        const double x = e.anchor == Left ? run->rect.left() : e.anchor == Right ? run->rect.right() : run->rect.center().x();
+        const double x = e.anchor == Left ? run->rect.left()
+            : e.anchor == Right           ? run->rect.right()
+                                          : run->rect.center().x();
         QVERIFY2(qAbs(x - e.x) < kMm, qPrintable(QStringLiteral("%1: x %2").arg(text).arg(x)));
-        QVERIFY2(qAbs(run->rect.top() - e.top) < kMm, qPrintable(QStringLiteral("%1: top %2").arg(text).arg(run->rect.top())));
+        QVERIFY2(qAbs(run->rect.top() - e.top) < kMm,
+                 qPrintable(QStringLiteral("%1: top %2").arg(text).arg(run->rect.top())));
         QCOMPARE(run->font, e.font);
         QCOMPARE(run->color, e.color);
     }
@@ -230,7 +233,8 @@ void TestPages::coverFiscalSituation_data()
     QTest::newRow("1") << QStringLiteral("1") << QString() << QStringLiteral("Responsable Inscripto en IVA")
                        << QStringLiteral("Clave SUTERH: ");
     QTest::newRow("other non-zero") << QStringLiteral("7") << QString()
-                                    << QStringLiteral("Responsable Inscripto en IVA") << QStringLiteral("Clave SUTERH: ");
+                                    << QStringLiteral("Responsable Inscripto en IVA")
+                                    << QStringLiteral("Clave SUTERH: ");
 }
 
 void TestPages::coverFiscalSituation()
@@ -263,11 +267,12 @@ void TestPages::coverWithoutRows()
     for (const TextRun *t : runs(document.pages.at(0)))
         all.append(t->text);
     // The labels stay, the values are blank.
-    QCOMPARE(all, QStringList({QStringLiteral("IRVALTA"), QStringLiteral("Liquidación del mes: "),
-                               QStringLiteral("ADMINISTRACIÓN"), QStringLiteral("CONSORCIO"), QStringLiteral(", "),
-                               QStringLiteral("Te.:"), QStringLiteral("CUIT: "), QStringLiteral("CUIT:"),
-                               QStringLiteral("Situación Fiscal:"), QStringLiteral("Monotributista"),
-                               QStringLiteral("Clave SUTERH: "), QStringLiteral("Inscripción R.P.A.:")}));
+    QCOMPARE(all,
+             QStringList({QStringLiteral("IRVALTA"), QStringLiteral("Liquidación del mes: "),
+                          QStringLiteral("ADMINISTRACIÓN"), QStringLiteral("CONSORCIO"), QStringLiteral(", "),
+                          QStringLiteral("Te.:"), QStringLiteral("CUIT: "), QStringLiteral("CUIT:"),
+                          QStringLiteral("Situación Fiscal:"), QStringLiteral("Monotributista"),
+                          QStringLiteral("Clave SUTERH: "), QStringLiteral("Inscripción R.P.A.:")}));
 }
 
 void TestPages::footerAtTheBottomOfTheLastPage()
@@ -362,8 +367,9 @@ void TestPages::noticeFromTheSettings()
     QCOMPARE(defaults.page, QStringLiteral("facebook.com/DefensaConsumidorBA"));
     QCOMPARE(defaults.handle, QStringLiteral("@DefConsumidorBA"));
 
-    QVERIFY(writeFile(ini, "[BaseDeDatos]\r\nIrva=Tablas\r\n[AvisoConsumidor]\r\nChat=chat.example.org\r\n"
-                           "Pagina=\r\nusuario=@ejemplo\r\n"));
+    QVERIFY(writeFile(ini,
+                      "[BaseDeDatos]\r\nIrva=Tablas\r\n[AvisoConsumidor]\r\nChat=chat.example.org\r\n"
+                      "Pagina=\r\nusuario=@ejemplo\r\n"));
     QString error;
     const data::ConsumerNotice set = data::consumerNotice(ini, &error);
     QCOMPARE(error, QString());
@@ -426,7 +432,8 @@ void TestPages::ownerDocumentsReadBack()
     // The document run's office with the demo slip template, made by the
     // run with the program's pages and slip loader.
     QTemporaryDir dir;
-    const QString text = runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"));
+    const QString text = runOfficeText(QStringLiteral("Mayo 2024"),
+                                       QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"));
     QVERIFY(!text.isEmpty());
     const QString tables = dir.filePath(QStringLiteral("Tablas"));
     const QString error = makedb::buildFromText(text, tables);
@@ -459,12 +466,13 @@ void TestPages::ownerDocumentsReadBack()
         const char *name;
     } owners[] = {{27001, "Güemes,"}, {27002, "Ojeda,"}};
     for (const auto &owner : owners) {
-        const PdfText pdf = readPdfText(result.settlementFolder + QStringLiteral("Expensas ABRIL 2024-%1.pdf").arg(owner.code));
+        const PdfText pdf = readPdfText(result.settlementFolder
+                                        + QStringLiteral("Expensas ABRIL 2024-%1.pdf").arg(owner.code));
         QVERIFY(pdf.words.size() > 20);
         // The cover first.
-        QCOMPARE(pdf.texts().mid(0, 6), QStringList({QStringLiteral("IRVALTA"), QStringLiteral("Liquidación"),
-                                                     QStringLiteral("del"), QStringLiteral("mes:"),
-                                                     QStringLiteral("Abril"), QStringLiteral("2024")}));
+        QCOMPARE(pdf.texts().mid(0, 6),
+                 QStringList({QStringLiteral("IRVALTA"), QStringLiteral("Liquidación"), QStringLiteral("del"),
+                              QStringLiteral("mes:"), QStringLiteral("Abril"), QStringLiteral("2024")}));
         const QList<PdfWord> banner = pdf.find(QStringLiteral("IRVALTA"));
         QCOMPARE(banner.size(), 1);
         QCOMPARE(banner.first().page, 1);

@@ -39,13 +39,13 @@ void TestPaidExpenses::salaryRubroFilters_data()
     QTest::addColumn<QString>("inclusion");
     QTest::newRow("none") << QStringLiteral("| 2 | SERVICIOS |\n| 4 | ABONOS |") << QString() << QString();
     QTest::newRow("lower case only") << QStringLiteral("| 2 | Sueldos y aportes |") << QString() << QString();
-    QTest::newRow("one of each")
-        << QStringLiteral("| 1 | SUELDOS |\n| 2 | SERVICIOS |\n| 30 | APORTES Y CONTRIBUCIONES |")
-        << QStringLiteral(" and (RUBRO <> 1) and (RUBRO <> 30)")
-        << QStringLiteral("(RUBRO = 1) or (RUBRO = 30)");
+    QTest::newRow("one of each") << QStringLiteral(
+        "| 1 | SUELDOS |\n| 2 | SERVICIOS |\n| 30 | APORTES Y CONTRIBUCIONES |")
+                                 << QStringLiteral(" and (RUBRO <> 1) and (RUBRO <> 30)")
+                                 << QStringLiteral("(RUBRO = 1) or (RUBRO = 30)");
     QTest::newRow("both words in one, inside others")
-        << QStringLiteral("| 7 | CARGAS: SUELDOS Y APORTES |\n| 8 | LIMPIEZA |")
-        << QStringLiteral(" and (RUBRO <> 7)") << QStringLiteral("(RUBRO = 7)");
+        << QStringLiteral("| 7 | CARGAS: SUELDOS Y APORTES |\n| 8 | LIMPIEZA |") << QStringLiteral(" and (RUBRO <> 7)")
+        << QStringLiteral("(RUBRO = 7)");
 }
 
 void TestPaidExpenses::salaryRubroFilters()
@@ -116,12 +116,11 @@ void TestPaidExpenses::variantsListThePaidRubros()
     // its row total; the title-and-subtotal line shows only its number and
     // label, and does not restart the items. The salaries sheet's rubro 1
     // comes first.
-    QCOMPARE(linesWith(pdf, QStringLiteral("RUBRO")),
-             (QStringList{QStringLiteral("TOTAL RUBRO 1 (100,00%) 1000,00"),
-                          QStringLiteral("TOTAL RUBRO 1 (3,00%) 30,00"),
-                          QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
-                          QStringLiteral("TOTAL RUBRO 3 (40,00%) 400,00"),
-                          QStringLiteral("TOTAL RUBRO 4 (1,00%) 10,00")}));
+    QCOMPARE(
+        linesWith(pdf, QStringLiteral("RUBRO")),
+        (QStringList{QStringLiteral("TOTAL RUBRO 1 (100,00%) 1000,00"), QStringLiteral("TOTAL RUBRO 1 (3,00%) 30,00"),
+                     QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00"), QStringLiteral("3 TOTAL RUBRO 3"),
+                     QStringLiteral("TOTAL RUBRO 3 (40,00%) 400,00"), QStringLiteral("TOTAL RUBRO 4 (1,00%) 10,00")}));
     QVERIFY(pdf.find(QStringLiteral("Cuotas")).isEmpty());
     QVERIFY(pdf.find(QStringLiteral("CUOTAS")).isEmpty());
     QCOMPARE(lineOf(pdf, pdf.find(QStringLiteral("Ascensor:")).value(0)).mid(0, 3),
@@ -239,8 +238,8 @@ void TestPaidExpenses::wrappedDetailGrowsItsRow()
     QVERIFY(!first.text.isEmpty() && !last.text.isEmpty());
     QVERIFY2(last.mm.top() >= first.mm.bottom() - kMm, "the detail wraps");
     QVERIFY(last.mm.right() <= 8.2 + 83.1 + 10 + kMm); // within the text column (10 mm page margin)
-    QCOMPARE(lineOf(pdf, first).mid(lineOf(pdf, first).size() - 2), (QStringList{QStringLiteral("400,00"),
-                                                                               QStringLiteral("400,00")}));
+    QCOMPARE(lineOf(pdf, first).mid(lineOf(pdf, first).size() - 2),
+             (QStringList{QStringLiteral("400,00"), QStringLiteral("400,00")}));
     const QList<PdfWord> subtotals = pdf.find(QStringLiteral("(40,00%)"));
     QCOMPARE(subtotals.size(), 2);
     QVERIFY2(subtotals[1].mm.top() >= last.mm.bottom() - kMm, "the next row starts below the wrapped text");

@@ -158,8 +158,8 @@ QStringList cellsOf(const QList<PdfWord> &line)
                 cell = c + 1;
         }
         const bool past = cell > 0 && w.mm.right() > columns[cell - 1] + 18.0 + 0.1;
-        cells[cell] += (cells[cell].isEmpty() ? QString() : QStringLiteral(" ")) + (past ? QStringLiteral("past:") : QString())
-            + w.text;
+        cells[cell] += (cells[cell].isEmpty() ? QString() : QStringLiteral(" "))
+            + (past ? QStringLiteral("past:") : QString()) + w.text;
     }
     return cells;
 }
@@ -178,9 +178,8 @@ QList<QList<PdfWord>> linesBetween(const PdfText &pdf, int page, double top, dou
         centres.append(y);
         lines.append(lineOf(pdf, w));
     }
-    std::sort(lines.begin(), lines.end(), [](const QList<PdfWord> &a, const QList<PdfWord> &b) {
-        return a.first().mm.top() < b.first().mm.top();
-    });
+    std::sort(lines.begin(), lines.end(),
+              [](const QList<PdfWord> &a, const QList<PdfWord> &b) { return a.first().mm.top() < b.first().mm.top(); });
     return lines;
 }
 
@@ -208,26 +207,25 @@ void TestReceipts::receiptPerRecord_data()
     QTest::newRow("three concepts")
         << 0 << utf8({"Nombre", "y", "apellido:", "Sosa,", "Raúl", "CUIL:", "20-22222222-3"})
         << utf8({"Cargo:", "Encargado", "permanente", "Categoría", "del", "edificio:", "Primera"})
-        << QList<QStringList>({utf8({"Sueldo básico", "1000,00", "", ""}),
-                               utf8({"Plus vivienda", "", "100,00", ""}),
+        << QList<QStringList>({utf8({"Sueldo básico", "1000,00", "", ""}), utf8({"Plus vivienda", "", "100,00", ""}),
                                utf8({"Jubilación 11%", "", "", "110,00"})})
         << utf8({"", "1000,00", "100,00", "110,00"}) << utf8({"SUELDO", "NETO", "$", "990,00"});
-    QTest::newRow("task not found")
-        << 1 << utf8({"Nombre", "y", "apellido:", "Ríos,", "Marta", "CUIL:", "27-33333333-4"})
-        << utf8({"Cargo:", "Categoría", "del", "edificio:", "Primera"})
-        << QList<QStringList>({utf8({"Horas suplencia", "500,00", "", "55,00"})})
-        << utf8({"", "500,00", "0,00", "55,00"}) << utf8({"SUELDO", "NETO", "$", "445,00"});
+    QTest::newRow("task not found") << 1
+                                    << utf8({"Nombre", "y", "apellido:", "Ríos,", "Marta", "CUIL:", "27-33333333-4"})
+                                    << utf8({"Cargo:", "Categoría", "del", "edificio:", "Primera"})
+                                    << QList<QStringList>({utf8({"Horas suplencia", "500,00", "", "55,00"})})
+                                    << utf8({"", "500,00", "0,00", "55,00"}) << utf8({"SUELDO", "NETO", "$", "445,00"});
     // Blank, not the previous record's person.
-    QTest::newRow("staff not found")
-        << 2 << utf8({"Nombre", "y", "apellido:", "CUIL:"})
-        << utf8({"Cargo:", "Suplente", "Categoría", "del", "edificio:", "Primera"})
-        << QList<QStringList>({utf8({"Liquidación final", "1234567,50", "", ""})})
-        << utf8({"", "1234567,50", "0,00", "0,00"}) << utf8({"SUELDO", "NETO", "$", "1.234.567,50"});
-    QTest::newRow("no concepts")
-        << 3 << utf8({"Nombre", "y", "apellido:", "Sosa,", "Raúl", "CUIL:", "20-22222222-3"})
-        << utf8({"Cargo:", "Encargado", "permanente", "Categoría", "del", "edificio:", "Primera"})
-        << QList<QStringList>() << utf8({"", "0,00", "0,00", "0,00"})
-        << utf8({"SUELDO", "NETO", "$", "0,00"});
+    QTest::newRow("staff not found") << 2 << utf8({"Nombre", "y", "apellido:", "CUIL:"})
+                                     << utf8({"Cargo:", "Suplente", "Categoría", "del", "edificio:", "Primera"})
+                                     << QList<QStringList>({utf8({"Liquidación final", "1234567,50", "", ""})})
+                                     << utf8({"", "1234567,50", "0,00", "0,00"})
+                                     << utf8({"SUELDO", "NETO", "$", "1.234.567,50"});
+    QTest::newRow("no concepts") << 3 << utf8({"Nombre", "y", "apellido:", "Sosa,", "Raúl", "CUIL:", "20-22222222-3"})
+                                 << utf8({"Cargo:", "Encargado", "permanente", "Categoría", "del",
+                                          "edificio:", "Primera"})
+                                 << QList<QStringList>() << utf8({"", "0,00", "0,00", "0,00"})
+                                 << utf8({"SUELDO", "NETO", "$", "0,00"});
 }
 
 void TestReceipts::receiptPerRecord()
@@ -282,8 +280,9 @@ void TestReceipts::blocksPerRecord()
     const QString footer = bandKindName(BandKind::SubDetailFooter);
     // The title once; per record its header, its concept lines and its
     // footer, also for the record without concepts.
-    QCOMPARE(kinds, QStringList({bandKindName(BandKind::Title), header, line, line, line, footer, header, line, footer,
-                                 header, line, footer, header, footer}));
+    QCOMPARE(kinds,
+             QStringList({bandKindName(BandKind::Title), header, line, line, line, footer, header, line, footer, header,
+                          line, footer, header, footer}));
 }
 
 void TestReceipts::lookUpsLeaveTheTablesInPlace()

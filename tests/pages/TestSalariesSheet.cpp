@@ -47,10 +47,8 @@ void TestSalariesSheet::variantsListTheSalaryRubros_data()
     QTest::newRow("1 column") << 51 << int(PageClass::SueldosYAportes) << 1 << QStringLiteral("1 - Descuento");
     QTest::newRow("2 columns") << 52 << int(PageClass::SueldosYAportes2) << 2 << QStringLiteral("1 - Descuento");
     QTest::newRow("3 columns") << 53 << int(PageClass::SueldosYAportes3) << 3 << QStringLiteral("1 - Descuento");
-    QTest::newRow("4 columns") << 54 << int(PageClass::SueldosYAportes4) << 4
-                               << QStringLiteral("1 - Descuento 0,00");
-    QTest::newRow("5 columns") << 55 << int(PageClass::SueldosYAportes5) << 5
-                               << QStringLiteral("1 - Descuento 0,00");
+    QTest::newRow("4 columns") << 54 << int(PageClass::SueldosYAportes4) << 4 << QStringLiteral("1 - Descuento 0,00");
+    QTest::newRow("5 columns") << 55 << int(PageClass::SueldosYAportes5) << 5 << QStringLiteral("1 - Descuento 0,00");
 }
 
 void TestSalariesSheet::variantsListTheSalaryRubros()
@@ -90,9 +88,10 @@ void TestSalariesSheet::variantsListTheSalaryRubros()
     // Both salary rubros close as rubro 1, with their share of TOTAL; the
     // paid rubros follow from 2.
     const QStringList rubros = linesWith(pdf, QStringLiteral("RUBRO"));
-    QCOMPARE(rubros.mid(0, 3), (QStringList{QStringLiteral("TOTAL RUBRO 1 (100,00%) 1000,00"),
-                                            QStringLiteral("TOTAL RUBRO 1 (3,00%) 30,00"),
-                                            QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00")}));
+    QCOMPARE(
+        rubros.mid(0, 3),
+        (QStringList{QStringLiteral("TOTAL RUBRO 1 (100,00%) 1000,00"), QStringLiteral("TOTAL RUBRO 1 (3,00%) 30,00"),
+                     QStringLiteral("TOTAL RUBRO 2 (40,00%) 300,00")}));
 }
 
 // A sheet without salary lines leaves the page out: nothing of it prints.

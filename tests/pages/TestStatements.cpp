@@ -27,10 +27,16 @@ QStringList plain(QStringList lines)
     return lines;
 }
 
-QStringList linesOf(const PdfText &pdf, const QString &text) { return plain(linesWith(pdf, text)); }
+QStringList linesOf(const PdfText &pdf, const QString &text)
+{
+    return plain(linesWith(pdf, text));
+}
 
 // Where a word sits in reading order: its page, then its height.
-std::pair<int, double> placeOf(const PdfWord &word) { return {word.page, word.mm.top()}; }
+std::pair<int, double> placeOf(const PdfWord &word)
+{
+    return {word.page, word.mm.top()};
+}
 
 // The lines from the one holding `from` down to the one before the next
 // line holding `to` (or the end of the document), each joined; a page
@@ -51,9 +57,8 @@ QStringList linesBetween(const PdfText &pdf, const QString &from, const QString 
     for (const PdfWord &w : pdf.words) {
         if (placeOf(w) < first || placeOf(w) >= last)
             continue;
-        if (std::none_of(heads.begin(), heads.end(), [&](const PdfWord &h) {
-                return h.page == w.page && qAbs(h.mm.top() - w.mm.top()) < 0.8;
-            }))
+        if (std::none_of(heads.begin(), heads.end(),
+                         [&](const PdfWord &h) { return h.page == w.page && qAbs(h.mm.top() - w.mm.top()) < 0.8; }))
             heads.append(w);
     }
     std::sort(heads.begin(), heads.end(), [](const PdfWord &a, const PdfWord &b) { return placeOf(a) < placeOf(b); });
@@ -165,10 +170,10 @@ void TestStatements::statementPages_data()
     QTest::addColumn<QString>("closingFunds");
     QTest::addColumn<QString>("cashClosing");
     QTest::newRow("everything") << 81 << QList<int>{1, 8, 7} << QStringLiteral("3020") << QStringLiteral("$ 2.840,00");
-    QTest::newRow("upper case, no bank account") << 82 << QList<int>{1, 2, 0} << QStringLiteral("750")
-                                                 << QStringLiteral("$ 500,00");
-    QTest::newRow("no cash box, no lines") << 83 << QList<int>{0, 0, 0} << QStringLiteral("0")
-                                           << QStringLiteral("$ 0,00");
+    QTest::newRow("upper case, no bank account")
+        << 82 << QList<int>{1, 2, 0} << QStringLiteral("750") << QStringLiteral("$ 500,00");
+    QTest::newRow("no cash box, no lines")
+        << 83 << QList<int>{0, 0, 0} << QStringLiteral("0") << QStringLiteral("$ 0,00");
     QTest::newRow("no period") << 85 << QList<int>{0, 0, 0} << QStringLiteral("0") << QStringLiteral("$ 0,00");
 }
 
@@ -209,17 +214,16 @@ void TestStatements::cashStatementLines()
     QVERIFY(office.build(statementsOffice()));
     QVERIFY(office.select(81));
     const PdfText pdf = office.pdf();
-    QCOMPARE(linesBetween(pdf, QStringLiteral("FINANCIERO"), QStringLiteral("OTRAS")),
-             (QStringList{QStringLiteral("ESTADO FINANCIERO"), QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)"),
-                          QStringLiteral("CONCEPTO:"), QStringLiteral("SALDO ANTERIOR $ 1.000,00"),
-                          QStringLiteral("Ingresos por pago de expensas en término $ 2.000,00"),
-                          QStringLiteral("Ingresos por pago de expensas adeudadas $ 300,00"),
-                          QStringLiteral("Ingresos por pagos de intereses $ 40,00"),
-                          QStringLiteral("Egresos por gastos del mes ($ 500,00)"),
-                          QStringLiteral("Alquiler cochera $ 250,00"),
-                          QStringLiteral("Devolución de gasto $ 75,00"),
-                          QStringLiteral("Obra grande ($ 12.345.679,00)"),
-                          QStringLiteral("SALDO AL CIERRE $ 2.840,00")}));
+    QCOMPARE(
+        linesBetween(pdf, QStringLiteral("FINANCIERO"), QStringLiteral("OTRAS")),
+        (QStringList{QStringLiteral("ESTADO FINANCIERO"), QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941)"),
+                     QStringLiteral("CONCEPTO:"), QStringLiteral("SALDO ANTERIOR $ 1.000,00"),
+                     QStringLiteral("Ingresos por pago de expensas en término $ 2.000,00"),
+                     QStringLiteral("Ingresos por pago de expensas adeudadas $ 300,00"),
+                     QStringLiteral("Ingresos por pagos de intereses $ 40,00"),
+                     QStringLiteral("Egresos por gastos del mes ($ 500,00)"),
+                     QStringLiteral("Alquiler cochera $ 250,00"), QStringLiteral("Devolución de gasto $ 75,00"),
+                     QStringLiteral("Obra grande ($ 12.345.679,00)"), QStringLiteral("SALDO AL CIERRE $ 2.840,00")}));
 }
 
 void TestStatements::accountLines()
@@ -285,10 +289,11 @@ void TestStatements::balanceSheet_data()
                                                // 3020 + 3000 + 30 + 5 + 100 + 50 - 30 - 20 - 10 + 5000
                                                QStringLiteral("PATRIMONIO NETO AL CIERRE $ 11.145,00")};
     QTest::newRow("nine integer digits") << 82
-                                         << QStringList{QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941) ESTADO PATRIMONIAL"),
-                                                        QStringLiteral("SALDO DE DISPONIBILIDAD AL CIERRE $ 750,00"),
-                                                        QStringLiteral("Otros activos (inmueble) $ 123.456.789,01"),
-                                                        QStringLiteral("PATRIMONIO NETO AL CIERRE $ 123.457.539,01")};
+                                         << QStringList{
+                                                QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941) ESTADO PATRIMONIAL"),
+                                                QStringLiteral("SALDO DE DISPONIBILIDAD AL CIERRE $ 750,00"),
+                                                QStringLiteral("Otros activos (inmueble) $ 123.456.789,01"),
+                                                QStringLiteral("PATRIMONIO NETO AL CIERRE $ 123.457.539,01")};
     QTest::newRow("no cash sheet") << 83
                                    << QStringList{QStringLiteral("(Conf.Art. 10 inc. d Ley Nº 941) ESTADO PATRIMONIAL"),
                                                   QStringLiteral("SALDO DE DISPONIBILIDAD AL CIERRE $ 0,00"),

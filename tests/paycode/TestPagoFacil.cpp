@@ -80,8 +80,10 @@ void TestPagoFacil::dateFields_data()
     QTest::addColumn<QString>("shortDate");
     QTest::addColumn<QString>("dayOfYear");
     QTest::newRow("5 January 2009") << day(2009, 1, 5) << QStringLiteral("090105") << QStringLiteral("09005");
-    QTest::newRow("31 December 2024, leap year") << day(2024, 12, 31) << QStringLiteral("241231") << QStringLiteral("24366");
-    QTest::newRow("time of day ignored") << day(2024, 3, 10) + 0.75 << QStringLiteral("240310") << QStringLiteral("24070");
+    QTest::newRow("31 December 2024, leap year")
+        << day(2024, 12, 31) << QStringLiteral("241231") << QStringLiteral("24366");
+    QTest::newRow("time of day ignored") << day(2024, 3, 10) + 0.75 << QStringLiteral("240310")
+                                         << QStringLiteral("24070");
     QTest::newRow("2100 widens the year") << day(2100, 1, 1) << QStringLiteral("000101") << QStringLiteral("100001");
     QTest::newRow("past year 9999") << day(10000, 1, 1) << QString() << QString();
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QString() << QString();
@@ -147,33 +149,102 @@ void TestPagoFacil::codes_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("length");
 
-    QTest::newRow("PF, 4-digit agreement")
-        << Slip{.network = Network::Pf, .agreement = 1234}
-        << QStringLiteral("305" "1234" "0012" "0007" "00150000" "24070" "00153000" "24080" "8") << 42;
-    QTest::newRow("PF, 5-digit agreement: 3-digit building")
-        << Slip{.network = Network::Pf, .agreement = 12345}
-        << QStringLiteral("305" "12345" "012" "0007" "00150000" "24070" "00153000" "24080" "5") << 42;
-    QTest::newRow("RP, 3-digit agreement")
-        << Slip{.network = Network::Rp, .agreement = 123}
-        << QStringLiteral("123" "0012" "0007" "00000000045" "00150000" "24070" "003000" "10" "8") << 44;
-    QTest::newRow("RP, 4-digit agreement: 0 on the right")
-        << Slip{.network = Network::Rp, .agreement = 1234}
-        << QStringLiteral("12340" "0012" "0007" "00000000045" "00150000" "24070" "003000" "10" "0") << 46;
+    QTest::newRow("PF, 4-digit agreement") << Slip{.network = Network::Pf, .agreement = 1234}
+                                           << QStringLiteral("305"
+                                                             "1234"
+                                                             "0012"
+                                                             "0007"
+                                                             "00150000"
+                                                             "24070"
+                                                             "00153000"
+                                                             "24080"
+                                                             "8")
+                                           << 42;
+    QTest::newRow("PF, 5-digit agreement: 3-digit building") << Slip{.network = Network::Pf, .agreement = 12345}
+                                                             << QStringLiteral("305"
+                                                                               "12345"
+                                                                               "012"
+                                                                               "0007"
+                                                                               "00150000"
+                                                                               "24070"
+                                                                               "00153000"
+                                                                               "24080"
+                                                                               "5")
+                                                             << 42;
+    QTest::newRow("RP, 3-digit agreement") << Slip{.network = Network::Rp, .agreement = 123}
+                                           << QStringLiteral("123"
+                                                             "0012"
+                                                             "0007"
+                                                             "00000000045"
+                                                             "00150000"
+                                                             "24070"
+                                                             "003000"
+                                                             "10"
+                                                             "8")
+                                           << 44;
+    QTest::newRow("RP, 4-digit agreement: 0 on the right") << Slip{.network = Network::Rp, .agreement = 1234}
+                                                           << QStringLiteral("12340"
+                                                                             "0012"
+                                                                             "0007"
+                                                                             "00000000045"
+                                                                             "00150000"
+                                                                             "24070"
+                                                                             "003000"
+                                                                             "10"
+                                                                             "0")
+                                                           << 46;
     QTest::newRow("RP, 2-digit agreement, 150 days")
         << Slip{.network = Network::Rp, .agreement = 12, .date2 = day(2024, 3, 10) + 150}
-        << QStringLiteral("012" "0012" "0007" "00000000045" "00150000" "24070" "003000" "00" "2") << 44;
-    QTest::newRow("ROELA")
-        << Slip{.network = Network::Roela, .agreement = 1234}
-        << QStringLiteral("01234" "0012" "0007" "240310" "0150000" "10" "0153000" "000000000" "0000098765" "8" "8")
-        << 56;
-    QTest::newRow("ROELA cuts long fields")
-        << Slip{.network = Network::Roela, .agreement = 1234567, .building = 123456, .unit = 98765,
-                .holder = QStringLiteral("123456789012")}
-        << QStringLiteral("12345" "1234" "9876" "240310" "0150000" "10" "0153000" "000000000" "1234567890" "1" "3")
-        << 56;
-    QTest::newRow("TRV")
-        << Slip{.network = Network::Trv, .agreement = 1234}
-        << QStringLiteral("000001234" "012" "007" "240310" "00150000" "240320" "00153000" "8") << 44;
+        << QStringLiteral("012"
+                          "0012"
+                          "0007"
+                          "00000000045"
+                          "00150000"
+                          "24070"
+                          "003000"
+                          "00"
+                          "2")
+        << 44;
+    QTest::newRow("ROELA") << Slip{.network = Network::Roela, .agreement = 1234}
+                           << QStringLiteral("01234"
+                                             "0012"
+                                             "0007"
+                                             "240310"
+                                             "0150000"
+                                             "10"
+                                             "0153000"
+                                             "000000000"
+                                             "0000098765"
+                                             "8"
+                                             "8")
+                           << 56;
+    QTest::newRow("ROELA cuts long fields") << Slip{.network = Network::Roela,
+                                                    .agreement = 1234567,
+                                                    .building = 123456,
+                                                    .unit = 98765,
+                                                    .holder = QStringLiteral("123456789012")}
+                                            << QStringLiteral("12345"
+                                                              "1234"
+                                                              "9876"
+                                                              "240310"
+                                                              "0150000"
+                                                              "10"
+                                                              "0153000"
+                                                              "000000000"
+                                                              "1234567890"
+                                                              "1"
+                                                              "3")
+                                            << 56;
+    QTest::newRow("TRV") << Slip{.network = Network::Trv, .agreement = 1234}
+                         << QStringLiteral("000001234"
+                                           "012"
+                                           "007"
+                                           "240310"
+                                           "00150000"
+                                           "240320"
+                                           "00153000"
+                                           "8")
+                         << 44;
 }
 
 void TestPagoFacil::codes()
@@ -194,7 +265,8 @@ void TestPagoFacil::refusals_data()
 
     QTest::newRow("PF, negative first amount")
         << Slip{.network = Network::Pf, .amount1 = -1500.00}
-        << QStringLiteral("No se puede generar el código PF: el importe del primer vencimiento es negativo (-1500.00).");
+        << QStringLiteral(
+               "No se puede generar el código PF: el importe del primer vencimiento es negativo (-1500.00).");
     QTest::newRow("TRV, negative second amount")
         << Slip{.network = Network::Trv, .amount2 = -1.00}
         << QStringLiteral("No se puede generar el código TRV: el importe del segundo vencimiento es negativo (-1.00).");
@@ -207,21 +279,24 @@ void TestPagoFacil::refusals_data()
     QTest::newRow("ROELA, holder with a blank")
         << Slip{.network = Network::Roela, .holder = QStringLiteral("98 765")}
         << QStringLiteral("No se puede generar el código ROELA: el titular de la cuenta (\"98 765\") no es un número.");
-    QTest::newRow("PF, negative unit")
-        << Slip{.network = Network::Pf, .unit = -7}
-        << QStringLiteral("No se puede generar el código PF: el número de unidad es negativo (-7).");
+    QTest::newRow("PF, negative unit") << Slip{
+        .network = Network::Pf,
+        .unit = -7} << QStringLiteral("No se puede generar el código PF: el número de unidad es negativo (-7).");
     QTest::newRow("RP, second due date before the first")
         << Slip{.network = Network::Rp, .date2 = day(2024, 3, 5)}
-        << QStringLiteral("No se puede generar el código RP: el segundo vencimiento (05/03/2024) es anterior al primero (10/03/2024).");
-    QTest::newRow("PF, due date before 2000")
-        << Slip{.network = Network::Pf, .date1 = day(1999, 12, 31)}
-        << QStringLiteral("No se puede generar el código PF: la fecha del primer vencimiento (31/12/1999) es anterior al año 2000.");
+        << QStringLiteral("No se puede generar el código RP: el segundo vencimiento (05/03/2024) es anterior al "
+                          "primero (10/03/2024).");
+    QTest::newRow("PF, due date before 2000") << Slip{.network = Network::Pf, .date1 = day(1999, 12, 31)}
+                                              << QStringLiteral("No se puede generar el código PF: la fecha del primer "
+                                                                "vencimiento (31/12/1999) es anterior al año 2000.");
     QTest::newRow("TRV, due date past 9999")
         << Slip{.network = Network::Trv, .date2 = day(10000, 1, 1)}
-        << QStringLiteral("No se puede generar el código TRV: la fecha del segundo vencimiento no es una fecha válida.");
+        << QStringLiteral(
+               "No se puede generar el código TRV: la fecha del segundo vencimiento no es una fecha válida.");
     QTest::newRow("ROELA, infinite amount")
         << Slip{.network = Network::Roela, .amount1 = std::numeric_limits<double>::infinity()}
-        << QStringLiteral("No se puede generar el código ROELA: el importe del primer vencimiento no es un importe válido.");
+        << QStringLiteral(
+               "No se puede generar el código ROELA: el importe del primer vencimiento no es un importe válido.");
 }
 
 void TestPagoFacil::refusals()

@@ -23,7 +23,10 @@ using namespace irvalta;
 
 namespace {
 
-QString s(const char *text) { return QString::fromUtf8(text); }
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 constexpr int kOwners = 50;
 constexpr int kKilledRuns = 10;
@@ -62,8 +65,8 @@ bool isCompletePdf(const QString &path)
 {
     QProcess pdfinfo;
     pdfinfo.start(s("pdfinfo"), {path});
-    return pdfinfo.waitForFinished(60000) && pdfinfo.exitStatus() == QProcess::NormalExit
-        && pdfinfo.exitCode() == 0 && pdfinfo.readAllStandardOutput().contains("Pages:");
+    return pdfinfo.waitForFinished(60000) && pdfinfo.exitStatus() == QProcess::NormalExit && pdfinfo.exitCode() == 0
+        && pdfinfo.readAllStandardOutput().contains("Pages:");
 }
 
 QStringList ownerPdfs(const QString &folder)
@@ -95,12 +98,19 @@ void killWhileSaving(const std::function<void(int)> &save, int delayUs)
 }
 
 // Both contents a save alternates between: even and odd saves.
-QString boletaOf(int save) { return save % 2 ? s("C:\\Boletas\\nueva.QR2") : s("C:\\Boletas\\vieja.QR2"); }
+QString boletaOf(int save)
+{
+    return save % 2 ? s("C:\\Boletas\\nueva.QR2") : s("C:\\Boletas\\vieja.QR2");
+}
 
 mailsettings::MailSettings mailSettingsOf(int save)
 {
-    return {s("smtp.example.com"), save % 2 ? s("587") : s("25"), s("oficina@example.com"),
-            save % 2 ? s("clave nueva") : s("clave vieja"), QString(), s("oficina@example.com")};
+    return {s("smtp.example.com"),
+            save % 2 ? s("587") : s("25"),
+            s("oficina@example.com"),
+            save % 2 ? s("clave nueva") : s("clave vieja"),
+            QString(),
+            s("oficina@example.com")};
 }
 
 bool operator==(const mailsettings::MailSettings &a, const mailsettings::MailSettings &b)

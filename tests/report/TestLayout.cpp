@@ -90,7 +90,10 @@ QString longText()
 
 } // namespace
 
-void TestLayout::initTestCase() { QLocale::setDefault(QLocale::c()); }
+void TestLayout::initTestCase()
+{
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestLayout::columnHeaderRepeatedOnEveryPage_data()
 {
@@ -332,8 +335,8 @@ void TestLayout::emptyRowsPrintTitleHeaderAndSummary()
     addLabelBand(s, BandKind::ColumnHeader, 8, QStringLiteral("H"), QStringLiteral("Header"));
     addCodeDetail(s, 5);
     addLabelBand(s, BandKind::Summary, 5, QStringLiteral("Su"), QStringLiteral("Summary"));
-    QCOMPARE(placements(layoutOf({&s})), QStringList({QStringLiteral("1:S/T@10.0"), QStringLiteral("1:S/H@20.0"),
-                                                      QStringLiteral("1:S/Su@28.0")}));
+    QCOMPARE(placements(layoutOf({&s})),
+             QStringList({QStringLiteral("1:S/T@10.0"), QStringLiteral("1:S/H@20.0"), QStringLiteral("1:S/Su@28.0")}));
 }
 
 void TestLayout::titleReadsFirstRowSummaryLastRow_data()
@@ -343,8 +346,7 @@ void TestLayout::titleReadsFirstRowSummaryLastRow_data()
     QTest::addColumn<QStringList>("texts");
     // Title and column header show CODE of the first row, the summary CODE of
     // the last row, then SUM(V) and COUNT() over the printed rows.
-    QTest::newRow("three rows") << 3 << 0
-                                << words("title R01 header R01 R01 R02 R03 summary R03 6.00 3");
+    QTest::newRow("three rows") << 3 << 0 << words("title R01 header R01 R01 R02 R03 summary R03 6.00 3");
     QTest::newRow("one row") << 1 << 0 << words("title R01 header R01 R01 summary R01 1.00 1");
     QTest::newRow("last row hidden") << 3 << 3 << words("title R01 header R01 R01 R02 summary R03 3.00 2");
     QTest::newRow("no rows") << 0 << 0 << words("title header summary 0.00 0");
@@ -416,27 +418,35 @@ void TestLayout::sectionFromLayoutTable()
                          {{QStringLiteral("1A"), 1500.0, 2300.5}, {QStringLiteral("1B"), 0.0, 1999.999}});
     Section s(QStringLiteral("Prorrateo"));
     s.setRows(&rows);
-    Band &header = s.addBand(Band{.kind = BandKind::ColumnHeader, .name = QStringLiteral("H"), .height = 18.3,
-                                  .background = QColor(0xEA, 0xE1, 0xD8), .rules = {.bottom = true}});
+    Band &header = s.addBand(Band{.kind = BandKind::ColumnHeader,
+                                  .name = QStringLiteral("H"),
+                                  .height = 18.3,
+                                  .background = QColor(0xEA, 0xE1, 0xD8),
+                                  .rules = {.bottom = true}});
     Band &detail = s.addBand(Band{.kind = BandKind::Detail, .name = QStringLiteral("D"), .height = 4.8});
     Band &totals = s.addBand(Band{.kind = BandKind::Summary, .name = QStringLiteral("Totales"), .height = 4.8});
     for (const Column &c : columns) {
-        header.add(Element{.rect = {c.left, 14.0, c.width, 3}, .text = QString::fromUtf16(c.caption),
-                           .font = {.pointSize = 7, .bold = true}, .align = Align::Center});
-        detail.add(Element{.kind = ElementKind::DataField, .rect = {c.left, 0.5, c.width, 3},
-                           .text = QString::fromUtf16(c.field), .font = {.pointSize = 6},
-                           .align = c.mask ? Align::Right : Align::Left, .mask = c.mask});
+        header.add(Element{.rect = {c.left, 14.0, c.width, 3},
+                           .text = QString::fromUtf16(c.caption),
+                           .font = {.pointSize = 7, .bold = true},
+                           .align = Align::Center});
+        detail.add(Element{.kind = ElementKind::DataField,
+                           .rect = {c.left, 0.5, c.width, 3},
+                           .text = QString::fromUtf16(c.field),
+                           .font = {.pointSize = 6},
+                           .align = c.mask ? Align::Right : Align::Left,
+                           .mask = c.mask});
         if (c.mask)
             totals.add(Element::expression(QRectF(c.left, 0.5, c.width, 3),
                                            QStringLiteral("SUM(%1)").arg(QString::fromUtf16(c.field)),
                                            FontSpec{.pointSize = 6}, c.mask));
     }
     const Document doc = layoutOf({&s});
-    QCOMPARE(doc.pages[0].texts(),
-             QStringList({QStringLiteral("Depto."), QStringLiteral("Pagos"), QStringLiteral("TOTAL"), QStringLiteral("1A"),
-                          QStringLiteral("1500.00"), QStringLiteral("2300.50"), QStringLiteral("1B"),
-                          QStringLiteral("0.00"), QStringLiteral("2000.00"), QStringLiteral("1500.00"),
-                          QStringLiteral("4300.50")}));
+    QCOMPARE(
+        doc.pages[0].texts(),
+        QStringList({QStringLiteral("Depto."), QStringLiteral("Pagos"), QStringLiteral("TOTAL"), QStringLiteral("1A"),
+                     QStringLiteral("1500.00"), QStringLiteral("2300.50"), QStringLiteral("1B"), QStringLiteral("0.00"),
+                     QStringLiteral("2000.00"), QStringLiteral("1500.00"), QStringLiteral("4300.50")}));
     for (const TextRun &run : textRuns(doc.pages[0]))
         QVERIFY(run.rect.right() <= 200.0);
 }
@@ -462,23 +472,25 @@ void TestLayout::groupHeadersOnChange()
     inner.add(Element::field(QRectF(0, 0, 20, 4), QStringLiteral("K2")));
 
     const Document doc = layoutOf({&s});
-    QCOMPARE(doc.pages[0].texts(), QStringList({QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("a"),
-                                                QStringLiteral("b"), QStringLiteral("y"), QStringLiteral("c"),
-                                                QStringLiteral("2"), QStringLiteral("y"), QStringLiteral("d"),
-                                                QStringLiteral("e")}));
+    QCOMPARE(doc.pages[0].texts(),
+             QStringList({QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b"),
+                          QStringLiteral("y"), QStringLiteral("c"), QStringLiteral("2"), QStringLiteral("y"),
+                          QStringLiteral("d"), QStringLiteral("e")}));
 }
 
 void TestLayout::subDetailFollowsMasterRows()
 {
     MemoryRowSource masters({QStringLiteral("ID"), QStringLiteral("NAME")},
                             {{1, QStringLiteral("Ana")}, {2, QStringLiteral("Beto")}, {3, QStringLiteral("Ciro")}});
-    MemoryRowSource lines({QStringLiteral("MID"), QStringLiteral("CONCEPT"), QStringLiteral("AMOUNT")},
-                          {{1, QStringLiteral("c1"), 10.5}, {3, QStringLiteral("c3"), 7.0}, {1, QStringLiteral("c2"), 4.5}});
+    MemoryRowSource lines(
+        {QStringLiteral("MID"), QStringLiteral("CONCEPT"), QStringLiteral("AMOUNT")},
+        {{1, QStringLiteral("c1"), 10.5}, {3, QStringLiteral("c3"), 7.0}, {1, QStringLiteral("c2"), 4.5}});
     lines.linkTo(&masters, QStringLiteral("ID"), QStringLiteral("MID"));
 
     Section s(QStringLiteral("Receipts"));
     s.setRows(&masters);
-    s.addBand(BandKind::Detail, 5, QStringLiteral("M")).add(Element::field(QRectF(0, 0, 50, 4), QStringLiteral("NAME")));
+    s.addBand(BandKind::Detail, 5, QStringLiteral("M"))
+        .add(Element::field(QRectF(0, 0, 50, 4), QStringLiteral("NAME")));
     Band &header = s.addBand(BandKind::SubDetailHeader, 5, QStringLiteral("H"));
     header.rows = &lines;
     header.add(Element::expression(QRectF(0, 0, 80, 4), QStringLiteral("'Conceptos de ' + NAME")));
@@ -517,10 +529,11 @@ void TestLayout::cancelledSectionLeavesNoTrace()
 
     const Document doc = layoutOf({&a, &b, &c});
     QCOMPARE(placements(doc), QStringList({QStringLiteral("1:A/TA@10.0"), QStringLiteral("1:C/TC@30.0")}));
-    QCOMPARE(log, QStringList({QStringLiteral("A:before"), QStringLiteral("A:band TA"), QStringLiteral("A:field TA"),
-                               QStringLiteral("A:after"), QStringLiteral("B:before"), QStringLiteral("B:after"),
-                               QStringLiteral("C:before"), QStringLiteral("C:band TC"), QStringLiteral("C:field TC"),
-                               QStringLiteral("C:after")}));
+    QCOMPARE(log,
+             QStringList({QStringLiteral("A:before"), QStringLiteral("A:band TA"), QStringLiteral("A:field TA"),
+                          QStringLiteral("A:after"), QStringLiteral("B:before"), QStringLiteral("B:after"),
+                          QStringLiteral("C:before"), QStringLiteral("C:band TC"), QStringLiteral("C:field TC"),
+                          QStringLiteral("C:after")}));
 }
 
 void TestLayout::hookOrder()
@@ -538,11 +551,12 @@ void TestLayout::hookOrder()
     addLabelBand(s, BandKind::Title, 5, QStringLiteral("T"), QStringLiteral("Title"));
 
     layoutOf({&s});
-    QCOMPARE(log, QStringList({QStringLiteral("S:before"), QStringLiteral("S:band T"), QStringLiteral("S:field T"),
-                               QStringLiteral("S:band H"), QStringLiteral("S:field H"), QStringLiteral("S:band D"),
-                               QStringLiteral("S:field code"), QStringLiteral("S:band D"), QStringLiteral("S:field code"),
-                               QStringLiteral("S:band Su"), QStringLiteral("S:field Su"), QStringLiteral("S:band P"),
-                               QStringLiteral("S:field P"), QStringLiteral("S:after")}));
+    QCOMPARE(log,
+             QStringList({QStringLiteral("S:before"), QStringLiteral("S:band T"), QStringLiteral("S:field T"),
+                          QStringLiteral("S:band H"), QStringLiteral("S:field H"), QStringLiteral("S:band D"),
+                          QStringLiteral("S:field code"), QStringLiteral("S:band D"), QStringLiteral("S:field code"),
+                          QStringLiteral("S:band Su"), QStringLiteral("S:field Su"), QStringLiteral("S:band P"),
+                          QStringLiteral("S:field P"), QStringLiteral("S:after")}));
 }
 
 void TestLayout::bandHookHidesAndColoursBands()
@@ -566,8 +580,9 @@ void TestLayout::bandHookHidesAndColoursBands()
     };
 
     const Document doc = layoutOf({&s});
-    QCOMPARE(doc.pages[0].texts(), QStringList({QStringLiteral("R01"), QStringLiteral("R03"), QStringLiteral("R05"),
-                                                QStringLiteral("9"), QStringLiteral("3")}));
+    QCOMPARE(doc.pages[0].texts(),
+             QStringList({QStringLiteral("R01"), QStringLiteral("R03"), QStringLiteral("R05"), QStringLiteral("9"),
+                          QStringLiteral("3")}));
     // Each band's background is the first box after its clip starts.
     QList<QColor> fills;
     int lastClip = -1;
@@ -615,10 +630,10 @@ void TestLayout::pageBreakFromBandHook()
         control.newPage = band.kind == BandKind::Detail && rows.value(QStringLiteral("V")).toInt() == 3;
     };
     const Document doc = layoutOf({&s});
-    QCOMPARE(placements(doc), QStringList({QStringLiteral("1:S/H@10.0"), QStringLiteral("1:S/D@18.0"),
-                                           QStringLiteral("1:S/D@28.0"), QStringLiteral("2:S/H@10.0"),
-                                           QStringLiteral("2:S/D@18.0"), QStringLiteral("2:S/D@28.0"),
-                                           QStringLiteral("2:S/D@38.0")}));
+    QCOMPARE(placements(doc),
+             QStringList({QStringLiteral("1:S/H@10.0"), QStringLiteral("1:S/D@18.0"), QStringLiteral("1:S/D@28.0"),
+                          QStringLiteral("2:S/H@10.0"), QStringLiteral("2:S/D@18.0"), QStringLiteral("2:S/D@28.0"),
+                          QStringLiteral("2:S/D@38.0")}));
     QCOMPARE(doc.pages[1].texts().at(1), QStringLiteral("R03"));
 }
 
@@ -740,15 +755,17 @@ void TestLayout::sameSectionTwice()
     s.setRows(&rows);
     addLabelBand(s, BandKind::Title, 10, QStringLiteral("T"), QStringLiteral("Title"));
     addCodeDetail(s, 5);
-    s.addBand(BandKind::Summary, 5, QStringLiteral("Su")).add(Element::expression(QRectF(0, 0, 50, 4), QStringLiteral("SUM(V)"), {}, formats::Mask::Plain));
+    s.addBand(BandKind::Summary, 5, QStringLiteral("Su"))
+        .add(Element::expression(QRectF(0, 0, 50, 4), QStringLiteral("SUM(V)"), {}, formats::Mask::Plain));
     int afterPrints = 0;
     s.onAfter = [&] { ++afterPrints; };
 
     const Document doc = layoutOf({&s, &s});
     QCOMPARE(afterPrints, 2);
-    QCOMPARE(doc.pages[0].texts(), QStringList({QStringLiteral("Title"), QStringLiteral("R01"), QStringLiteral("R02"),
-                                                QStringLiteral("3.00"), QStringLiteral("Title"), QStringLiteral("R01"),
-                                                QStringLiteral("R02"), QStringLiteral("3.00")}));
+    QCOMPARE(
+        doc.pages[0].texts(),
+        QStringList({QStringLiteral("Title"), QStringLiteral("R01"), QStringLiteral("R02"), QStringLiteral("3.00"),
+                     QStringLiteral("Title"), QStringLiteral("R01"), QStringLiteral("R02"), QStringLiteral("3.00")}));
     QCOMPARE(findBand(doc, QStringLiteral("T"), nullptr, 1)->top, 35.0);
 }
 
@@ -845,9 +862,9 @@ void TestLayout::expressions()
 {
     QFETCH(QString, source);
     QFETCH(QString, expected);
-    MemoryRowSource rows({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("N"),
-                          QStringLiteral("Tabla.B")},
-                         {{1.5, 2, QStringLiteral("casa"), QVariant(), 7}, {2.5, 2, QStringLiteral("casa"), QVariant(), 7}});
+    MemoryRowSource rows(
+        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("T"), QStringLiteral("N"), QStringLiteral("Tabla.B")},
+        {{1.5, 2, QStringLiteral("casa"), QVariant(), 7}, {2.5, 2, QStringLiteral("casa"), QVariant(), 7}});
     const Expression e = Expression::parse(source);
     std::vector<double> aggregates;
     for (rows.first(); !rows.eof(); rows.next())
@@ -864,7 +881,8 @@ void TestLayout::expressionSyntaxErrors_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("open call") << QStringLiteral("SUM(A") << 6 << QStringLiteral("falta \")\"");
     QTest::newRow("dangling operator") << QStringLiteral("A +") << 4 << QStringLiteral("falta un valor al final");
-    QTest::newRow("unknown function") << QStringLiteral("1 + FOO(1)") << 5 << QStringLiteral("función desconocida \"FOO\"");
+    QTest::newRow("unknown function") << QStringLiteral("1 + FOO(1)") << 5
+                                      << QStringLiteral("función desconocida \"FOO\"");
     QTest::newRow("open text") << QStringLiteral("'abc") << 5 << QStringLiteral("texto sin cerrar");
     QTest::newRow("nested aggregate") << QStringLiteral("SUM(SUM(A))") << 5
                                       << QStringLiteral("un SUM o COUNT dentro de otro");
@@ -900,8 +918,9 @@ void TestLayout::layoutErrorNamesTheElement()
         report.layout();
         QFAIL("no error");
     } catch (const ReportError &e) {
-        QCOMPARE(e.message(), QStringLiteral("sección \"Sec\", banda resumen \"Sum\", elemento \"Total\": "
-                                             "expresión \"SUM(V\", posición 6: falta \")\""));
+        QCOMPARE(e.message(),
+                 QStringLiteral("sección \"Sec\", banda resumen \"Sum\", elemento \"Total\": "
+                                "expresión \"SUM(V\", posición 6: falta \")\""));
     }
     QCOMPARE(log, QStringList({QStringLiteral("Sec:before"), QStringLiteral("Sec:after")}));
     const Status refused = report.exportPdf(QDir::temp().filePath(QStringLiteral("never-written.pdf")));
@@ -917,14 +936,17 @@ void TestLayout::structureErrors_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("group header without field") << int(BandKind::GroupHeader) << 0 << false
                                                 << QStringLiteral("un encabezado de grupo necesita su campo de grupo");
-    QTest::newRow("sub-detail without rows") << int(BandKind::SubDetail) << 0 << false
-                                             << QStringLiteral("una banda de subdetalle necesita sus filas");
-    QTest::newRow("sub-detail on the section's rows") << int(BandKind::SubDetail) << 1 << false
-                                                      << QStringLiteral("un subdetalle no puede recorrer las filas de su propia sección");
-    QTest::newRow("sub-detail header alone") << int(BandKind::SubDetailHeader) << 2 << false
-                                             << QStringLiteral("ninguna banda de subdetalle recorre las filas de este encabezado o pie");
-    QTest::newRow("sub-detail footer on other rows") << int(BandKind::SubDetailFooter) << 2 << true
-                                                     << QStringLiteral("ninguna banda de subdetalle recorre las filas de este encabezado o pie");
+    QTest::newRow("sub-detail without rows")
+        << int(BandKind::SubDetail) << 0 << false << QStringLiteral("una banda de subdetalle necesita sus filas");
+    QTest::newRow("sub-detail on the section's rows")
+        << int(BandKind::SubDetail) << 1 << false
+        << QStringLiteral("un subdetalle no puede recorrer las filas de su propia sección");
+    QTest::newRow("sub-detail header alone")
+        << int(BandKind::SubDetailHeader) << 2 << false
+        << QStringLiteral("ninguna banda de subdetalle recorre las filas de este encabezado o pie");
+    QTest::newRow("sub-detail footer on other rows")
+        << int(BandKind::SubDetailFooter) << 2 << true
+        << QStringLiteral("ninguna banda de subdetalle recorre las filas de este encabezado o pie");
 }
 
 void TestLayout::structureErrors()
@@ -945,7 +967,8 @@ void TestLayout::structureErrors()
         layoutOf({&s});
         QFAIL("no error");
     } catch (const ReportError &e) {
-        QCOMPARE(e.message(), QStringLiteral("sección \"S\", banda %1 \"B\": %2").arg(bandKindName(BandKind(kind)), message));
+        QCOMPARE(e.message(),
+                 QStringLiteral("sección \"S\", banda %1 \"B\": %2").arg(bandKindName(BandKind(kind)), message));
     }
     QCOMPARE(log, QStringList({QStringLiteral("S:before"), QStringLiteral("S:after")}));
 }
@@ -960,11 +983,13 @@ void TestLayout::valueTexts_data()
     QTest::newRow("integer") << QVariant(305) << -1 << QStringLiteral("305");
     QTest::newRow("double, no mask") << QVariant(1234.5) << -1 << QStringLiteral("1234.5");
     QTest::newRow("#0.00") << QVariant(1234.5) << int(formats::Mask::Plain) << QStringLiteral("1234.50");
-    QTest::newRow("$ #,##0.00") << QVariant(1234.5) << int(formats::Mask::DollarGrouped) << QStringLiteral("$ 1,234.50");
+    QTest::newRow("$ #,##0.00") << QVariant(1234.5) << int(formats::Mask::DollarGrouped)
+                                << QStringLiteral("$ 1,234.50");
     QTest::newRow("0.00% of an integer") << QVariant(3) << int(formats::Mask::Percent2) << QStringLiteral("3.00%");
     QTest::newRow("money exactly") << QVariant::fromValue(Money::fromUnits(12345)) << int(formats::Mask::Plain)
                                    << QStringLiteral("1.23");
-    QTest::newRow("date") << QVariant(QDate(2015, 1, 31)) << -1 << QLocale::c().toString(QDate(2015, 1, 31), QLocale::ShortFormat);
+    QTest::newRow("date") << QVariant(QDate(2015, 1, 31)) << -1
+                          << QLocale::c().toString(QDate(2015, 1, 31), QLocale::ShortFormat);
 }
 
 void TestLayout::valueTexts()
@@ -983,8 +1008,7 @@ void TestLayout::barcodeCaptions_data()
     QTest::newRow("pairs") << barcodeCaption(QStringLiteral("0123456789")) << QStringLiteral("0123456789");
     QTest::newRow("odd length gets a leading zero") << barcodeCaption(QStringLiteral("123")) << QStringLiteral("0123");
     QTest::newRow("00 and 99") << barcodeCaption(QStringLiteral("0099")) << QStringLiteral("0099");
-    QTest::newRow("Windows-1252 decoded")
-        << cp1252::decode(QByteArray("(\x82\x99\xE5)")) << QStringLiteral("002399");
+    QTest::newRow("Windows-1252 decoded") << cp1252::decode(QByteArray("(\x82\x99\xE5)")) << QStringLiteral("002399");
     QTest::newRow("empty caption") << QString() << QString();
     QTest::newRow("no stop") << QStringLiteral("(") + QChar(char16_t(140)) << QString();
     QTest::newRow("plain text") << QStringLiteral("(12)") << QString();
@@ -1063,15 +1087,17 @@ void TestLayout::previewPaintsColoursRulesAndTransparency()
     const Document doc = layoutOf({&s});
     const QImage image = renderPage(doc, 0, 96);
     QCOMPARE(image.size(), QSize(qRound(210 / 25.4 * 96), qRound(297 / 25.4 * 96)));
-    const auto at = [&](double xMm, double yMm) { return image.pixelColor(int(xMm / 25.4 * 96), int(yMm / 25.4 * 96)); };
+    const auto at = [&](double xMm, double yMm) {
+        return image.pixelColor(int(xMm / 25.4 * 96), int(yMm / 25.4 * 96));
+    };
     // Page coordinates: the band starts at (10, 10).
     QCOMPARE(at(10 + 35, 10 + 12), QColor(Qt::white));
     QCOMPARE(at(10 + 85, 10 + 12), beige);
     QCOMPARE(at(10 + 135, 10 + 12), teal);
-    QCOMPARE(at(10 + 100, 10 + 19.5), teal);   // bottom rule
-    QCOMPARE(at(10 + 160, 10 + 10), red);      // line
+    QCOMPARE(at(10 + 100, 10 + 19.5), teal); // bottom rule
+    QCOMPARE(at(10 + 160, 10 + 10), red);    // line
     QCOMPARE(at(10 + 100, 10 + 2), beige);
-    QCOMPARE(at(5, 5), QColor(Qt::white));     // margin
+    QCOMPARE(at(5, 5), QColor(Qt::white)); // margin
     // Second band, 30 to 50 mm: rules on three edges, an image, no background.
     QCOMPARE(at(100, 30.5), red);
     QCOMPARE(at(10.5, 40), red);

@@ -56,8 +56,9 @@ PdfText writeAndRead(std::initializer_list<Section *> sections, const QString &f
 QImage renderedPage(const QString &pdf)
 {
     const QString stem = pdf + QStringLiteral("-page");
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
-                                         QStringLiteral("-singlefile"), pdf, stem});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf,
+             stem});
     return QImage(stem + QStringLiteral(".pgm"));
 }
 
@@ -88,7 +89,10 @@ void TestPdf::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
 }
 
-QString TestPdf::path(const QString &name) const { return m_dir.filePath(name); }
+QString TestPdf::path(const QString &name) const
+{
+    return m_dir.filePath(name);
+}
 
 void TestPdf::columnHeaderOnEveryPage()
 {
@@ -235,15 +239,17 @@ void TestPdf::groupsAndSubDetail()
                             {{QStringLiteral("Caja"), 1, QStringLiteral("Ana")},
                              {QStringLiteral("Caja"), 2, QStringLiteral("Beto")},
                              {QStringLiteral("Banco"), 3, QStringLiteral("Ciro")}});
-    MemoryRowSource lines({QStringLiteral("MID"), QStringLiteral("CONCEPT")},
-                          {{1, QStringLiteral("Sueldo")}, {1, QStringLiteral("Presentismo")}, {3, QStringLiteral("Bono")}});
+    MemoryRowSource lines(
+        {QStringLiteral("MID"), QStringLiteral("CONCEPT")},
+        {{1, QStringLiteral("Sueldo")}, {1, QStringLiteral("Presentismo")}, {3, QStringLiteral("Bono")}});
     lines.linkTo(&masters, QStringLiteral("ID"), QStringLiteral("MID"));
     Section s(QStringLiteral("S"));
     s.setRows(&masters);
     Band &group = s.addBand(BandKind::GroupHeader, 6, QStringLiteral("G"));
     group.groupField = QStringLiteral("ACCOUNT");
     group.add(Element::expression(QRectF(0, 0, 80, 5), QStringLiteral("'Cuenta ' + ACCOUNT")));
-    s.addBand(BandKind::Detail, 6, QStringLiteral("D")).add(Element::field(QRectF(0, 0, 80, 5), QStringLiteral("NAME")));
+    s.addBand(BandKind::Detail, 6, QStringLiteral("D"))
+        .add(Element::field(QRectF(0, 0, 80, 5), QStringLiteral("NAME")));
     Band &head = s.addBand(BandKind::SubDetailHeader, 6, QStringLiteral("SH"));
     head.rows = &lines;
     head.add(Element::label(QRectF(10, 0, 80, 5), QStringLiteral("Conceptos")));
@@ -277,7 +283,8 @@ void TestPdf::cancelledSectionLeavesNoTrace()
     const PdfText pdf = writeAndRead({&a, &b, &c}, path(QStringLiteral("cancel.pdf")));
     QVERIFY(afterRan);
     QCOMPARE(pdf.texts(), QStringList({QStringLiteral("Primera"), QStringLiteral("Tercera")}));
-    QVERIFY(qAbs(pdf.find(QStringLiteral("Tercera")).first().mm.top() - pdf.find(QStringLiteral("Primera")).first().mm.top() - 20)
+    QVERIFY(qAbs(pdf.find(QStringLiteral("Tercera")).first().mm.top()
+                 - pdf.find(QStringLiteral("Primera")).first().mm.top() - 20)
             < 0.1);
 }
 
@@ -287,15 +294,17 @@ void TestPdf::pageBreak()
     ScriptedSection s(QStringLiteral("S"));
     s.setRows(&rows);
     addLabelBand(s, BandKind::ColumnHeader, 8, QStringLiteral("H"), QStringLiteral("Encabezado"));
-    s.addBand(BandKind::Detail, 10, QStringLiteral("D")).add(Element::field(QRectF(0, 0, 40, 5), QStringLiteral("CODE")));
+    s.addBand(BandKind::Detail, 10, QStringLiteral("D"))
+        .add(Element::field(QRectF(0, 0, 40, 5), QStringLiteral("CODE")));
     s.onBand = [&](Band &band, BandPrint &control) {
         control.newPage = band.kind == BandKind::Detail && rows.value(QStringLiteral("CODE")) == QStringLiteral("R03");
     };
     const PdfText pdf = writeAndRead({&s}, path(QStringLiteral("break.pdf")));
     QCOMPARE(pdf.pages, 2);
     QCOMPARE(pdf.texts(1), QStringList({QStringLiteral("Encabezado"), QStringLiteral("R01"), QStringLiteral("R02")}));
-    QCOMPARE(pdf.texts(2), QStringList({QStringLiteral("Encabezado"), QStringLiteral("R03"), QStringLiteral("R04"),
-                                         QStringLiteral("R05")}));
+    QCOMPARE(pdf.texts(2),
+             QStringList(
+                 {QStringLiteral("Encabezado"), QStringLiteral("R03"), QStringLiteral("R04"), QStringLiteral("R05")}));
     QVERIFY(qAbs(pdf.find(QStringLiteral("R03")).first().mm.top() - 18) < kTolerance);
 }
 
@@ -304,7 +313,8 @@ void TestPdf::footerOnlyAtTheEnd()
     MemoryRowSource rows = codes(40);
     Section list(QStringLiteral("List"));
     list.setRows(&rows);
-    list.addBand(BandKind::Detail, 10, QStringLiteral("D")).add(Element::field(QRectF(0, 0, 40, 5), QStringLiteral("CODE")));
+    list.addBand(BandKind::Detail, 10, QStringLiteral("D"))
+        .add(Element::field(QRectF(0, 0, 40, 5), QStringLiteral("CODE")));
     Section other(QStringLiteral("Other"));
     addLabelBand(other, BandKind::Title, 20, QStringLiteral("T"), QStringLiteral("Otra"));
     Section footer(QStringLiteral("Footer"));
@@ -345,7 +355,8 @@ void TestPdf::summaryAtPageBottom()
     summary.alignToBottom = true;
     summary.background = QColor(0xC0, 0xC0, 0xC0);
     summary.rules.top = true;
-    summary.add(Element::label(QRectF(27.8, 1.9, 134.9, 5), QStringLiteral("Aviso"), FontSpec{QStringLiteral("Arial"), 10}));
+    summary.add(
+        Element::label(QRectF(27.8, 1.9, 134.9, 5), QStringLiteral("Aviso"), FontSpec{QStringLiteral("Arial"), 10}));
     Section next(QStringLiteral("Next"));
     addLabelBand(next, BandKind::Title, 10, QStringLiteral("N"), QStringLiteral("Siguiente"));
 
@@ -364,14 +375,17 @@ void TestPdf::fontsEmbedded()
 {
     Section s(QStringLiteral("S"));
     Band &band = s.addBand(BandKind::Title, 30, QStringLiteral("T"));
-    band.add(Element::label(QRectF(0, 0, 100, 5), QStringLiteral("Regular ñandú"), FontSpec{QStringLiteral("Arial"), 9}));
-    band.add(Element::label(QRectF(0, 6, 100, 5), QStringLiteral("Negrita"), FontSpec{QStringLiteral("Arial"), 12, true}));
+    band.add(
+        Element::label(QRectF(0, 0, 100, 5), QStringLiteral("Regular ñandú"), FontSpec{QStringLiteral("Arial"), 9}));
+    band.add(
+        Element::label(QRectF(0, 6, 100, 5), QStringLiteral("Negrita"), FontSpec{QStringLiteral("Arial"), 12, true}));
     band.add(Element::label(QRectF(0, 12, 100, 5), QStringLiteral("Cursiva"),
                             FontSpec{QStringLiteral("Arial"), 7, false, true}));
     const QString file = path(QStringLiteral("fonts.pdf"));
     const PdfText pdf = writeAndRead({&s}, file);
-    QCOMPARE(pdf.texts(), QStringList({QStringLiteral("Regular"), QStringLiteral("ñandú"), QStringLiteral("Negrita"),
-                                       QStringLiteral("Cursiva")}));
+    QCOMPARE(pdf.texts(),
+             QStringList({QStringLiteral("Regular"), QStringLiteral("ñandú"), QStringLiteral("Negrita"),
+                          QStringLiteral("Cursiva")}));
     const QList<PdfFont> fonts = readPdfFonts(file);
     QCOMPARE(fonts.size(), 3);
     QStringList names;
@@ -380,8 +394,9 @@ void TestPdf::fontsEmbedded()
         names << font.name.section(QLatin1Char('+'), -1);
     }
     names.sort();
-    QCOMPARE(names, QStringList({QStringLiteral("LiberationSans"), QStringLiteral("LiberationSans-Bold"),
-                                 QStringLiteral("LiberationSans-Italic")}));
+    QCOMPARE(names,
+             QStringList({QStringLiteral("LiberationSans"), QStringLiteral("LiberationSans-Bold"),
+                          QStringLiteral("LiberationSans-Italic")}));
 }
 
 void TestPdf::barcodeDecodes_data()
@@ -391,7 +406,8 @@ void TestPdf::barcodeDecodes_data()
     const QString pf = QStringLiteral("04470000012301200000150000032515000001650000325022");
     QTest::newRow("payment code, 50 digits") << barcodeCaption(pf) << pf;
     QTest::newRow("short code") << barcodeCaption(QStringLiteral("123456")) << QStringLiteral("123456");
-    QTest::newRow("odd length, leading zero") << barcodeCaption(QStringLiteral("98765432109")) << QStringLiteral("098765432109");
+    QTest::newRow("odd length, leading zero")
+        << barcodeCaption(QStringLiteral("98765432109")) << QStringLiteral("098765432109");
     QTest::newRow("all pairs 00 and 99") << barcodeCaption(QStringLiteral("00990099")) << QStringLiteral("00990099");
 }
 

@@ -19,7 +19,7 @@ QString numberedFields(const char *prefix, int from, int to, const char *type)
 
 const QHash<QString, QString> &layouts()
 {
-    static const QHash<QString, QString> tables {
+    static const QHash<QString, QString> tables{
         {QStringLiteral("Edificio.DB"),
          QStringLiteral("key 1\nfield COD I\nfield NOMBRE A40\n") + numberedFields("COL", 1, 10, "A20")
              + numberedFields("COL_DESC", 1, 10, "A40")
@@ -100,8 +100,8 @@ SlipOffice::SlipOffice(const QString &rows)
     // about the others does not matter.
     m_dm = std::make_unique<data::TDM1>(options, [](const QString &) {});
     m_dm->DataModuleCreate();
-    for (data::Table *t : {&m_dm->Edificios, &m_dm->Propietarios, &m_dm->CtaEdificio, &m_dm->Liquidacion,
-                           &m_dm->CtaCte, &m_dm->Bancos, &m_dm->Saldos})
+    for (data::Table *t : {&m_dm->Edificios, &m_dm->Propietarios, &m_dm->CtaEdificio, &m_dm->Liquidacion, &m_dm->CtaCte,
+                           &m_dm->Bancos, &m_dm->Saldos})
         if (!t->isOpen())
             m_error += t->name() + QStringLiteral(" did not open. ");
 }
@@ -129,14 +129,14 @@ templates::SlipTemplate slipWith(const QStringList &labels, const QStringList &m
 {
     using namespace irvalta::templates;
     SlipTemplate t;
-    Band band {BandKind::Detail, 200, QColor(), {}};
+    Band band{BandKind::Detail, 200, QColor(), {}};
     double top = 0;
     for (const QString &name : labels) {
-        band.components.push_back({name, {0, top, 150, 4}, Label {designed(name), {}}});
+        band.components.push_back({name, {0, top, 150, 4}, Label{designed(name), {}}});
         top += 3;
     }
     for (const QString &name : memos) {
-        band.components.push_back({name, {0, top, 150, 4}, Memo {{}, {}}});
+        band.components.push_back({name, {0, top, 150, 4}, Memo{{}, {}}});
         top += 3;
     }
     band.height = std::max(top, 10.0);
@@ -173,8 +173,8 @@ QString OfficeRows::text() const
                         "columns COD NOMBRE COL1 COL2 COL3 COL_DESC1 COL_DESC2 COL_DESC3 REDONDEO REDONDEOTIPO "
                         "REDONDEOMINIMO INTXEXP COLUMNADEP BANCO\n");
     if (buildingRow)
-        t += row({code, QStringLiteral("Torre"), col[0], col[1], col[2], colDesc[0], colDesc[1], colDesc[2],
-                  redondeo, redondeoTipo, redondeoMinimo, intxexp, columnadep, banco});
+        t += row({code, QStringLiteral("Torre"), col[0], col[1], col[2], colDesc[0], colDesc[1], colDesc[2], redondeo,
+                  redondeoTipo, redondeoMinimo, intxexp, columnadep, banco});
     // Another building, so that a search that misses is seen.
     t += row({QStringLiteral("27"), QStringLiteral("Otro"), QStringLiteral("Otra"), QString(), QString(),
               QStringLiteral("Otra"), QString(), QString(), QStringLiteral("true"), QStringLiteral("1"),
@@ -208,8 +208,8 @@ QString OfficeRows::text() const
     t += QStringLiteral("table Saldos.db\ncolumns PROPIETARI CUENTA EDIFICIO DESCRIPCIO SALDO_E SALDO_I SALDO_G "
                         "NOTA_LEGAL BOLETA\n");
     t += saldos;
-    t += saldo(owner + 1, 0, QStringLiteral("Otro"), QStringLiteral("999"), QStringLiteral("1"),
-               QStringLiteral("1"), QStringLiteral("Nota de otro"));
+    t += saldo(owner + 1, 0, QStringLiteral("Otro"), QStringLiteral("999"), QStringLiteral("1"), QStringLiteral("1"),
+               QStringLiteral("Nota de otro"));
     t += saldo(owner + 1, 1, QStringLiteral("Otro fondo"), QStringLiteral("999"));
     t += QStringLiteral("table CtaCte.DB\ncolumns NROOP PROPIETARI CUENTA CONCEPTO EXPENSA_D EXPENSA_H GASTOS_DES "
                         "GASTOS_D\n");
@@ -230,8 +230,8 @@ std::unique_ptr<SlipOffice> OfficeRows::open() const
 QString saldo(int owner, int account, const QString &description, const QString &expenses, const QString &interest,
               const QString &particular, const QString &note, bool onSlip)
 {
-    return row({QString::number(owner), QString::number(account), QString::number(owner / 1000), description,
-                expenses, interest, particular, note, onSlip ? QStringLiteral("true") : QStringLiteral("false")});
+    return row({QString::number(owner), QString::number(account), QString::number(owner / 1000), description, expenses,
+                interest, particular, note, onSlip ? QStringLiteral("true") : QStringLiteral("false")});
 }
 
 QString move(int number, int owner, int account, const QString &what, const QString &charge, const QString &payment,
@@ -243,8 +243,7 @@ QString move(int number, int owner, int account, const QString &what, const QStr
 
 FilledSlip::FilledSlip(SlipOffice &office, const templates::SlipTemplate &slipTemplate)
     : section(slipTemplate), filling(office.dm(), office.state(), [this](const QString &line) { log.append(line); })
-{
-}
+{}
 
 QString FilledSlip::caption(const QString &name)
 {
@@ -255,5 +254,5 @@ QString FilledSlip::caption(const QString &name)
 QStringList FilledSlip::lines(const QString &name)
 {
     const report::Element *e = section.component(name);
-    return e ? e->lines : QStringList {QStringLiteral("<none>")};
+    return e ? e->lines : QStringList{QStringLiteral("<none>")};
 }

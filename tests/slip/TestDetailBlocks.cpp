@@ -70,8 +70,8 @@ void TestDetailBlocks::secondDueTotal_data()
     QTest::newRow("no rate") << 10 << 0.0f << qint64(12345600) << qint64(0) << qint64(0) << qint64(12345600);
     QTest::newRow("a credit") << 10 << 6.0f << qint64(-1000000) << qint64(0) << qint64(0) << qint64(-1020000);
     // The rate is a single-precision value: 0.1 is 0.100000001490116...
-    QTest::newRow("single-precision rate") << 30 << 0.1f << qint64(1000000000000) << qint64(0) << qint64(0)
-                                           << qint64(1001000000015);
+    QTest::newRow("single-precision rate")
+        << 30 << 0.1f << qint64(1000000000000) << qint64(0) << qint64(0) << qint64(1001000000015);
     QTest::newRow("ties to even, down") << 15 << 100.0f << qint64(3) << qint64(0) << qint64(0) << qint64(4);
     QTest::newRow("ties to even, up") << 15 << 100.0f << qint64(1) << qint64(0) << qint64(0) << qint64(2);
 }
@@ -96,9 +96,9 @@ void TestDetailBlocks::debitsAndCreditsHeadedByCoefficients()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({}, blockA()));
     slip.fill();
-    QCOMPARE(slip.lines(s("MemoDetalles")), (QStringList {coefficientLine(), QString()}));
-    QCOMPARE(slip.lines(s("MemoDebitos")), (QStringList {s("1.500,00"), QString()}));
-    QCOMPARE(slip.lines(s("MemoCreditos")), (QStringList {QString(), QString()}));
+    QCOMPARE(slip.lines(s("MemoDetalles")), (QStringList{coefficientLine(), QString()}));
+    QCOMPARE(slip.lines(s("MemoDebitos")), (QStringList{s("1.500,00"), QString()}));
+    QCOMPARE(slip.lines(s("MemoCreditos")), (QStringList{QString(), QString()}));
     QCOMPARE(office->state().OwnerTotal, money("1500"));
     QCOMPARE(office->state().OwnerTotalSecondDue, money("1500"));
 }
@@ -120,15 +120,14 @@ void TestDetailBlocks::debitsAndCreditsOfOtherAccounts()
     FilledSlip slip(*office, slipWith({}, blockA()));
     slip.fill();
     QCOMPARE(slip.lines(s("MemoDetalles")),
-             (QStringList {coefficientLine(), s("Fondo obra"), s("Fondo obra Intereses acumulados"),
-                           s("Fondo obra Gastos particulares"), s("Fondo reserva"),
-                           s("Fondo reserva Gastos particulares"), s("No en boleta"), s("Nota legal")}));
-    QCOMPARE(slip.lines(s("MemoDebitos")),
-             (QStringList {s("1.500,00"), s("300,00"), s("12,00"), s("50,00"), QString(), QString(), s("10,00"),
-                           QString()}));
+             (QStringList{coefficientLine(), s("Fondo obra"), s("Fondo obra Intereses acumulados"),
+                          s("Fondo obra Gastos particulares"), s("Fondo reserva"),
+                          s("Fondo reserva Gastos particulares"), s("No en boleta"), s("Nota legal")}));
+    QCOMPARE(
+        slip.lines(s("MemoDebitos")),
+        (QStringList{s("1.500,00"), s("300,00"), s("12,00"), s("50,00"), QString(), QString(), s("10,00"), QString()}));
     QCOMPARE(slip.lines(s("MemoCreditos")),
-             (QStringList {QString(), QString(), QString(), QString(), s("100,00"), s("20,00"), QString(),
-                           QString()}));
+             (QStringList{QString(), QString(), QString(), QString(), s("100,00"), s("20,00"), QString(), QString()}));
     // SUBTOTAL plus the accounts' balances: 1500 + 362 - 120 + 10.
     QCOMPARE(office->state().OwnerTotal, money("1752"));
     QCOMPARE(office->state().OwnerTotalSecondDue, money("1752"));
@@ -143,21 +142,21 @@ void TestDetailBlocks::creditLines_data()
     QTest::addColumn<QStringList>("debits");
     QTest::addColumn<QStringList>("credits");
 
-    QTest::newRow("previous debt") << s("300") << s("0") << s("0") << QStringList {s("Deuda anterior")}
-                                   << QStringList {s("300,00")} << QStringList {QString()};
-    QTest::newRow("previous credit") << s("-500") << s("0") << s("0") << QStringList {s("Saldo a favor")}
-                                     << QStringList {QString()} << QStringList {s("500,00")};
+    QTest::newRow("previous debt") << s("300") << s("0") << s("0") << QStringList{s("Deuda anterior")}
+                                   << QStringList{s("300,00")} << QStringList{QString()};
+    QTest::newRow("previous credit") << s("-500") << s("0") << s("0") << QStringList{s("Saldo a favor")}
+                                     << QStringList{QString()} << QStringList{s("500,00")};
     QTest::newRow("interest") << s("0") << s("45.5") << s("0")
-                              << QStringList {s("Intereses acumulados Expensas ordinarias")}
-                              << QStringList {s("45,50")} << QStringList {QString()};
+                              << QStringList{s("Intereses acumulados Expensas ordinarias")} << QStringList{s("45,50")}
+                              << QStringList{QString()};
     QTest::newRow("particular credit") << s("0") << s("0") << s("-200")
-                                       << QStringList {s("Importe a favor por gastos particulares")}
-                                       << QStringList {QString()} << QStringList {s("200,00")};
+                                       << QStringList{s("Importe a favor por gastos particulares")}
+                                       << QStringList{QString()} << QStringList{s("200,00")};
     QTest::newRow("all three") << s("300") << s("45.5") << s("-200")
-                               << QStringList {s("Deuda anterior"), s("Intereses acumulados Expensas ordinarias"),
-                                               s("Importe a favor por gastos particulares")}
-                               << QStringList {s("300,00"), s("45,50"), QString()}
-                               << QStringList {QString(), QString(), s("200,00")};
+                               << QStringList{s("Deuda anterior"), s("Intereses acumulados Expensas ordinarias"),
+                                              s("Importe a favor por gastos particulares")}
+                               << QStringList{s("300,00"), s("45,50"), QString()}
+                               << QStringList{QString(), QString(), s("200,00")};
 }
 
 void TestDetailBlocks::creditLines()
@@ -191,23 +190,22 @@ void TestDetailBlocks::fixedAmounts_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("first empty: a double blank")
-        << true << QStringList {QString(), s("Cochera"), QString(), QString()}
-        << QStringList {QString(), s("500"), QString(), QString()} << s("Gastos particulares  / Cochera $\u00a0500,00");
-    QTest::newRow("first and third")
-        << true << QStringList {s("Baulera"), QString(), s("Luz"), QString()}
-        << QStringList {s("3500"), QString(), s("100"), QString()}
-        << s("Gastos particulares Baulera $\u00a03.500,00 / Luz $\u00a0100,00");
-    QTest::newRow("all four")
-        << true << QStringList {s("A"), s("B"), s("C"), s("D")} << QStringList {s("1"), s("2"), s("3"), s("4")}
-        << s("Gastos particulares A $\u00a01,00 / B $\u00a02,00 / C $\u00a03,00 / D $\u00a04,00");
-    QTest::newRow("a stored zero counts") << true << QStringList {s("Nada"), QString(), QString(), QString()}
-                                          << QStringList {s("0"), QString(), QString(), QString()}
-                                          << s("Gastos particulares Nada $\u00a00,00");
-    QTest::newRow("no fixed amount") << true << QStringList {s("Cochera"), QString(), QString(), QString()}
-                                     << QStringList {QString(), QString(), QString(), QString()}
+        << true << QStringList{QString(), s("Cochera"), QString(), QString()}
+        << QStringList{QString(), s("500"), QString(), QString()} << s("Gastos particulares  / Cochera $\u00a0500,00");
+    QTest::newRow("first and third") << true << QStringList{s("Baulera"), QString(), s("Luz"), QString()}
+                                     << QStringList{s("3500"), QString(), s("100"), QString()}
+                                     << s("Gastos particulares Baulera $\u00a03.500,00 / Luz $\u00a0100,00");
+    QTest::newRow("all four") << true << QStringList{s("A"), s("B"), s("C"), s("D")}
+                              << QStringList{s("1"), s("2"), s("3"), s("4")}
+                              << s("Gastos particulares A $\u00a01,00 / B $\u00a02,00 / C $\u00a03,00 / D $\u00a04,00");
+    QTest::newRow("a stored zero counts")
+        << true << QStringList{s("Nada"), QString(), QString(), QString()}
+        << QStringList{s("0"), QString(), QString(), QString()} << s("Gastos particulares Nada $\u00a00,00");
+    QTest::newRow("no fixed amount") << true << QStringList{s("Cochera"), QString(), QString(), QString()}
+                                     << QStringList{QString(), QString(), QString(), QString()}
                                      << s("Gastos particulares ");
-    QTest::newRow("no owner row") << false << QStringList {s("Cochera"), QString(), QString(), QString()}
-                                  << QStringList {s("500"), QString(), QString(), QString()}
+    QTest::newRow("no owner row") << false << QStringList{s("Cochera"), QString(), QString(), QString()}
+                                  << QStringList{s("500"), QString(), QString(), QString()}
                                   << s("Gastos particulares ");
 }
 
@@ -256,9 +254,9 @@ void TestDetailBlocks::legalNote()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({}, blockA()));
     slip.fill();
-    QCOMPARE(slip.lines(s("MemoDetalles")), (QStringList {coefficientLine(), note}));
-    QCOMPARE(slip.lines(s("MemoDebitos")), (QStringList {s("1.500,00"), QString()}));
-    QCOMPARE(slip.lines(s("MemoCreditos")), (QStringList {QString(), QString()}));
+    QCOMPARE(slip.lines(s("MemoDetalles")), (QStringList{coefficientLine(), note}));
+    QCOMPARE(slip.lines(s("MemoDebitos")), (QStringList{s("1.500,00"), QString()}));
+    QCOMPARE(slip.lines(s("MemoCreditos")), (QStringList{QString(), QString()}));
 }
 
 void TestDetailBlocks::debitsAndCreditsNeedAllThreeMemos()
@@ -266,8 +264,8 @@ void TestDetailBlocks::debitsAndCreditsNeedAllThreeMemos()
     auto office = OfficeRows().open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({}, {s("MemoDetalles"), s("MemoDebitos")}));
-    slip.section.component(u"MemoDetalles")->lines = QStringList {s("diseño")};
-    slip.section.component(u"MemoDebitos")->lines = QStringList {s("diseño")};
+    slip.section.component(u"MemoDetalles")->lines = QStringList{s("diseño")};
+    slip.section.component(u"MemoDebitos")->lines = QStringList{s("diseño")};
     slip.fill();
     QCOMPARE(slip.lines(s("MemoDetalles")), QStringList());
     QCOMPARE(slip.lines(s("MemoDebitos")), QStringList());
@@ -280,10 +278,10 @@ void TestDetailBlocks::debitsAndCreditsNeedAllThreeMemos()
     QVERIFY2(noBuilding->error().isEmpty(), qPrintable(noBuilding->error()));
     FilledSlip other(*noBuilding, slipWith({}, blockA()));
     for (const QString &name : blockA())
-        other.section.component(name)->lines = QStringList {s("diseño")};
+        other.section.component(name)->lines = QStringList{s("diseño")};
     other.fill();
     for (const QString &name : blockA())
-        QCOMPARE(other.lines(name), QStringList {s("diseño")});
+        QCOMPARE(other.lines(name), QStringList{s("diseño")});
     QCOMPARE(noBuilding->state().OwnerTotal, Money());
 }
 
@@ -305,19 +303,18 @@ void TestDetailBlocks::settlementOfAnotherAccount()
 
     FilledSlip b(*office, slipWith({}, blockB()));
     b.fill();
-    QCOMPARE(b.lines(s("MemoDeudaDetallada")),
-             (QStringList {s("Fondo marzo"), s("Fondo obra Marzo 2024")}));
-    QCOMPARE(b.lines(s("MontosDeudaDetallada")), (QStringList {s("1.590,00"), s("1.500,00")}));
+    QCOMPARE(b.lines(s("MemoDeudaDetallada")), (QStringList{s("Fondo marzo"), s("Fondo obra Marzo 2024")}));
+    QCOMPARE(b.lines(s("MontosDeudaDetallada")), (QStringList{s("1.590,00"), s("1.500,00")}));
 
     FilledSlip c(*office, slipWith({}, blockC()));
     c.fill();
-    QCOMPARE(c.lines(s("MemoDetalle1")), QStringList {s("Gastos generales")});
+    QCOMPARE(c.lines(s("MemoDetalle1")), QStringList{s("Gastos generales")});
     QCOMPARE(office->state().OwnerTotal, money("1500"));
 
     // The summary lists the accounts on the slip whatever the settlement's.
     FilledSlip d(*office, slipWith({}, blockD()));
     d.fill();
-    QCOMPARE(d.lines(s("MemoDetalleRV")), (QStringList {s("Expensas A"), s("Fondo obra"), s("Fondo reserva")}));
+    QCOMPARE(d.lines(s("MemoDetalleRV")), (QStringList{s("Expensas A"), s("Fondo obra"), s("Fondo reserva")}));
     QCOMPARE(office->state().OwnerTotal, money("3200"));
 }
 
@@ -330,25 +327,20 @@ void TestDetailBlocks::detailedDebt()
         + saldo(kOwner, 1, s("Fondo obra"), s("1000"))
         + saldo(kOwner, 2, s("Fondo reserva"), s("500"), s("0"), s("0"), QString(), false)
         + saldo(kOwner, 3, s("Cero"), s("0"));
-    rows.movements = move(1, kOwner, 0, s("Marzo"), s("1000")) + move(2, kOwner, 0, {}, {}, {}, s("Cochera enero"), s("100"))
-        + move(3, kOwner, 0, s("Abril"), s("1000")) + move(4, kOwner, 0, {}, {}, {}, s("Cochera febrero"), s("100"))
-        + move(5, kOwner, 0, s("Mayo"), s("1000")) + move(6, kOwner, 1, s("Fondo abril"), s("500"))
-        + move(7, kOwner, 1, s("Fondo mayo"), s("500")) + move(8, kOwner, 2, s("Reserva mayo"), s("500"));
+    rows.movements = move(1, kOwner, 0, s("Marzo"), s("1000"))
+        + move(2, kOwner, 0, {}, {}, {}, s("Cochera enero"), s("100")) + move(3, kOwner, 0, s("Abril"), s("1000"))
+        + move(4, kOwner, 0, {}, {}, {}, s("Cochera febrero"), s("100")) + move(5, kOwner, 0, s("Mayo"), s("1000"))
+        + move(6, kOwner, 1, s("Fondo abril"), s("500")) + move(7, kOwner, 1, s("Fondo mayo"), s("500"))
+        + move(8, kOwner, 2, s("Reserva mayo"), s("500"));
     auto office = rows.open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({}, blockB()));
     slip.fill();
-    const QStringList texts {s("Fondo abril"),
-                             s("Fondo mayo"),
-                             s("Saldo Marzo"),
-                             s("Abril"),
-                             s("Mayo"),
-                             s("Saldo Cochera enero"),
-                             s("Cochera febrero"),
-                             s("Saldo anterior"),
-                             s("Expensas ordinarias Marzo 2024")};
-    const QStringList amounts {s("515,00"), s("500,00"),  s("545,00"),  s("1.060,00"), s("1.030,00"),
-                               s("50,00"),  s("100,00"), s("-300,00"), s("1.500,00")};
+    const QStringList texts{s("Fondo abril"),     s("Fondo mayo"),     s("Saldo Marzo"),
+                            s("Abril"),           s("Mayo"),           s("Saldo Cochera enero"),
+                            s("Cochera febrero"), s("Saldo anterior"), s("Expensas ordinarias Marzo 2024")};
+    const QStringList amounts{s("515,00"), s("500,00"), s("545,00"),  s("1.060,00"), s("1.030,00"),
+                              s("50,00"),  s("100,00"), s("-300,00"), s("1.500,00")};
     QCOMPARE(slip.lines(s("MemoDeudaDetallada")), texts);
     QCOMPARE(slip.lines(s("MontosDeudaDetallada")), amounts);
     QCOMPARE(slip.lines(s("MemoDeudaDetallada2")), texts);
@@ -372,7 +364,7 @@ void TestDetailBlocks::detailedDebtRounded()
     FilledSlip slip(*office, slipWith({}, blockB()));
     slip.fill();
     // No rounding line in this block.
-    QCOMPARE(slip.lines(s("MemoDeudaDetallada")), (QStringList {s("Mayo"), s("Expensas ordinarias Marzo 2024")}));
+    QCOMPARE(slip.lines(s("MemoDeudaDetallada")), (QStringList{s("Mayo"), s("Expensas ordinarias Marzo 2024")}));
     // 1040.50 and 1050.50, up to tens.
     QCOMPARE(office->state().OwnerTotal, money("1050"));
     QCOMPARE(office->state().OwnerTotalSecondDue, money("1060"));
@@ -392,8 +384,8 @@ void TestDetailBlocks::detailedDebtWithAPositivePreviousBalance()
     FilledSlip slip(*office, slipWith({}, blockB()));
     slip.fill();
     // The settlement is posted: its charge (Mayo) stands on its own line.
-    QCOMPARE(slip.lines(s("MemoDeudaDetallada")), (QStringList {s("Abril"), s("Expensas ordinarias Marzo 2024")}));
-    QCOMPARE(slip.lines(s("MontosDeudaDetallada")), (QStringList {s("1.030,00"), s("1.500,00")}));
+    QCOMPARE(slip.lines(s("MemoDeudaDetallada")), (QStringList{s("Abril"), s("Expensas ordinarias Marzo 2024")}));
+    QCOMPARE(slip.lines(s("MontosDeudaDetallada")), (QStringList{s("1.030,00"), s("1.500,00")}));
 }
 
 void TestDetailBlocks::columnDetail()
@@ -409,16 +401,15 @@ void TestDetailBlocks::columnDetail()
     rows.saldos = saldo(kOwner, 0, s("Expensas ordinarias"), s("1900"))
         + saldo(kOwner, 1, s("Fondo obra"), s("300"), s("10"), s("5"))
         + saldo(kOwner, 2, s("Fondo reserva"), s("100"), s("0"), s("0"), QString(), false)
-        + saldo(kOwner, 3, s("Cero"), s("100"), s("0"), s("-100"))
-        + saldo(kOwner, 4, s("Crédito"), s("-80"));
+        + saldo(kOwner, 3, s("Cero"), s("100"), s("0"), s("-100")) + saldo(kOwner, 4, s("Crédito"), s("-80"));
     auto office = rows.open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({s("LabelRedondeo")}, blockC()));
     slip.fill();
-    const QStringList texts {s("Gastos generales"), s("Ascensores"),   s("Deuda anterior"), s("Intereses"),
-                             s("Gastos particulares"), s("Fondo obra"), s("Crédito")};
-    const QStringList amounts {s("1.000,00"), s("200,00"), s("400,00"), s("12,00"),
-                               s("-50,00"),   s("315,00"), s("-80,00")};
+    const QStringList texts{s("Gastos generales"),    s("Ascensores"), s("Deuda anterior"), s("Intereses"),
+                            s("Gastos particulares"), s("Fondo obra"), s("Crédito")};
+    const QStringList amounts{s("1.000,00"), s("200,00"), s("400,00"), s("12,00"),
+                              s("-50,00"),   s("315,00"), s("-80,00")};
     QCOMPARE(slip.lines(s("MemoDetalle1")), texts);
     QCOMPARE(slip.lines(s("MemoMontos1")), amounts);
     QCOMPARE(slip.lines(s("MemoDetalle2")), texts);
@@ -443,12 +434,12 @@ void TestDetailBlocks::columnDetailRounding_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
 
-    QTest::newRow("up to whole pesos: 0,44") << s("1234.56") << s("1.234,56") << s("0") << s("0") << s("0,44") << 0.44f << s("1235")
-                                              << s("1260");
-    QTest::newRow("whole already: no line") << s("1234") << s("1.234,00") << s("0") << s("0") << QString() << 0.0f << s("1234")
-                                             << s("1259");
-    QTest::newRow("down to tens") << s("1234.56") << s("1.234,56") << s("1") << s("1") << s("-4,56") << -4.56f << s("1230")
-                                  << s("1250");
+    QTest::newRow("up to whole pesos: 0,44")
+        << s("1234.56") << s("1.234,56") << s("0") << s("0") << s("0,44") << 0.44f << s("1235") << s("1260");
+    QTest::newRow("whole already: no line")
+        << s("1234") << s("1.234,00") << s("0") << s("0") << QString() << 0.0f << s("1234") << s("1259");
+    QTest::newRow("down to tens") << s("1234.56") << s("1.234,56") << s("1") << s("1") << s("-4,56") << -4.56f
+                                  << s("1230") << s("1250");
 }
 
 void TestDetailBlocks::columnDetailRounding()
@@ -470,8 +461,8 @@ void TestDetailBlocks::columnDetailRounding()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({s("LabelRedondeo"), s("LabelRedondeo2")}, blockC()));
     slip.fill();
-    QStringList texts {s("Gastos generales")};
-    QStringList amounts {amount};
+    QStringList texts{s("Gastos generales")};
+    QStringList amounts{amount};
     if (!line.isEmpty()) {
         texts << s("Redondeo");
         amounts << line;
@@ -492,10 +483,10 @@ void TestDetailBlocks::columnCopyNeedsTheFirstMemos()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({}, {s("MemoMontos1"), s("MemoDetalle2"), s("MemoMontos2")}));
     for (const char *name : {"MemoMontos1", "MemoDetalle2", "MemoMontos2"})
-        slip.section.component(s(name))->lines = QStringList {s("diseño")};
+        slip.section.component(s(name))->lines = QStringList{s("diseño")};
     slip.fill();
     for (const char *name : {"MemoMontos1", "MemoDetalle2", "MemoMontos2"})
-        QCOMPARE(slip.lines(s(name)), QStringList {s("diseño")});
+        QCOMPARE(slip.lines(s(name)), QStringList{s("diseño")});
     QCOMPARE(office->state().OwnerTotal, Money());
     QCOMPARE(slip.filling.values().ColumnDetailTotal, Money());
 }
@@ -514,16 +505,15 @@ void TestDetailBlocks::summary()
     rows.saldos = saldo(kOwner, 0, s("Expensas ordinarias"), s("1900"))
         + saldo(kOwner, 1, s("Fondo obra"), s("300"), s("10"), s("5"))
         + saldo(kOwner, 2, s("Fondo reserva"), s("100"), s("0"), s("0"), QString(), false)
-        + saldo(kOwner, 3, s("Cero"), s("100"), s("0"), s("-100"))
-        + saldo(kOwner, 4, s("Crédito"), s("-80"));
+        + saldo(kOwner, 3, s("Cero"), s("100"), s("0"), s("-100")) + saldo(kOwner, 4, s("Crédito"), s("-80"));
     auto office = rows.open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith({}, blockD()));
     slip.fill();
-    const QStringList texts {s("Deuda"),      s("Intereses"), s("Expensas A"),         s("Expensas B"),
-                             s("Fondo obra"), s("Crédito"),   s("Gastos particulares")};
-    const QStringList amounts {s("400,00"), s("12,00"),  s("1.000,00"), s("200,00"),
-                               s("315,00"), s("-80,00"), s("25,00")};
+    const QStringList texts{s("Deuda"),      s("Intereses"), s("Expensas A"),         s("Expensas B"),
+                            s("Fondo obra"), s("Crédito"),   s("Gastos particulares")};
+    const QStringList amounts{s("400,00"), s("12,00"),  s("1.000,00"), s("200,00"),
+                              s("315,00"), s("-80,00"), s("25,00")};
     QCOMPARE(slip.lines(s("MemoDetalleRV")), texts);
     QCOMPARE(slip.lines(s("MemoMontosRV")), amounts);
     QCOMPARE(slip.lines(s("MemoDetalleRV2")), texts);
@@ -543,16 +533,16 @@ void TestDetailBlocks::summaryRounding_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
 
-    QTest::newRow("unit 7 in the cents: 0,51") << s("true") << s("0") << s("0") << s("1234.56") << s("0,51")
-                                               << s("1235.07") << s("1260.07");
+    QTest::newRow("unit 7 in the cents: 0,51")
+        << s("true") << s("0") << s("0") << s("1234.56") << s("0,51") << s("1235.07") << s("1260.07");
     QTest::newRow("round already: 0,00") << s("false") << s("0") << s("0") << s("1235") << s("0,00") << s("1235")
                                          << s("1260");
-    QTest::newRow("round already, unit in the cents") << s("true") << s("0") << s("0") << s("1235") << s("0,07")
-                                                      << s("1235.07") << s("1260.07");
-    QTest::newRow("tens without the unit") << s("false") << s("1") << s("0") << s("1234.56") << s("5,44")
-                                           << s("1240") << s("1260");
-    QTest::newRow("a credit is not rounded") << s("true") << s("0") << s("-100") << s("0") << s("0,00") << s("-100")
-                                             << s("-102");
+    QTest::newRow("round already, unit in the cents")
+        << s("true") << s("0") << s("0") << s("1235") << s("0,07") << s("1235.07") << s("1260.07");
+    QTest::newRow("tens without the unit")
+        << s("false") << s("1") << s("0") << s("1234.56") << s("5,44") << s("1240") << s("1260");
+    QTest::newRow("a credit is not rounded")
+        << s("true") << s("0") << s("-100") << s("0") << s("0,00") << s("-100") << s("-102");
 }
 
 void TestDetailBlocks::summaryRounding()

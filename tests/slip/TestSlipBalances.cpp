@@ -24,9 +24,9 @@ QString s(const char *text)
 // first, with a payment of an older month before them.
 QString threeCharges(int account = 0)
 {
-    return move(1, kOwner, account, s("Febrero"), s("1000")) + move(2, kOwner, account, s("Pago Febrero"), {}, s("1000"))
-        + move(3, kOwner, account, s("Marzo"), s("1000")) + move(4, kOwner, account, s("Abril"), s("1000"))
-        + move(5, kOwner, account, s("Mayo"), s("1000"));
+    return move(1, kOwner, account, s("Febrero"), s("1000"))
+        + move(2, kOwner, account, s("Pago Febrero"), {}, s("1000")) + move(3, kOwner, account, s("Marzo"), s("1000"))
+        + move(4, kOwner, account, s("Abril"), s("1000")) + move(5, kOwner, account, s("Mayo"), s("1000"));
 }
 
 struct Lists {
@@ -65,72 +65,64 @@ void TestSlipBalances::overdueDebts_data()
     QTest::addColumn<QStringList>("capitals");
     QTest::addColumn<QStringList>("interests");
 
-    const QStringList charges {s("Marzo"), s("Abril"), s("Mayo")};
+    const QStringList charges{s("Marzo"), s("Abril"), s("Mayo")};
     QTest::newRow("3000 at 3 %: 3, 2 and 1 months")
         << s("3") << s("3000") << s("0") << false << threeCharges() << charges
-        << QStringList {s("1.090,00"), s("1.060,00"), s("1.030,00")}
-        << QStringList {s("1.000,00"), s("1.000,00"), s("1.000,00")}
-        << QStringList {s("90,00"), s("60,00"), s("30,00")};
+        << QStringList{s("1.090,00"), s("1.060,00"), s("1.030,00")}
+        << QStringList{s("1.000,00"), s("1.000,00"), s("1.000,00")} << QStringList{s("90,00"), s("60,00"), s("30,00")};
     QTest::newRow("2500: the oldest owed in part")
         << s("3") << s("2500") << s("0") << false << threeCharges()
-        << QStringList {s("Saldo Marzo"), s("Abril"), s("Mayo")}
-        << QStringList {s("545,00"), s("1.060,00"), s("1.030,00")}
-        << QStringList {s("500,00"), s("1.000,00"), s("1.000,00")}
-        << QStringList {s("45,00"), s("60,00"), s("30,00")};
+        << QStringList{s("Saldo Marzo"), s("Abril"), s("Mayo")}
+        << QStringList{s("545,00"), s("1.060,00"), s("1.030,00")}
+        << QStringList{s("500,00"), s("1.000,00"), s("1.000,00")} << QStringList{s("45,00"), s("60,00"), s("30,00")};
     QTest::newRow("posted: the billed charge is not listed")
-        << s("3") << s("3000") << s("0") << true << threeCharges() << QStringList {s("Marzo"), s("Abril")}
-        << QStringList {s("1.060,00"), s("1.030,00")} << QStringList {s("1.000,00"), s("1.000,00")}
-        << QStringList {s("60,00"), s("30,00")};
+        << s("3") << s("3000") << s("0") << true << threeCharges() << QStringList{s("Marzo"), s("Abril")}
+        << QStringList{s("1.060,00"), s("1.030,00")} << QStringList{s("1.000,00"), s("1.000,00")}
+        << QStringList{s("60,00"), s("30,00")};
     // The billed settlement's particular charge is booked after its expense
     // charge: the newest charge is still the one skipped.
     QTest::newRow("posted, a particular charge after the billed one")
         << s("3") << s("3000") << s("200") << true
         << threeCharges() + move(6, kOwner, 0, {}, {}, {}, s("Cochera Mayo"), s("200"))
-        << QStringList {s("Marzo"), s("Abril"), s("Cochera Mayo")}
-        << QStringList {s("1.060,00"), s("1.030,00"), s("200,00")}
-        << QStringList {s("1.000,00"), s("1.000,00"), s("200,00")}
-        << QStringList {s("60,00"), s("30,00"), s("0.00")};
+        << QStringList{s("Marzo"), s("Abril"), s("Cochera Mayo")}
+        << QStringList{s("1.060,00"), s("1.030,00"), s("200,00")}
+        << QStringList{s("1.000,00"), s("1.000,00"), s("200,00")} << QStringList{s("60,00"), s("30,00"), s("0.00")};
     QTest::newRow("posted, a payment after the billed charge")
         << s("3") << s("2000") << s("0") << true
-        << threeCharges() + move(6, kOwner, 0, s("Pago a cuenta"), {}, s("1000"))
-        << QStringList {s("Abril")} << QStringList {s("1.030,00")} << QStringList {s("1.000,00")}
-        << QStringList {s("30,00")};
+        << threeCharges() + move(6, kOwner, 0, s("Pago a cuenta"), {}, s("1000")) << QStringList{s("Abril")}
+        << QStringList{s("1.030,00")} << QStringList{s("1.000,00")} << QStringList{s("30,00")};
     QTest::newRow("a remainder of 0.80 bears no interest")
         << s("3") << s("2000.80") << s("0") << false << threeCharges()
-        << QStringList {s("Saldo Marzo"), s("Abril"), s("Mayo")}
-        << QStringList {s("0,80"), s("1.060,00"), s("1.030,00")}
-        << QStringList {s("0,80"), s("1.000,00"), s("1.000,00")}
-        << QStringList {s("0,00"), s("60,00"), s("30,00")};
+        << QStringList{s("Saldo Marzo"), s("Abril"), s("Mayo")} << QStringList{s("0,80"), s("1.060,00"), s("1.030,00")}
+        << QStringList{s("0,80"), s("1.000,00"), s("1.000,00")} << QStringList{s("0,00"), s("60,00"), s("30,00")};
     QTest::newRow("a remainder of 1.00 bears interest")
         << s("3") << s("2001") << s("0") << false << threeCharges()
-        << QStringList {s("Saldo Marzo"), s("Abril"), s("Mayo")}
-        << QStringList {s("1,09"), s("1.060,00"), s("1.030,00")}
-        << QStringList {s("1,00"), s("1.000,00"), s("1.000,00")}
-        << QStringList {s("0,09"), s("60,00"), s("30,00")};
+        << QStringList{s("Saldo Marzo"), s("Abril"), s("Mayo")} << QStringList{s("1,09"), s("1.060,00"), s("1.030,00")}
+        << QStringList{s("1,00"), s("1.000,00"), s("1.000,00")} << QStringList{s("0,09"), s("60,00"), s("30,00")};
     QTest::newRow("more owed than listed: the walk ends at the oldest")
         << s("3") << s("5000") << s("0") << false << threeCharges()
-        << QStringList {s("Febrero"), s("Marzo"), s("Abril"), s("Mayo")}
-        << QStringList {s("1.120,00"), s("1.090,00"), s("1.060,00"), s("1.030,00")}
-        << QStringList {s("1.000,00"), s("1.000,00"), s("1.000,00"), s("1.000,00")}
-        << QStringList {s("120,00"), s("90,00"), s("60,00"), s("30,00")};
+        << QStringList{s("Febrero"), s("Marzo"), s("Abril"), s("Mayo")}
+        << QStringList{s("1.120,00"), s("1.090,00"), s("1.060,00"), s("1.030,00")}
+        << QStringList{s("1.000,00"), s("1.000,00"), s("1.000,00"), s("1.000,00")}
+        << QStringList{s("120,00"), s("90,00"), s("60,00"), s("30,00")};
     QTest::newRow("particular expenses 150")
         << s("3") << s("0") << s("150") << false
         << move(1, kOwner, 0, {}, {}, {}, s("Cochera enero"), s("100"))
-               + move(2, kOwner, 0, {}, {}, {}, s("Cochera febrero"), s("100"))
-        << QStringList {s("Saldo Cochera enero"), s("Cochera febrero")} << QStringList {s("50,00"), s("100,00")}
-        << QStringList {s("50,00"), s("100,00")} << QStringList {s("0.00"), s("0.00")};
+            + move(2, kOwner, 0, {}, {}, {}, s("Cochera febrero"), s("100"))
+        << QStringList{s("Saldo Cochera enero"), s("Cochera febrero")} << QStringList{s("50,00"), s("100,00")}
+        << QStringList{s("50,00"), s("100,00")} << QStringList{s("0.00"), s("0.00")};
     QTest::newRow("expenses above the particular expenses")
         << s("3") << s("1000") << s("100") << false
         << move(1, kOwner, 0, s("Abril"), s("1000")) + move(2, kOwner, 0, {}, {}, {}, s("Cochera"), s("100"))
-        << QStringList {s("Abril"), s("Cochera")} << QStringList {s("1.030,00"), s("100,00")}
-        << QStringList {s("1.000,00"), s("100,00")} << QStringList {s("30,00"), s("0.00")};
+        << QStringList{s("Abril"), s("Cochera")} << QStringList{s("1.030,00"), s("100,00")}
+        << QStringList{s("1.000,00"), s("100,00")} << QStringList{s("30,00"), s("0.00")};
     QTest::newRow("the rate rounded to 4 decimals")
         << s("2.55556") << s("100000") << s("0") << false << move(1, kOwner, 0, s("Mayo"), s("100000"))
-        << QStringList {s("Mayo")} << QStringList {s("102.555,60")} << QStringList {s("100.000,00")}
-        << QStringList {s("2.555,60")};
+        << QStringList{s("Mayo")} << QStringList{s("102.555,60")} << QStringList{s("100.000,00")}
+        << QStringList{s("2.555,60")};
     QTest::newRow("no interest rate") << s("") << s("1000") << s("0") << false << threeCharges()
-                                      << QStringList {s("Mayo")} << QStringList {s("1.000,00")}
-                                      << QStringList {s("1.000,00")} << QStringList {s("0,00")};
+                                      << QStringList{s("Mayo")} << QStringList{s("1.000,00")}
+                                      << QStringList{s("1.000,00")} << QStringList{s("0,00")};
     QTest::newRow("nothing owed") << s("3") << s("0") << s("0") << false << threeCharges() << QStringList()
                                   << QStringList() << QStringList() << QStringList();
     QTest::newRow("a credit") << s("3") << s("-500") << s("0") << false << threeCharges() << QStringList()
@@ -181,26 +173,26 @@ void TestSlipBalances::otherAccountDebts_data()
     QTest::addColumn<QStringList>("interests");
 
     QTest::newRow("one charge of 500: no interest")
-        << s("3") << s("500") << move(1, kOwner, 1, s("Fondo mayo"), s("500")) << QStringList {s("Fondo mayo")}
-        << QStringList {s("500,00")} << QStringList {s("500,00")} << QStringList {s("0,00")};
+        << s("3") << s("500") << move(1, kOwner, 1, s("Fondo mayo"), s("500")) << QStringList{s("Fondo mayo")}
+        << QStringList{s("500,00")} << QStringList{s("500,00")} << QStringList{s("0,00")};
     QTest::newRow("3000 at 3 %: 2, 1 and 0 months")
-        << s("3") << s("3000") << threeCharges(1) << QStringList {s("Marzo"), s("Abril"), s("Mayo")}
-        << QStringList {s("1.060,00"), s("1.030,00"), s("1.000,00")}
-        << QStringList {s("1.000,00"), s("1.000,00"), s("1.000,00")}
-        << QStringList {s("60,00"), s("30,00"), s("0,00")};
+        << s("3") << s("3000") << threeCharges(1) << QStringList{s("Marzo"), s("Abril"), s("Mayo")}
+        << QStringList{s("1.060,00"), s("1.030,00"), s("1.000,00")}
+        << QStringList{s("1.000,00"), s("1.000,00"), s("1.000,00")} << QStringList{s("60,00"), s("30,00"), s("0,00")};
     QTest::newRow("a remainder of 0.80 bears interest")
-        << s("3") << s("2000.80") << threeCharges(1) << QStringList {s("Saldo Marzo"), s("Abril"), s("Mayo")}
-        << QStringList {s("0,85"), s("1.030,00"), s("1.000,00")}
-        << QStringList {s("0,80"), s("1.000,00"), s("1.000,00")}
-        << QStringList {s("0,05"), s("30,00"), s("0,00")};
-    QTest::newRow("the rate as stored")
-        << s("2.55556") << s("200000")
-        << move(1, kOwner, 1, s("Abril"), s("100000")) + move(2, kOwner, 1, s("Mayo"), s("100000"))
-        << QStringList {s("Abril"), s("Mayo")} << QStringList {s("102.555,56"), s("100.000,00")}
-        << QStringList {s("100.000,00"), s("100.000,00")} << QStringList {s("2.555,56"), s("0,00")};
+        << s("3") << s("2000.80") << threeCharges(1) << QStringList{s("Saldo Marzo"), s("Abril"), s("Mayo")}
+        << QStringList{s("0,85"), s("1.030,00"), s("1.000,00")} << QStringList{s("0,80"), s("1.000,00"), s("1.000,00")}
+        << QStringList{s("0,05"), s("30,00"), s("0,00")};
+    QTest::newRow("the rate as stored") << s("2.55556") << s("200000")
+                                        << move(1, kOwner, 1, s("Abril"), s("100000"))
+            + move(2, kOwner, 1, s("Mayo"), s("100000"))
+                                        << QStringList{s("Abril"), s("Mayo")}
+                                        << QStringList{s("102.555,56"), s("100.000,00")}
+                                        << QStringList{s("100.000,00"), s("100.000,00")}
+                                        << QStringList{s("2.555,56"), s("0,00")};
     QTest::newRow("particular expenses are not read")
-        << s("3") << s("0") << move(1, kOwner, 1, {}, {}, {}, s("Cochera"), s("100")) << QStringList()
-        << QStringList() << QStringList() << QStringList();
+        << s("3") << s("0") << move(1, kOwner, 1, {}, {}, {}, s("Cochera"), s("100")) << QStringList() << QStringList()
+        << QStringList() << QStringList();
 }
 
 void TestSlipBalances::otherAccountDebts()
@@ -226,15 +218,16 @@ void TestSlipBalances::otherAccountDebts()
 
 void TestSlipBalances::linesGoAboveWhatTheListsHold()
 {
-    auto office = officeWith(s("3"), saldo(kOwner, 0, s("Expensas"), s("2000")) + saldo(kOwner, 1, s("Fondo"), s("500")),
+    auto office = officeWith(s("3"),
+                             saldo(kOwner, 0, s("Expensas"), s("2000")) + saldo(kOwner, 1, s("Fondo"), s("500")),
                              threeCharges() + move(10, kOwner, 1, s("Fondo mayo"), s("500")));
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
-    QStringList text {s("previa")};
-    QStringList amount {s("1,00")};
+    QStringList text{s("previa")};
+    QStringList amount{s("1,00")};
     DetailOverdueDebts(office->dm(), 0, kOwner, false, &text, &amount);
     DetailOtherAccountDebts(office->dm(), 1, kOwner, &text, &amount);
-    QCOMPARE(text, (QStringList {s("Fondo mayo"), s("Abril"), s("Mayo"), s("previa")}));
-    QCOMPARE(amount, (QStringList {s("500,00"), s("1.060,00"), s("1.030,00"), s("1,00")}));
+    QCOMPARE(text, (QStringList{s("Fondo mayo"), s("Abril"), s("Mayo"), s("previa")}));
+    QCOMPARE(amount, (QStringList{s("500,00"), s("1.060,00"), s("1.030,00"), s("1,00")}));
 }
 
 void TestSlipBalances::withoutTextOrAmountListNothingHappens()

@@ -3,12 +3,12 @@
 #include "MakeDb.h"
 #include "SlipOffice.h"
 #include "TestRegistry.h"
+#include "paycode/PagoFacil.h"
 #include "report/Barcode.h"
 #include "report/CompositeReport.h"
-#include "paycode/PagoFacil.h"
-#include "templates/SlipContract.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
+#include "templates/SlipContract.h"
 #include "templates/SlipTemplateFile.h"
 #include "util/Date.h"
 
@@ -61,21 +61,20 @@ struct DemoOffice {
 
 QStringList codeLabels()
 {
-    return {s("BarCodeROELA"), s("BarCodeROELACopia"), s("BarCodeTRV"), s("BarCodePF"), s("BarCodePF2"),
-            s("BarCodePF3"),   s("BarCodeRP")};
+    return {s("BarCodeROELA"), s("BarCodeROELACopia"), s("BarCodeTRV"), s("BarCodePF"),
+            s("BarCodePF2"),   s("BarCodePF3"),        s("BarCodeRP")};
 }
 
 // Every label of the contract that is not a bar code.
 QStringList totalLabels()
 {
-    return {s("RoelaTotal1"),   s("RoelaTotal2"),      s("RoelaTotal3"),     s("RoelaTotal4"),
-            s("RoelaTotal5"),   s("RoelaTotal6"),      s("RoelaTotal7"),     s("RoelaTotal8"),
-            s("CPETRV"),        s("LabelUF"),          s("LabelUF2"),        s("LabelUF3"),
-            s("ReportSaldoAFavor"), s("ReportSaldo1"), s("ReportSaldo2"),    s("ReportSaldo3"),
-            s("ReportSaldo4"),  s("ReportSaldo5"),     s("ReportSaldo6"),    s("LabelTotal1"),
-            s("LabelTotal2"),   s("LabelTotal3"),      s("LabelTotal4"),     s("LabelRedondeo"),
-            s("LabelRedondeo2"), s("LabelMontoEnLetras"), s("ReciboNro"),    s("ReciboNro2"),
-            s("LabelReciboNro"), s("LabelReciboNro2")};
+    return {
+        s("RoelaTotal1"),        s("RoelaTotal2"),  s("RoelaTotal3"),       s("RoelaTotal4"),    s("RoelaTotal5"),
+        s("RoelaTotal6"),        s("RoelaTotal7"),  s("RoelaTotal8"),       s("CPETRV"),         s("LabelUF"),
+        s("LabelUF2"),           s("LabelUF3"),     s("ReportSaldoAFavor"), s("ReportSaldo1"),   s("ReportSaldo2"),
+        s("ReportSaldo3"),       s("ReportSaldo4"), s("ReportSaldo5"),      s("ReportSaldo6"),   s("LabelTotal1"),
+        s("LabelTotal2"),        s("LabelTotal3"),  s("LabelTotal4"),       s("LabelRedondeo"),  s("LabelRedondeo2"),
+        s("LabelMontoEnLetras"), s("ReciboNro"),    s("ReciboNro2"),        s("LabelReciboNro"), s("LabelReciboNro2")};
 }
 
 QStringList allLabels()
@@ -93,9 +92,10 @@ QStringList blockD()
 }
 QStringList allMemos()
 {
-    return QStringList {s("MemoDetalles"), s("MemoDebitos"), s("MemoCreditos"), s("MemoDeudaDetallada"),
-                        s("MontosDeudaDetallada"), s("MemoDeudaDetallada2"), s("MontosDeudaDetallada2")}
-        + blockC() + blockD();
+    return QStringList{s("MemoDetalles"),         s("MemoDebitos"),          s("MemoCreditos"),
+                       s("MemoDeudaDetallada"),   s("MontosDeudaDetallada"), s("MemoDeudaDetallada2"),
+                       s("MontosDeudaDetallada2")}
+    + blockC() + blockD();
 }
 
 // The payment codes of one owner: agreement 1234, building
@@ -170,7 +170,7 @@ void TestSlipFilling::lastBlockDecidesTheTotals()
     rows.movements = move(1, kOwner, 0, s("Marzo"), s("5000"));
     auto office = rows.open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
-    const QStringList blockB {s("MemoDeudaDetallada"), s("MontosDeudaDetallada")};
+    const QStringList blockB{s("MemoDeudaDetallada"), s("MontosDeudaDetallada")};
 
     FilledSlip onlyB(*office, slipWith({s("ReportSaldo1")}, blockB));
     onlyB.fill();
@@ -197,8 +197,8 @@ void TestSlipFilling::creditBalance()
     FilledSlip slip(*office, slipWith(allLabels(), blockD()));
     slip.fill();
     QCOMPARE(office->state().OwnerTotal, money("-1234.50"));
-    QCOMPARE(slip.lines(s("MemoDetalleRV")), QStringList {s("Saldo a favor")});
-    QCOMPARE(slip.lines(s("MemoMontosRV")), QStringList {s("-1.234,50")});
+    QCOMPARE(slip.lines(s("MemoDetalleRV")), QStringList{s("Saldo a favor")});
+    QCOMPARE(slip.lines(s("MemoMontosRV")), QStringList{s("-1.234,50")});
     QCOMPARE(slip.caption(s("ReportSaldoAFavor")), pesos(s("1.234,50")));
     for (const char *empty : {"ReportSaldo1", "ReportSaldo2", "ReportSaldo4", "ReportSaldo6"})
         QCOMPARE(slip.caption(s(empty)), QString());
@@ -206,8 +206,8 @@ void TestSlipFilling::creditBalance()
     QCOMPARE(slip.caption(s("ReportSaldo5")), pesos(s("-1.234,50")));
     for (const char *kept : {"LabelTotal1", "LabelTotal2", "LabelTotal3", "LabelTotal4"})
         QCOMPARE(slip.caption(s(kept)), designed(s(kept)));
-    for (const char *code : {"BarCodeROELA", "BarCodeROELACopia", "BarCodeTRV", "BarCodePF", "BarCodePF2",
-                             "BarCodePF3", "BarCodeRP"})
+    for (const char *code :
+         {"BarCodeROELA", "BarCodeROELACopia", "BarCodeTRV", "BarCodePF", "BarCodePF2", "BarCodePF3", "BarCodeRP"})
         QCOMPARE(slip.caption(s(code)), QString());
     QCOMPARE(slip.caption(s("LabelMontoEnLetras")), s("MIL DOSCIENTOS TREINTA Y CUATRO PESOS CON CINCUENTA CTVS."));
     QVERIFY(slip.log.isEmpty());
@@ -357,7 +357,16 @@ void TestSlipFilling::roelaAtItsLimit()
     // The second amount (101999.99) takes 8 digits: 57, and a 0 in front.
     const QString code = digitsOf(justBelow, s("BarCodeROELA"));
     QCOMPARE(code.size(), 58);
-    QVERIFY2(code.startsWith(s("0" "01234" "0012" "0007" "240310" "9999999" "10" "10199999" "000000000" "0000098765")),
+    QVERIFY2(code.startsWith(s("0"
+                               "01234"
+                               "0012"
+                               "0007"
+                               "240310"
+                               "9999999"
+                               "10"
+                               "10199999"
+                               "000000000"
+                               "0000098765")),
              qPrintable(code));
 }
 
@@ -365,9 +374,10 @@ void TestSlipFilling::pfCopiesNeedPf()
 {
     auto office = OfficeRows().open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
-    FilledSlip slip(*office, slipWith({s("BarCodePF2"), s("BarCodePF3"), s("BarCodeROELACopia"), s("RoelaTotal3"),
-                                       s("RoelaTotal4"), s("CPETRV")},
-                                      blockC() + blockD()));
+    FilledSlip slip(*office,
+                    slipWith({s("BarCodePF2"), s("BarCodePF3"), s("BarCodeROELACopia"), s("RoelaTotal3"),
+                              s("RoelaTotal4"), s("CPETRV")},
+                             blockC() + blockD()));
     slip.fill();
     QCOMPARE(office->state().OwnerTotal, money("1500"));
     for (const char *kept : {"BarCodePF2", "BarCodePF3", "BarCodeROELACopia", "RoelaTotal3", "RoelaTotal4", "CPETRV"})
@@ -382,13 +392,13 @@ void TestSlipFilling::refusedCodes_data()
     QTest::addColumn<QStringList>("refused");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a negative surcharge") << s("-6") << s("GAL") << s("98765") << QStringList {s("BarCodeRP")}
-                                          << s("código RP");
+    QTest::newRow("a negative surcharge")
+        << s("-6") << s("GAL") << s("98765") << QStringList{s("BarCodeRP")} << s("código RP");
     QTest::newRow("a holder that is not a number")
-        << s("6") << s("GAL") << s("30-71234567-8") << QStringList {s("BarCodeROELA"), s("BarCodeROELACopia")}
+        << s("6") << s("GAL") << s("30-71234567-8") << QStringList{s("BarCodeROELA"), s("BarCodeROELACopia")}
         << s("código ROELA");
     QTest::newRow("no bank row") << s("6") << s("NADA") << s("98765")
-                                 << QStringList {s("BarCodeROELA"), s("BarCodeROELACopia")} << s("código ROELA");
+                                 << QStringList{s("BarCodeROELA"), s("BarCodeROELACopia")} << s("código ROELA");
 }
 
 void TestSlipFilling::refusedCodes()
@@ -455,7 +465,8 @@ void TestSlipFilling::ownerFromTheTemplateDataset()
 void TestSlipFilling::everyRunGivesTheSameTexts()
 {
     OfficeRows rows;
-    rows.saldos = saldo(kOwner, 0, s("Expensas ordinarias"), s("3000"), s("20")) + saldo(kOwner, 1, s("Fondo"), s("500"));
+    rows.saldos = saldo(kOwner, 0, s("Expensas ordinarias"), s("3000"), s("20"))
+        + saldo(kOwner, 1, s("Fondo"), s("500"));
     rows.movements = move(1, kOwner, 0, s("Marzo"), s("1500")) + move(2, kOwner, 0, s("Abril"), s("1500"))
         + move(3, kOwner, 1, s("Fondo"), s("500"));
     auto office = rows.open();
@@ -506,7 +517,7 @@ void TestSlipFilling::followsTheContractList()
     }
     FilledSlip slip(*office, slipWith(labels, memos));
     for (const QString &memo : memos)
-        slip.section.component(memo)->lines = QStringList {s("diseño")};
+        slip.section.component(memo)->lines = QStringList{s("diseño")};
 
     QSet<QString> asked;
     slip.filling.fill([&](QStringView name) {
@@ -518,7 +529,7 @@ void TestSlipFilling::followsTheContractList()
     for (const templates::ContractName &entry : templates::slipContract()) {
         const report::Element *e = slip.section.component(entry.name);
         if (entry.kind == templates::ContractKind::Memo)
-            QVERIFY2(e->lines != QStringList {s("diseño")}, qPrintable(entry.name));
+            QVERIFY2(e->lines != QStringList{s("diseño")}, qPrintable(entry.name));
         else
             QVERIFY2(e->text != designed(entry.name), qPrintable(entry.name));
         if (entry.barcodePointSize > 0) {
@@ -535,14 +546,14 @@ void TestSlipFilling::fillsBeforeEveryBand()
     using namespace irvalta::slip;
     using namespace irvalta::templates;
     SlipTemplate t;
-    Band title {BandKind::Title, 10, QColor(), {}};
-    title.components.push_back({s("LabelUF"), {0, 0, 40, 5}, Label {s("U.F."), {}}});
-    Band detail {BandKind::Detail, 20, QColor(), {}};
-    detail.components.push_back({s("MemoDetalleRV"), {0, 0, 80, 15}, Memo {{}, {}}});
-    detail.components.push_back({s("MemoMontosRV"), {90, 0, 40, 15}, Memo {{}, {}}});
-    Band summary {BandKind::Summary, 30, QColor(), {}};
-    summary.components.push_back({s("ReciboNro"), {0, 0, 60, 5}, Label {QString(), {}}});
-    Label pf {QString(), {}};
+    Band title{BandKind::Title, 10, QColor(), {}};
+    title.components.push_back({s("LabelUF"), {0, 0, 40, 5}, Label{s("U.F."), {}}});
+    Band detail{BandKind::Detail, 20, QColor(), {}};
+    detail.components.push_back({s("MemoDetalleRV"), {0, 0, 80, 15}, Memo{{}, {}}});
+    detail.components.push_back({s("MemoMontosRV"), {90, 0, 40, 15}, Memo{{}, {}}});
+    Band summary{BandKind::Summary, 30, QColor(), {}};
+    summary.components.push_back({s("ReciboNro"), {0, 0, 60, 5}, Label{QString(), {}}});
+    Label pf{QString(), {}};
     pf.style.font.family = s("I25HRd");
     summary.components.push_back({s("BarCodePF"), {0, 10, 150, 10}, pf});
     t.bands = {title, detail, summary};
@@ -572,7 +583,7 @@ void TestSlipFilling::fillsBeforeEveryBand()
     QVERIFY(texts.contains(s("Expensas A")));
     QVERIFY(texts.contains(s("1.500,00")));
     QVERIFY(texts.contains(s("Nº 0012-00003456")));
-    QCOMPARE(codes, QStringList {kPf});
+    QCOMPARE(codes, QStringList{kPf});
 }
 
 void TestSlipFilling::demoSlipBarcodesDecode()
@@ -628,7 +639,7 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     QCOMPARE(filling.values().ColumnDetailTotalSecondDue, money("91360"));
     const double may10 = dates::fromQDate(QDate(2024, 5, 10));
     const double may20 = dates::fromQDate(QDate(2024, 5, 20));
-    const std::set<QString> expected {
+    const std::set<QString> expected{
         paycode::BuildPfCode(4521, 12, 1, 90450.01, may10, 91360.01, may20).code,
         paycode::BuildRpCode(4521, 12, 1, 204, 90450.01, may10, 91360.01, may20).code,
         paycode::BuildTrvCode(4521, 12, 1, 90450.01, may10, 91360.01, may20).code,

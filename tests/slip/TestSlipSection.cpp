@@ -30,7 +30,7 @@ QByteArray pngBytes(int width, int height)
 
 Component text(const QString &name, Box box, const QString &caption)
 {
-    return {name, box, Label {caption, {}}};
+    return {name, box, Label{caption, {}}};
 }
 
 // A title with the owner's unit, a detail with a data field, a summary.
@@ -38,19 +38,21 @@ SlipTemplate threeBands()
 {
     SlipTemplate t;
     t.dataset = Dataset();
-    Band title {BandKind::Title, 10, QColor(), {}};
+    Band title{BandKind::Title, 10, QColor(), {}};
     title.components.push_back(text(QStringLiteral("LabelUF"), {0, 0, 40, 5}, QStringLiteral("U.F.")));
-    title.components.push_back({QStringLiteral("DataNombreTitulo"), {50, 0, 80, 5},
-                                DataField {QStringLiteral("NOMBREPRO"), {}, {}}});
-    Band detail {BandKind::Detail, 10, QColor(), {}};
-    detail.components.push_back({QStringLiteral("DataNombre"), {0, 0, 80, 5},
-                                 DataField {QStringLiteral("NOMBREPRO"), {}, {}}});
-    detail.components.push_back({QStringLiteral("DataTotal"), {100, 0, 40, 5},
-                                 DataField {QStringLiteral("TOTAL_EXPE"), QStringLiteral("#,##0.00"), {}}});
-    Band summary {BandKind::Summary, 20, QColor(), {}};
-    summary.components.push_back({QStringLiteral("MemoDetalleRV"), {0, 0, 100, 15}, Memo {{QStringLiteral("diseño")}, {}}});
-    summary.components.push_back({QStringLiteral("DataPropietario"), {110, 0, 40, 5},
-                                  DataField {QStringLiteral("propietari"), {}, {}}});
+    title.components.push_back(
+        {QStringLiteral("DataNombreTitulo"), {50, 0, 80, 5}, DataField{QStringLiteral("NOMBREPRO"), {}, {}}});
+    Band detail{BandKind::Detail, 10, QColor(), {}};
+    detail.components.push_back(
+        {QStringLiteral("DataNombre"), {0, 0, 80, 5}, DataField{QStringLiteral("NOMBREPRO"), {}, {}}});
+    detail.components.push_back({QStringLiteral("DataTotal"),
+                                 {100, 0, 40, 5},
+                                 DataField{QStringLiteral("TOTAL_EXPE"), QStringLiteral("#,##0.00"), {}}});
+    Band summary{BandKind::Summary, 20, QColor(), {}};
+    summary.components.push_back(
+        {QStringLiteral("MemoDetalleRV"), {0, 0, 100, 15}, Memo{{QStringLiteral("diseño")}, {}}});
+    summary.components.push_back(
+        {QStringLiteral("DataPropietario"), {110, 0, 40, 5}, DataField{QStringLiteral("propietari"), {}, {}}});
     t.bands = {title, detail, summary};
     return t;
 }
@@ -77,23 +79,26 @@ void TestSlipSection::convertsEveryComponent()
 {
     SlipTemplate t;
     t.dataset = Dataset();
-    Band detail {BandKind::Detail, 40, QColor(0xEA, 0xE1, 0xD8), {}};
+    Band detail{BandKind::Detail, 40, QColor(0xEA, 0xE1, 0xD8), {}};
     TextStyle style;
-    style.font = Font {QStringLiteral("I25HRd"), 15, true, true, true, 2, QColor(0x40, 0x80, 0x80)};
+    style.font = Font{QStringLiteral("I25HRd"), 15, true, true, true, 2, QColor(0x40, 0x80, 0x80)};
     style.alignment = Alignment::Right;
     style.wordWrap = true;
     style.autoSize = true;
     style.background = QColor(0xF0, 0xF0, 0xF0);
-    detail.components.push_back({QStringLiteral("BarCodePF"), {1, 2, 120, 9}, Label {QStringLiteral("()"), style}});
-    detail.components.push_back({QStringLiteral("MemoMontos1"), {1, 12, 30, 20}, Memo {{QStringLiteral("1,00")}, {}}});
-    detail.components.push_back({QStringLiteral("DataTotal"), {40, 12, 30, 4},
-                                 DataField {QStringLiteral("TOTAL_EXPE"), QStringLiteral("$ #,##0.00"), {}}});
-    detail.components.push_back({QString(), {0, 0, 190, 40}, Rectangle {Pen {0.5, QColor(1, 2, 3)}, QColor(4, 5, 6)}});
-    for (const LineDirection d : {LineDirection::Horizontal, LineDirection::Vertical, LineDirection::Down, LineDirection::Up})
-        detail.components.push_back({QString(), {10, 20, 30, 10}, Line {Pen {0.3, QColor(7, 8, 9)}, d}});
-    detail.components.push_back({QString(), {100, 10, 40, 10}, Image {pngBytes(4, 1), true}});
-    detail.components.push_back({QString(), {100, 10, 40, 10}, Image {pngBytes(4, 1), false}});
-    detail.components.push_back({QStringLiteral("SinTrazo"), {0, 39, 190, 0}, Line {Pen {0, QColor(0, 0, 0)}, LineDirection::Horizontal}});
+    detail.components.push_back({QStringLiteral("BarCodePF"), {1, 2, 120, 9}, Label{QStringLiteral("()"), style}});
+    detail.components.push_back({QStringLiteral("MemoMontos1"), {1, 12, 30, 20}, Memo{{QStringLiteral("1,00")}, {}}});
+    detail.components.push_back({QStringLiteral("DataTotal"),
+                                 {40, 12, 30, 4},
+                                 DataField{QStringLiteral("TOTAL_EXPE"), QStringLiteral("$ #,##0.00"), {}}});
+    detail.components.push_back({QString(), {0, 0, 190, 40}, Rectangle{Pen{0.5, QColor(1, 2, 3)}, QColor(4, 5, 6)}});
+    for (const LineDirection d :
+         {LineDirection::Horizontal, LineDirection::Vertical, LineDirection::Down, LineDirection::Up})
+        detail.components.push_back({QString(), {10, 20, 30, 10}, Line{Pen{0.3, QColor(7, 8, 9)}, d}});
+    detail.components.push_back({QString(), {100, 10, 40, 10}, Image{pngBytes(4, 1), true}});
+    detail.components.push_back({QString(), {100, 10, 40, 10}, Image{pngBytes(4, 1), false}});
+    detail.components.push_back(
+        {QStringLiteral("SinTrazo"), {0, 39, 190, 0}, Line{Pen{0, QColor(0, 0, 0)}, LineDirection::Horizontal}});
     t.bands = {detail};
     QCOMPARE(t.check(), QString());
 
@@ -112,7 +117,7 @@ void TestSlipSection::convertsEveryComponent()
     QCOMPARE(bar.rect, QRectF(1, 2, 120, 9));
     QCOMPARE(bar.text, QStringLiteral("()"));
     QVERIFY(report::isBarcodeFont(bar.font));
-    QCOMPARE(bar.font, (report::FontSpec {QStringLiteral("I25HRd"), 15, true, true, true}));
+    QCOMPARE(bar.font, (report::FontSpec{QStringLiteral("I25HRd"), 15, true, true, true}));
     QCOMPARE(bar.color, QColor(0x40, 0x80, 0x80));
     QCOMPARE(bar.align, report::Align::Right);
     QVERIFY(bar.wordWrap);
@@ -122,10 +127,10 @@ void TestSlipSection::convertsEveryComponent()
 
     const report::Element &memo = band.elements[1];
     QCOMPARE(memo.kind, report::ElementKind::Memo);
-    QCOMPARE(memo.lines, QStringList {QStringLiteral("1,00")});
+    QCOMPARE(memo.lines, QStringList{QStringLiteral("1,00")});
     QVERIFY(!memo.wordWrap); // as designed, not the engine's default for memos
     QVERIFY(memo.transparent);
-    QCOMPARE(memo.font, (report::FontSpec {QStringLiteral("Arial"), 10, false, false, false}));
+    QCOMPARE(memo.font, (report::FontSpec{QStringLiteral("Arial"), 10, false, false, false}));
 
     const report::Element &field = band.elements[2];
     QCOMPARE(field.kind, report::ElementKind::DataField);
@@ -184,7 +189,7 @@ void TestSlipSection::hookReachesComponentsByNameBeforeEachBand()
             s.component(u"memodetallerv")->lines = {QStringLiteral("Deuda"), QStringLiteral("Intereses")};
     });
     const QStringList texts = allTexts(layout(section, t));
-    QCOMPARE(order, (QStringList {QStringLiteral("title"), QStringLiteral("detail"), QStringLiteral("summary")}));
+    QCOMPARE(order, (QStringList{QStringLiteral("title"), QStringLiteral("detail"), QStringLiteral("summary")}));
     QVERIFY(texts.contains(QStringLiteral("U.F.7")));
     QVERIFY(!texts.contains(QStringLiteral("U.F.")));
     QVERIFY(texts.contains(QStringLiteral("Intereses")));
@@ -202,7 +207,7 @@ void TestSlipSection::dataFieldsShowEachOwnersRow()
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     const SlipTemplate t = threeBands();
-    const QStringList fields {QStringLiteral("PROPIETARI"), QStringLiteral("NOMBREPRO"), QStringLiteral("TOTAL_EXPE")};
+    const QStringList fields{QStringLiteral("PROPIETARI"), QStringLiteral("NOMBREPRO"), QStringLiteral("TOTAL_EXPE")};
     // Each owner's slip walks its dataset filtered to his one row.
     report::MemoryRowSource first(fields, {{12001, QStringLiteral("GARCÍA, ANA"), 1234.5}});
     report::MemoryRowSource second(fields, {{12002, QStringLiteral("PÉREZ, LUIS"), 98765.4}});

@@ -46,12 +46,12 @@ public:
     QStringList warnings;
     QStringList questions;
     bool answer = true;
-    QString chosenFile;                 // empty: the user cancels
-    QList<QStringList> fileDialogs;     // start folder, filter, default suffix
-    QStringList chosenFolders;          // chosen in turn; none left: the user cancels
-    QList<QStringList> folderDialogs;   // title, start folder
-    std::optional<QString> typedText;   // nothing: the user cancels
-    QList<QStringList> textPrompts;     // title, label, initial text
+    QString chosenFile;               // empty: the user cancels
+    QList<QStringList> fileDialogs;   // start folder, filter, default suffix
+    QStringList chosenFolders;        // chosen in turn; none left: the user cancels
+    QList<QStringList> folderDialogs; // title, start folder
+    std::optional<QString> typedText; // nothing: the user cancels
+    QList<QStringList> textPrompts;   // title, label, initial text
 };
 
 // Answers the template editor's questions and dialogs without a modal loop

@@ -98,8 +98,9 @@ QStringList decodeInterleaved2of5(const QString &pdf, int page, const QString &w
     const QString prefix = QDir(workDir).filePath(QStringLiteral("page%1").arg(page));
     QString error;
     runTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-             QString::number(page), QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefix},
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QString::number(page),
+             QStringLiteral("-l"), QString::number(page), QStringLiteral("-gray"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), pdf, prefix},
             &error);
     const QByteArray out = runTool(QStringLiteral("zbarimg"),
                                    {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),

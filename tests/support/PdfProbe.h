@@ -8,14 +8,14 @@
 // Reading PDFs back with poppler-utils and zbar-tools, as a reader would.
 
 struct PdfWord {
-    int page = 0;     // 1-based
+    int page = 0; // 1-based
     QString text;
-    QRectF mm;        // from the page's top-left corner
+    QRectF mm; // from the page's top-left corner
 };
 
 struct PdfText {
     int pages = 0;
-    QList<PdfWord> words; // in poppler's reading order
+    QList<PdfWord> words;                  // in poppler's reading order
     QStringList texts(int page = 0) const; // 0: all pages
     QList<PdfWord> find(const QString &text) const;
 };

@@ -75,8 +75,8 @@ public:
     QList<int> positions;
     QList<bool> busyChanges;
     int maximum = -1;
-    irvalta::document::DocumentRunChoices boxes;   // the check boxes, as the run finds them when it asks
-    bool canOpen = true;        // a file manager and a PDF viewer can be started
+    irvalta::document::DocumentRunChoices boxes; // the check boxes, as the run finds them when it asks
+    bool canOpen = true;                         // a file manager and a PDF viewer can be started
     bool answer = false;
     bool busy = false, createEnabled = true, nextEnabled = false, cancelVisible = false, progressVisible = false;
     std::function<void()> onEvents;

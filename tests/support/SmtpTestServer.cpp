@@ -23,8 +23,8 @@ SmtpTestServer::~SmtpTestServer()
 
 bool SmtpTestServer::start(const Options &options)
 {
-    QStringList arguments {kScript, QStringLiteral("--dir"), m_folder.path(), QStringLiteral("--user"),
-                           options.user, QStringLiteral("--password"), options.password};
+    QStringList arguments{kScript,      QStringLiteral("--dir"),      m_folder.path(), QStringLiteral("--user"),
+                          options.user, QStringLiteral("--password"), options.password};
     if (!options.certificate.isEmpty())
         arguments << QStringLiteral("--cert") << options.certificate << QStringLiteral("--key") << options.key;
     if (options.plainAuth)
@@ -32,8 +32,8 @@ bool SmtpTestServer::start(const Options &options)
     if (options.sizeLimit > 0)
         arguments << QStringLiteral("--size") << QString::number(options.sizeLimit);
     arguments << QStringLiteral("--refuse-after") << QString::number(options.refuseAfter)
-              << QStringLiteral("--hold-mail") << QString::number(options.holdMail)
-              << QStringLiteral("--hold-data") << QString::number(options.holdData);
+              << QStringLiteral("--hold-mail") << QString::number(options.holdMail) << QStringLiteral("--hold-data")
+              << QString::number(options.holdData);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(kPython, arguments);
     if (!m_process.waitForStarted(kStartMilliseconds)) {

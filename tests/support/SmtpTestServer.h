@@ -16,13 +16,13 @@ public:
     struct Options {
         QString user;
         QString password;
-        QString certificate;  // PEM certificate and key: STARTTLS offered
+        QString certificate; // PEM certificate and key: STARTTLS offered
         QString key;
-        bool plainAuth = false;  // AUTH offered without TLS
-        qint64 sizeLimit = 0;    // SIZE advertised and enforced; 0: the server's default
-        int refuseAfter = -1;    // MAIL refused once this many messages are stored
-        int holdMail = -1;       // the MAIL after this many is held, once
-        int holdData = -1;       // the data after this many messages is held, once
+        bool plainAuth = false; // AUTH offered without TLS
+        qint64 sizeLimit = 0;   // SIZE advertised and enforced; 0: the server's default
+        int refuseAfter = -1;   // MAIL refused once this many messages are stored
+        int holdMail = -1;      // the MAIL after this many is held, once
+        int holdData = -1;      // the data after this many messages is held, once
     };
 
     SmtpTestServer() = default;

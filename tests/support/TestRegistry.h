@@ -19,7 +19,7 @@ bool registerTest(TestFactory factory);
 // exit code).
 int runRegisteredTests(int argc, char **argv);
 
-#define IRVALTA_TEST(Class)                                                                                    \
-    namespace {                                                                                                \
-    const bool registered##Class = registerTest([] { return std::make_unique<Class>(); });                   \
+#define IRVALTA_TEST(Class)                                                                                            \
+    namespace {                                                                                                        \
+    const bool registered##Class = registerTest([] { return std::make_unique<Class>(); });                             \
     }

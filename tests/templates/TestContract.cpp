@@ -31,11 +31,11 @@ SlipTemplate templateOf(const QStringList &components)
         c.box = {0, top, 40, 5};
         top += 5;
         if (kind == u"memo")
-            c.content = Memo {};
+            c.content = Memo{};
         else if (kind == u"field")
-            c.content = DataField {QStringLiteral("PROPIETARI"), QString(), {}};
+            c.content = DataField{QStringLiteral("PROPIETARI"), QString(), {}};
         else
-            c.content = Label {QStringLiteral("x"), {}};
+            c.content = Label{QStringLiteral("x"), {}};
         band.components.push_back(c);
     }
     t.bands.push_back(band);
@@ -46,12 +46,18 @@ QString issueName(ContractWarning::Issue issue)
 {
     using I = ContractWarning::Issue;
     switch (issue) {
-    case I::LetterCase: return QStringLiteral("LetterCase");
-    case I::Blanks: return QStringLiteral("Blanks");
-    case I::Typo: return QStringLiteral("Typo");
-    case I::WrongKind: return QStringLiteral("WrongKind");
-    case I::MissingNeeded: return QStringLiteral("MissingNeeded");
-    case I::MissingSource: return QStringLiteral("MissingSource");
+    case I::LetterCase:
+        return QStringLiteral("LetterCase");
+    case I::Blanks:
+        return QStringLiteral("Blanks");
+    case I::Typo:
+        return QStringLiteral("Typo");
+    case I::WrongKind:
+        return QStringLiteral("WrongKind");
+    case I::MissingNeeded:
+        return QStringLiteral("MissingNeeded");
+    case I::MissingSource:
+        return QStringLiteral("MissingSource");
     }
     return {};
 }
@@ -68,35 +74,34 @@ void TestContract::matchesNames_data()
         QTest::newRow(tag) << QString::fromUtf16(name) << match << names;
     };
     using M = NameMatch;
-    row("exact memo",         u"MemoDetalle1",        M::Exact,      {QStringLiteral("MemoDetalle1")});
-    row("exact label",        u"CPETRV",              M::Exact,      {QStringLiteral("CPETRV")});
-    row("lower case",         u"memodetalle1",        M::LetterCase, {QStringLiteral("MemoDetalle1")});
-    row("upper case",         u"LABELUF",             M::LetterCase, {QStringLiteral("LabelUF")});
-    row("mixed case",         u"BarcodeRoela",        M::LetterCase, {QStringLiteral("BarCodeROELA")});
-    row("underscore",         u"Memo_Detalle1",       M::Blanks,     {QStringLiteral("MemoDetalle1")});
-    row("underscore, case",   u"LABEL_UF",            M::Blanks,     {QStringLiteral("LabelUF")});
-    row("inner blank",        u"Label UF",            M::Blanks,     {QStringLiteral("LabelUF")});
-    row("leading blank",      u" LabelUF",            M::Blanks,     {QStringLiteral("LabelUF")});
-    row("trailing blank",     u"BarCodeTRV ",         M::Blanks,     {QStringLiteral("BarCodeTRV")});
-    row("letter missing",     u"MemoDetale1",         M::Typo,       {QStringLiteral("MemoDetalle1")});
-    row("letters swapped",    u"MemoDeatlle1",        M::Typo,       {QStringLiteral("MemoDetalle1")});
-    row("swap in capitals",   u"BarCodeROLEA",        M::Typo,       {QStringLiteral("BarCodeROELA")});
-    row("short name swap",    u"CPETVR",              M::Typo,       {QStringLiteral("CPETRV")});
-    row("letter extra",       u"MontosDeudaDetalllada", M::Typo,     {QStringLiteral("MontosDeudaDetallada")});
-    row("two letters, long",  u"MontosDeudaDetalad",  M::Typo,       {QStringLiteral("MontosDeudaDetallada")});
-    row("wrong letter, case", u"labelmontoenletraz",  M::Typo,       {QStringLiteral("LabelMontoEnLetras")});
-    row("ambiguous",          u"LabelUF4",            M::Typo,
+    row("exact memo", u"MemoDetalle1", M::Exact, {QStringLiteral("MemoDetalle1")});
+    row("exact label", u"CPETRV", M::Exact, {QStringLiteral("CPETRV")});
+    row("lower case", u"memodetalle1", M::LetterCase, {QStringLiteral("MemoDetalle1")});
+    row("upper case", u"LABELUF", M::LetterCase, {QStringLiteral("LabelUF")});
+    row("mixed case", u"BarcodeRoela", M::LetterCase, {QStringLiteral("BarCodeROELA")});
+    row("underscore", u"Memo_Detalle1", M::Blanks, {QStringLiteral("MemoDetalle1")});
+    row("underscore, case", u"LABEL_UF", M::Blanks, {QStringLiteral("LabelUF")});
+    row("inner blank", u"Label UF", M::Blanks, {QStringLiteral("LabelUF")});
+    row("leading blank", u" LabelUF", M::Blanks, {QStringLiteral("LabelUF")});
+    row("trailing blank", u"BarCodeTRV ", M::Blanks, {QStringLiteral("BarCodeTRV")});
+    row("letter missing", u"MemoDetale1", M::Typo, {QStringLiteral("MemoDetalle1")});
+    row("letters swapped", u"MemoDeatlle1", M::Typo, {QStringLiteral("MemoDetalle1")});
+    row("swap in capitals", u"BarCodeROLEA", M::Typo, {QStringLiteral("BarCodeROELA")});
+    row("short name swap", u"CPETVR", M::Typo, {QStringLiteral("CPETRV")});
+    row("letter extra", u"MontosDeudaDetalllada", M::Typo, {QStringLiteral("MontosDeudaDetallada")});
+    row("two letters, long", u"MontosDeudaDetalad", M::Typo, {QStringLiteral("MontosDeudaDetallada")});
+    row("wrong letter, case", u"labelmontoenletraz", M::Typo, {QStringLiteral("LabelMontoEnLetras")});
+    row("ambiguous", u"LabelUF4", M::Typo,
         {QStringLiteral("LabelUF"), QStringLiteral("LabelUF2"), QStringLiteral("LabelUF3")});
-    row("two copies",         u"MemoDetalle12",       M::Typo,
-        {QStringLiteral("MemoDetalle1"), QStringLiteral("MemoDetalle2")});
-    row("letter missing, short", u"LabelF",           M::Typo,       {QStringLiteral("LabelUF")});
-    row("two letters, short", u"LabUF",               M::Unrelated,  {});
-    row("two off short",      u"Label2",              M::Unrelated,  {});
-    row("caption label",      u"LabelTotal1Tit",      M::Unrelated,  {});
-    row("receipt caption",    u"LabelReciboTit",      M::Unrelated,  {});
-    row("own name",           u"LabelTituloBoleta",   M::Unrelated,  {});
-    row("data field",         u"DataNombrePro",       M::Unrelated,  {});
-    row("empty",              u"",                    M::Unrelated,  {});
+    row("two copies", u"MemoDetalle12", M::Typo, {QStringLiteral("MemoDetalle1"), QStringLiteral("MemoDetalle2")});
+    row("letter missing, short", u"LabelF", M::Typo, {QStringLiteral("LabelUF")});
+    row("two letters, short", u"LabUF", M::Unrelated, {});
+    row("two off short", u"Label2", M::Unrelated, {});
+    row("caption label", u"LabelTotal1Tit", M::Unrelated, {});
+    row("receipt caption", u"LabelReciboTit", M::Unrelated, {});
+    row("own name", u"LabelTituloBoleta", M::Unrelated, {});
+    row("data field", u"DataNombrePro", M::Unrelated, {});
+    row("empty", u"", M::Unrelated, {});
 }
 
 void TestContract::matchesNames()
@@ -141,63 +146,66 @@ void TestContract::warnsAboutTemplates_data()
     QTest::addColumn<QStringList>("issues"); // "Issue:component" in template order
     QTest::addColumn<QString>("firstText");
 
-    QTest::newRow("sound pair")
-        << QStringList {QStringLiteral("memo:MemoDetalleRV"), QStringLiteral("memo:MemoMontosRV")} << QStringList {}
-        << QString();
-    QTest::newRow("own names")
-        << QStringList {QStringLiteral("label:LabelTitulo"), QStringLiteral("field:DataNombre"),
-                        QStringLiteral("label:LabelTotal1Tit")}
-        << QStringList {} << QString();
+    QTest::newRow("sound pair") << QStringList{QStringLiteral("memo:MemoDetalleRV"),
+                                               QStringLiteral("memo:MemoMontosRV")}
+                                << QStringList{} << QString();
+    QTest::newRow("own names") << QStringList{QStringLiteral("label:LabelTitulo"), QStringLiteral("field:DataNombre"),
+                                              QStringLiteral("label:LabelTotal1Tit")}
+                               << QStringList{} << QString();
     QTest::newRow("misspelt memo")
-        << QStringList {QStringLiteral("memo:MemoDetale1"), QStringLiteral("memo:MemoMontos1")}
-        << QStringList {QStringLiteral("Typo:MemoDetale1"), QStringLiteral("MissingNeeded:MemoMontos1")}
+        << QStringList{QStringLiteral("memo:MemoDetale1"), QStringLiteral("memo:MemoMontos1")}
+        << QStringList{QStringLiteral("Typo:MemoDetale1"), QStringLiteral("MissingNeeded:MemoMontos1")}
         << QStringLiteral("El programa no llena \"MemoDetale1\": ¿quiso decir \"MemoDetalle1\"?");
-    QTest::newRow("misspelt bar code")
-        << QStringList {QStringLiteral("label:BarCodeROLEA")} << QStringList {QStringLiteral("Typo:BarCodeROLEA")}
-        << QStringLiteral("El programa no llena \"BarCodeROLEA\": ¿quiso decir \"BarCodeROELA\"?");
+    QTest::newRow("misspelt bar code") << QStringList{QStringLiteral("label:BarCodeROLEA")}
+                                       << QStringList{QStringLiteral("Typo:BarCodeROLEA")}
+                                       << QStringLiteral(
+                                              "El programa no llena \"BarCodeROLEA\": ¿quiso decir \"BarCodeROELA\"?");
     QTest::newRow("ambiguous")
-        << QStringList {QStringLiteral("label:LabelUF4")} << QStringList {QStringLiteral("Typo:LabelUF4")}
+        << QStringList{QStringLiteral("label:LabelUF4")} << QStringList{QStringLiteral("Typo:LabelUF4")}
         << QStringLiteral("El programa no llena \"LabelUF4\": ¿quiso decir \"LabelUF\", \"LabelUF2\" o \"LabelUF3\"?");
     QTest::newRow("underscore")
-        << QStringList {QStringLiteral("label:Label_UF")} << QStringList {QStringLiteral("Blanks:Label_UF")}
-        << QStringLiteral("El programa no llena \"Label_UF\": difiere de \"LabelUF\" solo en espacios o guiones bajos.");
+        << QStringList{QStringLiteral("label:Label_UF")} << QStringList{QStringLiteral("Blanks:Label_UF")}
+        << QStringLiteral(
+               "El programa no llena \"Label_UF\": difiere de \"LabelUF\" solo en espacios o guiones bajos.");
     QTest::newRow("letter case")
-        << QStringList {QStringLiteral("label:labeluf")} << QStringList {QStringLiteral("LetterCase:labeluf")}
+        << QStringList{QStringLiteral("label:labeluf")} << QStringList{QStringLiteral("LetterCase:labeluf")}
         << QStringLiteral("\"labeluf\" se llena igual (los nombres no distinguen mayúsculas de minúsculas), "
                           "pero el programa lo escribe \"LabelUF\".");
     QTest::newRow("memo under a label's name")
-        << QStringList {QStringLiteral("memo:LabelUF")} << QStringList {QStringLiteral("WrongKind:LabelUF")}
-        << QStringLiteral("El programa no llena \"LabelUF\": es un memo y el programa llena una etiqueta con ese nombre.");
+        << QStringList{QStringLiteral("memo:LabelUF")} << QStringList{QStringLiteral("WrongKind:LabelUF")}
+        << QStringLiteral(
+               "El programa no llena \"LabelUF\": es un memo y el programa llena una etiqueta con ese nombre.");
     QTest::newRow("data field under a label's name")
-        << QStringList {QStringLiteral("field:ReciboNro")} << QStringList {QStringLiteral("WrongKind:ReciboNro")}
+        << QStringList{QStringLiteral("field:ReciboNro")} << QStringList{QStringLiteral("WrongKind:ReciboNro")}
         << QStringLiteral("El programa no llena \"ReciboNro\": es un campo de datos y el programa llena una "
                           "etiqueta con ese nombre.");
     QTest::newRow("memo without partner")
-        << QStringList {QStringLiteral("memo:MemoDetalle1")} << QStringList {QStringLiteral("MissingNeeded:MemoDetalle1")}
+        << QStringList{QStringLiteral("memo:MemoDetalle1")} << QStringList{QStringLiteral("MissingNeeded:MemoDetalle1")}
         << QStringLiteral("El programa no llena \"MemoDetalle1\": falta \"MemoMontos1\".");
     QTest::newRow("partner of the wrong kind")
-        << QStringList {QStringLiteral("memo:MemoDetalleRV"), QStringLiteral("label:MemoMontosRV")}
-        << QStringList {QStringLiteral("MissingNeeded:MemoDetalleRV"), QStringLiteral("WrongKind:MemoMontosRV")}
+        << QStringList{QStringLiteral("memo:MemoDetalleRV"), QStringLiteral("label:MemoMontosRV")}
+        << QStringList{QStringLiteral("MissingNeeded:MemoDetalleRV"), QStringLiteral("WrongKind:MemoMontosRV")}
         << QStringLiteral("El programa no llena \"MemoDetalleRV\": falta \"MemoMontosRV\".");
     QTest::newRow("copy without original")
-        << QStringList {QStringLiteral("memo:MemoDetalle2"), QStringLiteral("memo:MemoMontos2")}
-        << QStringList {QStringLiteral("MissingNeeded:MemoDetalle2"), QStringLiteral("MissingNeeded:MemoMontos2")}
+        << QStringList{QStringLiteral("memo:MemoDetalle2"), QStringLiteral("memo:MemoMontos2")}
+        << QStringList{QStringLiteral("MissingNeeded:MemoDetalle2"), QStringLiteral("MissingNeeded:MemoMontos2")}
         << QStringLiteral("El programa no llena \"MemoDetalle2\": faltan \"MemoDetalle1\" y \"MemoMontos1\".");
     QTest::newRow("ROELA without its block")
-        << QStringList {QStringLiteral("label:BarCodeROELA"), QStringLiteral("label:RoelaTotal1")}
-        << QStringList {QStringLiteral("MissingSource:BarCodeROELA"), QStringLiteral("MissingSource:RoelaTotal1")}
-        << QStringLiteral("\"BarCodeROELA\" queda vacío: faltan \"MemoDetalle1\" y \"MemoMontos1\", de donde sale su total.");
+        << QStringList{QStringLiteral("label:BarCodeROELA"), QStringLiteral("label:RoelaTotal1")}
+        << QStringList{QStringLiteral("MissingSource:BarCodeROELA"), QStringLiteral("MissingSource:RoelaTotal1")}
+        << QStringLiteral(
+               "\"BarCodeROELA\" queda vacío: faltan \"MemoDetalle1\" y \"MemoMontos1\", de donde sale su total.");
     QTest::newRow("ROELA total without the code")
-        << QStringList {QStringLiteral("memo:MemoDetalle1"), QStringLiteral("memo:MemoMontos1"),
-                        QStringLiteral("label:RoelaTotal3")}
-        << QStringList {QStringLiteral("MissingNeeded:RoelaTotal3")}
+        << QStringList{QStringLiteral("memo:MemoDetalle1"), QStringLiteral("memo:MemoMontos1"),
+                       QStringLiteral("label:RoelaTotal3")}
+        << QStringList{QStringLiteral("MissingNeeded:RoelaTotal3")}
         << QStringLiteral("El programa no llena \"RoelaTotal3\": faltan \"BarCodeROELA\" y \"RoelaTotal1\".");
     QTest::newRow("statement of account")
-        << QStringList {QStringLiteral("memo:MemoDetalles"), QStringLiteral("memo:MemoDebitos")}
-        << QStringList {QStringLiteral("MissingNeeded:MemoDetalles"), QStringLiteral("MissingNeeded:MemoDebitos")}
+        << QStringList{QStringLiteral("memo:MemoDetalles"), QStringLiteral("memo:MemoDebitos")}
+        << QStringList{QStringLiteral("MissingNeeded:MemoDetalles"), QStringLiteral("MissingNeeded:MemoDebitos")}
         << QStringLiteral("El programa no llena \"MemoDetalles\": falta \"MemoCreditos\".");
     QTest::newRow("copy of Pago Facil code")
-        << QStringList {QStringLiteral("label:BarCodePF2")} << QStringList {QStringLiteral("MissingNeeded:BarCodePF2")}
+        << QStringList{QStringLiteral("label:BarCodePF2")} << QStringList{QStringLiteral("MissingNeeded:BarCodePF2")}
         << QStringLiteral("El programa no llena \"BarCodePF2\": falta \"BarCodePF\".");
 }
 
@@ -213,8 +221,9 @@ void TestContract::warnsAboutTemplates()
     for (const ContractWarning &w : warnings) {
         found.append(issueName(w.issue) + u':' + w.component);
         QCOMPARE(t.bands[w.ref.band].components[w.ref.index].name, w.component);
-        QCOMPARE(int(w.severity), int(w.issue == ContractWarning::Issue::LetterCase ? ContractWarning::Severity::Note
-                                                                                 : ContractWarning::Severity::Warning));
+        QCOMPARE(int(w.severity),
+                 int(w.issue == ContractWarning::Issue::LetterCase ? ContractWarning::Severity::Note
+                                                                   : ContractWarning::Severity::Warning));
     }
     QCOMPARE(found, issues);
     QCOMPARE(warnings.empty() ? QString() : warnings.front().text, firstText);

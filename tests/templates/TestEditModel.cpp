@@ -100,7 +100,7 @@ void TestEditModel::editsSurviveSavingAndLoading()
     QVERIFY(!back.find(u"LabelAdmNombre"));
     QCOMPARE(back.find(u"LabelUF")->textStyle()->font, uf.textStyle()->font);
     QCOMPARE(std::get<Label>(back.find(u"Label1")->content).caption, QStringLiteral("Etiqueta"));
-    QCOMPARE(back.find(u"Label1")->box, (Box {20, 30, 30, 5}));
+    QCOMPARE(back.find(u"Label1")->box, (Box{20, 30, 30, 5}));
     QVERIFY(back.find(u"Data1"));
     QCOMPARE(back.bands[detail].components.size(), original.bands[detail].components.size() + 5);
 }
@@ -110,7 +110,7 @@ void TestEditModel::undoAndRedoGiveBackEveryStep()
     TemplateEditModel model;
     const auto opened = model.open(kDemo);
     QVERIFY2(opened, qPrintable(opened.error()));
-    std::vector<SlipTemplate> states {model.slipTemplate()};
+    std::vector<SlipTemplate> states{model.slipTemplate()};
 
     QVERIFY(model.selectName(u"LabelUF"));
     QCOMPARE(model.moveSelectedTo(50, 3), QString());
@@ -207,8 +207,9 @@ void TestEditModel::refusedEditsChangeNothing_data()
                           "de minúsculas");
     QTest::newRow("blank in name")
         << QStringLiteral("rename:Label UF")
-        << QStringLiteral("el componente \"Label UF\" de la banda 2 (detalle): el nombre \"Label UF\" no es válido: "
-                          "empieza con una letra o \"_\" y sigue con letras sin acentos, dígitos o \"_\", sin espacios");
+        << QStringLiteral(
+               "el componente \"Label UF\" de la banda 2 (detalle): el nombre \"Label UF\" no es válido: "
+               "empieza con una letra o \"_\" y sigue con letras sin acentos, dígitos o \"_\", sin espacios");
     QTest::newRow("label without name")
         << QStringLiteral("rename:")
         << QStringLiteral("el componente 2 (etiqueta) de la banda 2 (detalle): no tiene nombre (las etiquetas, los "
@@ -225,11 +226,12 @@ void TestEditModel::refusedEditsChangeNothing()
     QFETCH(QString, reason);
     SlipTemplate t;
     t.bands.push_back({BandKind::Title, 20, QColor(), {}});
-    t.bands[0].components.push_back({QString(), {0, 0, 190, 20}, Rectangle {}});
-    t.bands[0].components.push_back({QStringLiteral("LabelUF2"), {5, 5, 20, 5}, Label {QStringLiteral("U.F."), {}}});
+    t.bands[0].components.push_back({QString(), {0, 0, 190, 20}, Rectangle{}});
+    t.bands[0].components.push_back({QStringLiteral("LabelUF2"), {5, 5, 20, 5}, Label{QStringLiteral("U.F."), {}}});
     t.bands.push_back({BandKind::Detail, 40, QColor(), {}});
-    t.bands[1].components.push_back({QStringLiteral("LabelUnidad"), {0, 0, 20, 5}, Label {QStringLiteral("Unidad"), {}}});
-    t.bands[1].components.push_back({QStringLiteral("LabelUF"), {25, 0, 20, 5}, Label {QStringLiteral("U.F."), {}}});
+    t.bands[1].components.push_back(
+        {QStringLiteral("LabelUnidad"), {0, 0, 20, 5}, Label{QStringLiteral("Unidad"), {}}});
+    t.bands[1].components.push_back({QStringLiteral("LabelUF"), {25, 0, 20, 5}, Label{QStringLiteral("U.F."), {}}});
     QCOMPARE(t.check(), QString());
     TemplateEditModel model;
     model.setTemplate(t);
@@ -302,16 +304,16 @@ void TestEditModel::draggedBoxSnaps_data()
     QTest::addColumn<double>("dy");
     QTest::addColumn<Box>("expected");
     // From the box (10.2, 5, 20, 8).
-    QTest::newRow("move on 1 mm grid") << true << 1.0 << DragHandle::Move << 0.37 << 0.62 << Box {11, 6, 20, 8};
-    QTest::newRow("move on 0.5 mm grid") << true << 0.5 << DragHandle::Move << 0.37 << 0.62 << Box {10.5, 5.5, 20, 8};
-    QTest::newRow("move without grid") << false << 1.0 << DragHandle::Move << 0.37 << 0.62 << Box {10.6, 5.6, 20, 8};
-    QTest::newRow("move stops at 0") << true << 1.0 << DragHandle::Move << -30.0 << -30.0 << Box {0, 0, 20, 8};
-    QTest::newRow("right edge") << true << 1.0 << DragHandle::Right << 4.4 << 9.0 << Box {10.2, 5, 24.8, 8};
-    QTest::newRow("left edge") << true << 1.0 << DragHandle::Left << -3.0 << 0.0 << Box {7, 5, 23.2, 8};
-    QTest::newRow("left past right") << true << 1.0 << DragHandle::Left << 40.0 << 0.0 << Box {30.2, 5, 0, 8};
-    QTest::newRow("bottom-right") << true << 2.0 << DragHandle::BottomRight << 1.0 << 1.0 << Box {10.2, 5, 21.8, 9};
-    QTest::newRow("top-left") << false << 1.0 << DragHandle::TopLeft << 0.04 << -0.26 << Box {10.2, 4.7, 20, 8.3};
-    QTest::newRow("top above band") << true << 1.0 << DragHandle::Top << 0.0 << -9.0 << Box {10.2, 0, 20, 13};
+    QTest::newRow("move on 1 mm grid") << true << 1.0 << DragHandle::Move << 0.37 << 0.62 << Box{11, 6, 20, 8};
+    QTest::newRow("move on 0.5 mm grid") << true << 0.5 << DragHandle::Move << 0.37 << 0.62 << Box{10.5, 5.5, 20, 8};
+    QTest::newRow("move without grid") << false << 1.0 << DragHandle::Move << 0.37 << 0.62 << Box{10.6, 5.6, 20, 8};
+    QTest::newRow("move stops at 0") << true << 1.0 << DragHandle::Move << -30.0 << -30.0 << Box{0, 0, 20, 8};
+    QTest::newRow("right edge") << true << 1.0 << DragHandle::Right << 4.4 << 9.0 << Box{10.2, 5, 24.8, 8};
+    QTest::newRow("left edge") << true << 1.0 << DragHandle::Left << -3.0 << 0.0 << Box{7, 5, 23.2, 8};
+    QTest::newRow("left past right") << true << 1.0 << DragHandle::Left << 40.0 << 0.0 << Box{30.2, 5, 0, 8};
+    QTest::newRow("bottom-right") << true << 2.0 << DragHandle::BottomRight << 1.0 << 1.0 << Box{10.2, 5, 21.8, 9};
+    QTest::newRow("top-left") << false << 1.0 << DragHandle::TopLeft << 0.04 << -0.26 << Box{10.2, 4.7, 20, 8.3};
+    QTest::newRow("top above band") << true << 1.0 << DragHandle::Top << 0.0 << -9.0 << Box{10.2, 0, 20, 13};
 }
 
 void TestEditModel::draggedBoxSnaps()
@@ -337,7 +339,7 @@ void TestEditModel::bandHeightDrag()
     TemplateEditModel model;
     model.setGridStep(1);
     QCOMPARE(model.draggedBandHeight(40, 2.4), 42.0);
-    QCOMPARE(model.draggedBandHeight(40, -60), 1.0);  // one grid step at least
+    QCOMPARE(model.draggedBandHeight(40, -60), 1.0);   // one grid step at least
     QCOMPARE(model.draggedBandHeight(40, 400), 277.0); // the printable height at most
     model.setSnapToGrid(false);
     QCOMPARE(model.draggedBandHeight(40, 2.44), 42.4);
@@ -362,7 +364,7 @@ void TestEditModel::newComponentsGetFreeNames()
     QCOMPARE(model.freeName(ComponentKind::Rectangle), QString());
     // Defaults are sound and snapped to the grid.
     const Component memo = model.newComponent(ComponentKind::Memo, {3.4, 7.6});
-    QCOMPARE(memo.box, (Box {3, 8, 60, 20}));
+    QCOMPARE(memo.box, (Box{3, 8, 60, 20}));
     const Component line = model.newComponent(ComponentKind::Line, {1, 1});
     QCOMPARE(line.box.height, 0.0);
     QCOMPARE(checkContract(model.slipTemplate()).size(), std::size_t(0));
@@ -429,7 +431,7 @@ void TestEditModel::pageGeometryAndHitTests()
     TemplateEditModel lines;
     QCOMPARE(lines.addComponent(ComponentKind::Line, 0, {20, 20}), QString());
     QVERIFY(!lines.componentAt({30, 30.3}));
-    QCOMPARE(lines.componentAt({30, 30.3}, 0.5), std::optional<ComponentRef>(ComponentRef {0, 0}));
+    QCOMPARE(lines.componentAt({30, 30.3}, 0.5), std::optional<ComponentRef>(ComponentRef{0, 0}));
     QCOMPARE(lines.bandAt({5, 300}), -1);
     QCOMPARE(lines.canvasSize(), QSizeF(210, 297));
     QCOMPARE(lines.setBandHeight(0, 277), QString());

@@ -34,19 +34,41 @@ QByteArray imageBytes(const char *format)
 
 // The names the slip filling fills; memos are the Memo... and Montos... ones.
 const QStringList kContractNames = [] {
-    QStringList names {
-        QStringLiteral("MemoDetalles"), QStringLiteral("MemoDebitos"), QStringLiteral("MemoCreditos"),
-        QStringLiteral("MemoDeudaDetallada"), QStringLiteral("MontosDeudaDetallada"),
-        QStringLiteral("MemoDeudaDetallada2"), QStringLiteral("MontosDeudaDetallada2"),
-        QStringLiteral("MemoDetalle1"), QStringLiteral("MemoMontos1"), QStringLiteral("BarCodeROELA"),
-        QStringLiteral("BarCodeROELACopia"), QStringLiteral("MemoDetalle2"), QStringLiteral("MemoMontos2"),
-        QStringLiteral("MemoDetalleRV"), QStringLiteral("MemoMontosRV"), QStringLiteral("MemoDetalleRV2"),
-        QStringLiteral("MemoMontosRV2"), QStringLiteral("BarCodeTRV"), QStringLiteral("CPETRV"),
-        QStringLiteral("LabelUF"), QStringLiteral("LabelUF2"), QStringLiteral("LabelUF3"),
-        QStringLiteral("ReportSaldoAFavor"), QStringLiteral("LabelRedondeo"), QStringLiteral("LabelRedondeo2"),
-        QStringLiteral("LabelMontoEnLetras"), QStringLiteral("ReciboNro"), QStringLiteral("ReciboNro2"),
-        QStringLiteral("LabelReciboNro"), QStringLiteral("LabelReciboNro2"), QStringLiteral("BarCodePF"),
-        QStringLiteral("BarCodePF2"), QStringLiteral("BarCodePF3"), QStringLiteral("BarCodeRP"),
+    QStringList names{
+        QStringLiteral("MemoDetalles"),
+        QStringLiteral("MemoDebitos"),
+        QStringLiteral("MemoCreditos"),
+        QStringLiteral("MemoDeudaDetallada"),
+        QStringLiteral("MontosDeudaDetallada"),
+        QStringLiteral("MemoDeudaDetallada2"),
+        QStringLiteral("MontosDeudaDetallada2"),
+        QStringLiteral("MemoDetalle1"),
+        QStringLiteral("MemoMontos1"),
+        QStringLiteral("BarCodeROELA"),
+        QStringLiteral("BarCodeROELACopia"),
+        QStringLiteral("MemoDetalle2"),
+        QStringLiteral("MemoMontos2"),
+        QStringLiteral("MemoDetalleRV"),
+        QStringLiteral("MemoMontosRV"),
+        QStringLiteral("MemoDetalleRV2"),
+        QStringLiteral("MemoMontosRV2"),
+        QStringLiteral("BarCodeTRV"),
+        QStringLiteral("CPETRV"),
+        QStringLiteral("LabelUF"),
+        QStringLiteral("LabelUF2"),
+        QStringLiteral("LabelUF3"),
+        QStringLiteral("ReportSaldoAFavor"),
+        QStringLiteral("LabelRedondeo"),
+        QStringLiteral("LabelRedondeo2"),
+        QStringLiteral("LabelMontoEnLetras"),
+        QStringLiteral("ReciboNro"),
+        QStringLiteral("ReciboNro2"),
+        QStringLiteral("LabelReciboNro"),
+        QStringLiteral("LabelReciboNro2"),
+        QStringLiteral("BarCodePF"),
+        QStringLiteral("BarCodePF2"),
+        QStringLiteral("BarCodePF3"),
+        QStringLiteral("BarCodeRP"),
     };
     for (int i = 1; i <= 8; ++i)
         names.append(QStringLiteral("RoelaTotal%1").arg(i));
@@ -57,21 +79,22 @@ const QStringList kContractNames = [] {
     return names;
 }();
 
-const QStringList kBarcodeNames {
+const QStringList kBarcodeNames{
     QStringLiteral("BarCodeROELA"), QStringLiteral("BarCodeROELACopia"), QStringLiteral("BarCodeTRV"),
     QStringLiteral("BarCodePF"),    QStringLiteral("BarCodePF2"),        QStringLiteral("BarCodePF3"),
     QStringLiteral("BarCodeRP"),
 };
 
 // The memos of the four detail blocks, by block.
-const QStringList kBlockA {QStringLiteral("MemoDetalles"), QStringLiteral("MemoDebitos"), QStringLiteral("MemoCreditos")};
-const QStringList kBlockB {QStringLiteral("MemoDeudaDetallada"), QStringLiteral("MontosDeudaDetallada")};
-const QStringList kBlockC {QStringLiteral("MemoDetalle1"), QStringLiteral("MemoMontos1")};
-const QStringList kBlockD {QStringLiteral("MemoDetalleRV"), QStringLiteral("MemoMontosRV")};
+const QStringList kBlockA{QStringLiteral("MemoDetalles"), QStringLiteral("MemoDebitos"),
+                          QStringLiteral("MemoCreditos")};
+const QStringList kBlockB{QStringLiteral("MemoDeudaDetallada"), QStringLiteral("MontosDeudaDetallada")};
+const QStringList kBlockC{QStringLiteral("MemoDetalle1"), QStringLiteral("MemoMontos1")};
+const QStringList kBlockD{QStringLiteral("MemoDetalleRV"), QStringLiteral("MemoMontosRV")};
 
 Component label(const QString &name, Box box, const QString &caption)
 {
-    return {name, box, Label {caption, {}}};
+    return {name, box, Label{caption, {}}};
 }
 
 // A template with every kind of component and every property away from its
@@ -87,30 +110,34 @@ SlipTemplate everyKind()
     t.page.marginTop = 7;
     t.page.marginRight = 0;
     t.page.marginBottom = 12.25;
-    t.dataset = Dataset {QStringLiteral("LIQUIDACION"), QStringLiteral("liquidacion.db")};
+    t.dataset = Dataset{QStringLiteral("LIQUIDACION"), QStringLiteral("liquidacion.db")};
 
     TextStyle style;
-    style.font = Font {QStringLiteral("I25HRd"), 17, true, true, true, 2, QColor(0x40, 0x80, 0x80)};
+    style.font = Font{QStringLiteral("I25HRd"), 17, true, true, true, 2, QColor(0x40, 0x80, 0x80)};
     style.alignment = Alignment::Right;
     style.wordWrap = true;
     style.autoSize = true;
     style.background = QColor(0xEA, 0xE1, 0xD8, 0x80);
 
-    Band title {BandKind::Title, 20.5, QColor(0x0D, 0x8D, 0x93), {}};
+    Band title{BandKind::Title, 20.5, QColor(0x0D, 0x8D, 0x93), {}};
     // Quotes, backslashes, line ends, C1 characters of a bar-code caption and
     // a binary fraction that only the shortest exact text keeps.
-    title.components.push_back({QStringLiteral("BarCodePF"), {0.1 + 0.2, 1, 120, 9},
-                                Label {QStringLiteral("(\u0082\u00e5\"\\\n\t)"), style}});
-    title.components.push_back({QStringLiteral("MemoDetalleRV"), {0, 10, 60, 10},
-                                Memo {{QStringLiteral("Deuda"), QString(), QStringLiteral("Señor ñandú €")}, style}});
-    Band detail {BandKind::Detail, 30, QColor(), {}};
-    detail.components.push_back({QStringLiteral("DataTotal"), {100, 0, 30, 4},
-                                 DataField {QStringLiteral("TOTAL_EXPE"), QStringLiteral("$ #,##0.00"), {}}});
-    detail.components.push_back({QString(), {0, 0, 190, 30}, Rectangle {Pen {0.5, QColor(0x80, 0x80, 0x80)}, QColor(0xB7, 0xBF, 0xBF)}});
-    detail.components.push_back({QStringLiteral("Corte"), {0, 29, 190, 1}, Line {Pen {0, QColor(1, 2, 3)}, LineDirection::Up}});
-    detail.components.push_back({QString(), {150, 2, 30, 20}, Image {imageBytes("PNG"), false}});
-    detail.components.push_back({QString(), {150, 2, 30, 20}, Image {imageBytes("JPEG"), true}});
-    Band footer {BandKind::PageFooter, 10, QColor(), {}};
+    title.components.push_back(
+        {QStringLiteral("BarCodePF"), {0.1 + 0.2, 1, 120, 9}, Label{QStringLiteral("(\u0082\u00e5\"\\\n\t)"), style}});
+    title.components.push_back({QStringLiteral("MemoDetalleRV"),
+                                {0, 10, 60, 10},
+                                Memo{{QStringLiteral("Deuda"), QString(), QStringLiteral("Señor ñandú €")}, style}});
+    Band detail{BandKind::Detail, 30, QColor(), {}};
+    detail.components.push_back({QStringLiteral("DataTotal"),
+                                 {100, 0, 30, 4},
+                                 DataField{QStringLiteral("TOTAL_EXPE"), QStringLiteral("$ #,##0.00"), {}}});
+    detail.components.push_back(
+        {QString(), {0, 0, 190, 30}, Rectangle{Pen{0.5, QColor(0x80, 0x80, 0x80)}, QColor(0xB7, 0xBF, 0xBF)}});
+    detail.components.push_back(
+        {QStringLiteral("Corte"), {0, 29, 190, 1}, Line{Pen{0, QColor(1, 2, 3)}, LineDirection::Up}});
+    detail.components.push_back({QString(), {150, 2, 30, 20}, Image{imageBytes("PNG"), false}});
+    detail.components.push_back({QString(), {150, 2, 30, 20}, Image{imageBytes("JPEG"), true}});
+    Band footer{BandKind::PageFooter, 10, QColor(), {}};
     t.bands = {title, detail, footer};
     return t;
 }
@@ -119,7 +146,7 @@ SlipTemplate small()
 {
     SlipTemplate t;
     t.dataset = Dataset();
-    Band detail {BandKind::Detail, 50, QColor(), {}};
+    Band detail{BandKind::Detail, 50, QColor(), {}};
     detail.components.push_back(label(QStringLiteral("LabelUF"), {10, 5, 30, 5}, QStringLiteral("U.F.")));
     detail.components.push_back({QStringLiteral("MemoDetalle1"), {10, 12, 100, 30}, Memo()});
     detail.components.push_back({QString(), {0, 0, 190, 50}, Rectangle()});
@@ -231,7 +258,7 @@ void TestSlipTemplate::lookUpIgnoresCase()
     QVERIFY(uf);
     QCOMPARE(t.find(u"labeluf"), uf);
     QCOMPARE(t.find(u"LABELUF"), uf);
-    QCOMPARE(t.locate(u"memodetalle1"), std::optional(ComponentRef {0, 1}));
+    QCOMPARE(t.locate(u"memodetalle1"), std::optional(ComponentRef{0, 1}));
     QCOMPARE(std::get<Label>(t.find(u"LaBeLuF")->content).caption, QStringLiteral("U.F."));
     QCOMPARE(t.find(u"LabelUF2"), nullptr);
     QCOMPARE(t.find(u"LabelU"), nullptr);
@@ -251,13 +278,14 @@ void TestSlipTemplate::refusals_data()
     QTest::newRow("text file")
         << QByteArray("Se\xf1or propietario:\r\nLe recordamos que sus expensas vencen el 10.\r\n")
         << QStringLiteral("no es un documento JSON correcto (línea 1, columna 1: valor no permitido)");
-    QTest::newRow("binary file")
-        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04", 20)
-        << QStringLiteral("no es un documento JSON correcto (línea 1, columna 1: valor no permitido)");
+    QTest::newRow("binary file") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04", 20)
+                                 << QStringLiteral(
+                                        "no es un documento JSON correcto (línea 1, columna 1: valor no permitido)");
     QTest::newRow("empty file") << QByteArray("\r\n") << QStringLiteral("está vacío");
     QTest::newRow("truncated JSON")
         << QByteArray("{\n  \"format\": \"irvalta-boleta\",\n  \"version\": 1,\n  \"bands\": [\n    {\"kind\": \"det")
-        << QStringLiteral("no es un documento JSON correcto (línea 5, columna 18: un texto no está cerrado con comillas)");
+        << QStringLiteral(
+               "no es un documento JSON correcto (línea 5, columna 18: un texto no está cerrado con comillas)");
     QTest::newRow("missing comma")
         << QByteArray("{\"format\": \"irvalta-boleta\"\n \"version\": 1}")
         << QStringLiteral("no es un documento JSON correcto (línea 2, columna 2: un objeto no está cerrado con \"}\")");
@@ -267,18 +295,21 @@ void TestSlipTemplate::refusals_data()
     QTest::newRow("another program's JSON")
         << QByteArray("{\"name\": \"planilla\", \"version\": \"2.1.0\", \"dependencies\": {}}")
         << QStringLiteral("no es un modelo de boleta de este programa (no tiene \"format\": \"irvalta-boleta\")");
-    QTest::newRow("a JSON list") << QByteArray("[1, 2, 3]")
+    QTest::newRow("a JSON list")
+        << QByteArray("[1, 2, 3]")
         << QStringLiteral("no es un modelo de boleta de este programa (no tiene \"format\": \"irvalta-boleta\")");
     QTest::newRow("newer version")
         << QByteArray("{\"format\": \"irvalta-boleta\", \"version\": 2, \"bands\": [], \"watermark\": true}")
-        << QStringLiteral("la guardó una versión más nueva del programa (formato 2; esta versión lee hasta el formato 1)");
-    QTest::newRow("version as text")
-        << QByteArray("{\"format\": \"irvalta-boleta\", \"version\": \"1\", \"bands\": []}")
-        << QStringLiteral("\"version\" debe ser un número");
-    QTest::newRow("no bands")
-        << QByteArray("{\"format\": \"irvalta-boleta\", \"version\": 1}") << QStringLiteral("falta \"bands\"");
+        << QStringLiteral(
+               "la guardó una versión más nueva del programa (formato 2; esta versión lee hasta el formato 1)");
+    QTest::newRow("version as text") << QByteArray(
+        "{\"format\": \"irvalta-boleta\", \"version\": \"1\", \"bands\": []}")
+                                     << QStringLiteral("\"version\" debe ser un número");
+    QTest::newRow("no bands") << QByteArray("{\"format\": \"irvalta-boleta\", \"version\": 1}")
+                              << QStringLiteral("falta \"bands\"");
     QTest::newRow("nameless label")
-        << withComponents("{\"kind\": \"label\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"caption\": \"Total\"}")
+        << withComponents(
+               "{\"kind\": \"label\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"caption\": \"Total\"}")
         << QStringLiteral("el componente 1 (etiqueta) de la banda 1 (detalle): no tiene nombre (las etiquetas, "
                           "los memos y los campos de datos lo necesitan)");
     // Saving wrote the lone half as "?", so the saved template differed.
@@ -293,63 +324,80 @@ void TestSlipTemplate::refusals_data()
         << QStringLiteral("el componente \"MemoDetalle1\" de la banda 1 (detalle): \"lines\" contiene un carácter "
                           "incompleto (\\udc00 sin su pareja)");
     QTest::newRow("names that differ only by case")
-        << withComponents("{\"kind\": \"label\", \"name\": \"LabelUF\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4},"
-                          "{\"kind\": \"memo\", \"name\": \"labeluf\", \"left\": 1, \"top\": 6, \"width\": 20, \"height\": 4}")
-        << QStringLiteral("el nombre \"labeluf\" está repetido (el componente \"LabelUF\" de la banda 1 (detalle) y el "
-                          "componente \"labeluf\" de la banda 1 (detalle)); los nombres no distinguen mayúsculas de minúsculas");
+        << withComponents(
+               "{\"kind\": \"label\", \"name\": \"LabelUF\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4},"
+               "{\"kind\": \"memo\", \"name\": \"labeluf\", \"left\": 1, \"top\": 6, \"width\": 20, \"height\": 4}")
+        << QStringLiteral(
+               "el nombre \"labeluf\" está repetido (el componente \"LabelUF\" de la banda 1 (detalle) y el "
+               "componente \"labeluf\" de la banda 1 (detalle)); los nombres no distinguen mayúsculas de minúsculas");
     QTest::newRow("name with a blank")
-        << withComponents("{\"kind\": \"label\", \"name\": \"Label UF\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4}")
-        << QStringLiteral("el componente \"Label UF\" de la banda 1 (detalle): el nombre \"Label UF\" no es válido: empieza "
-                          "con una letra o \"_\" y sigue con letras sin acentos, dígitos o \"_\", sin espacios");
+        << withComponents(
+               "{\"kind\": \"label\", \"name\": \"Label UF\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4}")
+        << QStringLiteral(
+               "el componente \"Label UF\" de la banda 1 (detalle): el nombre \"Label UF\" no es válido: empieza "
+               "con una letra o \"_\" y sigue con letras sin acentos, dígitos o \"_\", sin espacios");
     QTest::newRow("misspelt property")
-        << withComponents("{\"kind\": \"label\", \"name\": \"LabelUF\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"captoin\": \"x\"}")
+        << withComponents("{\"kind\": \"label\", \"name\": \"LabelUF\", \"left\": 1, \"top\": 1, \"width\": 20, "
+                          "\"height\": 4, \"captoin\": \"x\"}")
         << QStringLiteral("el componente \"LabelUF\" de la banda 1 (detalle): propiedad desconocida \"captoin\"");
     QTest::newRow("missing size")
         << withComponents("{\"kind\": \"memo\", \"name\": \"MemoDetalle1\", \"left\": 1, \"top\": 1, \"width\": 20}")
         << QStringLiteral("el componente \"MemoDetalle1\" de la banda 1 (detalle): falta \"height\"");
     QTest::newRow("unknown component kind")
         << withComponents("{\"kind\": \"chart\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4}")
-        << QStringLiteral("el componente 1 de la banda 1 (detalle): \"kind\" vale \"chart\"; se esperaba \"label\", \"memo\", "
-                          "\"dataField\", \"rectangle\", \"line\", \"image\"");
+        << QStringLiteral(
+               "el componente 1 de la banda 1 (detalle): \"kind\" vale \"chart\"; se esperaba \"label\", \"memo\", "
+               "\"dataField\", \"rectangle\", \"line\", \"image\"");
     QTest::newRow("unknown band kind")
         << documentWith("{\"kind\": \"detalle\", \"height\": 20}")
         << QStringLiteral("la banda 1: \"kind\" vale \"detalle\"; se esperaba \"title\", \"columnHeader\", \"detail\", "
                           "\"summary\", \"pageFooter\"");
-    QTest::newRow("two detail bands")
-        << documentWith("{\"kind\": \"detail\", \"height\": 20}, {\"kind\": \"detail\", \"height\": 20}")
-        << QStringLiteral("hay dos bandas de tipo detalle");
+    QTest::newRow("two detail bands") << documentWith(
+        "{\"kind\": \"detail\", \"height\": 20}, {\"kind\": \"detail\", \"height\": 20}")
+                                      << QStringLiteral("hay dos bandas de tipo detalle");
     QTest::newRow("bands out of order")
         << documentWith("{\"kind\": \"detail\", \"height\": 20}, {\"kind\": \"title\", \"height\": 20}")
         << QStringLiteral("la banda 2 (título) debe ir antes que la banda de tipo detalle");
     QTest::newRow("band taller than the page")
         << documentWith("{\"kind\": \"detail\", \"height\": 280}")
-        << QStringLiteral("la banda 1 (detalle) mide 280 mm de alto; debe medir más de 0 y no más que el alto imprimible "
-                          "de la página (277 mm)");
-    QTest::newRow("negative width")
-        << withComponents("{\"kind\": \"rectangle\", \"left\": 1, \"top\": 1, \"width\": -20, \"height\": 4}")
-        << QStringLiteral("el componente 1 (rectángulo) de la banda 1 (detalle): el tamaño (-20 mm × 4 mm) no está entre 0 y 2000 mm");
-    QTest::newRow("colour by name")
-        << withComponents("{\"kind\": \"rectangle\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"fill\": \"red\"}")
-        << QStringLiteral("el componente 1 (rectángulo) de la banda 1 (detalle): \"fill\" vale \"red\"; se esperaba un color como \"#408080\"");
+        << QStringLiteral(
+               "la banda 1 (detalle) mide 280 mm de alto; debe medir más de 0 y no más que el alto imprimible "
+               "de la página (277 mm)");
+    QTest::newRow("negative width") << withComponents(
+        "{\"kind\": \"rectangle\", \"left\": 1, \"top\": 1, \"width\": -20, \"height\": 4}")
+                                    << QStringLiteral("el componente 1 (rectángulo) de la banda 1 (detalle): el tamaño "
+                                                      "(-20 mm × 4 mm) no está entre 0 y 2000 mm");
+    QTest::newRow("colour by name") << withComponents(
+        "{\"kind\": \"rectangle\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"fill\": \"red\"}")
+                                    << QStringLiteral("el componente 1 (rectángulo) de la banda 1 (detalle): \"fill\" "
+                                                      "vale \"red\"; se esperaba un color como \"#408080\"");
     QTest::newRow("font size as text")
-        << withComponents("{\"kind\": \"label\", \"name\": \"L\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"font\": {\"size\": \"9\"}}")
+        << withComponents("{\"kind\": \"label\", \"name\": \"L\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": "
+                          "4, \"font\": {\"size\": \"9\"}}")
         << QStringLiteral("el componente \"L\" de la banda 1 (detalle), \"font\": \"size\" debe ser un número");
     QTest::newRow("image that is not PNG nor JPEG")
-        << withComponents("{\"kind\": \"image\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"data\": \"R0lGODlhAQABAAAAACw=\"}")
+        << withComponents("{\"kind\": \"image\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"data\": "
+                          "\"R0lGODlhAQABAAAAACw=\"}")
         << QStringLiteral("el componente 1 (imagen) de la banda 1 (detalle): la imagen no es PNG ni JPEG");
     QTest::newRow("image not in base64")
-        << withComponents("{\"kind\": \"image\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"data\": \"logo.png\"}")
-        << QStringLiteral("el componente 1 (imagen) de la banda 1 (detalle): \"data\" no es un contenido base64 válido");
+        << withComponents(
+               "{\"kind\": \"image\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"data\": \"logo.png\"}")
+        << QStringLiteral(
+               "el componente 1 (imagen) de la banda 1 (detalle): \"data\" no es un contenido base64 válido");
     QTest::newRow("data field without a dataset")
-        << withComponents("{\"kind\": \"dataField\", \"name\": \"Total\", \"left\": 1, \"top\": 1, \"width\": 20, \"height\": 4, \"field\": \"TOTAL_EXPE\"}")
-        << QStringLiteral("el componente \"Total\" de la banda 1 (detalle): muestra el campo \"TOTAL_EXPE\" pero la boleta no "
-                          "tiene tabla de datos");
+        << withComponents("{\"kind\": \"dataField\", \"name\": \"Total\", \"left\": 1, \"top\": 1, \"width\": 20, "
+                          "\"height\": 4, \"field\": \"TOTAL_EXPE\"}")
+        << QStringLiteral(
+               "el componente \"Total\" de la banda 1 (detalle): muestra el campo \"TOTAL_EXPE\" pero la boleta no "
+               "tiene tabla de datos");
     QTest::newRow("unknown picture mask")
-        << documentWith(band + "{\"kind\": \"dataField\", \"name\": \"Total\", \"left\": 1, \"top\": 1, \"width\": 20, "
-                               "\"height\": 4, \"field\": \"TOTAL_EXPE\", \"mask\": \"0.0000\"}]}",
+        << documentWith(band
+                            + "{\"kind\": \"dataField\", \"name\": \"Total\", \"left\": 1, \"top\": 1, \"width\": 20, "
+                              "\"height\": 4, \"field\": \"TOTAL_EXPE\", \"mask\": \"0.0000\"}]}",
                         "\"dataset\": {\"name\": \"Liquidacion\", \"table\": \"Liquidacion.DB\"}, ")
-        << QStringLiteral("el componente \"Total\" de la banda 1 (detalle): la máscara \"0.0000\" no es una de las admitidas "
-                          "(#0.00, #,##0.00, $ #,##0.00, 0.00%, 0.000%)");
+        << QStringLiteral(
+               "el componente \"Total\" de la banda 1 (detalle): la máscara \"0.0000\" no es una de las admitidas "
+               "(#0.00, #,##0.00, $ #,##0.00, 0.00%, 0.000%)");
     QTest::newRow("dataset on another table")
         << documentWith("", "\"dataset\": {\"name\": \"Liquidacion\", \"table\": \"CtaCte.DB\"}, ")
         << QStringLiteral("la tabla de datos está sobre \"CtaCte.DB\"; solo puede estar sobre \"Liquidacion.DB\"");
@@ -375,7 +423,8 @@ void TestSlipTemplate::refusesFilesThatAreNoDocuments()
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("x.QR2"));
     QVERIFY(!loadTemplate(missing));
-    QCOMPARE(loadTemplate(missing).error(), QStringLiteral("No se encuentró el archivo ") + QDir::toNativeSeparators(missing));
+    QCOMPARE(loadTemplate(missing).error(),
+             QStringLiteral("No se encuentró el archivo ") + QDir::toNativeSeparators(missing));
 
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.QR2")));
     const QString folder = dir.filePath(QStringLiteral("folder.QR2"));
@@ -428,7 +477,7 @@ void TestSlipTemplate::saveWritesTheFileWhole()
     const SlipTemplate t = everyKind();
     QCOMPARE(saveTemplate(t, path).error(), QString());
     QCOMPARE(readAll(path), serializeTemplate(t));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Boleta.QR2")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Boleta.QR2")});
     const auto back = loadTemplate(path);
     QVERIFY2(back, qPrintable(back.error()));
     QVERIFY(*back == t);
@@ -452,10 +501,11 @@ void TestSlipTemplate::failedSaveKeepsTheOldFile()
     // A template that breaks a rule is not written at all.
     SlipTemplate broken = small();
     broken.bands[0].components[0].name.clear();
-    QCOMPARE(saveTemplate(broken, path).error(),
-             QStringLiteral("No se guardó la boleta en %1: el componente 1 (etiqueta) de la banda 1 (detalle): no tiene "
-                            "nombre (las etiquetas, los memos y los campos de datos lo necesitan).")
-                 .arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(
+        saveTemplate(broken, path).error(),
+        QStringLiteral("No se guardó la boleta en %1: el componente 1 (etiqueta) de la banda 1 (detalle): no tiene "
+                       "nombre (las etiquetas, los memos y los campos de datos lo necesitan).")
+            .arg(QDir::toNativeSeparators(path)));
     QCOMPARE(readAll(path), before);
 }
 
@@ -470,7 +520,7 @@ void TestSlipTemplate::edits()
         QCOMPARE(t.moveTo(uf, t.find(u"LabelUF")->box.left + 0.1, 3), QString());
     QCOMPARE(t.find(u"LabelUF")->box.left, 12.5);
     QCOMPARE(t.resize(uf, 40.004, 6), QString());
-    QCOMPARE(t.find(u"LabelUF")->box, (Box {12.5, 3, 40, 6}));
+    QCOMPARE(t.find(u"LabelUF")->box, (Box{12.5, 3, 40, 6}));
 
     QCOMPARE(t.rename(uf, QStringLiteral("LabelUF2")), QString());
     QCOMPARE(t.find(u"LabelUF"), nullptr);
@@ -486,11 +536,11 @@ void TestSlipTemplate::edits()
 
     ComponentRef added;
     QCOMPARE(t.add(0, label(QStringLiteral("ReciboNro"), {120, 5, 40, 5}, QStringLiteral("Nº")), &added), QString());
-    QCOMPARE(added, (ComponentRef {0, 3}));
+    QCOMPARE(added, (ComponentRef{0, 3}));
     QCOMPARE(t.locate(u"RECIBONRO"), std::optional(added));
     QCOMPARE(t.remove(*t.locate(u"MemoDetalle1")), QString());
     QCOMPARE(t.find(u"MemoDetalle1"), nullptr);
-    QCOMPARE(t.locate(u"ReciboNro"), std::optional(ComponentRef {0, 2}));
+    QCOMPARE(t.locate(u"ReciboNro"), std::optional(ComponentRef{0, 2}));
 
     QCOMPARE(t.setBandHeight(0, 80), QString());
     QCOMPARE(t.addBand(BandKind::Title, 25), QString());
@@ -512,11 +562,13 @@ void TestSlipTemplate::refusedEditsChangeNothing()
     SlipTemplate t = small();
     const SlipTemplate before = t;
     const ComponentRef memo = *t.locate(u"MemoDetalle1");
-    const ComponentRef rect {0, 2};
+    const ComponentRef rect{0, 2};
 
-    QCOMPARE(t.rename(memo, QStringLiteral("labelUF")),
-             QStringLiteral("el nombre \"labelUF\" está repetido (el componente \"LabelUF\" de la banda 1 (detalle) y el "
-                            "componente \"labelUF\" de la banda 1 (detalle)); los nombres no distinguen mayúsculas de minúsculas"));
+    QCOMPARE(
+        t.rename(memo, QStringLiteral("labelUF")),
+        QStringLiteral(
+            "el nombre \"labelUF\" está repetido (el componente \"LabelUF\" de la banda 1 (detalle) y el "
+            "componente \"labelUF\" de la banda 1 (detalle)); los nombres no distinguen mayúsculas de minúsculas"));
     QVERIFY(!t.rename(memo, QString()).isEmpty());
     QVERIFY(!t.rename(memo, QStringLiteral("Memo Detalle")).isEmpty());
     QVERIFY(!t.resize(memo, -1, 10).isEmpty());
@@ -531,14 +583,15 @@ void TestSlipTemplate::refusedEditsChangeNothing()
     QCOMPARE(t.add(1, label(QStringLiteral("X"), {}, {})), QStringLiteral("no hay tal banda"));
     QVERIFY(!t.add(0, label(QString(), {1, 1, 1, 1}, QStringLiteral("sin nombre"))).isEmpty());
     QCOMPARE(t.rename(rect, QStringLiteral("Marco")), QString()); // a shape may take a name
-    QCOMPARE(t.rename(rect, QString()), QString());                // and leave it
-    QCOMPARE(t.setDataset(std::nullopt), QString()); // no data field depends on it
+    QCOMPARE(t.rename(rect, QString()), QString());               // and leave it
+    QCOMPARE(t.setDataset(std::nullopt), QString());              // no data field depends on it
     t = before;
-    Component field {QStringLiteral("DataTotal"), {1, 1, 20, 4}, DataField {QStringLiteral("TOTAL_EXPE"), {}, {}}};
+    Component field{QStringLiteral("DataTotal"), {1, 1, 20, 4}, DataField{QStringLiteral("TOTAL_EXPE"), {}, {}}};
     QCOMPARE(t.add(0, field), QString());
-    QCOMPARE(t.setDataset(std::nullopt),
-             QStringLiteral("el componente \"DataTotal\" de la banda 1 (detalle): muestra el campo \"TOTAL_EXPE\" pero la "
-                            "boleta no tiene tabla de datos"));
+    QCOMPARE(
+        t.setDataset(std::nullopt),
+        QStringLiteral("el componente \"DataTotal\" de la banda 1 (detalle): muestra el campo \"TOTAL_EXPE\" pero la "
+                       "boleta no tiene tabla de datos"));
     Page tiny;
     tiny.paper = PaperSize::Custom;
     tiny.paperWidth = 100;

@@ -17,7 +17,8 @@ void TestCryptico::roundTrip_data()
     QTest::addColumn<QByteArray>("password");
     QTest::newRow("one byte") << QByteArray("x");
     QTest::newRow("word") << QByteArray("secreto");
-    QTest::newRow("accented, Windows-1252") << QByteArray("contrase\xf1" "a");
+    QTest::newRow("accented, Windows-1252") << QByteArray("contrase\xf1"
+                                                          "a");
     QTest::newRow("symbols") << QByteArray("P@ss w0rd=;\"'\\");
     QTest::newRow("long") << QByteArray(300, 'z');
 }

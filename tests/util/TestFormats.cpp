@@ -106,16 +106,16 @@ void TestFormats::slipMoney_data()
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("argentine");
     QTest::addColumn<QString>("american");
-    QTest::newRow("eight significant digits") << qint64(12345678910) << 2 << QStringLiteral("1.234.567,90")
-                                              << QStringLiteral("1,234,567.90");
+    QTest::newRow("eight significant digits")
+        << qint64(12345678910) << 2 << QStringLiteral("1.234.567,90") << QStringLiteral("1,234,567.90");
     QTest::newRow("cents kept") << qint64(12345600) << 2 << QStringLiteral("1.234,56") << QStringLiteral("1,234.56");
     QTest::newRow("half cent up") << qint64(1050) << 2 << QStringLiteral("0,11") << QStringLiteral("0.11");
     QTest::newRow("negative") << qint64(-5000000) << 2 << QStringLiteral("-500,00") << QStringLiteral("-500.00");
     QTest::newRow("zero") << qint64(0) << 2 << QStringLiteral("0,00") << QStringLiteral("0.00");
-    QTest::newRow("percentage, 4 decimals") << qint64(123456) << 4 << QStringLiteral("12,3456")
-                                            << QStringLiteral("12.3456");
-    QTest::newRow("eight integer digits") << qint64(123456789900) << 2 << QStringLiteral("12.345.679,00")
-                                          << QStringLiteral("12,345,679.00");
+    QTest::newRow("percentage, 4 decimals")
+        << qint64(123456) << 4 << QStringLiteral("12,3456") << QStringLiteral("12.3456");
+    QTest::newRow("eight integer digits")
+        << qint64(123456789900) << 2 << QStringLiteral("12.345.679,00") << QStringLiteral("12,345,679.00");
     QTest::newRow("nine integer digits") << qint64(1234567890000) << 2 << QStringLiteral("1,2345679E+08")
                                          << QStringLiteral("1.2345679E+08");
 }
@@ -166,20 +166,19 @@ void TestFormats::regionalCurrency_data()
                                    << QStringLiteral("$1,234.57");
     QTest::newRow("millions: tenths") << qint64(12345678910) << QStringLiteral("$\u00a01.234.567,90")
                                       << QStringLiteral("$1,234,567.90");
-    QTest::newRow("tens of millions: units") << qint64(123456789000) << QStringLiteral("$\u00a012.345.679,00")
-                                             << QStringLiteral("$12,345,679.00");
-    QTest::newRow("eight nines round up whole") << qint64(999999996000) << QStringLiteral("$\u00a0100.000.000,00")
-                                                << QStringLiteral("$100,000,000.00");
-    QTest::newRow("nine integer digits written whole") << qint64(1234567890100)
-                                                       << QStringLiteral("$\u00a0123.456.789,01")
-                                                       << QStringLiteral("$123,456,789.01");
-    QTest::newRow("whole, cents rounded") << qint64(98765432104999) << QStringLiteral("$\u00a09.876.543.210,50")
-                                          << QStringLiteral("$9,876,543,210.50");
+    QTest::newRow("tens of millions: units")
+        << qint64(123456789000) << QStringLiteral("$\u00a012.345.679,00") << QStringLiteral("$12,345,679.00");
+    QTest::newRow("eight nines round up whole")
+        << qint64(999999996000) << QStringLiteral("$\u00a0100.000.000,00") << QStringLiteral("$100,000,000.00");
+    QTest::newRow("nine integer digits written whole")
+        << qint64(1234567890100) << QStringLiteral("$\u00a0123.456.789,01") << QStringLiteral("$123,456,789.01");
+    QTest::newRow("whole, cents rounded")
+        << qint64(98765432104999) << QStringLiteral("$\u00a09.876.543.210,50") << QStringLiteral("$9,876,543,210.50");
     QTest::newRow("negative whole") << qint64(-1234567890100) << QStringLiteral("($\u00a0123.456.789,01)")
                                     << QStringLiteral("($123,456,789.01)");
     QTest::newRow("negative") << qint64(-5000000) << QStringLiteral("($\u00a0500,00)") << QStringLiteral("($500.00)");
-    QTest::newRow("negative cent rounds to zero") << qint64(-40) << QStringLiteral("$\u00a00,00")
-                                                  << QStringLiteral("$0.00");
+    QTest::newRow("negative cent rounds to zero")
+        << qint64(-40) << QStringLiteral("$\u00a00,00") << QStringLiteral("$0.00");
 }
 
 void TestFormats::regionalCurrency()
@@ -241,12 +240,12 @@ void TestFormats::timeEstimate_data()
     QTest::newRow("184 left at 0,3 s") << qint64(300) << qint64(184) << QStringLiteral("55") << QStringLiteral("55");
     QTest::newRow("0,999 s, one left") << qint64(999) << qint64(1) << QStringLiteral("1") << QStringLiteral("1");
     QTest::newRow("0,4 s in all") << qint64(400) << qint64(1) << QStringLiteral("0") << QStringLiteral("0");
-    QTest::newRow("milliseconds of a whole second") << qint64(1500) << qint64(4) << QStringLiteral("6")
-                                                    << QStringLiteral("6");
+    QTest::newRow("milliseconds of a whole second")
+        << qint64(1500) << qint64(4) << QStringLiteral("6") << QStringLiteral("6");
     QTest::newRow("none left") << qint64(2500) << qint64(0) << QStringLiteral("0") << QStringLiteral("0");
     QTest::newRow("clock set back") << qint64(-2000) << qint64(3) << QStringLiteral("0") << QStringLiteral("0");
-    QTest::newRow("three significant digits") << qint64(1234) << qint64(100) << QStringLiteral("123")
-                                              << QStringLiteral("123");
+    QTest::newRow("three significant digits")
+        << qint64(1234) << qint64(100) << QStringLiteral("123") << QStringLiteral("123");
     QTest::newRow("thousands grouped") << qint64(1234) << qint64(1000) << QStringLiteral("1.230")
                                        << QStringLiteral("1,230");
     QTest::newRow("tens of thousands") << qint64(98765) << qint64(1000) << QStringLiteral("98.800")

@@ -10,7 +10,10 @@ namespace richtext = irvalta::richtext;
 
 namespace {
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 // A note as the administration program writes it.
 const QByteArray kOfficeNote =
@@ -56,8 +59,7 @@ void TestRichText::plainText_data()
     QTest::newRow("binary data skipped") << QByteArray("{\\rtf1 a{\\pict\\bin3 }}}b}c", 26) << u("ac");
     QTest::newRow("binary data inline") << QByteArray("{\\rtf1 a\\bin2 xyb}") << u("ab");
     QTest::newRow("word delimiter space eaten") << QByteArray("{\\rtf1\\b Hola\\b0  mundo}") << u("Hola mundo");
-    QTest::newRow("non-breaking space and hyphens") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}")
-                                                    << u("a\u00A0bc-d");
+    QTest::newRow("non-breaking space and hyphens") << QByteArray("{\\rtf1 a\\~b\\-c\\_d}") << u("a\u00A0bc-d");
     QTest::newRow("leading blanks before the header") << QByteArray(" \r\n{\\rtf1 x}") << u("x");
     QTest::newRow("text after the document") << QByteArray("{\\rtf1 x}y") << u("xy");
 }

@@ -12,8 +12,7 @@
 
 using namespace irvalta;
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 void TestTextFile::codePageRoundTrip()
 {
@@ -29,11 +28,11 @@ void TestTextFile::writesCrLfLinesInWindows1252()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Body.dat"));
-    const QStringList lines {QStringLiteral("Señor propietario:"), QString(), QStringLiteral("Vence [VENCIMIENTO]")};
+    const QStringList lines{QStringLiteral("Señor propietario:"), QString(), QStringLiteral("Vence [VENCIMIENTO]")};
     QCOMPARE(textfile::writeLines(path, lines).error(), QString());
     QCOMPARE(readAll(path), QByteArray("Se\xf1or propietario:\r\n\r\nVence [VENCIMIENTO]\r\n"));
     QCOMPARE(textfile::readLines(path).value(), lines);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("Body.dat")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Body.dat")});
 }
 
 void TestTextFile::readsMixedLineEnds()
@@ -42,7 +41,7 @@ void TestTextFile::readsMixedLineEnds()
     const QString path = dir.filePath(QStringLiteral("x.txt"));
     QCOMPARE(textfile::writeWhole(path, "uno\ndos\r\ntres").error(), QString());
     QCOMPARE(textfile::readLines(path).value(),
-             (QStringList {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}));
+             (QStringList{QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}));
     QVERIFY(!textfile::readLines(dir.filePath(QStringLiteral("missing"))).has_value());
 }
 
@@ -59,7 +58,7 @@ void TestTextFile::failedWriteKeepsTheOldFile()
     QVERIFY(!refused);
     QVERIFY(!refused.error().isEmpty());
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("IrvaMailer.dat")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("IrvaMailer.dat")});
     QCOMPARE(readAll(path), QByteArray("SMTP=viejo\r\n"));
 }
 

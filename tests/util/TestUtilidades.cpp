@@ -21,7 +21,8 @@ void TestUtilidades::upperCaseEs_data()
     QTest::newRow("ç untouched") << QStringLiteral("ça va") << QStringLiteral("çA VA");
     QTest::newRow("all accents") << QStringLiteral("áéíóúüñ") << QStringLiteral("ÁÉÍÓÚÜÑ");
     QTest::newRow("à untouched") << QStringLiteral("àèö") << QStringLiteral("àèö");
-    QTest::newRow("digits and signs") << QStringLiteral("Av. 9 de Julio 1.234") << QStringLiteral("AV. 9 DE JULIO 1.234");
+    QTest::newRow("digits and signs") << QStringLiteral("Av. 9 de Julio 1.234")
+                                      << QStringLiteral("AV. 9 DE JULIO 1.234");
 }
 
 void TestUtilidades::upperCaseEs()
@@ -80,7 +81,8 @@ void TestUtilidades::cleanFileName_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("clean");
-    QTest::newRow("settlement name") << QStringLiteral("ABRIL/MAYO 2015: SEGUNDA?") << QStringLiteral("ABRILMAYO 2015 SEGUNDA");
+    QTest::newRow("settlement name") << QStringLiteral("ABRIL/MAYO 2015: SEGUNDA?")
+                                     << QStringLiteral("ABRILMAYO 2015 SEGUNDA");
     QTest::newRow("backslash kept") << QStringLiteral("A\\B") << QStringLiteral("A\\B");
     QTest::newRow("all eight") << QStringLiteral("a\"*/:<>?|b") << QStringLiteral("ab");
     QTest::newRow("accents and blanks") << QStringLiteral(" Peña\t1 ") << QStringLiteral(" Peña\t1 ");
@@ -164,8 +166,9 @@ void TestUtilidades::fileInUseClearsReadOnlyOnlyWhenAllowed()
         return answer;
     });
     QCOMPARE(result, inUse);
-    QCOMPARE(asked, QStringLiteral(".1001.pdf está marcado como archivo de SOLO-LECTURA.\r\n"
-                                   "¿Desea quitar la bandera de SOLO-LECTURA?"));
+    QCOMPARE(asked,
+             QStringLiteral(".1001.pdf está marcado como archivo de SOLO-LECTURA.\r\n"
+                            "¿Desea quitar la bandera de SOLO-LECTURA?"));
     QCOMPARE(fileAttributeLetters(path), answer ? QStringLiteral("H") : QStringLiteral("HR"));
     QVERIFY(FileAttributeText(path, QLatin1Char('h')));
 }
@@ -178,7 +181,10 @@ void TestUtilidades::fileInUseWhileLockedByAnother()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     int askedTimes = 0;
-    const AskYesNo ask = [&](const QString &) { ++askedTimes; return true; };
+    const AskYesNo ask = [&](const QString &) {
+        ++askedTimes;
+        return true;
+    };
     QVERIFY(!FileInUse(path, ask));
 
     const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY);

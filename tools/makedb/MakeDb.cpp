@@ -23,7 +23,10 @@ struct ParseError {
     QString message;
 };
 
-[[noreturn]] void fail(int line, const QString &message) { throw ParseError{line, message}; }
+[[noreturn]] void fail(int line, const QString &message)
+{
+    throw ParseError{line, message};
+}
 
 // Paradox's own type letters; the number after a letter is the alpha length,
 // the memo or blob leader, the byte count, or the BCD decimals.
@@ -36,14 +39,14 @@ struct TypeLetter {
 const QList<TypeLetter> &typeLetters()
 {
     static const QList<TypeLetter> letters{
-        {QLatin1Char('A'), FieldKind::Alpha, true},        {QLatin1Char('N'), FieldKind::Number, false},
-        {QLatin1Char('$'), FieldKind::Currency, false},    {QLatin1Char('D'), FieldKind::Date, false},
-        {QLatin1Char('S'), FieldKind::Short, false},       {QLatin1Char('I'), FieldKind::Long, false},
-        {QLatin1Char('L'), FieldKind::Logical, false},     {QLatin1Char('M'), FieldKind::Memo, true},
+        {QLatin1Char('A'), FieldKind::Alpha, true},         {QLatin1Char('N'), FieldKind::Number, false},
+        {QLatin1Char('$'), FieldKind::Currency, false},     {QLatin1Char('D'), FieldKind::Date, false},
+        {QLatin1Char('S'), FieldKind::Short, false},        {QLatin1Char('I'), FieldKind::Long, false},
+        {QLatin1Char('L'), FieldKind::Logical, false},      {QLatin1Char('M'), FieldKind::Memo, true},
         {QLatin1Char('F'), FieldKind::FormattedMemo, true}, {QLatin1Char('B'), FieldKind::Blob, true},
-        {QLatin1Char('O'), FieldKind::Ole, true},          {QLatin1Char('G'), FieldKind::Graphic, true},
-        {QLatin1Char('T'), FieldKind::Time, false},        {QLatin1Char('@'), FieldKind::Timestamp, false},
-        {QLatin1Char('+'), FieldKind::AutoInc, false},     {QLatin1Char('#'), FieldKind::Bcd, true},
+        {QLatin1Char('O'), FieldKind::Ole, true},           {QLatin1Char('G'), FieldKind::Graphic, true},
+        {QLatin1Char('T'), FieldKind::Time, false},         {QLatin1Char('@'), FieldKind::Timestamp, false},
+        {QLatin1Char('+'), FieldKind::AutoInc, false},      {QLatin1Char('#'), FieldKind::Bcd, true},
         {QLatin1Char('Y'), FieldKind::Bytes, true},
     };
     return letters;
@@ -61,8 +64,9 @@ FieldDef parseField(int line, const QStringList &words)
             continue;
         const QString rest = type.mid(1);
         if (rest.isEmpty() == t.takesNumber)
-            fail(line, t.takesNumber ? QStringLiteral("type %1 needs a number, as in %1%2").arg(t.letter).arg(10)
-                                     : QStringLiteral("type %1 takes no number").arg(t.letter));
+            fail(line,
+                 t.takesNumber ? QStringLiteral("type %1 needs a number, as in %1%2").arg(t.letter).arg(10)
+                               : QStringLiteral("type %1 takes no number").arg(t.letter));
         def.kind = t.kind;
         if (t.takesNumber) {
             bool ok = false;
@@ -101,13 +105,26 @@ QString cellText(int line, QString cell)
         if (++i == cell.size())
             fail(line, QStringLiteral("a backslash ends a value"));
         switch (cell[i].unicode()) {
-        case '|': out.append(QLatin1Char('|')); break;
-        case '\\': out.append(QLatin1Char('\\')); break;
-        case '"': out.append(QLatin1Char('"')); break;
-        case 'n': out.append(QLatin1Char('\n')); break;
-        case 'r': out.append(QLatin1Char('\r')); break;
-        case 't': out.append(QLatin1Char('\t')); break;
-        default: fail(line, QStringLiteral("unknown escape \\%1").arg(cell[i]));
+        case '|':
+            out.append(QLatin1Char('|'));
+            break;
+        case '\\':
+            out.append(QLatin1Char('\\'));
+            break;
+        case '"':
+            out.append(QLatin1Char('"'));
+            break;
+        case 'n':
+            out.append(QLatin1Char('\n'));
+            break;
+        case 'r':
+            out.append(QLatin1Char('\r'));
+            break;
+        case 't':
+            out.append(QLatin1Char('\t'));
+            break;
+        default:
+            fail(line, QStringLiteral("unknown escape \\%1").arg(cell[i]));
         }
     }
     return out;

@@ -12,9 +12,9 @@
 namespace irvalta::makedb {
 
 struct TableSpec {
-    data::TableData table;        // table.path is the file name as the text names it
+    data::TableData table; // table.path is the file name as the text names it
     data::ParadoxLayout layout;
-    int line = 0;                 // line of the "table" directive
+    int line = 0; // line of the "table" directive
 };
 
 struct Description {
@@ -22,8 +22,7 @@ struct Description {
 };
 
 // Parses a description; `sourceName` prefixes error texts ("office.txt:12: ...").
-std::optional<Description> parseDescription(const QString &text, const QString &sourceName,
-                                            QString *error = nullptr);
+std::optional<Description> parseDescription(const QString &text, const QString &sourceName, QString *error = nullptr);
 // Reads a UTF-8 description file.
 std::optional<Description> readDescription(const QString &path, QString *error = nullptr);
 

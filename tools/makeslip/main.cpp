@@ -99,17 +99,17 @@ public:
 
     void rect(double x, double y, double w, double h, const QColor &fill, double pen = 0.3)
     {
-        m_band.components.push_back({QString(), {x, y, w, h}, Rectangle {Pen {pen, kTeal}, fill}});
+        m_band.components.push_back({QString(), {x, y, w, h}, Rectangle{Pen{pen, kTeal}, fill}});
     }
 
     void hline(double x, double y, double w, const QColor &color = kGrey, double pen = 0.2)
     {
-        m_band.components.push_back({QString(), {x, y, w, 0}, Line {Pen {pen, color}, LineDirection::Horizontal}});
+        m_band.components.push_back({QString(), {x, y, w, 0}, Line{Pen{pen, color}, LineDirection::Horizontal}});
     }
 
     void vline(double x, double y, double h)
     {
-        m_band.components.push_back({QString(), {x, y, 0, h}, Line {Pen {0.2, kGrey}, LineDirection::Vertical}});
+        m_band.components.push_back({QString(), {x, y, 0, h}, Line{Pen{0.2, kGrey}, LineDirection::Vertical}});
     }
 
     // The dashed line where a copy is torn off.
@@ -134,18 +134,18 @@ constexpr int kRpPairs = 23;
 
 Band header()
 {
-    Band band {BandKind::Title, 30, QColor(), {}};
+    Band band{BandKind::Title, 30, QColor(), {}};
     Place p(band);
     p.rect(0, 0, 190, 30, QColor());
     p.rect(0, 0, 190, 6.5, kTeal, 0);
-    p.label(QStringLiteral("LabelTituloBoleta"), 0, 1, 190, 4.5,
-            QStringLiteral("EXPENSAS COMUNES - BOLETA DE PAGO"), 10, true, Alignment::Center)
+    p.label(QStringLiteral("LabelTituloBoleta"), 0, 1, 190, 4.5, QStringLiteral("EXPENSAS COMUNES - BOLETA DE PAGO"),
+            10, true, Alignment::Center)
         .font.color = kWhite;
 
     p.heading(QStringLiteral("LabelAdministracion"), 3, 8, 89, QStringLiteral("ADMINISTRACIÓN"));
-    p.label(QStringLiteral("LabelAdmNombre"), 3, 12, 89, 4.5, QStringLiteral("Estudio Ferreyra Administraciones"), 9, true);
-    p.label(QStringLiteral("LabelAdmDireccion"), 3, 16.5, 89, 3.5,
-            QStringLiteral("Av. Cabildo 2040, 3° B - C.A.B.A."));
+    p.label(QStringLiteral("LabelAdmNombre"), 3, 12, 89, 4.5, QStringLiteral("Estudio Ferreyra Administraciones"), 9,
+            true);
+    p.label(QStringLiteral("LabelAdmDireccion"), 3, 16.5, 89, 3.5, QStringLiteral("Av. Cabildo 2040, 3° B - C.A.B.A."));
     p.label(QStringLiteral("LabelAdmTelefono"), 3, 20, 89, 3.5,
             QStringLiteral("Tel.: (011) 4781-2233 - Lunes a viernes de 10 a 17 hs."));
     p.label(QStringLiteral("LabelAdmCuit"), 3, 23.5, 89, 3.5,
@@ -166,7 +166,6 @@ Band header()
               QStringLiteral("Pague antes del vencimiento para evitar intereses."));
     return band;
 }
-
 
 // The owner and his unit, in a strip `top` mm down the band.
 void ownerStrip(Place &p, double top)
@@ -253,7 +252,7 @@ Band fullTitle()
 
 Band fullDetail()
 {
-    Band band {BandKind::Detail, 10, QColor(), {}};
+    Band band{BandKind::Detail, 10, QColor(), {}};
     Place p(band);
     threeBlocks(p, 1,
                 {QStringLiteral("MemoDeudaDetallada"), QStringLiteral("MontosDeudaDetallada"),
@@ -296,7 +295,7 @@ void copyHead(Place &p, double top, const QString &cutName, const QString &cut, 
 
 Band fullSummary()
 {
-    Band band {BandKind::Summary, 0, QColor(), {}};
+    Band band{BandKind::Summary, 0, QColor(), {}};
     Place p(band);
     double y = totals(p, 0);
     p.caption(QStringLiteral("LabelRoelaTit"), 3, y, 100,
@@ -398,7 +397,7 @@ Band summaryTitle()
 
 Band summaryTotals()
 {
-    Band band {BandKind::Detail, 0, QColor(), {}};
+    Band band{BandKind::Detail, 0, QColor(), {}};
     Place p(band);
     const double y = 1 + totals(p, 1);
     p.barcode(QStringLiteral("BarCodePF3"), 3, y, 124, 15, kPfPairs);
@@ -411,7 +410,7 @@ Band summaryTotals()
 // collects the payment.
 Band summaryCopies()
 {
-    Band band {BandKind::Summary, 94, QColor(), {}};
+    Band band{BandKind::Summary, 94, QColor(), {}};
     Place p(band);
     const double admHeight = 26;
     p.cut(QStringLiteral("LabelCorte1"), 0, QStringLiteral("talón para la administración"));

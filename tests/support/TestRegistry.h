@@ -6,7 +6,8 @@
 
 // The test classes of a test program. Each class registers itself in its
 // source file with IRVALTA_TEST(Class); the one main (TestMain.cpp) runs
-// them all, in the order the program's sources were linked.
+// them all, in the order the program's sources were linked; arguments
+// "Class::function" run only the functions named.
 
 using TestFactory = std::function<std::unique_ptr<QObject>()>;
 

@@ -89,14 +89,6 @@ Element amountText(const QString &name, double x, double top, double width, bool
     return text(name, x + kGap, top, width - kGap, 8, bold, {}, Align::Right, color);
 }
 
-QString captionName(int column)
-{
-    return QStringLiteral("QRLabelCol%1").arg(column);
-}
-QString amountName(int column)
-{
-    return QStringLiteral("QRDBTextCOL%1").arg(column);
-}
 QString columnTotalName(int column)
 {
     return QStringLiteral("QRLabelTotalCol%1").arg(column);
@@ -137,8 +129,8 @@ void PaidExpensesPage::addTitle()
     band.add(text({}, 0, 13.8, columns.captionX[0] - 0.5, 9, true,
                   QStringLiteral("RUBROS - CONCEPTOS - DETALLE DE PROVEEDORES")));
     for (int n = 1; n <= columns.count; ++n) {
-        Element caption = text(captionName(n), columns.captionX[n - 1], 13.8, columns.captionWidth, 9, true, {},
-                               Align::Center);
+        Element caption = text(rubrosheet::captionName(n), columns.captionX[n - 1], 13.8, columns.captionWidth, 9, true,
+                               {}, Align::Center);
         caption.wordWrap = true;
         caption.rect.setBottom(18.8);
         band.add(caption);
@@ -168,7 +160,7 @@ void PaidExpensesPage::addDetail()
     band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth, 8,
                   true));
     for (int n = 1; n <= columns.count; ++n)
-        band.add(amountText(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, false));
+        band.add(amountText(rubrosheet::amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, false));
     if (!singleColumn())
         band.add(amountText(QStringLiteral("QRExprSuma"), columns.rowTotalX, kValueTop, columns.rowTotalWidth, false));
 }
@@ -193,7 +185,7 @@ void PaidExpensesPage::beforePrint(bool &)
 {
     data::TDM1 &dm = m_context.dm;
     for (int n = 1; n <= m_layout.columns.count; ++n)
-        element(captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
+        element(rubrosheet::captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
     data::Table &lines = dm.Planillas;
     if (!lines.isOpen())
         lines.open();
@@ -253,7 +245,7 @@ void PaidExpensesPage::fillLine(Band &detail)
                                        : QString();
 
     for (int n = 1; n <= columns.count; ++n) {
-        Element *amount = detail.element(amountName(n));
+        Element *amount = detail.element(rubrosheet::amountName(n));
         const QString field = QStringLiteral("COL%1").arg(n);
         const Money value = line.hasField(field) ? line.asMoney(field) : Money();
         amount->text = kind == LineKind::Item ? rubrosheet::amountText(value) : QString();
@@ -262,7 +254,7 @@ void PaidExpensesPage::fillLine(Band &detail)
     if (singleColumn()) {
         // The single amount is the row's total: on a subtotal it shows the
         // sum, styled as a row total.
-        Element *amount = detail.element(amountName(1));
+        Element *amount = detail.element(rubrosheet::amountName(1));
         amount->font.bold = style.boldAmounts;
         amount->text = total;
     } else {

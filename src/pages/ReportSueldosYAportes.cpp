@@ -58,15 +58,6 @@ const SalariesLayout kLayouts[] = {
 
 constexpr double kValueTop = 0.8;
 
-QString captionName(int column)
-{
-    return QStringLiteral("QRLabelCol%1").arg(column);
-}
-QString amountName(int column)
-{
-    return QStringLiteral("QRDBTextCOL%1").arg(column);
-}
-
 } // namespace
 
 std::span<const SalariesLayout> salariesLayouts()
@@ -97,8 +88,8 @@ void SalariesPage::addTitle()
     band.add(text({}, 0, 2.1, 60, 9, true, QStringLiteral("REMUNERACIONES")));
     const rubrosheet::Columns &columns = m_layout.columns;
     for (int n = 1; n <= columns.count; ++n) {
-        Element caption = text(captionName(n), columns.captionX[n - 1], 2.1, columns.captionWidth, 9, true, {},
-                               Align::Center);
+        Element caption = text(rubrosheet::captionName(n), columns.captionX[n - 1], 2.1, columns.captionWidth, 9, true,
+                               {}, Align::Center);
         caption.wordWrap = true;
         caption.rect.setBottom(7.9);
         band.add(caption);
@@ -127,8 +118,8 @@ void SalariesPage::addDetail()
     band.add(text(QStringLiteral("QRLabelTotalRubro"), columns.rubroLabelX, kValueTop, rubrosheet::kRubroLabelWidth, 8,
                   true));
     for (int n = 1; n <= columns.count; ++n)
-        band.add(
-            text(amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, 8, false, {}, Align::Right));
+        band.add(text(rubrosheet::amountName(n), columns.amountX[n - 1], kValueTop, columns.amountWidth, 8, false, {},
+                      Align::Right));
     if (!singleColumn())
         band.add(text(QStringLiteral("QRExprSuma"), columns.rowTotalX, kValueTop, columns.rowTotalWidth, 8, false, {},
                       Align::Right));
@@ -138,7 +129,7 @@ void SalariesPage::beforePrint(bool &print)
 {
     data::TDM1 &dm = m_context.dm;
     for (int n = 1; n <= m_layout.columns.count; ++n)
-        element(captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
+        element(rubrosheet::captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
     // Without salary rubros there is nothing to select.
     const QString salaryRubros = dm.SalaryRubroInclusionFilter();
     if (salaryRubros.isEmpty()) {
@@ -210,10 +201,11 @@ void SalariesPage::fillLine(Band &detail)
     for (int n = 1; n <= columns.count; ++n) {
         const QString field = QStringLiteral("COL%1").arg(n);
         const Money value = line.hasField(field) ? line.asMoney(field) : Money();
-        detail.element(amountName(n))->text = kind == LineKind::Item ? rubrosheet::amountText(value) : QString();
+        detail.element(rubrosheet::amountName(n))->text = kind == LineKind::Item ? rubrosheet::amountText(value)
+                                                                                 : QString();
     }
     // In the single-column variant the one amount is the row's total.
-    Element *total = detail.element(singleColumn() ? amountName(1) : QStringLiteral("QRExprSuma"));
+    Element *total = detail.element(singleColumn() ? rubrosheet::amountName(1) : QStringLiteral("QRExprSuma"));
     total->font.bold = style.boldAmounts;
     total->text = rowTotalText(kind, sum);
 }

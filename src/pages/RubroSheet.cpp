@@ -115,4 +115,14 @@ QString settlementLinesFilter(const data::Table &settlement)
         + number("CUENTA") + QStringLiteral(") and \r(EDIFICIO = ") + number("EDIFICIO") + QLatin1Char(')');
 }
 
+QString captionName(int column)
+{
+    return QStringLiteral("QRLabelCol%1").arg(column);
+}
+
+QString amountName(int column)
+{
+    return QStringLiteral("QRDBTextCOL%1").arg(column);
+}
+
 } // namespace irvalta::pages::rubrosheet

@@ -58,6 +58,11 @@ private:
 Money lineSum(const data::Table &line, int columns);
 // The amount in the mask "#0.00", blank when it spells zero.
 QString amountText(Money amount);
+
+// The element names of expense column `column` (1 to 5), as the office's
+// sheets name them: its caption and its amount.
+QString captionName(int column);
+QString amountName(int column);
 // "(" grouped(4, 2) "%)" of COL1 ... COL10 of the subtotal line, added in
 // single precision, over the settlement total; blank when the total is 0.
 QString subtotalShare(const data::Table &line, Money settlementTotal);

@@ -3,6 +3,7 @@
 #include "report/Barcode.h"
 #include "report/Expression.h"
 #include "report/Painter.h"
+#include "report/PdfWriter.h"
 #include "report/ReportError.h"
 #include "report/RowSource.h"
 #include "report/Section.h"

@@ -87,6 +87,10 @@ struct Page {
     std::vector<PageItem> items; // in drawing order
     std::vector<QRectF> clips;   // the rectangles of the placed bands
     std::vector<PlacedBand> bands;
+    // Not 0: the page is the same in every document of the run that has a
+    // page with this key, so a writer may write its content once
+    // (PdfWriter.h). Layout sets it (CompositeReport.h).
+    quint64 reuseKey = 0;
 
     // The texts of the page in drawing order, for tests and diagnostics.
     QStringList texts() const;

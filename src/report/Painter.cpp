@@ -4,12 +4,7 @@
 #include "report/Units.h"
 
 #include <QGlyphRun>
-#include <QHash>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QTextLayout>
 
 namespace irvalta::report {
 namespace {
@@ -24,50 +19,6 @@ QPointF toDevice(const QPointF &mm, double k)
     return mm * k;
 }
 
-// A text as shaped for a device: its font, the text and the device's dpi.
-struct ShapedText {
-    FontSpec font;
-    QString text;
-    int dpi;
-
-    bool operator==(const ShapedText &) const = default;
-};
-
-size_t qHash(const ShapedText &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.font, key.text, key.dpi);
-}
-
-constexpr qsizetype kMaxShapedTexts = 20000;
-
-// Shaping is most of the cost of drawing a text, and every owner's document
-// draws the same texts in the same fonts: the glyphs of a text and their
-// places along the baseline are kept per font, text and dpi and drawn as
-// they are, which puts the same glyphs at the same places as drawing the
-// text. Past kMaxShapedTexts entries the cache starts again.
-const QList<QGlyphRun> &glyphsOf(const QPainter &painter, const FontSpec &font, const QString &text)
-{
-    static QHash<ShapedText, QList<QGlyphRun>> shaped;
-    ShapedText key{font, text, painter.device()->logicalDpiY()};
-    if (const auto found = shaped.constFind(key); found != shaped.cend())
-        return *found;
-    if (shaped.size() >= kMaxShapedTexts)
-        shaped.clear();
-    QTextLayout layout(text, painter.font());
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    QList<QGlyphRun> runs = line.glyphRuns();
-    // Positions from the baseline, not from the line's top.
-    for (QGlyphRun &run : runs) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF &position : positions)
-            position.ry() -= line.ascent();
-        run.setPositions(positions);
-    }
-    return *shaped.insert(std::move(key), std::move(runs));
-}
-
 // Draws a text as `font` (the painter's font) shapes it. An underline drawn
 // under glyph runs lands a fraction of a device pixel away from the one
 // drawText draws, so underlined texts, few, are still drawn as text.
@@ -77,7 +28,7 @@ void drawText(QPainter &painter, const QPointF &baseline, const FontSpec &font, 
         painter.drawText(baseline, text);
         return;
     }
-    for (const QGlyphRun &run : glyphsOf(painter, font, text))
+    for (const QGlyphRun &run : shapedText(font, text, painter.device()->logicalDpiY()))
         painter.drawGlyphRun(baseline, run);
 }
 
@@ -130,44 +81,6 @@ void paintPage(QPainter &painter, const Page &page, double k)
             item.primitive);
     }
     painter.restore();
-}
-
-Status writePdf(const Document &document, const QString &path)
-{
-    const auto fail = [&](const QString &why) {
-        return Failure{QStringLiteral("No se puede escribir el PDF \"%1\": %2").arg(path, why)};
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(kTextDpi);
-        writer.setPageSize(QPageSize(QSizeF(document.setup.width, document.setup.height), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Irvalta"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return fail(QStringLiteral("el generador de PDF no arrancó"));
-        const double k = kTextDpi / units::kMmPerInch;
-        for (std::size_t i = 0; i < document.pages.size(); ++i) {
-            if (i > 0 && !writer.newPage())
-                return fail(QStringLiteral("no se pudo empezar una página nueva"));
-            paintPage(painter, document.pages[i], k);
-        }
-        if (!painter.end())
-            return fail(QStringLiteral("no se pudo completar el PDF"));
-    }
-    // A write the disk takes only in part (full disk, file size limit) is
-    // not always an error of the file device: compare what reached the file
-    // with what was written before putting it in place.
-    const qint64 written = file.pos();
-    if (!file.flush() || file.size() != written)
-        return fail(QStringLiteral("solo se pudieron escribir %1 de %2 bytes").arg(file.size()).arg(written));
-    if (!file.commit())
-        return fail(file.errorString());
-    return {};
 }
 
 QImage renderPage(const Document &document, int index, double dpi)

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QTextLayout>
 #include <memory>
 
 namespace irvalta::report {
@@ -16,17 +17,24 @@ size_t qHash(const FontSpec &font, size_t seed)
 
 namespace {
 
-// A paint device at kTextDpi: QFontMetricsF scales point sizes by its dpi.
-const QImage &measuringDevice()
+// A paint device at `dpi`: fonts resolved for it scale point sizes by it.
+const QImage &deviceAt(int dpi)
 {
-    static const QImage device = [] {
+    static QHash<int, QImage> devices;
+    auto found = devices.find(dpi);
+    if (found == devices.end()) {
         QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = int(kTextDpi / 0.0254 + 0.5);
+        const int dotsPerMeter = int(dpi / 0.0254 + 0.5);
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return device;
+        found = devices.insert(dpi, image);
+    }
+    return *found;
+}
+
+const QImage &measuringDevice()
+{
+    return deviceAt(kTextDpi);
 }
 
 QString fontKey(const FontSpec &f)
@@ -106,6 +114,49 @@ double textWidth(const FontSpec &font, const QString &text)
     const double width = metricsOf(font).horizontalAdvance(text) * kMmPerDot;
     widths.insert(std::move(key), width);
     return width;
+}
+
+namespace {
+
+// A text as shaped for a device: its font, the text and the device's dpi.
+struct ShapedText {
+    FontSpec font;
+    QString text;
+    int dpi;
+
+    bool operator==(const ShapedText &) const = default;
+};
+
+size_t qHash(const ShapedText &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.text, key.dpi);
+}
+
+constexpr qsizetype kMaxShapedTexts = 20000;
+
+} // namespace
+
+const QList<QGlyphRun> &shapedText(const FontSpec &font, const QString &text, int dpi)
+{
+    static QHash<ShapedText, QList<QGlyphRun>> shaped;
+    ShapedText key{font, text, dpi};
+    if (const auto found = shaped.constFind(key); found != shaped.cend())
+        return *found;
+    if (shaped.size() >= kMaxShapedTexts)
+        shaped.clear();
+    QTextLayout layout(text, qtFont(font), &deviceAt(dpi));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.glyphRuns();
+    // Positions from the baseline, not from the line's top.
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return *shaped.insert(std::move(key), std::move(runs));
 }
 
 QStringList wrapParagraph(const FontSpec &font, const QString &paragraph, double width)

@@ -3,6 +3,8 @@
 #include "report/Element.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,13 @@ struct LineMetrics {
 
 LineMetrics lineMetrics(const FontSpec &font);
 double textWidth(const FontSpec &font, const QString &text); // mm
+
+// The glyphs of a text in a font on a device of `dpi` dots per inch, as Qt
+// shapes them for drawing: glyph runs placed in device dots from the left
+// end of the text's baseline. Every owner's document draws the same texts in
+// the same fonts, so the runs are kept per font, text and dpi; past a few
+// thousand entries the cache starts again.
+const QList<QGlyphRun> &shapedText(const FontSpec &font, const QString &text, int dpi = kTextDpi);
 
 // Breaks one paragraph (no line breaks in it) into lines no wider than
 // `width` mm, at blanks; a word wider than the box stays whole on its line.

@@ -7,6 +7,7 @@
 #include "report/CompositeReport.h"
 #include "report/MemoryRowSource.h"
 #include "report/Painter.h"
+#include "report/PdfWriter.h"
 #include "report/TextMetrics.h"
 #include "report/Units.h"
 
@@ -61,6 +62,24 @@ QImage renderedPage(const QString &pdf)
              stem});
     return QImage(stem + QStringLiteral(".pgm"));
 }
+
+// The largest difference between two greyscale pictures of one size, 0-255
+// (255 when the sizes differ).
+int greyDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 255;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            worst = std::max(worst, qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+    }
+    return worst;
+}
+
+// Glyph edges shaded differently, not a glyph out of place (which shows as
+// differences of a hundred and more at 100 dpi).
+constexpr int kGlyphEdgeDifference = 24;
 
 // One page drawn with QPainter::drawText, on a writer set up as writePdf's.
 void writeWithDrawText(const Document &document, const QString &path)
@@ -481,9 +500,11 @@ void TestPdf::textsDrawnAsQtDrawsThem_data()
     QTest::newRow("underlined") << font(9, false, false, true) << QStringLiteral("Forma de pago");
 }
 
-// Texts are shaped once and drawn as glyph runs from then on: the words read
-// back and the rendered page are the ones QPainter::drawText gives, the
-// first time and when drawn again from what was kept.
+// Our PDF writer draws a text's glyphs where Qt's own PDF engine draws them
+// with QPainter::drawText: the words read back are at the same places (to
+// two thousandths of a millimetre) and the rendered pages differ only in the
+// shading of glyph edges (Qt embeds outlines it redraws, we the font's own),
+// the first time and when written again from what was kept.
 void TestPdf::textsDrawnAsQtDrawsThem()
 {
     QFETCH(FontSpec, font);
@@ -507,9 +528,13 @@ void TestPdf::textsDrawnAsQtDrawsThem()
         QVERIFY2(written, qPrintable(written.error()));
         const PdfText read = readPdfText(path(name));
         QCOMPARE(read.texts(), expected.texts());
-        for (qsizetype i = 0; i < read.words.size(); ++i)
-            QCOMPARE(read.words[i].mm, expected.words[i].mm);
-        QVERIFY2(renderedPage(path(name)) == expectedPage, qPrintable(name));
+        for (qsizetype i = 0; i < read.words.size(); ++i) {
+            const QRectF &a = read.words[i].mm, &b = expected.words[i].mm;
+            const double off = std::max({qAbs(a.left() - b.left()), qAbs(a.top() - b.top()),
+                                         qAbs(a.right() - b.right()), qAbs(a.bottom() - b.bottom())});
+            QVERIFY2(off < 0.002, qPrintable(read.words[i].text + QStringLiteral(" %1 mm away").arg(off)));
+        }
+        QVERIFY2(greyDifference(renderedPage(path(name)), expectedPage) <= kGlyphEdgeDifference, qPrintable(name));
     }
 }
 

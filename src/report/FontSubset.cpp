@@ -1,0 +1,281 @@
+#include "report/FontSubset.h"
+
+#include <QRawFont>
+#include <QtEndian>
+#include <algorithm>
+#include <map>
+
+namespace irvalta::report {
+namespace {
+
+quint16 u16(const QByteArray &data, qsizetype at)
+{
+    return at + 2 <= data.size() ? qFromBigEndian<quint16>(data.constData() + at) : 0;
+}
+
+quint32 u32(const QByteArray &data, qsizetype at)
+{
+    return at + 4 <= data.size() ? qFromBigEndian<quint32>(data.constData() + at) : 0;
+}
+
+void put16(QByteArray &data, qsizetype at, quint16 value)
+{
+    qToBigEndian(value, data.data() + at);
+}
+
+void append16(QByteArray &data, quint16 value)
+{
+    char bytes[2];
+    qToBigEndian(value, bytes);
+    data.append(bytes, 2);
+}
+
+void append32(QByteArray &data, quint32 value)
+{
+    char bytes[4];
+    qToBigEndian(value, bytes);
+    data.append(bytes, 4);
+}
+
+quint32 tag(const char (&name)[5])
+{
+    return quint32(quint8(name[0])) << 24 | quint32(quint8(name[1])) << 16 | quint32(quint8(name[2])) << 8
+        | quint32(quint8(name[3]));
+}
+
+quint32 checksum(const QByteArray &table)
+{
+    QByteArray padded = table;
+    padded.append((4 - padded.size() % 4) % 4, '\0');
+    quint32 sum = 0;
+    for (qsizetype at = 0; at < padded.size(); at += 4)
+        sum += u32(padded, at);
+    return sum;
+}
+
+// The outlines of a font: where each glyph's data lies in 'glyf'.
+struct Outlines {
+    QByteArray glyf;
+    std::vector<quint32> offsets; // numGlyphs + 1 entries
+
+    QByteArray glyph(quint32 g) const
+    {
+        if (g + 1 >= offsets.size() || offsets[g + 1] <= offsets[g] || offsets[g + 1] > quint32(glyf.size()))
+            return {};
+        return glyf.mid(offsets[g], offsets[g + 1] - offsets[g]);
+    }
+};
+
+Outlines readOutlines(const QRawFont &font, int numGlyphs, bool longOffsets)
+{
+    Outlines outlines{font.fontTable("glyf"), {}};
+    const QByteArray loca = font.fontTable("loca");
+    outlines.offsets.reserve(std::size_t(numGlyphs) + 1);
+    for (int g = 0; g <= numGlyphs; ++g)
+        outlines.offsets.push_back(longOffsets ? u32(loca, qsizetype(g) * 4)
+                                               : quint32(u16(loca, qsizetype(g) * 2)) * 2);
+    return outlines;
+}
+
+enum ComponentFlag : quint16 {
+    ArgsAreWords = 0x1,
+    HasScale = 0x8,
+    MoreComponents = 0x20,
+    HasXYScale = 0x40,
+    Has2x2 = 0x80,
+    HasInstructions = 0x100,
+};
+
+// Calls `visit(flagsAt, glyph)` for each component of a composite glyph
+// (none for a simple glyph); returns where the components end.
+template <typename Visit>
+qsizetype forEachComponent(const QByteArray &glyph, Visit visit)
+{
+    if (glyph.size() < 10 || qint16(u16(glyph, 0)) >= 0)
+        return glyph.size();
+    qsizetype at = 10;
+    quint16 flags = MoreComponents;
+    while ((flags & MoreComponents) && at + 4 <= glyph.size()) {
+        flags = u16(glyph, at);
+        visit(at, quint32(u16(glyph, at + 2)));
+        at += 4 + ((flags & ArgsAreWords) ? 4 : 2);
+        if (flags & HasScale)
+            at += 2;
+        else if (flags & HasXYScale)
+            at += 4;
+        else if (flags & Has2x2)
+            at += 8;
+    }
+    return std::min(at, glyph.size());
+}
+
+std::vector<quint32> components(const QByteArray &glyph)
+{
+    std::vector<quint32> parts;
+    forEachComponent(glyph, [&](qsizetype, quint32 part) { parts.push_back(part); });
+    return parts;
+}
+
+// The glyph without its hinting instructions: PDF text is drawn unhinted,
+// as Qt's own PDF engine embeds it, and the instructions are a good part of
+// a glyph's bytes.
+QByteArray withoutInstructions(QByteArray glyph)
+{
+    if (glyph.size() < 12)
+        return glyph;
+    const qint16 contours = qint16(u16(glyph, 0));
+    if (contours >= 0) {
+        const qsizetype lengthAt = 10 + 2 * qsizetype(contours);
+        if (lengthAt + 2 <= glyph.size()) {
+            glyph.remove(lengthAt + 2, std::min<qsizetype>(u16(glyph, lengthAt), glyph.size() - lengthAt - 2));
+            put16(glyph, lengthAt, 0);
+        }
+        return glyph;
+    }
+    qsizetype lastFlags = -1;
+    const qsizetype end = forEachComponent(glyph, [&](qsizetype flagsAt, quint32) { lastFlags = flagsAt; });
+    if (lastFlags >= 0 && (u16(glyph, lastFlags) & HasInstructions)) {
+        put16(glyph, lastFlags, u16(glyph, lastFlags) & ~HasInstructions);
+        glyph.truncate(end);
+    }
+    return glyph;
+}
+
+// `kept` grown with every glyph a kept composite needs, down to the leaves.
+std::vector<bool> withComponents(const Outlines &outlines, std::vector<bool> kept, int numGlyphs)
+{
+    kept.resize(std::size_t(numGlyphs), false);
+    if (!kept.empty())
+        kept[0] = true;
+    std::vector<quint32> pending;
+    for (int g = 0; g < numGlyphs; ++g) {
+        if (kept[std::size_t(g)])
+            pending.push_back(quint32(g));
+    }
+    while (!pending.empty()) {
+        const quint32 g = pending.back();
+        pending.pop_back();
+        for (const quint32 part : components(outlines.glyph(g))) {
+            if (part < kept.size() && !kept[part]) {
+                kept[part] = true;
+                pending.push_back(part);
+            }
+        }
+    }
+    return kept;
+}
+
+// The sfnt file of the given tables, with its directory and checksums;
+// head.checkSumAdjustment makes the whole file sum to 0xB1B0AFBA.
+QByteArray sfnt(const std::map<quint32, QByteArray> &tables)
+{
+    const quint16 count = quint16(tables.size());
+    quint16 power = 1, log2 = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log2;
+    }
+    QByteArray file;
+    append32(file, 0x00010000);
+    append16(file, count);
+    append16(file, quint16(power * 16));
+    append16(file, log2);
+    append16(file, quint16(count * 16 - power * 16));
+    const quint32 start = 12 + 16 * quint32(count);
+    QByteArray body;
+    qsizetype headAt = -1;
+    for (const auto &[name, table] : tables) {
+        if (name == tag("head"))
+            headAt = start + body.size();
+        append32(file, name);
+        append32(file, checksum(table));
+        append32(file, start + quint32(body.size()));
+        append32(file, quint32(table.size()));
+        body.append(table);
+        body.append((4 - table.size() % 4) % 4, '\0');
+    }
+    file.append(body);
+    if (headAt >= 0) {
+        char adjustment[4];
+        qToBigEndian(quint32(0xB1B0AFBA - checksum(file)), adjustment);
+        file.replace(headAt + 8, 4, QByteArray(adjustment, 4));
+    }
+    return file;
+}
+
+} // namespace
+
+Result<QByteArray> subsetTrueType(const QRawFont &font, const std::vector<bool> &kept)
+{
+    QByteArray head = font.fontTable("head");
+    QByteArray maxp = font.fontTable("maxp");
+    QByteArray hhea = font.fontTable("hhea");
+    const QByteArray hmtx = font.fontTable("hmtx");
+    if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36 || font.fontTable("glyf").isEmpty())
+        return Failure{QStringLiteral("La fuente \"%1\" no tiene contornos TrueType y no se puede incluir en el PDF.")
+                           .arg(font.familyName())};
+    const int numGlyphs = u16(maxp, 4);
+    const Outlines outlines = readOutlines(font, numGlyphs, u16(head, 50) == 1);
+    const std::vector<bool> glyphs = withComponents(outlines, kept, numGlyphs);
+    const auto last = std::find(glyphs.rbegin(), glyphs.rend(), true);
+    const int count = int(glyphs.rend() - last); // the highest glyph kept, plus one
+
+    QByteArray glyf, loca;
+    for (int g = 0; g < count; ++g) {
+        append32(loca, quint32(glyf.size()));
+        if (!glyphs[std::size_t(g)])
+            continue;
+        glyf.append(withoutInstructions(outlines.glyph(quint32(g))));
+        glyf.append((4 - glyf.size() % 4) % 4, '\0');
+    }
+    append32(loca, quint32(glyf.size()));
+
+    const int longMetrics = std::min<int>(u16(hhea, 34), count);
+    QByteArray metrics = hmtx.left(qsizetype(longMetrics) * 4);
+    const qsizetype sideBearings = qsizetype(u16(hhea, 34)) * 4;
+    for (int g = longMetrics; g < count; ++g)
+        append16(metrics, u16(hmtx, sideBearings + qsizetype(g - longMetrics) * 2));
+
+    put16(head, 50, 1); // long 'loca' offsets
+    head.replace(8, 4, QByteArray(4, '\0'));
+    put16(maxp, 4, quint16(count));
+    put16(hhea, 34, quint16(longMetrics));
+
+    std::map<quint32, QByteArray> tables{{tag("head"), head},    {tag("hhea"), hhea}, {tag("maxp"), maxp},
+                                         {tag("hmtx"), metrics}, {tag("loca"), loca}, {tag("glyf"), glyf}};
+    // OS/2 carries the weight and metrics some viewers read. Hinting
+    // programs, character map, glyph names and naming would only add size:
+    // the glyphs are drawn unhinted and the PDF maps them to text itself.
+    if (const QByteArray os2 = font.fontTable("OS/2"); !os2.isEmpty())
+        tables.emplace(tag("OS/2"), os2);
+    return sfnt(tables);
+}
+
+QString postScriptName(const QRawFont &font)
+{
+    // The naming table's records: platform, encoding, language, name id,
+    // length and offset, six 16-bit numbers each.
+    const QByteArray names = font.fontTable("name");
+    const int count = u16(names, 2);
+    const qsizetype strings = u16(names, 4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype record = 6 + qsizetype(i) * 12;
+        const int platform = u16(names, record);
+        if (u16(names, record + 6) != 6 || (platform != 1 && platform != 3))
+            continue;
+        const QByteArray text = names.mid(strings + u16(names, record + 10), u16(names, record + 8));
+        QString name;
+        if (platform == 3) {
+            for (qsizetype at = 0; at + 1 < text.size(); at += 2)
+                name += QChar(u16(text, at));
+        } else {
+            name = QString::fromLatin1(text);
+        }
+        if (!name.isEmpty())
+            return name;
+    }
+    QString name = font.familyName() + font.styleName();
+    return name.remove(QLatin1Char(' '));
+}
+
+} // namespace irvalta::report

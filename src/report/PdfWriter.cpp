@@ -1,0 +1,586 @@
+#include "report/PdfWriter.h"
+
+#include "report/FontSubset.h"
+#include "report/TextMetrics.h"
+#include "report/Units.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QSaveFile>
+#include <QtEndian>
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace irvalta::report {
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / units::kMmPerInch;
+constexpr double kPointsPerDot = 72.0 / kTextDpi;
+
+// PDF operators and numbers. Numbers are written with a point and at most
+// three decimals whatever the C library's locale.
+class Ops {
+public:
+    Ops &num(double value)
+    {
+        char buffer[40];
+        char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+        if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
+            buffer[0] = '0', end = buffer + 1;
+        m_bytes.append(buffer, end - buffer).append(' ');
+        return *this;
+    }
+    Ops &op(const char *text)
+    {
+        m_bytes.append(text).append('\n');
+        return *this;
+    }
+    Ops &raw(const QByteArray &bytes)
+    {
+        m_bytes.append(bytes);
+        return *this;
+    }
+    Ops &rect(const QRectF &r) { return num(r.x()).num(r.y()).num(r.width()).num(r.height()).op("re"); }
+    Ops &color(const QColor &c, const char *op) { return num(c.redF()).num(c.greenF()).num(c.blueF()).op(op); }
+    const QByteArray &bytes() const { return m_bytes; }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+QByteArray deflated(const QByteArray &data)
+{
+    return qCompress(data).mid(4); // without qCompress's length prefix: a zlib stream
+}
+
+QByteArray stream(const QByteArray &compressed, const QByteArray &extra = {})
+{
+    return "<< /Length " + QByteArray::number(compressed.size()) + " /Filter /FlateDecode" + extra + " >>\nstream\n"
+        + compressed + "\nendstream";
+}
+
+QByteArray ref(int object)
+{
+    return QByteArray::number(object) + " 0 R";
+}
+
+QByteArray hex4(quint32 value)
+{
+    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
+}
+
+// A PDF text string: UTF-16BE with its byte order mark, in hex.
+QByteArray textString(const QString &text)
+{
+    QByteArray hex = "<FEFF";
+    for (const QChar c : text)
+        hex += hex4(c.unicode());
+    return hex + '>';
+}
+
+qint16 s16(const QByteArray &table, qsizetype at)
+{
+    return at + 2 <= table.size() ? qFromBigEndian<qint16>(table.constData() + at) : 0;
+}
+
+// A font face as one PDF font (Type 0, Identity-H, glyph indexes as codes).
+class EmbeddedFont {
+public:
+    explicit EmbeddedFont(const QRawFont &font)
+        : m_font(font), m_name(postScriptName(font).toLatin1()), m_unitsPerEm(font.unitsPerEm())
+    {}
+
+    // The glyph's advance in thousandths of the font size; notes it as drawn,
+    // standing for `text` when extracted.
+    double use(const QRawFont &sized, quint32 glyph, const QString &text)
+    {
+        if (glyph >= m_used.size())
+            m_used.resize(glyph + 1, false);
+        if (!m_used[glyph]) {
+            m_used[glyph] = true;
+            ++m_usedCount;
+            QPointF advance;
+            sized.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+            m_widths[glyph] = advance.x() * 1000 / sized.pixelSize();
+        }
+        if (!text.isEmpty() && !m_unicode.contains(glyph))
+            m_unicode.insert(glyph, text);
+        return m_widths[glyph];
+    }
+
+    // The font's five objects from `first` on: the font, its descendant,
+    // the descriptor, the font program and the character map. Made again
+    // only when glyphs were drawn since they were last made.
+    Result<std::vector<QByteArray>> objects(int first)
+    {
+        if (m_madeFor != m_usedCount) {
+            Result<QByteArray> program = subsetTrueType(m_font, m_used);
+            if (!program)
+                return Failure{program.error()};
+            m_program = stream(deflated(*program), " /Length1 " + QByteArray::number(program->size()));
+            m_toUnicode = stream(deflated(toUnicode()));
+            m_subsetName = subsetTag() + '+' + m_name;
+            m_madeFor = m_usedCount;
+        }
+        const QByteArray name = '/' + m_subsetName;
+        return std::vector<QByteArray>{
+            "<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H /DescendantFonts ["
+                + ref(first + 1) + "] /ToUnicode " + ref(first + 4) + " >>",
+            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
+                + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
+                + ref(first + 2) + " /CIDToGIDMap /Identity /W " + widthArray() + " >>",
+            descriptor(name, first + 3),
+            m_program,
+            m_toUnicode,
+        };
+    }
+
+private:
+    double scaled(double fontUnits) const { return fontUnits * 1000 / m_unitsPerEm; }
+
+    QByteArray widthArray() const
+    {
+        Ops w;
+        w.raw("[");
+        for (const auto &[glyph, width] : m_widths)
+            w.num(glyph).raw("[").num(width).raw("] ");
+        return w.take() + ']';
+    }
+
+    QByteArray descriptor(const QByteArray &name, int program) const
+    {
+        const QByteArray head = m_font.fontTable("head");
+        const QByteArray hhea = m_font.fontTable("hhea");
+        const QByteArray os2 = m_font.fontTable("OS/2");
+        const QByteArray post = m_font.fontTable("post");
+        const double italicAngle = s16(post, 4) + quint16(s16(post, 6)) / 65536.0;
+        const double capHeight = os2.size() >= 90 ? s16(os2, 88) : s16(hhea, 4);
+        Ops d;
+        d.raw("<< /Type /FontDescriptor /FontName " + name + " /Flags ").num(italicAngle != 0 ? 96 : 32);
+        d.raw("/FontBBox [").num(scaled(s16(head, 36))).num(scaled(s16(head, 38)));
+        d.num(scaled(s16(head, 40))).num(scaled(s16(head, 42))).raw("] /ItalicAngle ").num(italicAngle);
+        d.raw("/Ascent ").num(scaled(s16(hhea, 4))).raw("/Descent ").num(scaled(s16(hhea, 6)));
+        d.raw("/CapHeight ").num(scaled(capHeight)).raw("/StemV 80 /FontFile2 " + ref(program) + " >>");
+        return d.take();
+    }
+
+    QByteArray toUnicode() const
+    {
+        QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        const std::map<quint32, QString> sorted(m_unicode.keyValueBegin(), m_unicode.keyValueEnd());
+        auto it = sorted.begin();
+        while (it != sorted.end()) {
+            const auto blockEnd = std::next(it, std::min<std::ptrdiff_t>(100, std::distance(it, sorted.end())));
+            map += QByteArray::number(std::distance(it, blockEnd)) + " beginbfchar\n";
+            for (; it != blockEnd; ++it) {
+                map += '<' + hex4(it->first) + "> <";
+                for (const QChar c : it->second)
+                    map += hex4(c.unicode());
+                map += ">\n";
+            }
+            map += "endbfchar\n";
+        }
+        return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    }
+
+    // Six capitals naming this subset: the same glyphs give the same name.
+    QByteArray subsetTag() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        for (const auto &[glyph, width] : m_widths)
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&glyph), sizeof glyph));
+        const QByteArray digest = hash.result();
+        QByteArray tag;
+        for (int i = 0; i < 6; ++i)
+            tag += char('A' + quint8(digest[i]) % 26);
+        return tag;
+    }
+
+    QRawFont m_font;
+    QByteArray m_name;
+    double m_unitsPerEm;
+    std::vector<bool> m_used;
+    int m_usedCount = 0;
+    std::map<quint32, double> m_widths;
+    QHash<quint32, QString> m_unicode;
+    int m_madeFor = -1;
+    QByteArray m_subsetName, m_program, m_toUnicode;
+};
+
+// A text drawn at the origin: its operators inside BT/ET after the text
+// matrix is set, and the fonts it draws in.
+struct EncodedText {
+    QByteArray ops;
+    std::vector<int> fonts;
+    double width = 0; // where the last glyph ends, in points
+};
+
+// A page's content stream, compressed, and the resources it draws with.
+struct PageContent {
+    QByteArray stream;
+    std::set<int> fonts;
+    std::set<qint64> images;
+};
+
+struct EncodedImage {
+    int index; // its resource name is /Im<index>
+    int width, height;
+    QByteArray image;
+    QByteArray mask; // empty for an opaque image
+};
+
+} // namespace
+
+class PdfWriter::Run {
+public:
+    Status write(const Document &document, const QString &path);
+
+private:
+    struct TextKey {
+        FontSpec font;
+        QString text;
+        bool operator==(const TextKey &) const = default;
+    };
+    friend size_t qHash(const TextKey &key, size_t seed) { return qHashMulti(seed, key.font, key.text); }
+
+    const PageContent &content(const Page &page, double pageHeight, PageContent &scratch);
+    PageContent paint(const Page &page, double pageHeight);
+    void drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight);
+    const EncodedText &encoded(const FontSpec &font, const QString &text);
+    int fontIndex(const QRawFont &font);
+    void drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight);
+    Result<QByteArray> assemble(const Document &document, const std::vector<const PageContent *> &pages);
+
+    std::vector<EmbeddedFont> m_fonts;
+    QHash<QString, int> m_fontIndex;
+    QHash<TextKey, EncodedText> m_texts;
+    std::unordered_map<quint64, PageContent> m_reused;
+    std::unordered_map<qint64, EncodedImage> m_images;
+};
+
+int PdfWriter::Run::fontIndex(const QRawFont &font)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(font.familyName(), font.styleName())
+                            .arg(font.weight())
+                            .arg(int(font.style()));
+    if (const auto found = m_fontIndex.constFind(key); found != m_fontIndex.cend())
+        return *found;
+    m_fonts.emplace_back(font);
+    return *m_fontIndex.insert(key, int(m_fonts.size()) - 1);
+}
+
+// The glyph runs of a text as layout shaped it, as TJ arrays: each glyph at
+// the place shaping gave it, the font's advances corrected where they differ.
+const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &text)
+{
+    TextKey key{font, text};
+    if (const auto found = m_texts.constFind(key); found != m_texts.cend())
+        return *found;
+    EncodedText encoded;
+    Ops ops;
+    QPointF start; // where the previous segment started, in points
+    for (const QGlyphRun &run : shapedText(font, text)) {
+        const QRawFont raw = run.rawFont();
+        const int index = fontIndex(raw);
+        EmbeddedFont &embedded = m_fonts[std::size_t(index)];
+        encoded.fonts.push_back(index);
+        const double size = raw.pixelSize() * kPointsPerDot;
+        ops.raw("/F" + QByteArray::number(index) + ' ').num(size).op("Tf");
+
+        // Each glyph stands for the characters the font maps to it.
+        QHash<quint32, QString> characters;
+        const QList<quint32> mapped = raw.glyphIndexesForString(text);
+        for (qsizetype i = 0; i < mapped.size() && i < text.size(); ++i)
+            characters.insert(mapped[i], text.mid(i, 1));
+
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        double pen = 0; // where the font's advances put the next glyph
+        bool open = false;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = positions[i] * kPointsPerDot;
+            if (!open || !qFuzzyCompare(1 + at.y(), 1 + start.y())) {
+                if (open)
+                    ops.op("] TJ");
+                ops.num(at.x() - start.x()).num(start.y() - at.y()).op("Td").raw("[");
+                start = at;
+                pen = at.x();
+                open = true;
+            }
+            const double adjust = (pen - at.x()) * 1000 / size;
+            if (std::abs(adjust) >= 0.001)
+                ops.num(adjust);
+            ops.raw('<' + hex4(glyphs[i]) + "> ");
+            pen = at.x() + embedded.use(raw, glyphs[i], characters.value(glyphs[i])) * size / 1000;
+        }
+        encoded.width = std::max(encoded.width, pen);
+        if (open)
+            ops.op("] TJ");
+    }
+    encoded.ops = ops.take();
+    return *m_texts.insert(std::move(key), std::move(encoded));
+}
+
+void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight)
+{
+    const EncodedText &text = encoded(run.font, run.text);
+    content.fonts.insert(text.fonts.begin(), text.fonts.end());
+    const QPointF at(run.baseline.x() * kPointsPerMm, pageHeight - run.baseline.y() * kPointsPerMm);
+    ops.op("BT").num(1).num(0).num(0).num(1).num(at.x()).num(at.y()).op("Tm").raw(text.ops).op("ET");
+    const QList<QGlyphRun> &runs = shapedText(run.font, run.text);
+    if (run.font.underline && !runs.isEmpty()) {
+        // The font's underline where Qt draws it: half a dot below the
+        // whole dot under its position, from and to whole dots.
+        const QRawFont raw = runs.first().rawFont();
+        const double thickness = raw.lineThickness() * kPointsPerDot;
+        const double below = (std::ceil(raw.underlinePosition()) + 0.5) * kPointsPerDot;
+        const double left = std::floor(at.x() / kPointsPerDot) * kPointsPerDot;
+        const double right = std::floor((at.x() + text.width) / kPointsPerDot) * kPointsPerDot;
+        ops.rect(QRectF(left, at.y() - below - thickness / 2, right - left, thickness)).op("f");
+    }
+}
+
+void PdfWriter::Run::drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight)
+{
+    const QImage &image = run.image;
+    if (image.isNull())
+        return;
+    const qint64 key = image.cacheKey();
+    if (!m_images.count(key)) {
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        QByteArray pixels;
+        for (int y = 0; y < rgb.height(); ++y)
+            pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+        EncodedImage encoded{int(m_images.size()), rgb.width(), rgb.height(), deflated(pixels), {}};
+        if (image.hasAlphaChannel()) {
+            const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+            QByteArray mask;
+            for (int y = 0; y < alpha.height(); ++y)
+                mask.append(reinterpret_cast<const char *>(alpha.constScanLine(y)), alpha.width());
+            encoded.mask = deflated(mask);
+        }
+        m_images.emplace(key, std::move(encoded));
+    }
+    content.images.insert(key);
+    const QRectF r(run.rect.x() * kPointsPerMm, pageHeight - run.rect.bottom() * kPointsPerMm,
+                   run.rect.width() * kPointsPerMm, run.rect.height() * kPointsPerMm);
+    ops.op("q").num(r.width()).num(0).num(0).num(r.height()).num(r.x()).num(r.y()).op("cm");
+    ops.raw("/Im" + QByteArray::number(m_images.at(key).index)).op(" Do").op("Q");
+}
+
+PageContent PdfWriter::Run::paint(const Page &page, double pageHeight)
+{
+    PageContent content;
+    Ops ops;
+    const auto toPdf = [&](const QRectF &mm) {
+        return QRectF(mm.x() * kPointsPerMm, pageHeight - mm.bottom() * kPointsPerMm, mm.width() * kPointsPerMm,
+                      mm.height() * kPointsPerMm);
+    };
+    // The graphics state the operators so far left, so that unchanged
+    // colours and widths are not written again; a clip change restores it.
+    struct State {
+        QColor fill, stroke;
+        double width = -1;
+        int cap = -1;
+    } state;
+    const auto fill = [&](const QColor &c) {
+        if (c != state.fill)
+            ops.color(state.fill = c, "rg");
+    };
+    const auto stroke = [&](const QColor &c, double width, int cap) {
+        if (c != state.stroke)
+            ops.color(state.stroke = c, "RG");
+        if (width != state.width)
+            ops.num(state.width = width).op("w");
+        if (cap != state.cap)
+            ops.num(state.cap = cap).op("J");
+    };
+    ops.op("q").op("2 j"); // Qt's pens join with a bevel
+    int clip = -1;
+    for (const PageItem &item : page.items) {
+        if (item.clip != clip) {
+            clip = item.clip;
+            ops.op("Q q").op("2 j");
+            state = State();
+            if (clip >= 0)
+                ops.rect(toPdf(page.clips[std::size_t(clip)])).op("W n");
+        }
+        std::visit(
+            [&](const auto &p) {
+                using T = std::decay_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, TextRun>) {
+                    fill(p.color);
+                    drawText(ops, content, p, pageHeight);
+                } else if constexpr (std::is_same_v<T, BoxRun>) {
+                    const bool filled = p.fill.isValid() && p.fill.alpha() > 0;
+                    const bool outlined = p.penWidth > 0 && p.pen.isValid() && p.pen.alpha() > 0;
+                    if (!filled && !outlined)
+                        return;
+                    if (filled)
+                        fill(p.fill);
+                    if (outlined)
+                        stroke(p.pen, p.penWidth * kPointsPerMm, 2);
+                    ops.rect(toPdf(p.rect)).op(filled && outlined ? "B" : filled ? "f" : "S");
+                } else if constexpr (std::is_same_v<T, LineRun>) {
+                    if (p.width <= 0)
+                        return;
+                    stroke(p.color, p.width * kPointsPerMm, 0);
+                    ops.num(p.line.x1() * kPointsPerMm).num(pageHeight - p.line.y1() * kPointsPerMm).op("m");
+                    ops.num(p.line.x2() * kPointsPerMm).num(pageHeight - p.line.y2() * kPointsPerMm).op("l S");
+                } else if constexpr (std::is_same_v<T, ImageRun>) {
+                    drawImage(ops, content, p, pageHeight);
+                } else if constexpr (std::is_same_v<T, BarcodeRun>) {
+                    if (p.bars.empty())
+                        return;
+                    fill(p.color);
+                    for (const QRectF &bar : p.bars)
+                        ops.rect(toPdf(bar));
+                    ops.op("f");
+                }
+            },
+            item.primitive);
+    }
+    ops.op("Q");
+    content.stream = deflated(ops.take());
+    return content;
+}
+
+const PageContent &PdfWriter::Run::content(const Page &page, double pageHeight, PageContent &scratch)
+{
+    if (page.reuseKey == 0)
+        return scratch = paint(page, pageHeight);
+    auto found = m_reused.find(page.reuseKey);
+    if (found == m_reused.end())
+        found = m_reused.emplace(page.reuseKey, paint(page, pageHeight)).first;
+    return found->second;
+}
+
+Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std::vector<const PageContent *> &pages)
+{
+    std::set<int> fonts;
+    std::set<qint64> images;
+    for (const PageContent *page : pages) {
+        fonts.insert(page->fonts.begin(), page->fonts.end());
+        images.insert(page->images.begin(), page->images.end());
+    }
+    // Objects: 1 catalogue, 2 page tree, 3 information, 4 resources, then
+    // five per font, two per image and two per page.
+    std::vector<QByteArray> objects(4);
+    QByteArray fontResources, imageResources;
+    for (const int font : fonts) {
+        const int first = int(objects.size()) + 1;
+        Result<std::vector<QByteArray>> made = m_fonts[std::size_t(font)].objects(first);
+        if (!made)
+            return Failure{made.error()};
+        objects.insert(objects.end(), made->begin(), made->end());
+        fontResources += "/F" + QByteArray::number(font) + ' ' + ref(first) + ' ';
+    }
+    for (const qint64 key : images) {
+        const EncodedImage &image = m_images.at(key);
+        const int object = int(objects.size()) + 1;
+        QByteArray extra = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height "
+            + QByteArray::number(image.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+        if (!image.mask.isEmpty())
+            extra += " /SMask " + ref(object + 1);
+        objects.push_back(stream(image.image, extra));
+        if (!image.mask.isEmpty())
+            objects.push_back(stream(image.mask,
+                                     " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width)
+                                         + " /Height " + QByteArray::number(image.height)
+                                         + " /ColorSpace /DeviceGray /BitsPerComponent 8"));
+        imageResources += "/Im" + QByteArray::number(image.index) + ' ' + ref(object) + ' ';
+    }
+    Ops mediaBox;
+    mediaBox.raw("[0 0 ").num(document.setup.width * kPointsPerMm).num(document.setup.height * kPointsPerMm);
+    const QByteArray box = mediaBox.take() + ']';
+    QByteArray kids;
+    for (const PageContent *page : pages) {
+        const int object = int(objects.size()) + 1;
+        kids += ref(object) + ' ';
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 4 0 R /Contents "
+                          + ref(object + 1) + " >>");
+        objects.push_back(stream(page->stream));
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>";
+    objects[2] = "<< /Title " + textString(document.title) + " /Creator (Irvalta) /Producer (Irvalta) /CreationDate (D:"
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>";
+    objects[3] = "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fontResources + ">> /XObject << " + imageResources
+        + ">> >>";
+
+    QByteArray file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<qsizetype> offsets;
+    offsets.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(file.size());
+        file += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = file.size();
+    file += "xref\n0 " + QByteArray::number(qsizetype(objects.size()) + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    file += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size()) + 1)
+        + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return file;
+}
+
+Status PdfWriter::Run::write(const Document &document, const QString &path)
+{
+    const auto fail = [&](const QString &why) {
+        return Failure{QStringLiteral("No se puede escribir el PDF \"%1\": %2").arg(path, why)};
+    };
+    const double pageHeight = document.setup.height * kPointsPerMm;
+    const Page blank;
+    std::vector<PageContent> scratch(std::max<std::size_t>(document.pages.size(), 1));
+    std::vector<const PageContent *> pages;
+    for (std::size_t i = 0; i < scratch.size(); ++i)
+        pages.push_back(&content(document.pages.empty() ? blank : document.pages[i], pageHeight, scratch[i]));
+    const Result<QByteArray> bytes = assemble(document, pages);
+    if (!bytes)
+        return fail(bytes.error());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const qint64 written = file.write(*bytes);
+    // A write the disk takes only in part (full disk, file size limit) is
+    // not always an error of the file device: compare what reached the file
+    // with what was written before putting it in place.
+    if (written != bytes->size() || !file.flush() || file.size() != bytes->size())
+        return fail(QStringLiteral("solo se pudieron escribir %1 de %2 bytes").arg(file.size()).arg(bytes->size()));
+    if (!file.commit())
+        return fail(file.errorString());
+    return {};
+}
+
+PdfWriter::PdfWriter() : m_run(std::make_unique<Run>()) {}
+
+PdfWriter::~PdfWriter() = default;
+
+Status PdfWriter::write(const Document &document, const QString &path)
+{
+    return m_run->write(document, path);
+}
+
+Status writePdf(const Document &document, const QString &path)
+{
+    PdfWriter writer;
+    return writer.write(document, path);
+}
+
+} // namespace irvalta::report

@@ -185,7 +185,7 @@ bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, co
 // The document run of the settlement shown in the state, as "Crear informe"
 // does it, into `workFolder`.
 document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
-                                          TerminalCaller &caller, const QString &workFolder)
+                                          TerminalCaller &caller, const QString &workFolder, bool whole = false)
 {
     QString settingsError;
     const data::ConsumerNotice notice = data::consumerNotice(context.settingsFile(), &settingsError);
@@ -199,7 +199,7 @@ document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data
     slip::SlipFilling filling(dm, state, [&caller](const QString &line) { caller.appendLog(line); });
     run.setSlipBandHook(filling.slipFormHook());
 
-    return run.run({QDir(workFolder).absolutePath()});
+    return run.run({QDir(workFolder).absolutePath(), !whole});
 }
 
 // The document run for the latest settlement of a building, as "Crear
@@ -210,6 +210,7 @@ int generate(Context &context, const QStringList &arguments)
     QString building;
     QString outFolder;
     bool testMode = false;
+    bool whole = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         QString error;
@@ -220,6 +221,8 @@ int generate(Context &context, const QStringList &arguments)
             }
         } else if (a == QLatin1String("--test")) {
             testMode = true;
+        } else if (a == QLatin1String("--whole")) {
+            whole = true;
         } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
             context.err << QStringLiteral("generate: unexpected argument %1").arg(a) << Qt::endl;
             return 2;
@@ -241,7 +244,7 @@ int generate(Context &context, const QStringList &arguments)
     if (!selectBuilding(context, *dm, state, building))
         return 1;
     TerminalCaller caller(context.out, context.err, testMode);
-    const document::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder);
+    const document::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder, whole);
     if (result.documents == 0)
         return 1;
     context.out
@@ -416,7 +419,9 @@ int send(Context &context, const QStringList &arguments)
 
 const Command kCommands[] = {
     {"buildings", "", "list the buildings and the latest settlement of each", buildings},
-    {"generate", "BUILDING [--test] [--out DIR]", "make the owners' PDFs of the building's latest settlement",
+    {"generate", "BUILDING [--test] [--whole] [--out DIR]",
+     "make the owners' PDFs of the building's latest settlement (--whole: every PDF made whole, without reusing the "
+     "pages all owners share)",
      generate},
     {"send", "BUILDING [--test-address ADDR] [--resend] [--out DIR]",
      "make the PDFs, then mail each owner with an address his own (or the first one to ADDR); owners already "

@@ -13,10 +13,18 @@
 namespace irvalta::document {
 namespace {
 
+// Only the cover (the owner's lines), the payment methods (the owner's
+// payment code) and the slip differ between the owners of a building; every
+// other page lays out the same in each owner's document.
+bool sameForEveryOwner(PageClass page)
+{
+    return page != PageClass::Portada && page != PageClass::FormasdePago;
+}
+
 void append(report::CompositeReport &report, PageSet &pages, PageClass page)
 {
     if (report::Section *section = pages.page(page))
-        report.addSection(section);
+        report.addSection(section, sameForEveryOwner(page));
 }
 
 void filterOn(data::Table &table, const QString &filter)

@@ -32,6 +32,9 @@ struct CompositionContext {
 //   methods; closing footer; the slip (when a template file is assigned and
 //   loaded); closing footer.
 //
+// Every section but the cover, the payment methods and the slip is added as
+// the same in every owner's document (CompositeReport::addSection).
+//
 // On the way it selects the rows the sections read:
 // - Encargados.DB filtered to the building; when it has staff, Sueldos.DB
 //   filtered to the building's sheets of the latest period of the first

@@ -4,6 +4,7 @@
 #include "data/MainState.h"
 #include "document/Composition.h"
 #include "report/CompositeReport.h"
+#include "report/PdfWriter.h"
 #include "util/Date.h"
 #include "util/Error.h"
 #include "util/Messages.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <exception>
 
 namespace irvalta::document {
@@ -131,11 +133,16 @@ struct DocumentRun::Pass {
     int count = 0;         // the settlement's owners' rows
     int found = 0;         // rows whose owner is in Propieta.DB
     int listed = 0;        // rows added to the owners list
+    // What the owners' documents share, kept from the first document on.
+    bool reuse = true;
+    report::LayoutMemo memo;
+    report::PdfWriter writer;
 };
 
 DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
 {
     Pass pass;
+    pass.reuse = options.reuseSharedPages;
     if (m_running || !m_state.SettlementFound)
         return pass.result;
     RunningMark running(m_running);
@@ -317,7 +324,11 @@ DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
     pass.result.lastDocument = path;
     owners.gotoBookmark(ownerRow);
 
-    m_caller.setTimeEstimate(timeEstimateText(t0.msecsTo(currentTime()), pass.count - pass.found, m_locale));
+    // The first document also lays out and writes what every document shares:
+    // with that reused, its time says nothing of the others', and the
+    // estimate starts from the second.
+    if (!pass.reuse || pass.found > 1)
+        m_caller.setTimeEstimate(timeEstimateText(t0.msecsTo(currentTime()), pass.count - pass.found, m_locale));
     m_caller.processEvents();
 
     listOwner(ownerCode, ownerName, mail);
@@ -335,7 +346,7 @@ bool DocumentRun::documentInUse(const QString &name, const QString &path)
     return true;
 }
 
-Status DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &pass)
+Status DocumentRun::writeDocument(const QString &path, qint32 code, Pass &pass)
 {
     report::CompositeReport report;
     report.setTitle(QStringLiteral("Expensas ") + pass.buildingTitle + QLatin1Char(' ') + pass.settlementName
@@ -353,8 +364,22 @@ Status DocumentRun::writeDocument(const QString &path, qint32 code, const Pass &
     report.setCollector([&](report::CompositeReport &r) {
         AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
     });
+    report.setMemo(pass.reuse ? &pass.memo : nullptr);
+    // What the pages every owner shares write to the log is written again
+    // for each owner whose document reuses them.
+    const auto appendLog = m_state.AppendLog;
+    const auto restoreLog = qScopeGuard([&] { m_state.AppendLog = appendLog; });
+    if (pass.reuse && appendLog) {
+        m_state.AppendLog = [&memo = pass.memo, appendLog](const QString &line) {
+            appendLog(line);
+            memo.redoOnReuse([appendLog, line] { appendLog(line); });
+        };
+    }
     try {
-        return report.exportPdf(path);
+        const report::Document document = report.layout();
+        if (pass.reuse)
+            return pass.writer.write(document, path);
+        return report::writePdf(document, path);
     } catch (const Error &e) {
         return Failure{e.message()};
     }

@@ -59,6 +59,10 @@ public:
 // Where a run puts its documents.
 struct DocumentRunOptions {
     QString workFolder{}; // the building folders are made here: the program's folder
+    // The pages every owner's document shares are laid out and written once
+    // per run and copied into each document (CompositeReport::setMemo,
+    // PdfWriter). Off, every document is made whole, as for its own.
+    bool reuseSharedPages = true;
 };
 
 enum class DocumentRunOutcome {
@@ -142,7 +146,7 @@ private:
     bool documentInUse(const QString &name, const QString &path);
     // The owner's composite report, with his slip, exported to `path`;
     // false with `error` set when the slip or the export failed.
-    Status writeDocument(const QString &path, qint32 code, const Pass &pass);
+    Status writeDocument(const QString &path, qint32 code, Pass &pass);
     // The slip's hook, and its own rows filtered to the owner.
     void prepareSlip(SlipForm &slip, qint32 code, const Pass &pass);
     void listOwner(qint32 ownerCode, const QString &ownerName, const QString &mail);

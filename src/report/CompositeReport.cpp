@@ -141,6 +141,16 @@ struct ExpressionState {
     std::vector<double> aggregates;
 };
 
+// Sections laid out one after the other from some place of a page: what
+// they added to that page (clip indexes from its first clip on), the pages
+// they went on to and where the next section starts.
+struct LaidStretch {
+    Page tail;
+    std::vector<Page> pages;
+    double cursor = 0;
+    double freshTop = 0;
+};
+
 class Flow {
 public:
     explicit Flow(const PageSetup &setup) : m_setup(setup) { startPage(); }
@@ -172,6 +182,63 @@ public:
             }
         }
         section.afterPrint();
+    }
+
+    // Where the flow stands between sections: the page it writes on, what
+    // that page holds, and the place and room of the next band.
+    struct Mark {
+        std::size_t page, items, clips, bands;
+        double cursor, freshTop, closingRoom;
+    };
+    Mark mark() const
+    {
+        const Page &page = m_document.pages.back();
+        return {m_document.pages.size() - 1,
+                page.items.size(),
+                page.clips.size(),
+                page.bands.size(),
+                m_cursor,
+                m_freshTop,
+                m_closingRoom};
+    }
+
+    // What the flow laid out since `from`: the end of the page it was on,
+    // the pages after it and where it stopped.
+    LaidStretch since(const Mark &from) const
+    {
+        LaidStretch laid;
+        const Page &start = m_document.pages[from.page];
+        laid.tail.clips.assign(start.clips.begin() + qsizetype(from.clips), start.clips.end());
+        laid.tail.bands.assign(start.bands.begin() + qsizetype(from.bands), start.bands.end());
+        for (auto it = start.items.begin() + qsizetype(from.items); it != start.items.end(); ++it) {
+            laid.tail.items.push_back(*it);
+            if (it->clip >= 0)
+                laid.tail.items.back().clip -= int(from.clips);
+        }
+        laid.pages.assign(m_document.pages.begin() + qsizetype(from.page) + 1, m_document.pages.end());
+        laid.cursor = m_cursor;
+        laid.freshTop = m_freshTop;
+        return laid;
+    }
+
+    // Marks the pages laid out since `from` and ended by now as reusable.
+    void markReusable(const Mark &from, const std::vector<quint64> &keys)
+    {
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            m_document.pages[from.page + 1 + i].reuseKey = keys[i];
+    }
+
+    void replay(const LaidStretch &laid)
+    {
+        Page &page = m_document.pages.back();
+        const int clips = int(page.clips.size());
+        page.clips.insert(page.clips.end(), laid.tail.clips.begin(), laid.tail.clips.end());
+        page.bands.insert(page.bands.end(), laid.tail.bands.begin(), laid.tail.bands.end());
+        for (const PageItem &item : laid.tail.items)
+            page.items.push_back(PageItem{item.primitive, item.clip >= 0 ? item.clip + clips : item.clip});
+        m_document.pages.insert(m_document.pages.end(), laid.pages.begin(), laid.pages.end());
+        m_cursor = laid.cursor;
+        m_freshTop = laid.freshTop;
     }
 
 private:
@@ -773,6 +840,46 @@ bool onlyPageFooters(const Section &section)
 
 } // namespace
 
+// A stretch of sections as laid out from one place: the sections (and
+// whether each ends the document or keeps the closing room free) and where
+// the flow stood.
+struct LayoutMemo::Entry {
+    std::vector<std::tuple<const Section *, bool, bool>> sections;
+    double cursor, freshTop, closingRoom;
+    LaidStretch laid;
+    std::vector<quint64> reuseKeys; // of laid.pages but the last, still open
+    std::vector<std::function<void()>> effects;
+
+    bool startsAs(const Entry &other) const
+    {
+        return sections == other.sections && cursor == other.cursor && freshTop == other.freshTop
+            && closingRoom == other.closingRoom;
+    }
+};
+
+LayoutMemo::LayoutMemo() = default;
+LayoutMemo::~LayoutMemo() = default;
+
+void LayoutMemo::redoOnReuse(std::function<void()> effect)
+{
+    if (m_recording)
+        m_recording->effects.push_back(std::move(effect));
+}
+
+namespace {
+
+// Few stretches start at more than one place (a cover that grows for one
+// owner moves what follows); past this many the memo keeps no more.
+constexpr std::size_t kMaxMemoEntries = 16;
+
+quint64 nextReuseKey()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+} // namespace
+
 Document CompositeReport::layout()
 {
     if (m_collector) {
@@ -789,8 +896,56 @@ Document CompositeReport::layout()
         --closing;
     if (!m_sections.empty())
         flow.setClosingRoom(pageFootersHeight(*m_sections.back()));
-    for (std::size_t i = 0; i < m_sections.size(); ++i)
-        flow.runSection(*m_sections[i], i + 1 == m_sections.size(), i + 1 >= closing);
+    // A stretch of sections the same in every document: taken from the memo
+    // when it was laid out from the same place before, else laid out by
+    // `run` and kept.
+    const auto layOutShared = [&](std::size_t first, std::size_t end, const auto &run) {
+        const Flow::Mark start = flow.mark();
+        auto entry = std::make_unique<LayoutMemo::Entry>();
+        for (std::size_t s = first; s < end; ++s)
+            entry->sections.emplace_back(m_sections[s], s + 1 == m_sections.size(), s + 1 >= closing);
+        entry->cursor = start.cursor;
+        entry->freshTop = start.freshTop;
+        entry->closingRoom = start.closingRoom;
+        for (const auto &known : m_memo->m_entries) {
+            if (known->startsAs(*entry)) {
+                for (const auto &effect : known->effects)
+                    effect();
+                flow.replay(known->laid);
+                flow.markReusable(start, known->reuseKeys);
+                return;
+            }
+        }
+        struct Recording {
+            LayoutMemo &memo;
+            ~Recording() { memo.m_recording = nullptr; }
+        } recording{*m_memo};
+        m_memo->m_recording = entry.get();
+        run();
+        if (m_memo->m_entries.size() >= kMaxMemoEntries)
+            return;
+        entry->laid = flow.since(start);
+        for (std::size_t p = 0; p + 1 < entry->laid.pages.size(); ++p)
+            entry->reuseKeys.push_back(entry->laid.pages[p].reuseKey = nextReuseKey());
+        flow.markReusable(start, entry->reuseKeys);
+        m_memo->m_entries.push_back(std::move(entry));
+    };
+    for (std::size_t i = 0; i < m_sections.size();) {
+        std::size_t end = i + 1;
+        if (m_memo && m_sameInEveryDocument[i]) {
+            while (end < m_sections.size() && m_sameInEveryDocument[end])
+                ++end;
+        }
+        const auto run = [&] {
+            for (std::size_t s = i; s < end; ++s)
+                flow.runSection(*m_sections[s], s + 1 == m_sections.size(), s + 1 >= closing);
+        };
+        if (m_memo && m_sameInEveryDocument[i])
+            layOutShared(i, end, run);
+        else
+            run();
+        i = end;
+    }
     return flow.take(m_title);
 }
 

@@ -5,11 +5,35 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace irvalta::report {
 
 class Section;
+
+// What the layouts of one run's documents share: the pages laid out by the
+// sections each document has in common (CompositeReport::setMemo). Valid for
+// as long as those sections and what they read stay the same: one run.
+class LayoutMemo {
+public:
+    LayoutMemo();
+    ~LayoutMemo();
+    LayoutMemo(const LayoutMemo &) = delete;
+    LayoutMemo &operator=(const LayoutMemo &) = delete;
+
+    // Keeps something the hooks now running did besides laying out (a line
+    // they wrote to the run's log), to be done again each time their stretch
+    // is taken from the memo, in the order it was done. Does nothing outside
+    // the laying out of a stretch.
+    void redoOnReuse(std::function<void()> effect);
+
+private:
+    friend class CompositeReport;
+    struct Entry;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    Entry *m_recording = nullptr;
+};
 
 // A document made of sections printed one after the other into one page
 // sequence (A4, 10 mm margins, bands 190 mm wide by default).
@@ -45,12 +69,33 @@ public:
     const PageSetup &pageSetup() const { return m_setup; }
 
     // The report does not own its sections; they must outlive layout().
-    void addSection(Section *section) { m_sections.push_back(section); }
-    void clearSections() { m_sections.clear(); }
+    // A section `sameInEveryDocument` lays out the same in every document of
+    // a run given the same place to start: its rows and hooks read nothing
+    // that differs between documents, and what its hooks change is read by
+    // no section that is not.
+    void addSection(Section *section, bool sameInEveryDocument = false)
+    {
+        m_sections.push_back(section);
+        m_sameInEveryDocument.push_back(sameInEveryDocument);
+    }
+    void clearSections()
+    {
+        m_sections.clear();
+        m_sameInEveryDocument.clear();
+    }
     const std::vector<Section *> &sections() const { return m_sections; }
 
     // When set, layout() empties the list and calls the collector to fill it.
     void setCollector(std::function<void(CompositeReport &)> collector) { m_collector = std::move(collector); }
+
+    // With a memo, a stretch of consecutive sections added as the same in
+    // every document is laid out once for each place it starts at (where on
+    // the page, with what room kept free) and taken from the memo in the
+    // next documents, without running its hooks. The pages such a stretch
+    // fills and ends carry a reuse key (Page::reuseKey), so that a PdfWriter
+    // writes their content once. Without a memo (the default) every section
+    // is laid out every time.
+    void setMemo(LayoutMemo *memo) { m_memo = memo; }
 
     // Runs every section's hooks (Section.h) in list order and lays out the
     // pages. Throws ReportError for a faulty definition; a section whose
@@ -66,6 +111,8 @@ private:
     QString m_title;
     PageSetup m_setup;
     std::vector<Section *> m_sections;
+    std::vector<bool> m_sameInEveryDocument;
+    LayoutMemo *m_memo = nullptr;
     std::function<void(CompositeReport &)> m_collector;
 };
 

@@ -23,8 +23,9 @@ QString s(const char *text)
 }
 
 // Runs irvalta-cli generate for `building` with the environment changed by
-// `env`; gives its output when it fails.
-QString generate(const QString &tables, const QString &building, const QString &out, const QStringList &env = {})
+// `env` and the further `options`; gives its output when it fails.
+QString generate(const QString &tables, const QString &building, const QString &out, const QStringList &env = {},
+                 const QStringList &options = {})
 {
     QProcess cli;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -32,7 +33,7 @@ QString generate(const QString &tables, const QString &building, const QString &
         environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     cli.setProcessEnvironment(environment);
     cli.setWorkingDirectory(QFileInfo(out).path());
-    cli.start(s(IRVALTA_CLI), {s("--db"), tables, s("generate"), building, s("--out"), out});
+    cli.start(s(IRVALTA_CLI), QStringList{s("--db"), tables, s("generate"), building, s("--out"), out} + options);
     if (!cli.waitForFinished(300000))
         return s("irvalta-cli did not finish");
     if (cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0)
@@ -227,8 +228,61 @@ private slots:
         }
     }
 
+    // The pages every owner shares are laid out and written once per run and
+    // copied into each document: every document is the one made whole, page
+    // by page, in the words read back with their places and in the rendered
+    // pages. Building 12 has every section; building 27 a shared page of its
+    // own (the note) between pages that mix shared and owner parts.
+    void reusedPagesMakeTheSameDocuments()
+    {
+        for (const char *code : {"12", "27"}) {
+            const QString building = s(code);
+            const QString reused = m_dir.filePath(s("reusadas"));
+            const QString whole = m_dir.filePath(s("enteras"));
+            QString failure = generate(tables(), building, reused);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            failure = generate(tables(), building, whole, {}, {s("--whole")});
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            const QString settlement = u'/' + building + s("/ABRIL 2024/");
+            const QStringList pdfs = QDir(reused + settlement).entryList({s("*.pdf")}, QDir::Files, QDir::Name);
+            QVERIFY(pdfs.size() >= 4);
+            QCOMPARE(QDir(whole + settlement).entryList({s("*.pdf")}, QDir::Files, QDir::Name), pdfs);
+            for (const QString &pdf : pdfs) {
+                const QString a = reused + settlement + pdf, b = whole + settlement + pdf;
+                const int pages = pageCount(a);
+                QCOMPARE(pageCount(b), pages);
+                for (int page = 1; page <= pages; ++page) {
+                    const QString where = pdf + s(", page ") + QString::number(page);
+                    QVERIFY2(wordsWithPlaces(a, page) == wordsWithPlaces(b, page), qPrintable(where));
+                    QVERIFY2(renderedPage(a, page) == renderedPage(b, page), qPrintable(where));
+                }
+            }
+        }
+    }
+
 private:
     QString tables() const { return m_dir.filePath(s("Tablas")); }
+
+    // The words of one page with their boxes, as pdftotext -bbox gives them.
+    static QByteArray wordsWithPlaces(const QString &pdf, int page)
+    {
+        QProcess pdftotext;
+        const QString number = QString::number(page);
+        pdftotext.start(s("pdftotext"), {s("-bbox"), s("-f"), number, s("-l"), number, pdf, s("-")});
+        pdftotext.waitForFinished(60000);
+        const QByteArray html = pdftotext.readAllStandardOutput();
+        return html.mid(html.indexOf("<page"));
+    }
+
+    // One page rendered in grey at 50 dpi, as the bytes of its picture.
+    static QByteArray renderedPage(const QString &pdf, int page)
+    {
+        QProcess pdftoppm;
+        const QString number = QString::number(page);
+        pdftoppm.start(s("pdftoppm"), {s("-r"), s("50"), s("-gray"), s("-f"), number, s("-l"), number, pdf});
+        pdftoppm.waitForFinished(60000);
+        return pdftoppm.readAllStandardOutput();
+    }
 
     // The codes of the buildings irvalta-cli lists, in its order.
     QStringList listedBuildings() const

@@ -224,10 +224,13 @@ struct Office {
             == data::SelectionResult::Shown;
     }
 
-    DocumentRunResult run()
+    // The probe pages count their hooks' calls per owner, so by default
+    // every document is made whole; `reuse` lays out the pages every owner
+    // shares once, as the program does.
+    DocumentRunResult run(bool reuse = false)
     {
         DocumentRun documentRun(caller, *dm, state, *pages, *slips, [this] { return clock(); });
-        return documentRun.run({work()});
+        return documentRun.run({work(), reuse});
     }
 
     QStringList composition()
@@ -748,6 +751,40 @@ void TestDocumentRun::estimate_data()
     QTest::newRow("under a second") << qint64(300) << words("2 1 1 1 0");
 }
 
+// With the pages every owner shares reused, their sections are laid out for
+// the first owner only; what their hooks write to the log is written for every
+// owner all the same, and the estimate, which the first owner's time would
+// overstate, starts from the second.
+void TestDocumentRun::sharedPagesLaidOutOnce()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(12));
+    office.clock.step = 1500;
+    office.pages->probe(PageClass::EstadoFinanciero).onBefore = [&office](bool &) {
+        office.state.AppendLog(QStringLiteral("Aviso del estado financiero"));
+    };
+    const DocumentRunResult result = office.run(true);
+    QCOMPARE(result.documents, 5);
+
+    // The first owner's sections, the apportionment pages with their accounts.
+    QCOMPARE(office.pageLog.mid(0, 11), kBuilding12Sections.mid(0, 11));
+    QStringList others;
+    for (int owner = 2; owner <= 5; ++owner)
+        others << QStringLiteral("TFormReportPortada") << QStringLiteral("TFormReportFormasdePago");
+    QCOMPARE(office.pageLog.mid(kBuilding12Sections.size()), others);
+    QCOMPARE(office.caller.untimedLog().count(QStringLiteral("Aviso del estado financiero")), 5);
+    for (const qint32 owner : {12001, 12005}) {
+        const PdfText pdf = readPdfText(office.document(owner));
+        QCOMPARE(pdf.texts().mid(0, 3), kBuilding12Sections.mid(0, 3));
+    }
+    QCOMPARE(office.caller.estimates,
+             QStringList({QStringLiteral("Tiempo estimado para terminar: 6 segundos..."),
+                          QStringLiteral("Tiempo estimado para terminar: 5 segundos..."),
+                          QStringLiteral("Tiempo estimado para terminar: 3 segundos..."),
+                          QStringLiteral("Tiempo estimado para terminar: 2 segundos...")}));
+}
+
 void TestDocumentRun::estimate()
 {
     QFETCH(qint64, msecsPerOwner);
@@ -1010,6 +1047,7 @@ void TestDocumentRun::slipPerOwnerWithItsOwnFilter()
     });
     DocumentRunOptions options;
     options.workFolder = office.work();
+    options.reuseSharedPages = false; // the probe pages log every owner's sections
     const DocumentRunResult result = run.run(options);
     QCOMPARE(result.documents, 2);
     // One load to check the file, then one form per owner.

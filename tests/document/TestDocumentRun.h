@@ -32,6 +32,7 @@ private slots:
     void runningTwiceOverwrites();
     void estimate_data();
     void estimate();
+    void sharedPagesLaidOutOnce();
     void tableWalkBetweenOwnersLeavesTheDocumentsUnchanged();
     void checkBoxesAreReadWhenTheRunUsesThem_data();
     void checkBoxesAreReadWhenTheRunUsesThem();

@@ -495,7 +495,7 @@ void TestEditorWindow::closingAsksAboutUnsavedChanges()
     QVERIFY(show(editor));
 
     QVERIFY(editor.model().selectName(u"LabelUF"));
-    QCOMPARE(editor.model().nudgeSelected(1, 0), QString());
+    QCOMPARE(editor.model().nudgeSelected(1, 0).error(), QString());
     QCOMPARE(editor.close(), closes);
     QCOMPARE(prompts.questions,
              QStringList{QStringLiteral("La boleta \"Boleta.QR2\" tiene cambios sin guardar. ¿Desea guardarlos antes "
@@ -514,7 +514,7 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     FakeEditorPrompts prompts;
     TemplateEditor editor(prompts);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Editor de boletas - Sin nombre[*]"));
-    QCOMPARE(editor.model().addComponent(templates::ComponentKind::Label, 0, {5, 5}), QString());
+    QCOMPARE(editor.model().addComponent(templates::ComponentKind::Label, 0, {5, 5}).error(), QString());
 
     // Cancelled: nothing written, still unsaved.
     QVERIFY(!editor.save());
@@ -535,7 +535,7 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     QCOMPARE(*back, editor.model().slipTemplate());
 
     // A save that fails says why and keeps the changes.
-    QCOMPARE(editor.model().nudgeSelected(1, 1), QString());
+    QCOMPARE(editor.model().nudgeSelected(1, 1).error(), QString());
     prompts.savePath = dir.filePath(QStringLiteral("no/such/folder/Otra.QR2"));
     QVERIFY(!editor.saveAs());
     QCOMPARE(prompts.messages.size(), 1);
@@ -649,9 +649,9 @@ void TestEditorWindow::screenshots()
 
     editor.setZoom(1.0);
     QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"BarCodeROELA"));
-    QCOMPARE(editor.model().renameSelected(QStringLiteral("BarCodeROLEA")), QString());
+    QCOMPARE(editor.model().renameSelected(QStringLiteral("BarCodeROLEA")).error(), QString());
     QVERIFY(editor.model().selectName(u"MemoMontos1"));
-    QCOMPARE(editor.model().renameSelected(QStringLiteral("memomontos1")), QString());
+    QCOMPARE(editor.model().renameSelected(QStringLiteral("memomontos1")).error(), QString());
     editor.Panels->setCurrentWidget(editor.Contract);
     QCoreApplication::processEvents();
     QVERIFY(editor.grab().save(folder + QStringLiteral("/editor-contract.png")));

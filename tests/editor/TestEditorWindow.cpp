@@ -1,6 +1,7 @@
 #include "TestEditorWindow.h"
 
 #include "FakePrompts.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/TemplateEditor.h"
 #include "app/TemplateEditorCanvas.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -463,6 +465,49 @@ void TestEditorWindow::insertsComponents()
     QVERIFY(!editor.model().slipTemplate().find(u"Label2"));
     QCOMPARE(editor.model().undoText(), QStringLiteral("Eliminar Label2"));
     QCOMPARE(prompts.messages, QStringList());
+    editor.model().setTemplate(editor.model().slipTemplate());
+}
+
+// A refused edit changes nothing and tells why where it was made: on the
+// status bar for the sheet, with a message too for a picture.
+void TestEditorWindow::refusedEditsTellWhyWhereTheyWereMade()
+{
+    QTemporaryDir dir;
+    FakeEditorPrompts prompts;
+    TemplateEditor editor(prompts);
+    QVERIFY(editor.openFile(demoCopy(dir)));
+    QVERIFY(show(editor));
+
+    // An arrow step that applies says nothing.
+    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
+    QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("LabelUF"));
+    editor.Canvas->setFocus();
+    QTest::keyClick(editor.Canvas, Qt::Key_Right);
+    QCOMPARE(component(editor, u"LabelUF").box.left, 157.1);
+    QCOMPARE(editor.statusBar()->currentMessage(), QString());
+
+    // Growing past the largest size a template holds.
+    templates::Box widest = component(editor, u"LabelUF").box;
+    widest.width = 2000;
+    QCOMPARE(editor.model().setSelectedBox(widest).error(), QString());
+    QTest::keyClick(editor.Canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(component(editor, u"LabelUF").box, widest);
+    QCOMPARE(editor.statusBar()->currentMessage(),
+             QStringLiteral("El componente \"LabelUF\" de la banda 1 (título): el tamaño (2000.1 mm × 4 mm) no está "
+                            "entre 0 y 2000 mm"));
+
+    // A picture that is neither PNG nor JPEG.
+    const QString notAPicture = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(writeFile(notAPicture, "GIF89a"));
+    prompts.imagePath = notAPicture;
+    const std::size_t count = editor.model().slipTemplate().bands[0].components.size();
+    editor.model().selectBand(0);
+    editor.ActionInsertImage->trigger();
+    QCOMPARE(editor.model().slipTemplate().bands[0].components.size(), count);
+    const QString reason =
+        QStringLiteral("el componente %1 (imagen) de la banda 1 (título): la imagen no es PNG ni JPEG").arg(count + 1);
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("No se pudo agregar la imagen: ") + reason + u'.'});
+    QCOMPARE(editor.statusBar()->currentMessage(), u'E' + reason.mid(1));
     editor.model().setTemplate(editor.model().slipTemplate());
 }
 

@@ -229,9 +229,9 @@ QString tablesFolder()
         text.replace(QStringLiteral("{{SETTLEMENT}}"), QStringLiteral("Mayo 2024"));
         text.replace(QStringLiteral("{{TEMPLATE}}"), QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"));
         const QString out = QStringLiteral(IRVALTA_BINARY_DIR "/bench-data/run-office-%1").arg(g_units);
-        const QString error = makedb::buildFromText(text, out);
-        if (!error.isEmpty())
-            qFatal("%s", qPrintable(error));
+        const Status built = makedb::buildFromText(text, out);
+        if (!built)
+            qFatal("%s", qPrintable(built.error()));
         return out;
     }();
     return folder;

@@ -228,7 +228,7 @@ void TemplateEditor::buildActions()
     connect(ActionClose, &QAction::triggered, this, &QWidget::close);
     connect(ActionUndo, &QAction::triggered, &m_model, &templates::TemplateEditModel::undo);
     connect(ActionRedo, &QAction::triggered, &m_model, &templates::TemplateEditModel::redo);
-    connect(ActionDelete, &QAction::triggered, this, [this] { showRefusal(m_model.removeSelected()); });
+    connect(ActionDelete, &QAction::triggered, this, [this] { showOutcome(m_model.removeSelected()); });
     connect(ActionInsertLabel, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Label); });
     connect(ActionInsertMemo, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Memo); });
     connect(ActionInsertField, &QAction::triggered, this, [this] { insert(templates::ComponentKind::DataField); });
@@ -236,7 +236,7 @@ void TemplateEditor::buildActions()
     connect(ActionInsertLine, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Line); });
     connect(ActionInsertImage, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Image); });
     connect(ActionRemoveBand, &QAction::triggered, this,
-            [this] { showRefusal(m_model.removeBand(m_model.currentBand())); });
+            [this] { showOutcome(m_model.removeBand(m_model.currentBand())); });
     connect(ActionZoomIn, &QAction::triggered, this, [this] { zoomStep(1); });
     connect(ActionZoomOut, &QAction::triggered, this, [this] { zoomStep(-1); });
     connect(ActionZoomReset, &QAction::triggered, this, [this] { setZoom(1.0); });
@@ -272,7 +272,7 @@ void TemplateEditor::buildMenus()
         text[0] = text[0].toUpper();
         QAction *a = m_addBandMenu->addAction(text);
         a->setData(int(kind));
-        connect(a, &QAction::triggered, this, [this, kind] { showRefusal(m_model.addBand(kind, 20)); });
+        connect(a, &QAction::triggered, this, [this, kind] { showOutcome(m_model.addBand(kind, 20)); });
     }
     bands->addAction(ActionRemoveBand);
 
@@ -391,6 +391,12 @@ void TemplateEditor::showRefusal(const QString &reason)
     statusBar()->showMessage(text, 8000);
 }
 
+void TemplateEditor::showOutcome(const Status &edit)
+{
+    if (!edit)
+        showRefusal(edit.error());
+}
+
 void TemplateEditor::setZoom(double zoom)
 {
     Canvas->setZoom(zoom);
@@ -449,10 +455,10 @@ void TemplateEditor::insertAt(templates::ComponentKind kind, int band, QPointF a
         if (image.isEmpty())
             return;
     }
-    const QString reason = m_model.addComponent(kind, band, at, image);
-    if (!reason.isEmpty() && kind == templates::ComponentKind::Image)
-        m_prompts.message(this, QStringLiteral("No se pudo agregar la imagen: ") + reason + u'.');
-    showRefusal(reason);
+    const Status added = m_model.addComponent(kind, band, at, image);
+    if (!added && kind == templates::ComponentKind::Image)
+        m_prompts.message(this, QStringLiteral("No se pudo agregar la imagen: ") + added.error() + u'.');
+    showOutcome(added);
     Canvas->setFocus();
 }
 

@@ -134,6 +134,8 @@ private:
     void updateActions();
     void zoomStep(int steps);
     void showRefusal(const QString &reason);
+    // The reason of an edit the model refused; nothing when it applied.
+    void showOutcome(const Status &edit);
     QByteArray chooseImageData();
 
     TemplateEditorPrompts &m_prompts;

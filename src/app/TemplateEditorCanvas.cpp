@@ -124,10 +124,10 @@ void TemplateEditorCanvas::refreshBandPages()
     m_pagesRevision = m_model.revision();
 }
 
-void TemplateEditorCanvas::report(const QString &reason)
+void TemplateEditorCanvas::report(const Status &edit)
 {
-    if (!reason.isEmpty())
-        emit editRefused(reason);
+    if (!edit)
+        emit editRefused(edit.error());
 }
 
 // ---- painting ----

@@ -67,7 +67,8 @@ private:
     std::optional<templates::DragHandle> handleAt(QPointF widget) const;
     int bandEdgeAt(QPointF widget) const;
     void updateCursor(QPointF widget);
-    void report(const QString &reason);
+    // Passes a refused edit's reason on to the window.
+    void report(const Status &edit);
     void paintBand(class QPainter &painter, int band);
 
     templates::TemplateEditModel &m_model;

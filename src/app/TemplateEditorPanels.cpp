@@ -457,16 +457,16 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     connect(SpinBandHeight, &QDoubleSpinBox::valueChanged, this, [this](double height) {
         if (m_refreshing)
             return;
-        showError(m_model.setBandHeight(m_model.currentBand(), height, QStringLiteral("bandHeight")));
+        showOutcome(m_model.setBandHeight(m_model.currentBand(), height, QStringLiteral("bandHeight")));
     });
     connect(CheckBandTransparent, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_refreshing)
-            showError(m_model.setBandBackground(m_model.currentBand(), on ? QColor() : QColor(Qt::white)));
+            showOutcome(m_model.setBandBackground(m_model.currentBand(), on ? QColor() : QColor(Qt::white)));
     });
 
     connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplatePropertyPanel::refresh);
     connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, [this] {
-        showError(QString());
+        showOutcome(Status()); // a new selection starts without a refusal
         refresh();
     });
     refresh();
@@ -477,11 +477,11 @@ QString TemplatePropertyPanel::shownError() const
     return ErrorText->isHidden() ? QString() : ErrorText->text();
 }
 
-void TemplatePropertyPanel::showError(const QString &reason)
+void TemplatePropertyPanel::showOutcome(const Status &edit)
 {
-    ErrorText->setText(reason.isEmpty() ? QString() : QStringLiteral("No se aplicó el cambio: ") + reason + u'.');
-    ErrorText->setHidden(reason.isEmpty());
-    if (!reason.isEmpty())
+    ErrorText->setText(edit ? QString() : QStringLiteral("No se aplicó el cambio: ") + edit.error() + u'.');
+    ErrorText->setHidden(edit.ok());
+    if (!edit)
         refresh(); // back to the model's values
 }
 
@@ -509,7 +509,7 @@ void TemplatePropertyPanel::change(const QString &what, const std::function<void
         return;
     Component changed = *c;
     edit(changed);
-    showError(m_model.replaceSelected(changed, what + who(*c), mergeKey));
+    showOutcome(m_model.replaceSelected(changed, what + who(*c), mergeKey));
 }
 
 void TemplatePropertyPanel::changeStyle(const QString &what, const std::function<void(TextStyle &)> &edit,
@@ -531,7 +531,7 @@ void TemplatePropertyPanel::applyName()
     const QString name = EditName->text();
     if (name == m_model.selectedComponent()->name)
         return;
-    showError(m_model.renameSelected(name));
+    showOutcome(m_model.renameSelected(name));
     NameHint->setText(nameHint(EditName->text()));
     NameHint->setVisible(!NameHint->text().isEmpty());
 }
@@ -545,7 +545,7 @@ void TemplatePropertyPanel::applyBox()
     const bool moves = box.left != now.left || box.top != now.top;
     const QString what = (moves ? QStringLiteral("Mover ") : QStringLiteral("Cambiar tamaño de "))
         + who(*m_model.selectedComponent());
-    showError(m_model.setSelectedBox(box, what, moves ? QStringLiteral("panelMove") : QStringLiteral("panelSize")));
+    showOutcome(m_model.setSelectedBox(box, what, moves ? QStringLiteral("panelMove") : QStringLiteral("panelSize")));
 }
 
 void TemplatePropertyPanel::chooseColorFor(QToolButton *button)
@@ -568,7 +568,7 @@ void TemplatePropertyPanel::chooseColorFor(QToolButton *button)
                 l->pen.color = color;
         });
     else if (button == ButtonBandBackground)
-        showError(m_model.setBandBackground(m_model.currentBand(), color));
+        showOutcome(m_model.setBandBackground(m_model.currentBand(), color));
     else if (button == ButtonFill)
         change(QStringLiteral("Cambiar el relleno de "), [&](Component &c) {
             if (auto *r = std::get_if<templates::Rectangle>(&c.content))

@@ -77,7 +77,9 @@ public:
 
 private:
     void refresh();
-    void showError(const QString &reason);
+    // Shows why the model refused an edit and goes back to the model's
+    // values; hides the reason when the edit applied.
+    void showOutcome(const Status &edit);
     // Applies `change` to a copy of the chosen component as one edit.
     void change(const QString &what, const std::function<void(templates::Component &)> &change,
                 const QString &mergeKey = QString());

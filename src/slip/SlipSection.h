@@ -32,7 +32,7 @@ class SlipSection : public report::Section {
 public:
     using BandHook = std::function<void(SlipSection &section, report::Band &band, report::BandPrint &control)>;
 
-    // Precondition: slipTemplate.check() is empty (as after loading).
+    // Precondition: slipTemplate.check() passes (as after loading).
     explicit SlipSection(const templates::SlipTemplate &slipTemplate, const QString &name = QStringLiteral("Boleta"));
 
     // The element of the component named `name`, without regard to case;

@@ -62,88 +62,91 @@ bool isPngOrJpeg(const QByteArray &data)
     return data.startsWith("\x89PNG\r\n\x1a\n") || data.startsWith("\xff\xd8\xff");
 }
 
-QString checkFont(const Font &f)
+Status checkFont(const Font &f)
 {
     if (f.family.trimmed().isEmpty())
-        return QStringLiteral("la fuente no tiene nombre");
+        return Failure{QStringLiteral("la fuente no tiene nombre")};
     if (!inRange(f.pointSize, kMinPointSize, kMaxPointSize))
-        return QStringLiteral("el tamaño de la fuente (%1) no está entre %2 y %3 puntos")
-            .arg(f.pointSize)
-            .arg(kMinPointSize)
-            .arg(kMaxPointSize);
+        return Failure{QStringLiteral("el tamaño de la fuente (%1) no está entre %2 y %3 puntos")
+                           .arg(f.pointSize)
+                           .arg(kMinPointSize)
+                           .arg(kMaxPointSize)};
     if (f.charset < 0 || f.charset > 255)
-        return QStringLiteral("el juego de caracteres %1 no está entre 0 y 255").arg(f.charset);
+        return Failure{QStringLiteral("el juego de caracteres %1 no está entre 0 y 255").arg(f.charset)};
     if (!f.color.isValid())
-        return QStringLiteral("la fuente no tiene color");
+        return Failure{QStringLiteral("la fuente no tiene color")};
     return {};
 }
 
-QString checkPen(const Pen &p)
+Status checkPen(const Pen &p)
 {
     if (!inRange(p.width, 0, kMaxPenWidth))
-        return QStringLiteral("el grosor del trazo (%1) no está entre 0 y %2 mm").arg(p.width).arg(kMaxPenWidth);
+        return Failure{
+            QStringLiteral("el grosor del trazo (%1) no está entre 0 y %2 mm").arg(p.width).arg(kMaxPenWidth)};
     if (!p.color.isValid())
-        return QStringLiteral("el trazo no tiene color");
+        return Failure{QStringLiteral("el trazo no tiene color")};
     return {};
 }
 
 // The component on its own: box and content.
-QString checkComponent(const Component &c, bool hasDataset)
+Status checkComponent(const Component &c, bool hasDataset)
 {
     const Box &b = c.box;
     if (!inRange(b.left, 0, kMaxLength) || !inRange(b.top, 0, kMaxLength))
-        return QStringLiteral("la posición (%1, %2) no está entre 0 y %3")
-            .arg(lengthText(b.left), lengthText(b.top), lengthText(kMaxLength));
+        return Failure{QStringLiteral("la posición (%1, %2) no está entre 0 y %3")
+                           .arg(lengthText(b.left), lengthText(b.top), lengthText(kMaxLength))};
     if (!inRange(b.width, 0, kMaxLength) || !inRange(b.height, 0, kMaxLength))
-        return QStringLiteral("el tamaño (%1 × %2) no está entre 0 y %3")
-            .arg(lengthText(b.width), lengthText(b.height), lengthText(kMaxLength));
+        return Failure{QStringLiteral("el tamaño (%1 × %2) no está entre 0 y %3")
+                           .arg(lengthText(b.width), lengthText(b.height), lengthText(kMaxLength))};
 
     const bool needsName = c.kind() == ComponentKind::Label || c.kind() == ComponentKind::Memo
         || c.kind() == ComponentKind::DataField;
     if (c.name.isEmpty() && needsName)
-        return QStringLiteral("no tiene nombre (las etiquetas, los memos y los campos de datos lo necesitan)");
+        return Failure{QStringLiteral("no tiene nombre (las etiquetas, los memos y los campos de datos lo necesitan)")};
     if (!c.name.isEmpty() && !isIdentifier(c.name))
-        return QStringLiteral("el nombre %1 no es válido: empieza con una letra o \"_\" y sigue con "
-                              "letras sin acentos, dígitos o \"_\", sin espacios")
-            .arg(quoted(c.name));
+        return Failure{QStringLiteral("el nombre %1 no es válido: empieza con una letra o \"_\" y sigue con "
+                                      "letras sin acentos, dígitos o \"_\", sin espacios")
+                           .arg(quoted(c.name))};
 
     if (const TextStyle *style = c.textStyle())
-        if (const QString e = checkFont(style->font); !e.isEmpty())
-            return e;
+        if (Status font = checkFont(style->font); !font)
+            return font;
 
     if (const auto *field = std::get_if<DataField>(&c.content)) {
         if (field->field.trimmed().isEmpty())
-            return QStringLiteral("no dice qué campo muestra");
+            return Failure{QStringLiteral("no dice qué campo muestra")};
         if (!field->mask.isEmpty() && !pictureMasks().contains(field->mask))
-            return QStringLiteral("la máscara %1 no es una de las admitidas (%2)")
-                .arg(quoted(field->mask), pictureMasks().join(QStringLiteral(", ")));
+            return Failure{QStringLiteral("la máscara %1 no es una de las admitidas (%2)")
+                               .arg(quoted(field->mask), pictureMasks().join(QStringLiteral(", ")))};
         if (!hasDataset)
-            return QStringLiteral("muestra el campo %1 pero la boleta no tiene tabla de datos")
-                .arg(quoted(field->field));
+            return Failure{
+                QStringLiteral("muestra el campo %1 pero la boleta no tiene tabla de datos").arg(quoted(field->field))};
     } else if (const auto *rect = std::get_if<Rectangle>(&c.content)) {
         return checkPen(rect->pen);
     } else if (const auto *line = std::get_if<Line>(&c.content)) {
         return checkPen(line->pen);
     } else if (const auto *image = std::get_if<Image>(&c.content)) {
         if (!isPngOrJpeg(image->data))
-            return QStringLiteral("la imagen no es PNG ni JPEG");
+            return Failure{QStringLiteral("la imagen no es PNG ni JPEG")};
     }
     return {};
 }
 
-QString checkPage(const Page &p)
+Status checkPage(const Page &p)
 {
     if (!inRange(p.paperWidth, kMinPaper, kMaxLength) || !inRange(p.paperHeight, kMinPaper, kMaxLength))
-        return QStringLiteral("la hoja (%1 × %2) no está entre %3 y %4 de lado")
-            .arg(lengthText(p.paperWidth), lengthText(p.paperHeight), lengthText(kMinPaper), lengthText(kMaxLength));
+        return Failure{QStringLiteral("la hoja (%1 × %2) no está entre %3 y %4 de lado")
+                           .arg(lengthText(p.paperWidth), lengthText(p.paperHeight), lengthText(kMinPaper),
+                                lengthText(kMaxLength))};
     if (p.paper == PaperSize::A4 && (p.paperWidth != 210 || p.paperHeight != 297))
-        return QStringLiteral("la hoja A4 mide 210 × 297 mm, no %1 × %2")
-            .arg(lengthText(p.paperWidth), lengthText(p.paperHeight));
+        return Failure{QStringLiteral("la hoja A4 mide 210 × 297 mm, no %1 × %2")
+                           .arg(lengthText(p.paperWidth), lengthText(p.paperHeight))};
     for (const double m : {p.marginLeft, p.marginTop, p.marginRight, p.marginBottom})
         if (!inRange(m, 0, kMaxLength))
-            return QStringLiteral("el margen de %1 no está entre 0 y %2").arg(lengthText(m), lengthText(kMaxLength));
+            return Failure{
+                QStringLiteral("el margen de %1 no está entre 0 y %2").arg(lengthText(m), lengthText(kMaxLength))};
     if (p.printableWidth() <= 0 || p.printableHeight() <= 0)
-        return QStringLiteral("los márgenes no dejan lugar para imprimir en la hoja");
+        return Failure{QStringLiteral("los márgenes no dejan lugar para imprimir en la hoja")};
     return {};
 }
 
@@ -218,42 +221,42 @@ double Page::height() const
     return orientation == Orientation::Portrait ? paperHeight : paperWidth;
 }
 
-QString SlipTemplate::check() const
+Status SlipTemplate::check() const
 {
-    if (const QString e = checkPage(page); !e.isEmpty())
-        return QStringLiteral("la página: ") + e;
+    if (const Status pageSound = checkPage(page); !pageSound)
+        return Failure{QStringLiteral("la página: ") + pageSound.error()};
     if (dataset) {
         if (!isIdentifier(dataset->name))
-            return QStringLiteral("la tabla de datos tiene un nombre no válido: ") + quoted(dataset->name);
+            return Failure{QStringLiteral("la tabla de datos tiene un nombre no válido: ") + quoted(dataset->name)};
         if (dataset->table.compare(QString::fromUtf16(kSettlementTable), Qt::CaseInsensitive) != 0)
-            return QStringLiteral("la tabla de datos está sobre %1; solo puede estar sobre %2")
-                .arg(quoted(dataset->table), quoted(QString::fromUtf16(kSettlementTable)));
+            return Failure{QStringLiteral("la tabla de datos está sobre %1; solo puede estar sobre %2")
+                               .arg(quoted(dataset->table), quoted(QString::fromUtf16(kSettlementTable)))};
     }
 
     QHash<QString, QString> seen; // folded name -> who has it
     for (int b = 0; b < int(bands.size()); ++b) {
         const Band &band = bands[b];
         if (b > 0 && int(band.kind) <= int(bands[b - 1].kind))
-            return band.kind == bands[b - 1].kind
-                ? QStringLiteral("hay dos bandas de tipo %1").arg(bandKindName(band.kind))
-                : QStringLiteral("%1 debe ir antes que la banda de tipo %2")
-                      .arg(bandText(*this, b), bandKindName(bands[b - 1].kind));
+            return Failure{band.kind == bands[b - 1].kind
+                               ? QStringLiteral("hay dos bandas de tipo %1").arg(bandKindName(band.kind))
+                               : QStringLiteral("%1 debe ir antes que la banda de tipo %2")
+                                     .arg(bandText(*this, b), bandKindName(bands[b - 1].kind))};
         if (!inRange(band.height, 0, page.printableHeight()) || band.height == 0)
-            return QStringLiteral("%1 mide %2 de alto; debe medir más de 0 y no más que el alto "
-                                  "imprimible de la página (%3)")
-                .arg(bandText(*this, b), lengthText(band.height), lengthText(page.printableHeight()));
+            return Failure{QStringLiteral("%1 mide %2 de alto; debe medir más de 0 y no más que el alto "
+                                          "imprimible de la página (%3)")
+                               .arg(bandText(*this, b), lengthText(band.height), lengthText(page.printableHeight()))};
         for (int i = 0; i < int(band.components.size()); ++i) {
             const Component &c = band.components[i];
             const QString who = componentText(*this, {b, i});
-            if (const QString e = checkComponent(c, dataset.has_value()); !e.isEmpty())
-                return who + QStringLiteral(": ") + e;
+            if (const Status sound = checkComponent(c, dataset.has_value()); !sound)
+                return Failure{who + QStringLiteral(": ") + sound.error()};
             if (c.name.isEmpty())
                 continue;
             const QString key = c.name.toCaseFolded();
             if (const auto it = seen.constFind(key); it != seen.constEnd())
-                return QStringLiteral("el nombre %1 está repetido (%2 y %3); los nombres no distinguen "
-                                      "mayúsculas de minúsculas")
-                    .arg(quoted(c.name), it.value(), who);
+                return Failure{QStringLiteral("el nombre %1 está repetido (%2 y %3); los nombres no distinguen "
+                                              "mayúsculas de minúsculas")
+                                   .arg(quoted(c.name), it.value(), who)};
             seen.insert(key, who);
         }
     }
@@ -301,13 +304,13 @@ bool SlipTemplate::holds(ComponentRef ref) const
 // loading, saving and editing, and no half-applied edit. Copies are cheap:
 // texts and image bytes are shared until written.
 template <typename Edit>
-QString SlipTemplate::apply(Edit edit)
+Status SlipTemplate::apply(Edit edit)
 {
     SlipTemplate copy = *this;
-    if (const QString e = edit(copy); !e.isEmpty())
-        return e;
-    if (const QString e = copy.check(); !e.isEmpty())
-        return e;
+    if (Status edited = edit(copy); !edited)
+        return edited;
+    if (Status sound = copy.check(); !sound)
+        return sound;
     *this = std::move(copy);
     return {};
 }
@@ -317,87 +320,87 @@ const QString kNoComponent = QStringLiteral("no hay tal componente");
 const QString kNoBand = QStringLiteral("no hay tal banda");
 } // namespace
 
-QString SlipTemplate::moveTo(ComponentRef ref, double left, double top)
+Status SlipTemplate::moveTo(ComponentRef ref, double left, double top)
 {
     if (!holds(ref))
-        return kNoComponent;
+        return Failure{kNoComponent};
     return apply([&](SlipTemplate &t) {
         Box &box = t.bands[ref.band].components[ref.index].box;
         box.left = snap(left);
         box.top = snap(top);
-        return QString();
+        return Status();
     });
 }
 
-QString SlipTemplate::resize(ComponentRef ref, double width, double height)
+Status SlipTemplate::resize(ComponentRef ref, double width, double height)
 {
     if (!holds(ref))
-        return kNoComponent;
+        return Failure{kNoComponent};
     return apply([&](SlipTemplate &t) {
         Box &box = t.bands[ref.band].components[ref.index].box;
         box.width = snap(width);
         box.height = snap(height);
-        return QString();
+        return Status();
     });
 }
 
-QString SlipTemplate::rename(ComponentRef ref, const QString &name)
+Status SlipTemplate::rename(ComponentRef ref, const QString &name)
 {
     if (!holds(ref))
-        return kNoComponent;
+        return Failure{kNoComponent};
     return apply([&](SlipTemplate &t) {
         t.bands[ref.band].components[ref.index].name = name;
-        return QString();
+        return Status();
     });
 }
 
-QString SlipTemplate::replace(ComponentRef ref, const Component &component)
+Status SlipTemplate::replace(ComponentRef ref, const Component &component)
 {
     if (!holds(ref))
-        return kNoComponent;
+        return Failure{kNoComponent};
     return apply([&](SlipTemplate &t) {
         t.bands[ref.band].components[ref.index] = component;
-        return QString();
+        return Status();
     });
 }
 
-QString SlipTemplate::add(int band, const Component &component, ComponentRef *added)
+Result<ComponentRef> SlipTemplate::add(int band, const Component &component)
 {
     if (band < 0 || band >= int(bands.size()))
-        return kNoBand;
-    const QString e = apply([&](SlipTemplate &t) {
+        return Failure{kNoBand};
+    Status added = apply([&](SlipTemplate &t) {
         t.bands[band].components.push_back(component);
-        return QString();
+        return Status();
     });
-    if (e.isEmpty() && added)
-        *added = {band, int(bands[band].components.size()) - 1};
-    return e;
+    if (!added)
+        return Failure{added.error()};
+    return ComponentRef{band, int(bands[band].components.size()) - 1};
 }
 
-QString SlipTemplate::remove(ComponentRef ref)
+Status SlipTemplate::remove(ComponentRef ref)
 {
     if (!holds(ref))
-        return kNoComponent;
+        return Failure{kNoComponent};
     auto &list = bands[ref.band].components;
     list.erase(list.begin() + ref.index);
     return {};
 }
 
-QString SlipTemplate::setBandHeight(int band, double height)
+Status SlipTemplate::setBandHeight(int band, double height)
 {
     if (band < 0 || band >= int(bands.size()))
-        return kNoBand;
+        return Failure{kNoBand};
     return apply([&](SlipTemplate &t) {
         t.bands[band].height = snap(height);
-        return QString();
+        return Status();
     });
 }
 
-QString SlipTemplate::addBand(BandKind kind, double height)
+Status SlipTemplate::addBand(BandKind kind, double height)
 {
-    return apply([&](SlipTemplate &t) {
+    return apply([&](SlipTemplate &t) -> Status {
         if (t.bandOf(kind))
-            return QStringLiteral("ya hay una banda de tipo %1").arg(bandKindName(kind));
+            return Failure{QStringLiteral("ya hay una banda de tipo %1").arg(bandKindName(kind))};
         auto at = t.bands.begin();
         while (at != t.bands.end() && int(at->kind) < int(kind))
             ++at;
@@ -405,31 +408,31 @@ QString SlipTemplate::addBand(BandKind kind, double height)
         band.kind = kind;
         band.height = snap(height);
         t.bands.insert(at, band);
-        return QString();
+        return {};
     });
 }
 
-QString SlipTemplate::removeBand(int band)
+Status SlipTemplate::removeBand(int band)
 {
     if (band < 0 || band >= int(bands.size()))
-        return kNoBand;
+        return Failure{kNoBand};
     bands.erase(bands.begin() + band);
     return {};
 }
 
-QString SlipTemplate::setPage(const Page &newPage)
+Status SlipTemplate::setPage(const Page &newPage)
 {
     return apply([&](SlipTemplate &t) {
         t.page = newPage;
-        return QString();
+        return Status();
     });
 }
 
-QString SlipTemplate::setDataset(const std::optional<Dataset> &newDataset)
+Status SlipTemplate::setDataset(const std::optional<Dataset> &newDataset)
 {
     return apply([&](SlipTemplate &t) {
         t.dataset = newDataset;
-        return QString();
+        return Status();
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
@@ -185,10 +187,10 @@ struct SlipTemplate {
 
     bool operator==(const SlipTemplate &) const = default;
 
-    // The first rule the template breaks, as a Spanish reason naming the band
-    // and component ("el componente \"X\" de la banda 2 (detalle): ..."),
-    // empty when it is sound. Loading and saving refuse what this refuses.
-    QString check() const;
+    // Fails with the first rule the template breaks, as a Spanish reason
+    // naming the band and component ("el componente \"X\" de la banda 2
+    // (detalle): ..."). Loading and saving refuse what this refuses.
+    Status check() const;
 
     // Look-up by name without regard to case; nothing for an empty or
     // unknown name.
@@ -198,28 +200,27 @@ struct SlipTemplate {
     // The band of the kind, if the template has one.
     std::optional<int> bandOf(BandKind kind) const;
 
-    // Edits for the editor. Each one either applies whole and returns an
-    // empty text, or returns the Spanish reason and leaves the template as
-    // it was (a sound template thus stays sound). A reference that does not
-    // name a component is refused. moveTo, resize and setBandHeight keep
-    // lengths to 0.01 mm.
-    QString moveTo(ComponentRef ref, double left, double top);
-    QString resize(ComponentRef ref, double width, double height);
-    QString rename(ComponentRef ref, const QString &name);
+    // Edits for the editor. Each one either applies whole, or fails with the
+    // Spanish reason and leaves the template as it was (a sound template
+    // thus stays sound). A reference that does not name a component is
+    // refused. moveTo, resize and setBandHeight keep lengths to 0.01 mm.
+    Status moveTo(ComponentRef ref, double left, double top);
+    Status resize(ComponentRef ref, double width, double height);
+    Status rename(ComponentRef ref, const QString &name);
     // Sets every property at once (name, box and content).
-    QString replace(ComponentRef ref, const Component &component);
-    // Appends to the band, drawn over what is there; `added` receives where.
-    QString add(int band, const Component &component, ComponentRef *added = nullptr);
-    QString remove(ComponentRef ref);
-    QString setBandHeight(int band, double height);
-    QString addBand(BandKind kind, double height);
-    QString removeBand(int band);
-    QString setPage(const Page &page);
-    QString setDataset(const std::optional<Dataset> &dataset);
+    Status replace(ComponentRef ref, const Component &component);
+    // Appends to the band, drawn over what is there; gives where it went.
+    Result<ComponentRef> add(int band, const Component &component);
+    Status remove(ComponentRef ref);
+    Status setBandHeight(int band, double height);
+    Status addBand(BandKind kind, double height);
+    Status removeBand(int band);
+    Status setPage(const Page &page);
+    Status setDataset(const std::optional<Dataset> &dataset);
 
 private:
     template <typename Edit>
-    QString apply(Edit edit);
+    Status apply(Edit edit);
     bool holds(ComponentRef ref) const;
 };
 

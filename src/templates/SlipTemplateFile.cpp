@@ -703,8 +703,8 @@ Result<SlipTemplate> parseTemplate(const QByteArray &bytes)
         for (int i = 0; i < bands.size(); ++i)
             t.bands.push_back(readBand(bands[i], i));
         r.done();
-        if (const QString problem = t.check(); !problem.isEmpty())
-            r.fail(problem);
+        if (const Status sound = t.check(); !sound)
+            r.fail(sound.error());
         return t;
     } catch (const Refusal &refusal) {
         return Failure{refusal.reason};
@@ -774,8 +774,8 @@ QByteArray serializeTemplate(const SlipTemplate &t)
 
 Status saveTemplate(const SlipTemplate &t, const QString &path)
 {
-    if (const QString problem = t.check(); !problem.isEmpty())
-        return Failure{QStringLiteral("No se guardó la boleta en %1: %2.").arg(nativePath(path), problem)};
+    if (const Status sound = t.check(); !sound)
+        return Failure{QStringLiteral("No se guardó la boleta en %1: %2.").arg(nativePath(path), sound.error())};
     if (const Status written = textfile::writeWhole(path, serializeTemplate(t)); !written)
         return Failure{QStringLiteral("No se pudo guardar el archivo %1 (%2).").arg(nativePath(path), written.error())};
     return {};

@@ -24,7 +24,7 @@ Result<SlipTemplate> loadTemplate(const QString &path);
 // the message above, without the file.
 Result<SlipTemplate> parseTemplate(const QByteArray &bytes);
 
-// The document of a sound template (check() empty); parseTemplate gives the
+// The document of a sound template (check() passes); parseTemplate gives the
 // same template back. Properties left at their defaults are not written.
 QByteArray serializeTemplate(const SlipTemplate &slipTemplate);
 

@@ -21,6 +21,17 @@ QString who(const Component &c)
     return c.name.isEmpty() ? componentKindName(c.kind()) : c.name;
 }
 
+// The refusals of an edit that has nothing to work on.
+Failure noSelection()
+{
+    return Failure{QStringLiteral("no hay un componente elegido")};
+}
+
+Failure noBand()
+{
+    return Failure{QStringLiteral("no hay tal banda")};
+}
+
 } // namespace
 
 TemplateEditModel::TemplateEditModel(QObject *parent) : QObject(parent)
@@ -110,55 +121,55 @@ QString TemplateEditModel::selectedName() const
 
 // ---- edits ----
 
-QString TemplateEditModel::moveSelectedTo(double left, double top)
+Status TemplateEditModel::moveSelectedTo(double left, double top)
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     Box box = c->box;
     box.left = left;
     box.top = top;
     return setSelectedBox(box, QStringLiteral("Mover ") + who(*c));
 }
 
-QString TemplateEditModel::nudgeSelected(double dx, double dy)
+Status TemplateEditModel::nudgeSelected(double dx, double dy)
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     Box box = c->box;
     box.left = std::max(0.0, hundredths(box.left + dx));
     box.top = std::max(0.0, hundredths(box.top + dy));
     return setSelectedBox(box, QStringLiteral("Mover ") + who(*c), QStringLiteral("nudge"));
 }
 
-QString TemplateEditModel::growSelected(double dWidth, double dHeight)
+Status TemplateEditModel::growSelected(double dWidth, double dHeight)
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     Box box = c->box;
     box.width = std::max(0.0, hundredths(box.width + dWidth));
     box.height = std::max(0.0, hundredths(box.height + dHeight));
     return setSelectedBox(box, QStringLiteral("Cambiar tamaño de ") + who(*c), QStringLiteral("grow"));
 }
 
-QString TemplateEditModel::setSelectedBox(const Box &box, const QString &description, const QString &mergeKey)
+Status TemplateEditModel::setSelectedBox(const Box &box, const QString &description, const QString &mergeKey)
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     if (box == c->box)
         return {};
     const bool moves = box.left != c->box.left || box.top != c->box.top;
     const bool sizes = box.width != c->box.width || box.height != c->box.height;
     SlipTemplate edited = m_template;
     if (moves)
-        if (const QString e = edited.moveTo(*m_selection, box.left, box.top); !e.isEmpty())
-            return e;
+        if (Status moved = edited.moveTo(*m_selection, box.left, box.top); !moved)
+            return moved;
     if (sizes)
-        if (const QString e = edited.resize(*m_selection, box.width, box.height); !e.isEmpty())
-            return e;
+        if (Status resized = edited.resize(*m_selection, box.width, box.height); !resized)
+            return resized;
     QString text = description;
     if (text.isEmpty())
         text = (sizes ? QStringLiteral("Cambiar tamaño de ") : QStringLiteral("Mover ")) + who(*c);
@@ -166,13 +177,13 @@ QString TemplateEditModel::setSelectedBox(const Box &box, const QString &descrip
     return {};
 }
 
-QString TemplateEditModel::moveSelectedToBand(int band, double left, double top)
+Status TemplateEditModel::moveSelectedToBand(int band, double left, double top)
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     if (band < 0 || band >= int(m_template.bands.size()))
-        return QStringLiteral("no hay tal banda");
+        return noBand();
     if (band == m_selection->band) {
         Box box = c->box;
         box.left = left;
@@ -183,57 +194,57 @@ QString TemplateEditModel::moveSelectedToBand(int band, double left, double top)
     moved.box.left = left;
     moved.box.top = top;
     SlipTemplate edited = m_template;
-    if (const QString e = edited.remove(*m_selection); !e.isEmpty())
-        return e;
-    ComponentRef added;
-    if (const QString e = edited.add(band, moved, &added); !e.isEmpty())
-        return e;
-    if (const QString e = edited.moveTo(added, left, top); !e.isEmpty())
-        return e;
-    commit(edited, added, band, QStringLiteral("Mover ") + who(moved), QString());
+    if (Status removed = edited.remove(*m_selection); !removed)
+        return removed;
+    const Result<ComponentRef> added = edited.add(band, moved);
+    if (!added)
+        return Failure{added.error()};
+    if (Status placed = edited.moveTo(*added, left, top); !placed)
+        return placed;
+    commit(edited, *added, band, QStringLiteral("Mover ") + who(moved), QString());
     return {};
 }
 
-QString TemplateEditModel::renameSelected(const QString &name)
+Status TemplateEditModel::renameSelected(const QString &name)
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     if (name == c->name)
         return {};
     const QString before = who(*c);
     SlipTemplate edited = m_template;
-    if (const QString e = edited.rename(*m_selection, name); !e.isEmpty())
-        return e;
+    if (Status renamed = edited.rename(*m_selection, name); !renamed)
+        return renamed;
     commit(edited, m_selection, m_band, QStringLiteral("Cambiar el nombre de ") + before, QString());
     return {};
 }
 
-QString TemplateEditModel::replaceSelected(const Component &component, const QString &description,
-                                           const QString &mergeKey)
+Status TemplateEditModel::replaceSelected(const Component &component, const QString &description,
+                                          const QString &mergeKey)
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     if (component == *c)
         return {};
     SlipTemplate edited = m_template;
-    if (const QString e = edited.replace(*m_selection, component); !e.isEmpty())
-        return e;
+    if (Status replaced = edited.replace(*m_selection, component); !replaced)
+        return replaced;
     commit(edited, m_selection, m_band, description.isEmpty() ? QStringLiteral("Cambiar ") + who(*c) : description,
            mergeKey);
     return {};
 }
 
-QString TemplateEditModel::removeSelected()
+Status TemplateEditModel::removeSelected()
 {
     const Component *c = selectedComponent();
     if (!c)
-        return QStringLiteral("no hay un componente elegido");
+        return noSelection();
     const QString text = QStringLiteral("Eliminar ") + who(*c);
     SlipTemplate edited = m_template;
-    if (const QString e = edited.remove(*m_selection); !e.isEmpty())
-        return e;
+    if (Status removed = edited.remove(*m_selection); !removed)
+        return removed;
     commit(edited, std::nullopt, m_band, text, QString());
     return {};
 }
@@ -309,71 +320,71 @@ Component TemplateEditModel::newComponent(ComponentKind kind, QPointF at, const 
     return c;
 }
 
-QString TemplateEditModel::addComponent(ComponentKind kind, int band, QPointF at, const QByteArray &imageData)
+Status TemplateEditModel::addComponent(ComponentKind kind, int band, QPointF at, const QByteArray &imageData)
 {
     if (m_template.bands.empty())
-        return messages::slipHasNoBands();
+        return Failure{messages::slipHasNoBands()};
     if (band < 0 || band >= int(m_template.bands.size()))
-        return QStringLiteral("elija primero la banda");
+        return Failure{QStringLiteral("elija primero la banda")};
     const Component c = newComponent(kind, at, imageData);
     SlipTemplate edited = m_template;
     if (kind == ComponentKind::DataField && !edited.dataset)
-        if (const QString e = edited.setDataset(Dataset()); !e.isEmpty())
-            return e;
-    ComponentRef added;
-    if (const QString e = edited.add(band, c, &added); !e.isEmpty())
-        return e;
-    commit(edited, added, band, QStringLiteral("Agregar ") + who(c), QString());
+        if (Status given = edited.setDataset(Dataset()); !given)
+            return given;
+    const Result<ComponentRef> added = edited.add(band, c);
+    if (!added)
+        return Failure{added.error()};
+    commit(edited, *added, band, QStringLiteral("Agregar ") + who(c), QString());
     return {};
 }
 
-QString TemplateEditModel::setBandHeight(int band, double height, const QString &mergeKey)
+Status TemplateEditModel::setBandHeight(int band, double height, const QString &mergeKey)
 {
     if (band < 0 || band >= int(m_template.bands.size()))
-        return QStringLiteral("no hay tal banda");
+        return noBand();
     if (hundredths(height) == m_template.bands[band].height)
         return {};
     SlipTemplate edited = m_template;
-    if (const QString e = edited.setBandHeight(band, height); !e.isEmpty())
-        return e;
+    if (Status set = edited.setBandHeight(band, height); !set)
+        return set;
     commit(edited, m_selection, m_band,
            QStringLiteral("Cambiar el alto de la banda %1").arg(bandKindName(m_template.bands[band].kind)), mergeKey);
     return {};
 }
 
-QString TemplateEditModel::setBandBackground(int band, const QColor &color)
+Status TemplateEditModel::setBandBackground(int band, const QColor &color)
 {
     if (band < 0 || band >= int(m_template.bands.size()))
-        return QStringLiteral("no hay tal banda");
+        return noBand();
     if (m_template.bands[band].background == color)
         return {};
     SlipTemplate edited = m_template;
     edited.bands[band].background = color;
-    if (const QString e = edited.check(); !e.isEmpty())
-        return e;
+    if (Status sound = edited.check(); !sound)
+        return sound;
     commit(edited, m_selection, m_band,
            QStringLiteral("Cambiar el fondo de la banda %1").arg(bandKindName(m_template.bands[band].kind)), QString());
     return {};
 }
 
-QString TemplateEditModel::addBand(BandKind kind, double height)
+Status TemplateEditModel::addBand(BandKind kind, double height)
 {
     SlipTemplate edited = m_template;
-    if (const QString e = edited.addBand(kind, height); !e.isEmpty())
-        return e;
+    if (Status added = edited.addBand(kind, height); !added)
+        return added;
     commit(edited, std::nullopt, edited.bandOf(kind).value_or(-1),
            QStringLiteral("Agregar la banda %1").arg(bandKindName(kind)), QString());
     return {};
 }
 
-QString TemplateEditModel::removeBand(int band)
+Status TemplateEditModel::removeBand(int band)
 {
     if (band < 0 || band >= int(m_template.bands.size()))
-        return QStringLiteral("no hay tal banda");
+        return noBand();
     const QString text = QStringLiteral("Quitar la banda %1").arg(bandKindName(m_template.bands[band].kind));
     SlipTemplate edited = m_template;
-    if (const QString e = edited.removeBand(band); !e.isEmpty())
-        return e;
+    if (Status removed = edited.removeBand(band); !removed)
+        return removed;
     commit(edited, std::nullopt, -1, text, QString());
     return {};
 }

@@ -27,7 +27,7 @@ enum class DragHandle { Move, Left, Top, Right, Bottom, TopLeft, TopRight, Botto
 //
 // Every edit goes through SlipTemplate's own edits, so the template stays
 // one that loads and saves: an edit either applies whole, as one undo step,
-// or returns the Spanish reason and changes nothing.
+// or fails with the Spanish reason and changes nothing.
 //
 // Units: millimetres. "Band" coordinates are from the band's top-left
 // corner (as the file keeps them); "page" coordinates from the sheet's
@@ -71,18 +71,17 @@ public:
     // Edits of the selected component. `mergeKey`: consecutive edits with
     // the same non-empty key on the same selection make one undo step (the
     // arrow keys, the steps of a spin box).
-    QString moveSelectedTo(double left, double top);
-    QString nudgeSelected(double dx, double dy);         // move; 0 is the floor
-    QString growSelected(double dWidth, double dHeight); // resize; 0 is the floor
-    QString setSelectedBox(const Box &box, const QString &description = QString(), const QString &mergeKey = QString());
+    Status moveSelectedTo(double left, double top);
+    Status nudgeSelected(double dx, double dy);         // move; 0 is the floor
+    Status growSelected(double dWidth, double dHeight); // resize; 0 is the floor
+    Status setSelectedBox(const Box &box, const QString &description = QString(), const QString &mergeKey = QString());
     // Moves it into another band (drawn over what is there) at the place
     // given in that band's coordinates.
-    QString moveSelectedToBand(int band, double left, double top);
-    QString renameSelected(const QString &name);
+    Status moveSelectedToBand(int band, double left, double top);
+    Status renameSelected(const QString &name);
     // Every property at once (what the property panel changes).
-    QString replaceSelected(const Component &component, const QString &description,
-                            const QString &mergeKey = QString());
-    QString removeSelected();
+    Status replaceSelected(const Component &component, const QString &description, const QString &mergeKey = QString());
+    Status removeSelected();
 
     // A new component of `kind` with the editor's defaults and a free name
     // (labels, memos and data fields are named; other kinds are not), its
@@ -90,16 +89,16 @@ public:
     // the PNG or JPEG file's bytes. Adding a data field to a template
     // without dataset gives it the settlement dataset in the same step.
     // The new component is selected.
-    QString addComponent(ComponentKind kind, int band, QPointF at, const QByteArray &imageData = QByteArray());
+    Status addComponent(ComponentKind kind, int band, QPointF at, const QByteArray &imageData = QByteArray());
     Component newComponent(ComponentKind kind, QPointF at, const QByteArray &imageData = QByteArray()) const;
     // A name not used in the template and clear of the contract's names.
     QString freeName(ComponentKind kind) const;
 
-    QString setBandHeight(int band, double height, const QString &mergeKey = QString());
+    Status setBandHeight(int band, double height, const QString &mergeKey = QString());
     // An invalid colour: transparent.
-    QString setBandBackground(int band, const QColor &color);
-    QString addBand(BandKind kind, double height);
-    QString removeBand(int band);
+    Status setBandBackground(int band, const QColor &color);
+    Status addBand(BandKind kind, double height);
+    Status removeBand(int band);
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }

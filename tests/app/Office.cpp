@@ -54,7 +54,7 @@ Office::Office(const QStringList &buildings, const QStringList &settlements, con
         return;
     }
     QDir::setCurrent(m_dir.path());
-    m_error = build(buildings);
+    m_error = build(buildings).error();
 }
 
 Office::~Office()
@@ -67,7 +67,7 @@ QString Office::tablesFolder() const
     return QDir(m_dir.path()).filePath(QStringLiteral("Tablas"));
 }
 
-QString Office::build(const QStringList &buildings)
+irvalta::Status Office::build(const QStringList &buildings)
 {
     QString text = tableText(QStringLiteral("Edificio.DB"),
                              {QStringLiteral("COD I"), QStringLiteral("NOMBRE A40"), QStringLiteral("COL1 A20"),
@@ -84,7 +84,7 @@ QString Office::build(const QStringList &buildings)
     return irvalta::makedb::buildFromText(text, tablesFolder(), QStringLiteral("office"));
 }
 
-QString Office::rewriteBuildings(const QStringList &buildings)
+irvalta::Status Office::rewriteBuildings(const QStringList &buildings)
 {
     const QString edificio = tableText(
         QStringLiteral("Edificio.DB"),

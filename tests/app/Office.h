@@ -24,7 +24,7 @@ public:
     QString folder() const { return m_dir.path(); }
     QString tablesFolder() const;
     // Rewrites Edificio.DB with other rows (the administration program at work).
-    QString rewriteBuildings(const QStringList &buildings);
+    irvalta::Status rewriteBuildings(const QStringList &buildings);
     // A data module on the tables, created and opened.
     std::unique_ptr<irvalta::data::TDM1> openDataModule(QStringList *reported = nullptr) const;
 
@@ -34,7 +34,7 @@ public:
     static QStringList sampleSlipRows();
 
 private:
-    QString build(const QStringList &buildings);
+    irvalta::Status build(const QStringList &buildings);
 
     QTemporaryDir m_dir;
     QString m_previousFolder;

@@ -92,7 +92,7 @@ void TestBoletas::newBuildingGetsItsRowAtTheNextShow()
     d.dialog->show();
     QStringList buildings = Office::sampleBuildings();
     buildings.append(QStringLiteral("| 9 | Nuevo | | | | | |"));
-    QCOMPARE(d.office.rewriteBuildings(buildings), QString());
+    QCOMPARE(d.office.rewriteBuildings(buildings).error(), QString());
     d.reopen();
     QCOMPARE(d.dialog->rowCodes(), (QList<int>{1, 2, 5, 6, 7, 9}));
     QCOMPARE(d.dialog->DBGrid1->item(5, 0)->text(), QStringLiteral("Nuevo"));

@@ -34,7 +34,8 @@ struct Demo {
     {
         QDir::setCurrent(dir.path());
         error = irvalta::makedb::buildFromFile(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"),
-                                               dir.filePath(QStringLiteral("Tablas")));
+                                               dir.filePath(QStringLiteral("Tablas")))
+                    .error();
         irvalta::data::TDM1::Options options;
         options.workingDir = dir.path();
         options.databaseDir = dir.filePath(QStringLiteral("Tablas"));

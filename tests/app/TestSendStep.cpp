@@ -55,7 +55,7 @@ struct SendWindow {
         for (const auto &[from, to] : mails)
             text.replace(QStringLiteral("| ") + from + QStringLiteral(" |"),
                          QStringLiteral("| ") + to + QStringLiteral(" |"));
-        error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas")));
+        error = makedb::buildFromText(text, dir.filePath(QStringLiteral("Tablas"))).error();
         if (!error.isEmpty())
             return;
         QDir::setCurrent(dir.path());

@@ -17,9 +17,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString error = irvalta::makedb::buildFromFile(
+        const irvalta::Status built = irvalta::makedb::buildFromFile(
             QStringLiteral(IRVALTA_SOURCE_DIR "/tests/data/fixtures/office.txt"), tables());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(built, qPrintable(built.error()));
     }
 
     void buildingsWithTheirLatestSettlement()
@@ -265,9 +265,9 @@ private:
             const QString text = runOfficeText();
             if (text.isEmpty())
                 return {};
-            const QString error = irvalta::makedb::buildFromText(text, folder);
-            if (!error.isEmpty())
-                qWarning("%s", qPrintable(error));
+            const irvalta::Status built = irvalta::makedb::buildFromText(text, folder);
+            if (!built)
+                qWarning("%s", qPrintable(built.error()));
         }
         return folder;
     }

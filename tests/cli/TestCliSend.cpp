@@ -58,13 +58,13 @@ private slots:
         m_previousFolder = QDir::currentPath();
         QString text = runOfficeText();
         QVERIFY(!text.isEmpty());
-        const QString error = makedb::buildFromText(text, tables());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const Status built = makedb::buildFromText(text, tables());
+        QVERIFY2(built, qPrintable(built.error()));
         // The same office with four owners to mail: 12001, 12003, 12004, 12005.
         text.replace(QStringLiteral("rosa@@example.com"), QStringLiteral("rosa@example.com"));
         text.replace(QStringLiteral("eva@example.com; eacuna@example.net"), QStringLiteral("eva@example.com"));
-        const QString fourError = makedb::buildFromText(text, fourOwnersTables());
-        QVERIFY2(fourError.isEmpty(), qPrintable(fourError));
+        const Status fourBuilt = makedb::buildFromText(text, fourOwnersTables());
+        QVERIFY2(fourBuilt, qPrintable(fourBuilt.error()));
         QString problem;
         QVERIFY2(SmtpTestServer::makeCertificate(m_dir.path(), &m_certificate, &m_key, &problem), qPrintable(problem));
     }

@@ -106,8 +106,9 @@ private slots:
         if (QStandardPaths::findExecutable(s("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is needed");
         QVERIFY(m_dir.isValid());
-        const QString error = irvalta::makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const irvalta::Status built = irvalta::makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"),
+                                                                     tables());
+        QVERIFY2(built, qPrintable(built.error()));
         // The slip templates, where the demo's IrvaMailer.db names them from
         // the working folder.
         QVERIFY(QDir(m_dir.path()).mkdir(s("demo")));

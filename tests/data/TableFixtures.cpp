@@ -16,10 +16,9 @@ TableData table(const QString &name, const QStringList &fields, int keyFields, c
     QString description = QStringLiteral("table %1\nkey %2\n").arg(name).arg(keyFields);
     for (const QString &field : fields)
         description += QStringLiteral("field ") + field + u'\n';
-    QString error;
-    const auto parsed = irvalta::makedb::parseDescription(description, name, &error);
+    const auto parsed = irvalta::makedb::parseDescription(description, name);
     if (!parsed)
-        qFatal("%s", qPrintable(error));
+        qFatal("%s", qPrintable(parsed.error()));
     TableData t = parsed->tables.constFirst().table;
     for (const QList<QVariant> &row : rows) {
         Q_ASSERT(row.size() == t.fields.size());
@@ -33,9 +32,9 @@ QString buildTable(const QString &description, const QString &file)
     static QTemporaryDir root;
     static int count = 0;
     const QString dir = root.filePath(QString::number(++count));
-    const QString error = irvalta::makedb::buildFromText(description, dir);
-    if (!error.isEmpty())
-        qFatal("%s", qPrintable(error));
+    const irvalta::Status built = irvalta::makedb::buildFromText(description, dir);
+    if (!built)
+        qFatal("%s", qPrintable(built.error()));
     return QDir(dir).filePath(file);
 }
 

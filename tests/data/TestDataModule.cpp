@@ -62,9 +62,9 @@ QString TestDataModule::office() const
 {
     static int n = 0;
     const QString dir = m_dir.filePath(QStringLiteral("office%1").arg(++n));
-    const QString error = irvalta::makedb::buildFromFile(kFixture, dir);
-    if (!error.isEmpty())
-        qFatal("%s", qPrintable(error));
+    const irvalta::Status built = irvalta::makedb::buildFromFile(kFixture, dir);
+    if (!built)
+        qFatal("%s", qPrintable(built.error()));
     return dir;
 }
 
@@ -145,9 +145,9 @@ void TestDataModule::damagedTablesNameTheirPathAndFault()
         for (int i = 0; i < 0x58 && i < bytes.size(); ++i)
             bytes[i] = char(0xA5 ^ i);
     } else if (damage == QLatin1String("field")) {
-        const QString error = irvalta::makedb::buildFromText(
+        const irvalta::Status built = irvalta::makedb::buildFromText(
             QStringLiteral("table Juicios.db\nkey 1\nfield CODIGO +\nfield CONSORCIO I\n"), dir);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(built, qPrintable(built.error()));
     }
     if (damage != QLatin1String("field"))
         QVERIFY(writeFile(path, bytes));
@@ -184,7 +184,7 @@ void TestDataModule::tablasBesideTheProgram()
 {
     const QString program = m_dir.filePath(QStringLiteral("programa"));
     const QString tables = program + QStringLiteral("/Tablas");
-    QVERIFY2(irvalta::makedb::buildFromFile(kFixture, tables).isEmpty(), "build");
+    QVERIFY2(irvalta::makedb::buildFromFile(kFixture, tables), "build");
     const QString working = m_dir.filePath(QStringLiteral("trabajo-sin-ini"));
     QVERIFY(QDir().mkpath(working));
     QStringList messages;
@@ -241,7 +241,7 @@ void TestDataModule::irvaFromTheSettingsFile()
     // A folder with an accented name, named relatively in a Windows-1252 file.
     const QString working = m_dir.filePath(QStringLiteral("trabajo"));
     const QString tables = working + QStringLiteral("/Administración/tablas");
-    QVERIFY2(irvalta::makedb::buildFromFile(kFixture, tables).isEmpty(), "build");
+    QVERIFY2(irvalta::makedb::buildFromFile(kFixture, tables), "build");
     QVERIFY(writeFile(working + QStringLiteral("/Irvalta.ini"),
                       "; base de datos de la administraci\xf3n\r\n[Otra]\r\nIrva=/no/aqui\r\n\r\n[basededatos]\r\n"
                       "  irva = Administraci\xf3n/tablas  \r\n"));
@@ -429,7 +429,7 @@ void TestDataModule::changedFileIsReadAgain()
     const int end = int(description.indexOf(QStringLiteral("table Liquidacion.DB")));
     QString cta3 = description.mid(start, end - start);
     cta3 += QStringLiteral("| 1 | 12 | 0 | Marzo 2024 | 10/04/2024 | 20/04/2024 | |\n");
-    QVERIFY2(irvalta::makedb::buildFromText(cta3, dir).isEmpty(), "rebuild");
+    QVERIFY2(irvalta::makedb::buildFromText(cta3, dir), "rebuild");
 
     // A walk already under way keeps its rows until it starts again.
     cta.prior();
@@ -443,12 +443,12 @@ void TestDataModule::changedFileIsReadAgain()
     QVERIFY(cta.gotoBookmark(febrero));
     QCOMPARE(cta.asText(QStringLiteral("DESCRIPCIO")), QStringLiteral("Febrero 2024"));
     // A filter change also reads a changed file again.
-    QVERIFY2(irvalta::makedb::buildFromText(description.mid(start, end - start), dir).isEmpty(), "rebuild");
+    QVERIFY2(irvalta::makedb::buildFromText(description.mid(start, end - start), dir), "rebuild");
     cta.setFilter(QStringLiteral("(Edificio = 1) and (CUENTA = 0)"));
     QCOMPARE(cta.readCount(), reads + 2);
     QCOMPARE(cta.recordCount(), 2);
     // So does key positioning.
-    QVERIFY2(irvalta::makedb::buildFromText(cta3, dir).isEmpty(), "rebuild");
+    QVERIFY2(irvalta::makedb::buildFromText(cta3, dir), "rebuild");
     QVERIFY(cta.findKey({1, 12, 0}));
     QCOMPARE(cta.readCount(), reads + 3);
 

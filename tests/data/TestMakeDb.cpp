@@ -42,9 +42,8 @@ void TestMakeDb::parsesTablesAndValues()
         "field TEXTO M10\n"
         "| 1 | {\\\\rtf1 Primera línea\\\\par\\r\\n\\\n"
         "segunda línea} |\n");
-    QString error;
-    const auto description = makedb::parseDescription(text, QStringLiteral("prueba.txt"), &error);
-    QVERIFY2(description, qPrintable(error));
+    const auto description = makedb::parseDescription(text, QStringLiteral("prueba.txt"));
+    QVERIFY2(description, qPrintable(description.error()));
     QCOMPARE(description->tables.size(), 2);
 
     const auto &owners = description->tables[0];
@@ -85,9 +84,8 @@ void TestMakeDb::layoutOptions()
                                         "index-entries-per-block 4\nfree-blocks 1\nblock-order 2 1\nfield X S\n"
                                         "table B.DB\nrecords-per-block 2\nblock-order reverse\nfield X S\n"
                                         "| 1 |\n| 2 |\n| 3 |\n| 4 |\n| 5 |\n");
-    QString error;
-    const auto description = makedb::parseDescription(text, QStringLiteral("d"), &error);
-    QVERIFY2(description, qPrintable(error));
+    const auto description = makedb::parseDescription(text, QStringLiteral("d"));
+    QVERIFY2(description, qPrintable(description.error()));
     const auto &a = description->tables[0].layout;
     QCOMPARE(a.version, 5);
     QCOMPARE(a.blockSizeKb, 2);
@@ -145,9 +143,9 @@ void TestMakeDb::parseErrors()
 {
     QFETCH(QString, text);
     QFETCH(QString, error);
-    QString actual;
-    QVERIFY(!makedb::parseDescription(text, QStringLiteral("d"), &actual));
-    QCOMPARE(actual, error);
+    const auto refused = makedb::parseDescription(text, QStringLiteral("d"));
+    QVERIFY(!refused);
+    QCOMPARE(refused.error(), error);
 }
 
 namespace {
@@ -175,19 +173,17 @@ private:
 };
 
 // Builds the demo office into `dir` and reads back the tables named (a blank
-// separates the names); the error of the first that fails goes to `error`.
-QMap<QString, Rows> readDemoOffice(const QString &dir, const QString &names, QString *error)
+// separates the names); fails with the error of the first that fails.
+Result<QMap<QString, Rows>> readDemoOffice(const QString &dir, const QString &names)
 {
+    if (Status built = makedb::buildFromFile(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"), dir); !built)
+        return Failure{built.error()};
     QMap<QString, Rows> tables;
-    *error = makedb::buildFromFile(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/office.txt"), dir);
     for (const QString &name : names.split(QLatin1Char(' '))) {
-        if (!error->isEmpty())
-            break;
         auto table = data::readParadoxTable(QDir(dir).filePath(name));
-        if (table)
-            tables.insert(name, Rows(std::move(*table)));
-        else
-            *error = table.error();
+        if (!table)
+            return Failure{table.error()};
+        tables.insert(name, Rows(std::move(*table)));
     }
     return tables;
 }
@@ -227,15 +223,14 @@ int columnCount(const Rows &buildings, const QList<QVariant> &building)
 void TestMakeDb::demoOffice()
 {
     QTemporaryDir dir;
-    QString error;
-    QMap<QString, Rows> t = readDemoOffice(
+    const auto demo = readDemoOffice(
         dir.path(),
         QStringLiteral(
             "Admin.DB Edificio.DB Propieta.DB CtaEdificio.DB Liquidacion.DB Planillas.DB CtaCte.DB Encargados.DB "
             "Tareas.DB Sueldos.DB SueldosD.DB Caja_Ed.DB Juicios.db Consejo.db Accounts.DB Resumen.DB Rubros.DB "
-            "Bancos.DB PERIODOS.DB Saldos.db IrvaMailer.db Contratos.db"),
-        &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+            "Bancos.DB PERIODOS.DB Saldos.db IrvaMailer.db Contratos.db"));
+    QVERIFY2(demo, qPrintable(demo.error()));
+    QMap<QString, Rows> t = *demo;
 
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];
     QList<int> listed;
@@ -340,10 +335,9 @@ void TestMakeDb::demoOffice()
 void TestMakeDb::demoOfficeApportionment()
 {
     QTemporaryDir dir;
-    QString error;
-    QMap<QString, Rows> t = readDemoOffice(dir.path(), QStringLiteral("Edificio.DB CtaEdificio.DB Liquidacion.DB"),
-                                           &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const auto demo = readDemoOffice(dir.path(), QStringLiteral("Edificio.DB CtaEdificio.DB Liquidacion.DB"));
+    QVERIFY2(demo, qPrintable(demo.error()));
+    QMap<QString, Rows> t = *demo;
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];
     const Rows &settlements = t[QStringLiteral("CtaEdificio.DB")];
     const Rows &settled = t[QStringLiteral("Liquidacion.DB")];
@@ -425,11 +419,11 @@ void TestMakeDb::demoOfficeApportionment()
 void TestMakeDb::demoOfficeExpenseSheets()
 {
     QTemporaryDir dir;
-    QString error;
-    QMap<QString, Rows> t = readDemoOffice(
+    const auto demo = readDemoOffice(
         dir.path(),
-        QStringLiteral("Edificio.DB CtaEdificio.DB Planillas.DB Rubros.DB Encargados.DB Tareas.DB Sueldos.DB"), &error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringLiteral("Edificio.DB CtaEdificio.DB Planillas.DB Rubros.DB Encargados.DB Tareas.DB Sueldos.DB"));
+    QVERIFY2(demo, qPrintable(demo.error()));
+    QMap<QString, Rows> t = *demo;
     QMap<int, int> pageColumns; // the page variant's columns per building: 0 prints as 1
     const Rows &buildings = t[QStringLiteral("Edificio.DB")];
     for (const auto &row : listedBuildings(buildings))

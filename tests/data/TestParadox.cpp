@@ -310,11 +310,11 @@ void TestParadox::emptyTable_data()
 void TestParadox::emptyTable()
 {
     QFETCH(int, keyFields);
-    const QString error = makedb::buildFromText(QStringLiteral("table Vacia.DB\nkey %1\n"
-                                                               "field EDIFICIO S\nfield PLANILLA I\nfield NOTAS M10\n")
-                                                    .arg(keyFields),
-                                                m_dir->path());
-    QCOMPARE(error, QString());
+    const Status built = makedb::buildFromText(QStringLiteral("table Vacia.DB\nkey %1\n"
+                                                              "field EDIFICIO S\nfield PLANILLA I\nfield NOTAS M10\n")
+                                                   .arg(keyFields),
+                                               m_dir->path());
+    QVERIFY2(built, qPrintable(built.error()));
     const QString path = m_dir->filePath(QStringLiteral("Vacia.DB"));
     const auto table = data::readParadoxTable(path);
     QVERIFY2(table, qPrintable(table.error()));
@@ -363,7 +363,7 @@ void TestParadox::keyOrderWhateverTheBlockOrder()
                                                "| 119 | 0 | Marzo |\n"
                                                "| 1000 | 0 | Última |\n")
                                     .arg(layout);
-    QCOMPARE(makedb::buildFromText(description, m_dir->path()), QString());
+    QCOMPARE(makedb::buildFromText(description, m_dir->path()).error(), QString());
     const QString path = m_dir->filePath(QStringLiteral("CtaEdificio.DB"));
     const QList<int> inKeyOrder{-3, 7, 119, 119, 120, 120, 1000};
 
@@ -442,7 +442,7 @@ void TestParadox::olderVersions()
                        "| 1001 | José Núñez | -150.25 | 01/03/2024 | 1 | Debe marzo y abril de 2024, con intereses. |\n"
                        "| 1002 | | | | | |\n")
             .arg(version);
-    QCOMPARE(makedb::buildFromText(description, m_dir->path()), QString());
+    QCOMPARE(makedb::buildFromText(description, m_dir->path()).error(), QString());
     const QString path = m_dir->filePath(QStringLiteral("Propieta.DB"));
     QCOMPARE(int(readAll(path).at(0x39)), versionByte);
 
@@ -502,7 +502,8 @@ void TestParadox::pxlibMisreadsEmptyLongs()
                                 "field ID +\nfield ENCARGADO I\nfield PAGO D\nfield HORA T\nfield TOTAL $\n"
                                 "| 1 | 12 | 05/03/2024 | 9:30 | 150000 |\n"
                                 "| | | | | 1 |\n"),
-                 m_dir->path()),
+                 m_dir->path())
+                 .error(),
              QString());
     const QString path = m_dir->filePath(QStringLiteral("Sueldos.DB"));
     const auto table = data::readParadoxTable(path);
@@ -528,7 +529,8 @@ void TestParadox::pxlibAbortsOnWholeMemoFiles()
                            "field PLANILLA I\nfield NOTAS M10\n"
                            "| 1 | {\\\\rtf1\\\\ansi\\\\deff0 {\\\\b Aviso:} se pintará el hall en abril.\\\\par} |\n"
                            "| 2 | breve |\n"),
-            m_dir->path()),
+            m_dir->path())
+            .error(),
         QString());
     const QString base = m_dir->filePath(QStringLiteral("CtaEdificio"));
     const QString path = base + QStringLiteral(".DB");
@@ -561,7 +563,8 @@ void TestParadox::pxlibMisreadsDeepIndexes()
                      + QStringLiteral("table Dos.DB\nkey 1\nrecords-per-block 1\nindex-entries-per-block 3\n"
                                       "block-order 1 4 2 5 3\nfield COD I\nfield L A1\n")
                      + rows,
-                 m_dir->path()),
+                 m_dir->path())
+                 .error(),
              QString());
     const QList<QVariant> keys{10, 20, 30, 40, 50};
     for (const char *name : {"Tres", "Dos"}) {
@@ -662,7 +665,8 @@ void TestParadox::damagedFiles()
                                                   "| 1 | Uno | Primera nota, más larga que su líder. |\n"
                                                   "| 2 | Dos | |\n| 3 | Tres | |\n| 4 | Cuatro | |\n"
                                                   "| 5 | Cinco | |\n| 6 | Seis | |\n| 7 | Siete | |\n"),
-                                   m_dir->path()),
+                                   m_dir->path())
+                 .error(),
              QString());
     QString path = m_dir->filePath(QStringLiteral("Danada.DB"));
     const QString mbPath = m_dir->filePath(QStringLiteral("Danada.MB"));
@@ -787,7 +791,7 @@ void TestParadox::writerRefuses()
 {
     QFETCH(QString, description);
     QFETCH(QString, error);
-    QCOMPARE(makedb::buildFromText(description, m_dir->path()), error);
+    QCOMPARE(makedb::buildFromText(description, m_dir->path()).error(), error);
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -200,9 +200,9 @@ struct Office {
         const QString text = runOfficeText(settlement, templatePath);
         if (text.isEmpty())
             return false;
-        const QString error = makedb::buildFromText(text, tables(), QStringLiteral("run-office.txt"));
-        if (!error.isEmpty()) {
-            qWarning("%s", qPrintable(error));
+        const Status built = makedb::buildFromText(text, tables(), QStringLiteral("run-office.txt"));
+        if (!built) {
+            qWarning("%s", qPrintable(built.error()));
             return false;
         }
         data::TDM1::Options options;

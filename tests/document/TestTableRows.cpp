@@ -52,7 +52,8 @@ void TestTableRows::tableRowsReadAsTheSectionWalksThem()
                                                   "| 12 | 1A | 1000 |\n"
                                                   "| 27 | PB | 700 |\n"
                                                   "| 12 | 1B | 2000.5 |\n"),
-                                   dir.path()),
+                                   dir.path())
+                 .error(),
              QString());
     data::Table table(QStringLiteral("Liquidacion.DB"));
     table.setPath(dir.filePath(QStringLiteral("Liquidacion.DB")));

@@ -282,7 +282,7 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
         office.window->Button2->click();
         QCOMPARE(office.window->findChildren<TemplateEditor *>().size(), 1);
         QVERIFY(office.editor()->model().selectName(u"LabelUF"));
-        QCOMPARE(office.editor()->model().nudgeSelected(1, 0), QString());
+        QCOMPARE(office.editor()->model().nudgeSelected(1, 0).error(), QString());
 
         // Closing the main window asks about the editor's changes first;
         // "Cancelar" keeps both open.
@@ -300,7 +300,7 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
         office.window->Button2->click();
         QVERIFY(office.editor());
         QVERIFY(office.editor()->model().selectName(u"LabelUF"));
-        QCOMPARE(office.editor()->model().nudgeSelected(1, 0), QString());
+        QCOMPARE(office.editor()->model().nudgeSelected(1, 0).error(), QString());
     }
     const auto after = templates::loadTemplate(templatePath);
     QVERIFY2(after, qPrintable(after.error()));

@@ -1,6 +1,7 @@
 #include "TestEditorWindow.h"
 
 #include "FakePrompts.h"
+#include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/TemplateEditor.h"
 #include "app/TemplateEditorCanvas.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -466,6 +468,49 @@ void TestEditorWindow::insertsComponents()
     editor.model().setTemplate(editor.model().slipTemplate());
 }
 
+// A refused edit changes nothing and tells why where it was made: on the
+// status bar for the sheet, with a message too for a picture.
+void TestEditorWindow::refusedEditsTellWhyWhereTheyWereMade()
+{
+    QTemporaryDir dir;
+    FakeEditorPrompts prompts;
+    TemplateEditor editor(prompts);
+    QVERIFY(editor.openFile(demoCopy(dir)));
+    QVERIFY(show(editor));
+
+    // An arrow step that applies says nothing.
+    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
+    QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("LabelUF"));
+    editor.Canvas->setFocus();
+    QTest::keyClick(editor.Canvas, Qt::Key_Right);
+    QCOMPARE(component(editor, u"LabelUF").box.left, 157.1);
+    QCOMPARE(editor.statusBar()->currentMessage(), QString());
+
+    // Growing past the largest size a template holds.
+    templates::Box widest = component(editor, u"LabelUF").box;
+    widest.width = 2000;
+    QCOMPARE(editor.model().setSelectedBox(widest).error(), QString());
+    QTest::keyClick(editor.Canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(component(editor, u"LabelUF").box, widest);
+    QCOMPARE(editor.statusBar()->currentMessage(),
+             QStringLiteral("El componente \"LabelUF\" de la banda 1 (título): el tamaño (2000.1 mm × 4 mm) no está "
+                            "entre 0 y 2000 mm"));
+
+    // A picture that is neither PNG nor JPEG.
+    const QString notAPicture = dir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(writeFile(notAPicture, "GIF89a"));
+    prompts.imagePath = notAPicture;
+    const std::size_t count = editor.model().slipTemplate().bands[0].components.size();
+    editor.model().selectBand(0);
+    editor.ActionInsertImage->trigger();
+    QCOMPARE(editor.model().slipTemplate().bands[0].components.size(), count);
+    const QString reason =
+        QStringLiteral("el componente %1 (imagen) de la banda 1 (título): la imagen no es PNG ni JPEG").arg(count + 1);
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("No se pudo agregar la imagen: ") + reason + u'.'});
+    QCOMPARE(editor.statusBar()->currentMessage(), u'E' + reason.mid(1));
+    editor.model().setTemplate(editor.model().slipTemplate());
+}
+
 void TestEditorWindow::closingAsksAboutUnsavedChanges_data()
 {
     QTest::addColumn<Unsaved>("answer");
@@ -495,7 +540,7 @@ void TestEditorWindow::closingAsksAboutUnsavedChanges()
     QVERIFY(show(editor));
 
     QVERIFY(editor.model().selectName(u"LabelUF"));
-    QCOMPARE(editor.model().nudgeSelected(1, 0), QString());
+    QCOMPARE(editor.model().nudgeSelected(1, 0).error(), QString());
     QCOMPARE(editor.close(), closes);
     QCOMPARE(prompts.questions,
              QStringList{QStringLiteral("La boleta \"Boleta.QR2\" tiene cambios sin guardar. ¿Desea guardarlos antes "
@@ -514,7 +559,7 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     FakeEditorPrompts prompts;
     TemplateEditor editor(prompts);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Editor de boletas - Sin nombre[*]"));
-    QCOMPARE(editor.model().addComponent(templates::ComponentKind::Label, 0, {5, 5}), QString());
+    QCOMPARE(editor.model().addComponent(templates::ComponentKind::Label, 0, {5, 5}).error(), QString());
 
     // Cancelled: nothing written, still unsaved.
     QVERIFY(!editor.save());
@@ -535,7 +580,7 @@ void TestEditorWindow::saveAsOffersTemplateFiles()
     QCOMPARE(*back, editor.model().slipTemplate());
 
     // A save that fails says why and keeps the changes.
-    QCOMPARE(editor.model().nudgeSelected(1, 1), QString());
+    QCOMPARE(editor.model().nudgeSelected(1, 1).error(), QString());
     prompts.savePath = dir.filePath(QStringLiteral("no/such/folder/Otra.QR2"));
     QVERIFY(!editor.saveAs());
     QCOMPARE(prompts.messages.size(), 1);
@@ -649,9 +694,9 @@ void TestEditorWindow::screenshots()
 
     editor.setZoom(1.0);
     QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"BarCodeROELA"));
-    QCOMPARE(editor.model().renameSelected(QStringLiteral("BarCodeROLEA")), QString());
+    QCOMPARE(editor.model().renameSelected(QStringLiteral("BarCodeROLEA")).error(), QString());
     QVERIFY(editor.model().selectName(u"MemoMontos1"));
-    QCOMPARE(editor.model().renameSelected(QStringLiteral("memomontos1")), QString());
+    QCOMPARE(editor.model().renameSelected(QStringLiteral("memomontos1")).error(), QString());
     editor.Panels->setCurrentWidget(editor.Contract);
     QCoreApplication::processEvents();
     QVERIFY(editor.grab().save(folder + QStringLiteral("/editor-contract.png")));

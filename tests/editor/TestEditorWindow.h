@@ -13,6 +13,7 @@ private slots:
     void contractPanelWarnsAboutMisspeltNames();
     void closingWithANameBeingTypedReadsALiveModel();
     void insertsComponents();
+    void refusedEditsTellWhyWhereTheyWereMade();
     void closingAsksAboutUnsavedChanges_data();
     void closingAsksAboutUnsavedChanges();
     void saveAsOffersTemplateFiles();

@@ -150,8 +150,8 @@ void TestMailAccount::officeNameFromAdmin()
                         QStringLiteral("| \"  Administración Irvalta  \" | Av. Siempre Viva 742 | 1 |\n"
                                        "| Otra Administración | Calle 2 | 0 |\n"));
     const QString tables = m_dir.filePath(QStringLiteral("tablas"));
-    const QString built = makedb::buildFromText(description, tables);
-    QVERIFY2(built.isEmpty(), qPrintable(built));
+    const Status built = makedb::buildFromText(description, tables);
+    QVERIFY2(built, qPrintable(built.error()));
     data::TDM1 dm({m_dir.path(), {}, tables});
     dm.DataModuleCreate();
     QVERIFY(dm.DatabaseOK());

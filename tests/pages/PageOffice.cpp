@@ -48,9 +48,9 @@ bool SheetOffice::build(const QString &more)
     const QString base = runOfficeText();
     const QString extra = readText(QStringLiteral(IRVALTA_SOURCE_DIR "/tests/pages/fixtures/apportionment-office.txt"));
     const QString tables = dir.filePath(QStringLiteral("Tablas"));
-    const QString error = makedb::buildFromText(appendRows(base, extra + more), tables);
-    if (!error.isEmpty()) {
-        qWarning("%s", qPrintable(error));
+    const Status built = makedb::buildFromText(appendRows(base, extra + more), tables);
+    if (!built) {
+        qWarning("%s", qPrintable(built.error()));
         return false;
     }
     data::TDM1::Options options;

@@ -63,9 +63,9 @@ struct CoverTables {
             lines.removeIf([](const QString &l) { return l.startsWith(QLatin1Char('|')); });
             text = lines.join(QLatin1Char('\n'));
         }
-        const QString error = makedb::buildFromText(text, dir.path());
-        if (!error.isEmpty()) {
-            qWarning("%s", qPrintable(error));
+        const Status built = makedb::buildFromText(text, dir.path());
+        if (!built) {
+            qWarning("%s", qPrintable(built.error()));
             return false;
         }
         for (data::Table *t : {&dm.Admin, &dm.Edificios, &dm.CtaEdificio}) {
@@ -436,8 +436,8 @@ void TestPages::ownerDocumentsReadBack()
                                        QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"));
     QVERIFY(!text.isEmpty());
     const QString tables = dir.filePath(QStringLiteral("Tablas"));
-    const QString error = makedb::buildFromText(text, tables);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Status built = makedb::buildFromText(text, tables);
+    QVERIFY2(built, qPrintable(built.error()));
 
     data::TDM1::Options options;
     options.databaseDir = tables;

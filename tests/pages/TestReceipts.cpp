@@ -69,9 +69,9 @@ struct StaffOffice {
 
     bool build()
     {
-        const QString error = makedb::buildFromText(kStaffTables, dir.path());
-        if (!error.isEmpty()) {
-            qWarning("%s", qPrintable(error));
+        const Status built = makedb::buildFromText(kStaffTables, dir.path());
+        if (!built) {
+            qWarning("%s", qPrintable(built.error()));
             return false;
         }
         for (data::Table *t : {&dm.Edificios, &dm.Encargados, &dm.Tareas, &dm.Sueldos, &dm.SueldosD}) {

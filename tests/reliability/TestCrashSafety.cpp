@@ -33,11 +33,11 @@ constexpr int kKilledRuns = 10;
 constexpr int kKilledSaves = 25;
 
 // The run tests' office with building 27 grown to fifty owners.
-QString fiftyOwnerOffice(const QString &folder)
+Status fiftyOwnerOffice(const QString &folder)
 {
     QString text = runOfficeText();
     if (text.isEmpty())
-        return s("no fixture");
+        return Failure{s("no fixture")};
     QString owners, rows;
     for (int i = 3; i <= kOwners; ++i) {
         const QString code = QString::number(27000 + i);
@@ -47,7 +47,7 @@ QString fiftyOwnerOffice(const QString &folder)
     const QString lastOwner = s("| 27002 | 27 | Ojeda, Leo | leo@example.com | 1 |\n");
     const QString lastRow = s("| 27 | 3 | 0 | 27002 | Ojeda, Leo | 1 | 800 |\n");
     if (!text.contains(lastOwner) || !text.contains(lastRow))
-        return s("the fixture changed");
+        return Failure{s("the fixture changed")};
     text.replace(lastOwner, lastOwner + owners);
     text.replace(lastRow, lastRow + rows);
     return makedb::buildFromText(text, folder);
@@ -136,8 +136,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QString error = fiftyOwnerOffice(tables());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const Status built = fiftyOwnerOffice(tables());
+        QVERIFY2(built, qPrintable(built.error()));
     }
 
     // Every file named like an owner's PDF is a complete PDF whenever the

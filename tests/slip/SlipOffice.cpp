@@ -91,7 +91,7 @@ SlipOffice::SlipOffice(const QString &rows)
         if (!named.contains(it.key()))
             description += QStringLiteral("table ") + it.key() + QLatin1Char('\n') + it.value();
 
-    m_error = makedb::buildFromText(description, m_dir.path(), QStringLiteral("slip office"));
+    m_error = makedb::buildFromText(description, m_dir.path(), QStringLiteral("slip office")).error();
     if (!m_error.isEmpty())
         return;
     data::TDM1::Options options;

@@ -43,7 +43,7 @@ struct DemoOffice {
     DemoOffice()
     {
         const QString tables = dir.filePath(s("Tablas"));
-        error = makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables);
+        error = makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"), tables).error();
         if (!error.isEmpty())
             return;
         data::TDM1::Options options;

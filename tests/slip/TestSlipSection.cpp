@@ -100,7 +100,7 @@ void TestSlipSection::convertsEveryComponent()
     detail.components.push_back(
         {QStringLiteral("SinTrazo"), {0, 39, 190, 0}, Line{Pen{0, QColor(0, 0, 0)}, LineDirection::Horizontal}});
     t.bands = {detail};
-    QCOMPARE(t.check(), QString());
+    QCOMPARE(t.check().error(), QString());
 
     SlipSection section(t);
     QCOMPARE(section.bands().size(), size_t(1));

@@ -22,7 +22,7 @@ struct OfficeWindow {
             return;
         }
         const QString tables = dir.filePath(QStringLiteral("Tablas"));
-        error = irvalta::makedb::buildFromText(description, tables);
+        error = irvalta::makedb::buildFromText(description, tables).error();
         irvalta::data::TDM1::Options options;
         options.databaseDir = tables;
         options.workingDir = dir.path();

@@ -215,7 +215,7 @@ void TestContract::warnsAboutTemplates()
     QFETCH(QStringList, issues);
     QFETCH(QString, firstText);
     const SlipTemplate t = templateOf(components);
-    QCOMPARE(t.check(), QString());
+    QCOMPARE(t.check().error(), QString());
     const std::vector<ContractWarning> warnings = checkContract(t);
     QStringList found;
     for (const ContractWarning &w : warnings) {

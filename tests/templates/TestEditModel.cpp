@@ -49,15 +49,15 @@ void TestEditModel::editsSurviveSavingAndLoading()
 
     // Move and resize a memo.
     QVERIFY(model.selectName(u"MemoDetalleRV"));
-    QCOMPARE(model.moveSelectedTo(12.3, 4.5), QString());
-    QCOMPARE(model.growSelected(-5, 2.5), QString());
+    QCOMPARE(model.moveSelectedTo(12.3, 4.5).error(), QString());
+    QCOMPARE(model.growSelected(-5, 2.5).error(), QString());
     const Box memoBox = model.selectedComponent()->box;
     QCOMPARE(memoBox.left, 12.3);
     QCOMPARE(memoBox.top, 4.5);
 
     // Rename a label.
     QVERIFY(model.selectName(u"LabelAdmNombre"));
-    QCOMPARE(model.renameSelected(QStringLiteral("LabelAdministrador")), QString());
+    QCOMPARE(model.renameSelected(QStringLiteral("LabelAdministrador")).error(), QString());
 
     // Change a font.
     QVERIFY(model.selectName(u"LabelUF"));
@@ -66,18 +66,18 @@ void TestEditModel::editsSurviveSavingAndLoading()
     uf.textStyle()->font.pointSize = 14;
     uf.textStyle()->font.italic = true;
     uf.textStyle()->font.color = QColor(0x80, 0x20, 0x20);
-    QCOMPARE(model.replaceSelected(uf, QStringLiteral("Cambiar la fuente de LabelUF")), QString());
+    QCOMPARE(model.replaceSelected(uf, QStringLiteral("Cambiar la fuente de LabelUF")).error(), QString());
 
     // Add one of each kind, then delete one again.
     const int detail = *model.slipTemplate().bandOf(BandKind::Detail);
     for (const ComponentKind kind : {ComponentKind::Label, ComponentKind::Memo, ComponentKind::DataField,
                                      ComponentKind::Rectangle, ComponentKind::Line, ComponentKind::Image})
-        QCOMPARE(model.addComponent(kind, detail, {20, 30}, pngBytes(40, 20)), QString());
+        QCOMPARE(model.addComponent(kind, detail, {20, 30}, pngBytes(40, 20)).error(), QString());
     QVERIFY(model.selectedComponent());
     QCOMPARE(int(model.selectedComponent()->kind()), int(ComponentKind::Image));
     QCOMPARE(model.selectedComponent()->box.height, 15.0); // the picture's proportions
     QVERIFY(model.selectName(u"Memo1"));
-    QCOMPARE(model.removeSelected(), QString());
+    QCOMPARE(model.removeSelected().error(), QString());
     QVERIFY(!model.slipTemplate().find(u"Memo1"));
 
     // An undone and redone step is as good as one made.
@@ -113,18 +113,18 @@ void TestEditModel::undoAndRedoGiveBackEveryStep()
     std::vector<SlipTemplate> states{model.slipTemplate()};
 
     QVERIFY(model.selectName(u"LabelUF"));
-    QCOMPARE(model.moveSelectedTo(50, 3), QString());
+    QCOMPARE(model.moveSelectedTo(50, 3).error(), QString());
     states.push_back(model.slipTemplate());
     QCOMPARE(model.undoText(), QStringLiteral("Mover LabelUF"));
-    QCOMPARE(model.renameSelected(QStringLiteral("LabelUnidad")), QString());
+    QCOMPARE(model.renameSelected(QStringLiteral("LabelUnidad")).error(), QString());
     states.push_back(model.slipTemplate());
     QCOMPARE(model.undoText(), QStringLiteral("Cambiar el nombre de LabelUF"));
-    QCOMPARE(model.setBandHeight(0, 33.3), QString());
+    QCOMPARE(model.setBandHeight(0, 33.3).error(), QString());
     states.push_back(model.slipTemplate());
-    QCOMPARE(model.addComponent(ComponentKind::Rectangle, 0, {1, 1}), QString());
+    QCOMPARE(model.addComponent(ComponentKind::Rectangle, 0, {1, 1}).error(), QString());
     states.push_back(model.slipTemplate());
     QCOMPARE(model.undoText(), QStringLiteral("Agregar rectángulo"));
-    QCOMPARE(model.removeSelected(), QString());
+    QCOMPARE(model.removeSelected().error(), QString());
     states.push_back(model.slipTemplate());
 
     for (int i = int(states.size()) - 2; i >= 0; --i) {
@@ -145,7 +145,7 @@ void TestEditModel::undoAndRedoGiveBackEveryStep()
     model.undo();
     QVERIFY(model.canRedo());
     QVERIFY(model.selectName(u"LabelUnidad"));
-    QCOMPARE(model.nudgeSelected(0.1, 0), QString());
+    QCOMPARE(model.nudgeSelected(0.1, 0).error(), QString());
     QVERIFY(!model.canRedo());
 }
 
@@ -158,8 +158,8 @@ void TestEditModel::arrowStepsMakeOneUndoStep()
     const Box start = model.selectedComponent()->box;
 
     for (int i = 0; i < 7; ++i)
-        QCOMPARE(model.nudgeSelected(0.1, 0), QString());
-    QCOMPARE(model.nudgeSelected(0, -0.1), QString());
+        QCOMPARE(model.nudgeSelected(0.1, 0).error(), QString());
+    QCOMPARE(model.nudgeSelected(0, -0.1).error(), QString());
     QCOMPARE(model.selectedComponent()->box.left, start.left + 0.7);
     QCOMPARE(model.selectedComponent()->box.top, start.top - 0.1);
     model.undo();
@@ -169,17 +169,17 @@ void TestEditModel::arrowStepsMakeOneUndoStep()
     // Steps there and back leave nothing to undo.
     model.redo();
     model.undo();
-    QCOMPARE(model.nudgeSelected(0.1, 0), QString());
-    QCOMPARE(model.nudgeSelected(-0.1, 0), QString());
+    QCOMPARE(model.nudgeSelected(0.1, 0).error(), QString());
+    QCOMPARE(model.nudgeSelected(-0.1, 0).error(), QString());
     QVERIFY(!model.canUndo());
     QVERIFY(!model.isModified());
 
     // Choosing again starts a new step; growing is a step of its own.
-    QCOMPARE(model.nudgeSelected(0.1, 0), QString());
+    QCOMPARE(model.nudgeSelected(0.1, 0).error(), QString());
     QVERIFY(model.selectName(u"ReciboNro"));
-    QCOMPARE(model.nudgeSelected(0.1, 0), QString());
-    QCOMPARE(model.growSelected(0.1, 0), QString());
-    QCOMPARE(model.growSelected(0.1, 0.1), QString());
+    QCOMPARE(model.nudgeSelected(0.1, 0).error(), QString());
+    QCOMPARE(model.growSelected(0.1, 0).error(), QString());
+    QCOMPARE(model.growSelected(0.1, 0.1).error(), QString());
     model.undo();
     QCOMPARE(model.selectedComponent()->box.width, start.width);
     QCOMPARE(model.selectedComponent()->box.left, start.left + 0.2);
@@ -187,8 +187,8 @@ void TestEditModel::arrowStepsMakeOneUndoStep()
     QCOMPARE(model.selectedComponent()->box.left, start.left + 0.1);
 
     // The floor is 0: a step left from 0 changes nothing and adds no step.
-    QCOMPARE(model.moveSelectedTo(0, 0), QString());
-    QCOMPARE(model.nudgeSelected(-0.1, -0.1), QString());
+    QCOMPARE(model.moveSelectedTo(0, 0).error(), QString());
+    QCOMPARE(model.nudgeSelected(-0.1, -0.1).error(), QString());
     QCOMPARE(model.selectedComponent()->box.left, 0.0);
     QCOMPARE(model.selectedComponent()->box.top, 0.0);
     model.undo();
@@ -232,18 +232,17 @@ void TestEditModel::refusedEditsChangeNothing()
     t.bands[1].components.push_back(
         {QStringLiteral("LabelUnidad"), {0, 0, 20, 5}, Label{QStringLiteral("Unidad"), {}}});
     t.bands[1].components.push_back({QStringLiteral("LabelUF"), {25, 0, 20, 5}, Label{QStringLiteral("U.F."), {}}});
-    QCOMPARE(t.check(), QString());
+    QCOMPARE(t.check().error(), QString());
     TemplateEditModel model;
     model.setTemplate(t);
     QVERIFY(model.selectName(u"LabelUF"));
     QSignalSpy changes(&model, &TemplateEditModel::templateChanged);
 
-    QString got;
-    if (edit.startsWith(u"rename:"))
-        got = model.renameSelected(edit.mid(7));
-    else
-        got = model.setBandHeight(model.currentBand(), edit.mid(5).toDouble());
-    QCOMPARE(got, reason);
+    const irvalta::Status refused = edit.startsWith(u"rename:")
+        ? model.renameSelected(edit.mid(7))
+        : model.setBandHeight(model.currentBand(), edit.mid(5).toDouble());
+    QVERIFY(!refused);
+    QCOMPARE(refused.error(), reason);
     QCOMPARE(model.slipTemplate(), t);
     QVERIFY(!model.canUndo());
     QVERIFY(!model.isModified());
@@ -262,7 +261,7 @@ void TestEditModel::modifiedFollowsTheSavedTemplate()
     QVERIFY(!model.isModified());
 
     QVERIFY(model.selectName(u"LabelUF"));
-    QCOMPARE(model.nudgeSelected(0, 0.5), QString());
+    QCOMPARE(model.nudgeSelected(0, 0.5).error(), QString());
     QVERIFY(model.isModified());
     QCOMPARE(model.save().error(), QString());
     QVERIFY(!model.isModified());
@@ -281,7 +280,7 @@ void TestEditModel::saveAsNeedsAFolder()
     const auto opened = model.open(kDemo);
     QVERIFY2(opened, qPrintable(opened.error()));
     QVERIFY(model.selectName(u"LabelUF"));
-    QCOMPARE(model.nudgeSelected(1, 0), QString());
+    QCOMPARE(model.nudgeSelected(1, 0).error(), QString());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("no/such/folder/Boleta.QR2"));
     const auto refused = model.saveAs(path);
@@ -343,7 +342,7 @@ void TestEditModel::bandHeightDrag()
     QCOMPARE(model.draggedBandHeight(40, 400), 277.0); // the printable height at most
     model.setSnapToGrid(false);
     QCOMPARE(model.draggedBandHeight(40, 2.44), 42.4);
-    QCOMPARE(model.setBandHeight(0, model.draggedBandHeight(60, 2.44)), QString());
+    QCOMPARE(model.setBandHeight(0, model.draggedBandHeight(60, 2.44)).error(), QString());
     QCOMPARE(model.slipTemplate().bands[0].height, 62.4);
     QCOMPARE(model.undoText(), QStringLiteral("Cambiar el alto de la banda detalle"));
 }
@@ -352,12 +351,12 @@ void TestEditModel::newComponentsGetFreeNames()
 {
     TemplateEditModel model; // an empty template with one detail band
     QCOMPARE(model.freeName(ComponentKind::Label), QStringLiteral("Label1"));
-    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 0}), QString());
-    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 10}), QString());
+    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 0}).error(), QString());
+    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 10}).error(), QString());
     QCOMPARE(model.selectedComponent()->name, QStringLiteral("Label2"));
-    QCOMPARE(model.renameSelected(QStringLiteral("LABEL3")), QString());
+    QCOMPARE(model.renameSelected(QStringLiteral("LABEL3")).error(), QString());
     QCOMPARE(model.freeName(ComponentKind::Label), QStringLiteral("Label2"));
-    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 20}), QString());
+    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 20}).error(), QString());
     QCOMPARE(model.freeName(ComponentKind::Label), QStringLiteral("Label4")); // "LABEL3" has 3
     QCOMPARE(model.freeName(ComponentKind::Memo), QStringLiteral("Memo1"));
     QCOMPARE(model.freeName(ComponentKind::DataField), QStringLiteral("Data1"));
@@ -369,16 +368,16 @@ void TestEditModel::newComponentsGetFreeNames()
     QCOMPARE(line.box.height, 0.0);
     QCOMPARE(checkContract(model.slipTemplate()).size(), std::size_t(0));
     // An image needs a picture.
-    QCOMPARE(model.addComponent(ComponentKind::Image, 0, {0, 0}, QByteArray("not a picture")),
+    QCOMPARE(model.addComponent(ComponentKind::Image, 0, {0, 0}, QByteArray("not a picture")).error(),
              QStringLiteral("el componente 4 (imagen) de la banda 1 (detalle): la imagen no es PNG ni JPEG"));
-    QCOMPARE(model.addComponent(ComponentKind::Label, 3, {0, 0}), QStringLiteral("elija primero la banda"));
+    QCOMPARE(model.addComponent(ComponentKind::Label, 3, {0, 0}).error(), QStringLiteral("elija primero la banda"));
 }
 
 void TestEditModel::dataFieldBringsTheDataset()
 {
     TemplateEditModel model;
     QVERIFY(!model.slipTemplate().dataset);
-    QCOMPARE(model.addComponent(ComponentKind::DataField, 0, {5, 5}), QString());
+    QCOMPARE(model.addComponent(ComponentKind::DataField, 0, {5, 5}).error(), QString());
     QVERIFY(model.slipTemplate().dataset);
     QCOMPARE(model.slipTemplate().dataset->table, QStringLiteral("Liquidacion.DB"));
     model.undo();
@@ -396,7 +395,7 @@ void TestEditModel::movesIntoAnotherBand()
     const int summary = *model.slipTemplate().bandOf(BandKind::Summary);
     QVERIFY(from.band != summary);
     const std::size_t count = model.slipTemplate().bands[summary].components.size();
-    QCOMPARE(model.moveSelectedToBand(summary, 7.5, 2), QString());
+    QCOMPARE(model.moveSelectedToBand(summary, 7.5, 2).error(), QString());
     QCOMPARE(model.selection()->band, summary);
     QCOMPARE(model.selection()->index, int(count));
     QCOMPARE(model.currentBand(), summary);
@@ -429,26 +428,26 @@ void TestEditModel::pageGeometryAndHitTests()
     QCOMPARE(int(t.bands[frame->band].components[frame->index].kind()), int(ComponentKind::Rectangle));
     // A line of no height is hit within the tolerance.
     TemplateEditModel lines;
-    QCOMPARE(lines.addComponent(ComponentKind::Line, 0, {20, 20}), QString());
+    QCOMPARE(lines.addComponent(ComponentKind::Line, 0, {20, 20}).error(), QString());
     QVERIFY(!lines.componentAt({30, 30.3}));
     QCOMPARE(lines.componentAt({30, 30.3}, 0.5), std::optional<ComponentRef>(ComponentRef{0, 0}));
     QCOMPARE(lines.bandAt({5, 300}), -1);
     QCOMPARE(lines.canvasSize(), QSizeF(210, 297));
-    QCOMPARE(lines.setBandHeight(0, 277), QString());
-    QCOMPARE(lines.addBand(BandKind::Summary, 50), QString());
+    QCOMPARE(lines.setBandHeight(0, 277).error(), QString());
+    QCOMPARE(lines.addBand(BandKind::Summary, 50).error(), QString());
     QCOMPARE(lines.canvasSize(), QSizeF(210, 10 + 277 + 50 + 10));
 }
 
 void TestEditModel::bandsCanBeAddedAndRemoved()
 {
     TemplateEditModel model;
-    QCOMPARE(model.addBand(BandKind::Title, 20), QString());
+    QCOMPARE(model.addBand(BandKind::Title, 20).error(), QString());
     QCOMPARE(model.slipTemplate().bands[0].kind, BandKind::Title);
     QCOMPARE(model.currentBand(), 0);
-    QCOMPARE(model.addBand(BandKind::Detail, 20), QStringLiteral("ya hay una banda de tipo detalle"));
-    QCOMPARE(model.removeBand(1), QString());
+    QCOMPARE(model.addBand(BandKind::Detail, 20).error(), QStringLiteral("ya hay una banda de tipo detalle"));
+    QCOMPARE(model.removeBand(1).error(), QString());
     QCOMPARE(model.slipTemplate().bands.size(), std::size_t(1));
-    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 0}), QString());
+    QCOMPARE(model.addComponent(ComponentKind::Label, 0, {0, 0}).error(), QString());
     model.undo();
     model.undo();
     model.undo();

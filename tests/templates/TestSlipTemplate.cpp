@@ -237,7 +237,7 @@ void TestSlipTemplate::documentedExampleLoads()
 void TestSlipTemplate::roundTrip()
 {
     for (const SlipTemplate &t : {everyKind(), small(), SlipTemplate()}) {
-        QCOMPARE(t.check(), QString());
+        QCOMPARE(t.check().error(), QString());
         const QByteArray json = serializeTemplate(t);
         const auto back = parseTemplate(json);
         QVERIFY2(back, qPrintable(back.error()));
@@ -515,14 +515,14 @@ void TestSlipTemplate::edits()
     const ComponentRef uf = *t.locate(u"LabelUF");
 
     // Arrow-key steps of 0.1 mm land on tenths, not on binary fractions.
-    QCOMPARE(t.moveTo(uf, 12.2, 3), QString());
+    QCOMPARE(t.moveTo(uf, 12.2, 3).error(), QString());
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(t.moveTo(uf, t.find(u"LabelUF")->box.left + 0.1, 3), QString());
+        QCOMPARE(t.moveTo(uf, t.find(u"LabelUF")->box.left + 0.1, 3).error(), QString());
     QCOMPARE(t.find(u"LabelUF")->box.left, 12.5);
-    QCOMPARE(t.resize(uf, 40.004, 6), QString());
+    QCOMPARE(t.resize(uf, 40.004, 6).error(), QString());
     QCOMPARE(t.find(u"LabelUF")->box, (Box{12.5, 3, 40, 6}));
 
-    QCOMPARE(t.rename(uf, QStringLiteral("LabelUF2")), QString());
+    QCOMPARE(t.rename(uf, QStringLiteral("LabelUF2")).error(), QString());
     QCOMPARE(t.find(u"LabelUF"), nullptr);
     QVERIFY(t.find(u"labeluf2"));
 
@@ -531,27 +531,28 @@ void TestSlipTemplate::edits()
     caption.caption = QStringLiteral("Unidad");
     caption.style.font.bold = true;
     caption.style.font.family = QStringLiteral("I25HRd");
-    QCOMPARE(t.replace(uf, changed), QString());
+    QCOMPARE(t.replace(uf, changed).error(), QString());
     QCOMPARE(*t.find(u"LabelUF2"), changed);
 
-    ComponentRef added;
-    QCOMPARE(t.add(0, label(QStringLiteral("ReciboNro"), {120, 5, 40, 5}, QStringLiteral("Nº")), &added), QString());
-    QCOMPARE(added, (ComponentRef{0, 3}));
-    QCOMPARE(t.locate(u"RECIBONRO"), std::optional(added));
-    QCOMPARE(t.remove(*t.locate(u"MemoDetalle1")), QString());
+    const irvalta::Result<ComponentRef> added = t.add(
+        0, label(QStringLiteral("ReciboNro"), {120, 5, 40, 5}, QStringLiteral("Nº")));
+    QVERIFY2(added, qPrintable(added.error()));
+    QCOMPARE(*added, (ComponentRef{0, 3}));
+    QCOMPARE(t.locate(u"RECIBONRO"), std::optional(*added));
+    QCOMPARE(t.remove(*t.locate(u"MemoDetalle1")).error(), QString());
     QCOMPARE(t.find(u"MemoDetalle1"), nullptr);
     QCOMPARE(t.locate(u"ReciboNro"), std::optional(ComponentRef{0, 2}));
 
-    QCOMPARE(t.setBandHeight(0, 80), QString());
-    QCOMPARE(t.addBand(BandKind::Title, 25), QString());
+    QCOMPARE(t.setBandHeight(0, 80).error(), QString());
+    QCOMPARE(t.addBand(BandKind::Title, 25).error(), QString());
     QCOMPARE(t.bands[0].kind, BandKind::Title);
     QCOMPARE(t.bands[1].height, 80.0);
-    QCOMPARE(t.addBand(BandKind::Summary, 25), QString());
-    QCOMPARE(t.removeBand(2), QString());
+    QCOMPARE(t.addBand(BandKind::Summary, 25).error(), QString());
+    QCOMPARE(t.removeBand(2).error(), QString());
     QCOMPARE(t.bands.size(), size_t(2));
 
     // The edited template saves and loads back the same.
-    QCOMPARE(t.check(), QString());
+    QCOMPARE(t.check().error(), QString());
     const auto back = parseTemplate(serializeTemplate(t));
     QVERIFY2(back, qPrintable(back.error()));
     QVERIFY(*back == t);
@@ -565,39 +566,39 @@ void TestSlipTemplate::refusedEditsChangeNothing()
     const ComponentRef rect{0, 2};
 
     QCOMPARE(
-        t.rename(memo, QStringLiteral("labelUF")),
+        t.rename(memo, QStringLiteral("labelUF")).error(),
         QStringLiteral(
             "el nombre \"labelUF\" está repetido (el componente \"LabelUF\" de la banda 1 (detalle) y el "
             "componente \"labelUF\" de la banda 1 (detalle)); los nombres no distinguen mayúsculas de minúsculas"));
-    QVERIFY(!t.rename(memo, QString()).isEmpty());
-    QVERIFY(!t.rename(memo, QStringLiteral("Memo Detalle")).isEmpty());
-    QVERIFY(!t.resize(memo, -1, 10).isEmpty());
-    QVERIFY(!t.moveTo(memo, qQNaN(), 0).isEmpty());
-    QCOMPARE(t.moveTo({0, 3}, 1, 1), QStringLiteral("no hay tal componente"));
-    QCOMPARE(t.moveTo({1, 0}, 1, 1), QStringLiteral("no hay tal componente"));
-    QCOMPARE(t.setBandHeight(0, 300),
+    QVERIFY(!t.rename(memo, QString()));
+    QVERIFY(!t.rename(memo, QStringLiteral("Memo Detalle")));
+    QVERIFY(!t.resize(memo, -1, 10));
+    QVERIFY(!t.moveTo(memo, qQNaN(), 0));
+    QCOMPARE(t.moveTo({0, 3}, 1, 1).error(), QStringLiteral("no hay tal componente"));
+    QCOMPARE(t.moveTo({1, 0}, 1, 1).error(), QStringLiteral("no hay tal componente"));
+    QCOMPARE(t.setBandHeight(0, 300).error(),
              QStringLiteral("la banda 1 (detalle) mide 300 mm de alto; debe medir más de 0 y no más que el alto "
                             "imprimible de la página (277 mm)"));
-    QVERIFY(!t.setBandHeight(0, 0).isEmpty());
-    QCOMPARE(t.addBand(BandKind::Detail, 10), QStringLiteral("ya hay una banda de tipo detalle"));
-    QCOMPARE(t.add(1, label(QStringLiteral("X"), {}, {})), QStringLiteral("no hay tal banda"));
-    QVERIFY(!t.add(0, label(QString(), {1, 1, 1, 1}, QStringLiteral("sin nombre"))).isEmpty());
-    QCOMPARE(t.rename(rect, QStringLiteral("Marco")), QString()); // a shape may take a name
-    QCOMPARE(t.rename(rect, QString()), QString());               // and leave it
-    QCOMPARE(t.setDataset(std::nullopt), QString());              // no data field depends on it
+    QVERIFY(!t.setBandHeight(0, 0));
+    QCOMPARE(t.addBand(BandKind::Detail, 10).error(), QStringLiteral("ya hay una banda de tipo detalle"));
+    QCOMPARE(t.add(1, label(QStringLiteral("X"), {}, {})).error(), QStringLiteral("no hay tal banda"));
+    QVERIFY(!t.add(0, label(QString(), {1, 1, 1, 1}, QStringLiteral("sin nombre"))));
+    QCOMPARE(t.rename(rect, QStringLiteral("Marco")).error(), QString()); // a shape may take a name
+    QCOMPARE(t.rename(rect, QString()).error(), QString());               // and leave it
+    QCOMPARE(t.setDataset(std::nullopt).error(), QString());              // no data field depends on it
     t = before;
     Component field{QStringLiteral("DataTotal"), {1, 1, 20, 4}, DataField{QStringLiteral("TOTAL_EXPE"), {}, {}}};
-    QCOMPARE(t.add(0, field), QString());
+    QCOMPARE(t.add(0, field).error(), QString());
     QCOMPARE(
-        t.setDataset(std::nullopt),
+        t.setDataset(std::nullopt).error(),
         QStringLiteral("el componente \"DataTotal\" de la banda 1 (detalle): muestra el campo \"TOTAL_EXPE\" pero la "
                        "boleta no tiene tabla de datos"));
     Page tiny;
     tiny.paper = PaperSize::Custom;
     tiny.paperWidth = 100;
     tiny.paperHeight = 40;
-    QVERIFY(!t.setPage(tiny).isEmpty()); // the band of 50 mm no longer fits
-    QCOMPARE(t.remove(*t.locate(u"DataTotal")), QString());
+    QVERIFY(!t.setPage(tiny)); // the band of 50 mm no longer fits
+    QCOMPARE(t.remove(*t.locate(u"DataTotal")).error(), QString());
     QVERIFY(t == before);
 }
 

@@ -416,52 +416,54 @@ private:
 
 } // namespace
 
-std::optional<Description> parseDescription(const QString &text, const QString &sourceName, QString *error)
+Result<Description> parseDescription(const QString &text, const QString &sourceName)
 {
     try {
         return Parser().parse(text);
     } catch (const ParseError &e) {
-        if (error)
-            *error = QStringLiteral("%1:%2: %3").arg(sourceName).arg(e.line).arg(e.message);
-        return std::nullopt;
+        return Failure{QStringLiteral("%1:%2: %3").arg(sourceName).arg(e.line).arg(e.message)};
     }
 }
 
-std::optional<Description> readDescription(const QString &path, QString *error)
+Result<Description> readDescription(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return parseDescription(QString::fromUtf8(file.readAll()), path, error);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("%1: %2").arg(path, file.errorString())};
+    return parseDescription(QString::fromUtf8(file.readAll()), path);
 }
 
-QString buildTables(const Description &description, const QString &outputDir)
+Status buildTables(const Description &description, const QString &outputDir)
 {
     if (!QDir().mkpath(outputDir))
-        return QStringLiteral("%1: cannot create the folder").arg(outputDir);
+        return Failure{QStringLiteral("%1: cannot create the folder").arg(outputDir)};
     const QDir dir(outputDir);
     for (const TableSpec &t : description.tables) {
-        if (const Status written = data::writeParadoxTable(dir.filePath(t.table.path), t.table, t.layout); !written)
-            return written.error();
+        if (Status written = data::writeParadoxTable(dir.filePath(t.table.path), t.table, t.layout); !written)
+            return written;
     }
-    return QString();
+    return {};
 }
 
-QString buildFromText(const QString &text, const QString &outputDir, const QString &sourceName)
+namespace {
+
+Status buildFrom(const Result<Description> &description, const QString &outputDir)
 {
-    QString error;
-    const auto description = parseDescription(text, sourceName, &error);
-    return description ? buildTables(*description, outputDir) : error;
+    if (!description)
+        return Failure{description.error()};
+    return buildTables(*description, outputDir);
 }
 
-QString buildFromFile(const QString &path, const QString &outputDir)
+} // namespace
+
+Status buildFromText(const QString &text, const QString &outputDir, const QString &sourceName)
 {
-    QString error;
-    const auto description = readDescription(path, &error);
-    return description ? buildTables(*description, outputDir) : error;
+    return buildFrom(parseDescription(text, sourceName), outputDir);
+}
+
+Status buildFromFile(const QString &path, const QString &outputDir)
+{
+    return buildFrom(readDescription(path), outputDir);
 }
 
 } // namespace irvalta::makedb

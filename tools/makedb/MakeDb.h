@@ -2,10 +2,10 @@
 
 #include "data/ParadoxFile.h"
 #include "data/ParadoxWriter.h"
+#include "util/Result.h"
 
 #include <QList>
 #include <QString>
-#include <optional>
 
 // Builds folders of Paradox tables from a readable text description; the
 // format is documented in docs/makedb.md.
@@ -22,17 +22,17 @@ struct Description {
 };
 
 // Parses a description; `sourceName` prefixes error texts ("office.txt:12: ...").
-std::optional<Description> parseDescription(const QString &text, const QString &sourceName, QString *error = nullptr);
+Result<Description> parseDescription(const QString &text, const QString &sourceName);
 // Reads a UTF-8 description file.
-std::optional<Description> readDescription(const QString &path, QString *error = nullptr);
+Result<Description> readDescription(const QString &path);
 
 // Writes every table of a description into `outputDir`, creating it when
-// missing. Returns an error text, empty on success.
-QString buildTables(const Description &description, const QString &outputDir);
+// missing.
+Status buildTables(const Description &description, const QString &outputDir);
 
 // parseDescription + buildTables.
-QString buildFromText(const QString &text, const QString &outputDir,
-                      const QString &sourceName = QStringLiteral("description"));
-QString buildFromFile(const QString &path, const QString &outputDir);
+Status buildFromText(const QString &text, const QString &outputDir,
+                     const QString &sourceName = QStringLiteral("description"));
+Status buildFromFile(const QString &path, const QString &outputDir);
 
 } // namespace irvalta::makedb

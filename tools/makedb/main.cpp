@@ -13,9 +13,9 @@ int main(int argc, char **argv)
         err << "usage: makedb DESCRIPTION_FILE OUTPUT_DIR\n";
         return 2;
     }
-    const QString error = irvalta::makedb::buildFromFile(args[1], args[2]);
-    if (!error.isEmpty()) {
-        err << "makedb: " << error << '\n';
+    const irvalta::Status built = irvalta::makedb::buildFromFile(args[1], args[2]);
+    if (!built) {
+        err << "makedb: " << built.error() << '\n';
         return 1;
     }
     return 0;

@@ -221,11 +221,16 @@ public:
         return laid;
     }
 
-    // Marks the pages laid out since `from` and ended by now as reusable.
+    // Marks what was laid out since `from` as reusable: the end of the page
+    // it started on, then every page after it, under keys[0], keys[1]...
     void markReusable(const Mark &from, const std::vector<quint64> &keys)
     {
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            m_document.pages[from.page + 1 + i].reuseKey = keys[i];
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            Page &page = m_document.pages[from.page + i];
+            const std::size_t first = i == 0 ? from.items : 0;
+            if (page.items.size() > first)
+                page.reusedParts.push_back({first, page.items.size() - first, keys[i]});
+        }
     }
 
     void replay(const LaidStretch &laid)
@@ -847,7 +852,7 @@ struct LayoutMemo::Entry {
     std::vector<std::tuple<const Section *, bool, bool>> sections;
     double cursor, freshTop, closingRoom;
     LaidStretch laid;
-    std::vector<quint64> reuseKeys; // of laid.pages but the last, still open
+    std::vector<quint64> reuseKeys; // of laid.tail, then of each of laid.pages
     std::vector<std::function<void()>> effects;
 
     bool startsAs(const Entry &other) const
@@ -925,8 +930,8 @@ Document CompositeReport::layout()
         if (m_memo->m_entries.size() >= kMaxMemoEntries)
             return;
         entry->laid = flow.since(start);
-        for (std::size_t p = 0; p + 1 < entry->laid.pages.size(); ++p)
-            entry->reuseKeys.push_back(entry->laid.pages[p].reuseKey = nextReuseKey());
+        for (std::size_t p = 0; p <= entry->laid.pages.size(); ++p)
+            entry->reuseKeys.push_back(nextReuseKey());
         flow.markReusable(start, entry->reuseKeys);
         m_memo->m_entries.push_back(std::move(entry));
     };

@@ -91,9 +91,9 @@ public:
     // With a memo, a stretch of consecutive sections added as the same in
     // every document is laid out once for each place it starts at (where on
     // the page, with what room kept free) and taken from the memo in the
-    // next documents, without running its hooks. The pages such a stretch
-    // fills and ends carry a reuse key (Page::reuseKey), so that a PdfWriter
-    // writes their content once. Without a memo (the default) every section
+    // next documents, without running its hooks. What such a stretch lays
+    // out is marked on its pages (Page::reusedParts), so that a PdfWriter
+    // writes it once. Without a memo (the default) every section
     // is laid out every time.
     void setMemo(LayoutMemo *memo) { m_memo = memo; }
 

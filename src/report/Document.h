@@ -87,10 +87,16 @@ struct Page {
     std::vector<PageItem> items; // in drawing order
     std::vector<QRectF> clips;   // the rectangles of the placed bands
     std::vector<PlacedBand> bands;
-    // Not 0: the page is the same in every document of the run that has a
-    // page with this key, so a writer may write its content once
-    // (PdfWriter.h). Layout sets it (CompositeReport.h).
-    quint64 reuseKey = 0;
+    // Items laid out by sections that lay out the same in every document of
+    // a run (CompositeReport::setMemo): items [first, first + count) are the
+    // same in every document with a part of this key, so a writer may write
+    // them once (PdfWriter.h). In item order, apart from each other.
+    struct ReusedPart {
+        std::size_t first = 0;
+        std::size_t count = 0;
+        quint64 key = 0;
+    };
+    std::vector<ReusedPart> reusedParts;
 
     // The texts of the page in drawing order, for tests and diagnostics.
     QStringList texts() const;

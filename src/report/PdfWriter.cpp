@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -229,7 +230,8 @@ struct EncodedText {
     double width = 0; // where the last glyph ends, in points
 };
 
-// A page's content stream, compressed, and the resources it draws with.
+// A content stream of a page, compressed, and the resources it draws with.
+// A page is drawn by one or more, one after the other.
 struct PageContent {
     QByteArray stream;
     std::set<int> fonts;
@@ -257,13 +259,16 @@ private:
     };
     friend size_t qHash(const TextKey &key, size_t seed) { return qHashMulti(seed, key.font, key.text); }
 
-    const PageContent &content(const Page &page, double pageHeight, PageContent &scratch);
-    PageContent paint(const Page &page, double pageHeight);
+    // The streams that draw a page: one per reused part, kept by its key,
+    // and one for each stretch of items between them, kept in `scratch`.
+    std::vector<const PageContent *> contents(const Page &page, double pageHeight, std::deque<PageContent> &scratch);
+    PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight);
     void drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
     int fontIndex(const QRawFont &font);
     void drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight);
-    Result<QByteArray> assemble(const Document &document, const std::vector<const PageContent *> &pages);
+    using PageStreams = std::vector<const PageContent *>;
+    Result<QByteArray> assemble(const Document &document, const std::vector<PageStreams> &pages);
 
     std::vector<EmbeddedFont> m_fonts;
     QHash<QString, int> m_fontIndex;
@@ -383,7 +388,7 @@ void PdfWriter::Run::drawImage(Ops &ops, PageContent &content, const ImageRun &r
     ops.raw("/Im" + QByteArray::number(m_images.at(key).index)).op(" Do").op("Q");
 }
 
-PageContent PdfWriter::Run::paint(const Page &page, double pageHeight)
+PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size_t end, double pageHeight)
 {
     PageContent content;
     Ops ops;
@@ -412,7 +417,8 @@ PageContent PdfWriter::Run::paint(const Page &page, double pageHeight)
     };
     ops.op("q").op("2 j"); // Qt's pens join with a bevel
     int clip = -1;
-    for (const PageItem &item : page.items) {
+    for (std::size_t i = first; i < end; ++i) {
+        const PageItem &item = page.items[i];
         if (item.clip != clip) {
             clip = item.clip;
             ops.op("Q q").op("2 j");
@@ -460,26 +466,42 @@ PageContent PdfWriter::Run::paint(const Page &page, double pageHeight)
     return content;
 }
 
-const PageContent &PdfWriter::Run::content(const Page &page, double pageHeight, PageContent &scratch)
+std::vector<const PageContent *> PdfWriter::Run::contents(const Page &page, double pageHeight,
+                                                          std::deque<PageContent> &scratch)
 {
-    if (page.reuseKey == 0)
-        return scratch = paint(page, pageHeight);
-    auto found = m_reused.find(page.reuseKey);
-    if (found == m_reused.end())
-        found = m_reused.emplace(page.reuseKey, paint(page, pageHeight)).first;
-    return found->second;
+    std::vector<const PageContent *> streams;
+    const auto paintAnew = [&](std::size_t first, std::size_t end) {
+        if (end > first)
+            streams.push_back(&scratch.emplace_back(paint(page, first, end, pageHeight)));
+    };
+    std::size_t next = 0;
+    for (const Page::ReusedPart &part : page.reusedParts) {
+        paintAnew(next, part.first);
+        auto found = m_reused.find(part.key);
+        if (found == m_reused.end())
+            found = m_reused.emplace(part.key, paint(page, part.first, part.first + part.count, pageHeight)).first;
+        streams.push_back(&found->second);
+        next = part.first + part.count;
+    }
+    paintAnew(next, page.items.size());
+    if (streams.empty())
+        streams.push_back(&scratch.emplace_back(paint(page, 0, 0, pageHeight)));
+    return streams;
 }
 
-Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std::vector<const PageContent *> &pages)
+Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std::vector<PageStreams> &pages)
 {
     std::set<int> fonts;
     std::set<qint64> images;
-    for (const PageContent *page : pages) {
-        fonts.insert(page->fonts.begin(), page->fonts.end());
-        images.insert(page->images.begin(), page->images.end());
+    for (const PageStreams &page : pages) {
+        for (const PageContent *stream : page) {
+            fonts.insert(stream->fonts.begin(), stream->fonts.end());
+            images.insert(stream->images.begin(), stream->images.end());
+        }
     }
     // Objects: 1 catalogue, 2 page tree, 3 information, 4 resources, then
-    // five per font, two per image and two per page.
+    // five per font, one or two per image, and per page the page and its
+    // content streams.
     std::vector<QByteArray> objects(4);
     QByteArray fontResources, imageResources;
     for (const int font : fonts) {
@@ -509,12 +531,16 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
     mediaBox.raw("[0 0 ").num(document.setup.width * kPointsPerMm).num(document.setup.height * kPointsPerMm);
     const QByteArray box = mediaBox.take() + ']';
     QByteArray kids;
-    for (const PageContent *page : pages) {
+    for (const PageStreams &page : pages) {
         const int object = int(objects.size()) + 1;
         kids += ref(object) + ' ';
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 4 0 R /Contents "
-                          + ref(object + 1) + " >>");
-        objects.push_back(stream(page->stream));
+        QByteArray contents;
+        for (std::size_t i = 0; i < page.size(); ++i)
+            contents += ref(object + 1 + int(i)) + ' ';
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 4 0 R /Contents ["
+                          + contents + "] >>");
+        for (const PageContent *content : page)
+            objects.push_back(stream(content->stream));
     }
     objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>";
@@ -545,11 +571,12 @@ Status PdfWriter::Run::write(const Document &document, const QString &path)
         return Failure{QStringLiteral("No se puede escribir el PDF \"%1\": %2").arg(path, why)};
     };
     const double pageHeight = document.setup.height * kPointsPerMm;
-    const Page blank;
-    std::vector<PageContent> scratch(std::max<std::size_t>(document.pages.size(), 1));
-    std::vector<const PageContent *> pages;
-    for (std::size_t i = 0; i < scratch.size(); ++i)
-        pages.push_back(&content(document.pages.empty() ? blank : document.pages[i], pageHeight, scratch[i]));
+    std::deque<PageContent> scratch;
+    std::vector<PageStreams> pages;
+    for (const Page &page : document.pages)
+        pages.push_back(contents(page, pageHeight, scratch));
+    if (pages.empty()) // a PDF has at least one page
+        pages.push_back(contents(Page(), pageHeight, scratch));
     const Result<QByteArray> bytes = assemble(document, pages);
     if (!bytes)
         return fail(bytes.error());

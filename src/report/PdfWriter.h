@@ -15,8 +15,8 @@ namespace irvalta::report {
 //
 // One writer serves a whole run and keeps what its files share, so that
 // shared work is done once:
-// - the content of every page whose Page::reuseKey is set, the first time a
-//   page with that key is written;
+// - the content of every reused part of a page (Page::reusedParts), written
+//   the first time a part with its key is, as a content stream of its own;
 // - each font's embedded subset, made again only when a file draws a glyph
 //   the run has not drawn before (a file may then carry a few glyphs it does
 //   not draw);

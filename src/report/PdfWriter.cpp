@@ -60,9 +60,16 @@ private:
     QByteArray m_bytes;
 };
 
-QByteArray deflated(const QByteArray &data)
+// How hard streams are compressed. What a writer keeps for the whole run
+// (shared page parts, fonts, images) is compressed once, so hard; what it
+// writes for one document only is compressed fast: at level 1 zlib takes a
+// third of the time of its default for a few more bytes.
+enum class Compression { Kept = 9, OneDocument = 1 };
+
+QByteArray deflated(const QByteArray &data, Compression compression = Compression::Kept)
 {
-    return qCompress(data).mid(4); // without qCompress's length prefix: a zlib stream
+    // Without qCompress's length prefix: a zlib stream.
+    return qCompress(data, int(compression)).mid(4);
 }
 
 QByteArray stream(const QByteArray &compressed, const QByteArray &extra = {})
@@ -262,7 +269,7 @@ private:
     // The streams that draw a page: one per reused part, kept by its key,
     // and one for each stretch of items between them, kept in `scratch`.
     std::vector<const PageContent *> contents(const Page &page, double pageHeight, std::deque<PageContent> &scratch);
-    PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight);
+    PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight, Compression compression);
     void drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
     int fontIndex(const QRawFont &font);
@@ -388,7 +395,8 @@ void PdfWriter::Run::drawImage(Ops &ops, PageContent &content, const ImageRun &r
     ops.raw("/Im" + QByteArray::number(m_images.at(key).index)).op(" Do").op("Q");
 }
 
-PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size_t end, double pageHeight)
+PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size_t end, double pageHeight,
+                                  Compression compression)
 {
     PageContent content;
     Ops ops;
@@ -462,7 +470,7 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
             item.primitive);
     }
     ops.op("Q");
-    content.stream = deflated(ops.take());
+    content.stream = deflated(ops.take(), compression);
     return content;
 }
 
@@ -472,20 +480,23 @@ std::vector<const PageContent *> PdfWriter::Run::contents(const Page &page, doub
     std::vector<const PageContent *> streams;
     const auto paintAnew = [&](std::size_t first, std::size_t end) {
         if (end > first)
-            streams.push_back(&scratch.emplace_back(paint(page, first, end, pageHeight)));
+            streams.push_back(&scratch.emplace_back(paint(page, first, end, pageHeight, Compression::OneDocument)));
     };
     std::size_t next = 0;
     for (const Page::ReusedPart &part : page.reusedParts) {
         paintAnew(next, part.first);
         auto found = m_reused.find(part.key);
         if (found == m_reused.end())
-            found = m_reused.emplace(part.key, paint(page, part.first, part.first + part.count, pageHeight)).first;
+            found = m_reused
+                        .emplace(part.key,
+                                 paint(page, part.first, part.first + part.count, pageHeight, Compression::Kept))
+                        .first;
         streams.push_back(&found->second);
         next = part.first + part.count;
     }
     paintAnew(next, page.items.size());
     if (streams.empty())
-        streams.push_back(&scratch.emplace_back(paint(page, 0, 0, pageHeight)));
+        streams.push_back(&scratch.emplace_back(paint(page, 0, 0, pageHeight, Compression::OneDocument)));
     return streams;
 }
 
@@ -537,8 +548,8 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
         QByteArray contents;
         for (std::size_t i = 0; i < page.size(); ++i)
             contents += ref(object + 1 + int(i)) + ' ';
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 4 0 R /Contents ["
-                          + contents + "] >>");
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 4 0 R /Contents [" + contents
+                          + "] >>");
         for (const PageContent *content : page)
             objects.push_back(stream(content->stream));
     }

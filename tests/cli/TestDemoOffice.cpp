@@ -105,6 +105,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable(s("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is needed");
+        QVERIFY2(!QStandardPaths::findExecutable(s("qpdf")).isEmpty(), "qpdf is needed (scripts/setup-debian)");
         QVERIFY(m_dir.isValid());
         const irvalta::Status built = irvalta::makedb::buildFromFile(s(IRVALTA_SOURCE_DIR "/demo/office.txt"),
                                                                      tables());
@@ -250,6 +251,7 @@ private slots:
             QCOMPARE(QDir(whole + settlement).entryList({s("*.pdf")}, QDir::Files, QDir::Name), pdfs);
             for (const QString &pdf : pdfs) {
                 const QString a = reused + settlement + pdf, b = whole + settlement + pdf;
+                QVERIFY2(structureSound(a), qPrintable(pdf));
                 const int pages = pageCount(a);
                 QCOMPARE(pageCount(b), pages);
                 for (int page = 1; page <= pages; ++page) {
@@ -263,6 +265,19 @@ private slots:
 
 private:
     QString tables() const { return m_dir.filePath(s("Tablas")); }
+
+    // qpdf finds no fault in the file's objects, cross-reference table and
+    // streams.
+    static bool structureSound(const QString &pdf)
+    {
+        QProcess qpdf;
+        qpdf.start(s("qpdf"), {s("--check"), pdf});
+        qpdf.waitForFinished(60000);
+        if (qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0)
+            return true;
+        qWarning("%s", (qpdf.readAllStandardOutput() + qpdf.readAllStandardError()).constData());
+        return false;
+    }
 
     // The words of one page with their boxes, as pdftotext -bbox gives them.
     static QByteArray wordsWithPlaces(const QString &pdf, int page)

@@ -17,6 +17,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -536,6 +537,70 @@ void TestPdf::textsDrawnAsQtDrawsThem()
         }
         QVERIFY2(greyDifference(renderedPage(path(name)), expectedPage) <= kGlyphEdgeDifference, qPrintable(name));
     }
+}
+
+// Fills, outlines, rules, pictures (one half transparent over a fill) and an
+// underline come out of the PDF in their colours and places, and qpdf finds
+// the file sound.
+void TestPdf::drawingsInTheirColours()
+{
+    const QColor beige(0xEA, 0xE1, 0xD8), teal(0x40, 0x80, 0x80), red(Qt::red), blue(Qt::blue);
+    Section s(QStringLiteral("S"));
+    Band &band = s.addBand(BandKind::Title, 40, QStringLiteral("T"));
+    band.background = beige;
+    band.rules = Rules{.bottom = true, .color = teal, .width = 1.0};
+    band.add(Element::rectangle(QRectF(110, 5, 40, 10), teal));
+    band.add(Element::line(QPointF(160, 2), QPointF(160, 18), red, 1.0));
+    QImage opaque(4, 4, QImage::Format_RGB32);
+    opaque.fill(blue);
+    band.add(Element::picture(QRectF(20, 5, 20, 10), opaque));
+    QImage halfClear(2, 1, QImage::Format_ARGB32);
+    halfClear.setPixelColor(0, 0, blue);
+    halfClear.setPixelColor(1, 0, Qt::transparent);
+    band.add(Element::picture(QRectF(60, 5, 20, 10), halfClear));
+    Element underlined = Element::label(QRectF(10, 25, 60, 8), QStringLiteral("Forma de pago"),
+                                        FontSpec{QStringLiteral("Arial"), 14, false, false, true});
+    band.add(underlined);
+    CompositeReport report;
+    report.addSection(&s);
+    const QString file = path(QStringLiteral("drawings.pdf"));
+    const Status written = report.exportPdf(file);
+    QVERIFY2(written, qPrintable(written.error()));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+    QVERIFY(qpdf.waitForFinished(60000));
+    QVERIFY2(qpdf.exitCode() == 0, qpdf.readAllStandardOutput().constData());
+
+    const QString stem = path(QStringLiteral("drawings"));
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-singlefile"), file, stem});
+    const QImage page(stem + QStringLiteral(".ppm"));
+    QVERIFY(!page.isNull());
+    const auto at = [&](double xMm, double yMm) { return page.pixelColor(int(xMm / 25.4 * 96), int(yMm / 25.4 * 96)); };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+    };
+    // Page coordinates: the band starts at (10, 10).
+    const struct {
+        double x, y;
+        QColor colour;
+        const char *what;
+    } points[] = {
+        {10 + 100, 10 + 20, beige, "band background"},    {10 + 130, 10 + 10, teal, "rectangle"},
+        {10 + 100, 10 + 39.5, teal, "bottom rule"},       {10 + 160, 10 + 10, red, "line"},
+        {10 + 30, 10 + 10, blue, "opaque picture"},       {10 + 65, 10 + 10, blue, "picture, opaque half"},
+        {10 + 75, 10 + 10, beige, "picture, clear half"}, {5, 5, Qt::white, "margin"},
+    };
+    for (const auto &point : points)
+        QVERIFY2(near(at(point.x, point.y), point.colour), point.what);
+    // The underline: a dark row of pixels under the text's baseline.
+    const PdfText words = readPdfText(file);
+    QCOMPARE(words.texts(), QStringList({QStringLiteral("Forma"), QStringLiteral("de"), QStringLiteral("pago")}));
+    const QRectF forma = words.words.first().mm;
+    bool underline = false;
+    for (double y = forma.bottom() - 1.5; y < forma.bottom() + 1.0 && !underline; y += 0.1)
+        underline = qGray(at(forma.center().x(), y).rgb()) < 100 && qGray(at(forma.left() + 0.3, y).rgb()) < 100;
+    QVERIFY(underline);
 }
 
 IRVALTA_TEST(TestPdf)

@@ -22,6 +22,7 @@ private slots:
     void writtenWholeAndCompressed();
     void textsDrawnAsQtDrawsThem_data();
     void textsDrawnAsQtDrawsThem();
+    void drawingsInTheirColours();
 
 private:
     QString path(const QString &name) const;

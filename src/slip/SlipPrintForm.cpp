@@ -9,9 +9,10 @@ SlipPrintForm::SlipPrintForm(templates::SlipTemplate slipTemplate)
     : m_template(std::move(slipTemplate)), m_section(m_template)
 {}
 
-Result<std::unique_ptr<SlipPrintForm>> SlipPrintForm::load(const QString &path, data::TDM1 &dm)
+Result<std::unique_ptr<SlipPrintForm>> SlipPrintForm::load(const QString &path, data::TDM1 &dm,
+                                                           templates::TemplateFiles *files)
 {
-    Result<templates::SlipTemplate> loaded = templates::loadTemplate(path);
+    Result<templates::SlipTemplate> loaded = files ? files->load(path) : templates::loadTemplate(path);
     if (!loaded)
         return Failure{loaded.error()};
     std::unique_ptr<SlipPrintForm> form(new SlipPrintForm(std::move(loaded).value()));
@@ -57,7 +58,7 @@ void SlipPrintForm::cleanUp()
 
 Result<std::unique_ptr<document::SlipForm>> SlipTemplateLoader::load(const QString &path)
 {
-    Result<std::unique_ptr<SlipPrintForm>> form = SlipPrintForm::load(path, m_dm);
+    Result<std::unique_ptr<SlipPrintForm>> form = SlipPrintForm::load(path, m_dm, &m_files);
     if (!form)
         return Failure{form.error()};
     return std::unique_ptr<document::SlipForm>(std::move(form).value());

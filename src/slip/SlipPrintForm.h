@@ -5,6 +5,7 @@
 #include "document/TableRows.h"
 #include "slip/SlipSection.h"
 #include "templates/SlipTemplate.h"
+#include "templates/SlipTemplateFile.h"
 #include "util/Result.h"
 
 #include <QString>
@@ -23,8 +24,10 @@ namespace irvalta::slip {
 class SlipPrintForm : public document::SlipForm {
 public:
     // Fails with a Spanish message naming the file when the file is not a
-    // usable template, or its dataset's table cannot be opened.
-    static Result<std::unique_ptr<SlipPrintForm>> load(const QString &path, data::TDM1 &dm);
+    // usable template, or its dataset's table cannot be opened. With
+    // `files`, a file unchanged since it last loaded there is not parsed again.
+    static Result<std::unique_ptr<SlipPrintForm>> load(const QString &path, data::TDM1 &dm,
+                                                       templates::TemplateFiles *files = nullptr);
 
     report::Section &section() override { return m_section; }
     report::Element *component(QStringView name) override { return m_section.component(name); }
@@ -48,7 +51,8 @@ private:
     std::unique_ptr<document::TableRows> m_rows;
 };
 
-// Makes the SlipPrintForm of each owner's document for the document run.
+// Makes the SlipPrintForm of each owner's document for the document run,
+// from the template file as it stands at each owner.
 class SlipTemplateLoader : public document::SlipLoader {
 public:
     // `dm` must outlive the loader and every form it makes.
@@ -57,6 +61,7 @@ public:
 
 private:
     data::TDM1 &m_dm;
+    templates::TemplateFiles m_files;
 };
 
 } // namespace irvalta::slip

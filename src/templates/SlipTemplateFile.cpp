@@ -711,15 +711,22 @@ Result<SlipTemplate> parseTemplate(const QByteArray &bytes)
     }
 }
 
-Result<SlipTemplate> loadTemplate(const QString &path)
+namespace {
+
+QString refusedFile(const QString &path)
+{
+    return QStringLiteral("El archivo %1 no es una boleta válida: ").arg(nativePath(path));
+}
+
+// The bytes of the template file in `path`, or why they cannot be had.
+Result<QByteArray> readTemplateFile(const QString &path)
 {
     const QFileInfo info(path);
-    const QString refused = QStringLiteral("El archivo %1 no es una boleta válida: ").arg(nativePath(path));
     // The program's own text for a template that is not there.
     if (!info.exists())
         return Failure{messages::fileNotFound(nativePath(path))};
     if (!info.isFile())
-        return Failure{refused + QStringLiteral("no es un archivo.")};
+        return Failure{refusedFile(path) + QStringLiteral("no es un archivo.")};
     QFile file(path);
     const auto unreadable = [&] {
         return Failure{
@@ -729,15 +736,43 @@ Result<SlipTemplate> loadTemplate(const QString &path)
         return unreadable();
     // Read one byte past the limit: the size on disk may lie (special files,
     // a file still growing).
-    const QByteArray bytes = file.read(kMaxTemplateFileSize + 1);
+    QByteArray bytes = file.read(kMaxTemplateFileSize + 1);
     if (file.error() != QFileDevice::NoError)
         return unreadable();
     if (bytes.size() > kMaxTemplateFileSize)
-        return Failure{refused + QStringLiteral("pasa de %1 MB.").arg(kMaxTemplateFileSize / (1024 * 1024))};
+        return Failure{refusedFile(path) + QStringLiteral("pasa de %1 MB.").arg(kMaxTemplateFileSize / (1024 * 1024))};
+    return bytes;
+}
+
+Result<SlipTemplate> parseTemplateFile(const QString &path, const QByteArray &bytes)
+{
     Result<SlipTemplate> t = parseTemplate(bytes);
     if (!t)
-        return Failure{refused + t.error() + u'.'};
+        return Failure{refusedFile(path) + t.error() + u'.'};
     return t;
+}
+
+} // namespace
+
+Result<SlipTemplate> loadTemplate(const QString &path)
+{
+    const Result<QByteArray> bytes = readTemplateFile(path);
+    if (!bytes)
+        return Failure{bytes.error()};
+    return parseTemplateFile(path, *bytes);
+}
+
+Result<SlipTemplate> TemplateFiles::load(const QString &path)
+{
+    const Result<QByteArray> bytes = readTemplateFile(path);
+    if (!bytes)
+        return Failure{bytes.error()};
+    if (const auto last = m_parsed.constFind(path); last != m_parsed.cend() && last->first == *bytes)
+        return last->second;
+    Result<SlipTemplate> parsed = parseTemplateFile(path, *bytes);
+    if (parsed)
+        m_parsed.insert(path, {*bytes, *parsed});
+    return parsed;
 }
 
 QByteArray serializeTemplate(const SlipTemplate &t)

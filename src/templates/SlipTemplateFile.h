@@ -4,6 +4,7 @@
 #include "util/Result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 namespace irvalta::templates {
@@ -19,6 +20,18 @@ inline constexpr qint64 kMaxTemplateFileSize = 32 * 1024 * 1024;
 //   El archivo C:\Boletas\x.QR2 no es una boleta válida: la banda 1 (detalle): falta "height".
 // or, when there is no file, "No se encuentró el archivo " and the path.
 Result<SlipTemplate> loadTemplate(const QString &path);
+
+// Templates loaded again and again: the document run loads the building's
+// template for every owner, so that a template changed in the meantime shows
+// at the next owner. A file whose bytes are those it had at its last load
+// here is not parsed again. Messages as loadTemplate's.
+class TemplateFiles {
+public:
+    Result<SlipTemplate> load(const QString &path);
+
+private:
+    QHash<QString, std::pair<QByteArray, SlipTemplate>> m_parsed; // by path, as last loaded
+};
 
 // The same from the file's bytes; a failure is the text after the colon of
 // the message above, without the file.

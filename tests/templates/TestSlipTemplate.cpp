@@ -418,6 +418,33 @@ void TestSlipTemplate::refusals()
     QCOMPARE(refused.error(), refusal(path, reason));
 }
 
+// A file loaded again through TemplateFiles is parsed again only when its
+// bytes changed: each load gives the file as it stands, a refusal included,
+// and the file fixed again loads.
+void TestSlipTemplate::loadedAgainAsTheFileStands()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Boleta.QR2"));
+    const QByteArray boleta = readAll(demoPath("Boleta.QR2"));
+    const QByteArray rv = readAll(demoPath("BoletaRV.QR2"));
+    TemplateFiles files;
+    const struct {
+        QByteArray bytes;
+        bool loads;
+    } states[] = {{boleta, true}, {boleta, true}, {rv, true}, {"{ roto", false}, {boleta, true}};
+    for (const auto &state : states) {
+        QVERIFY(writeFile(path, state.bytes));
+        const auto loaded = files.load(path);
+        QCOMPARE(bool(loaded), state.loads);
+        const auto direct = loadTemplate(path);
+        if (state.loads)
+            QCOMPARE(serializeTemplate(*loaded), serializeTemplate(*direct));
+        else
+            QCOMPARE(loaded.error(), direct.error());
+    }
+    QVERIFY(!files.load(dir.filePath(QStringLiteral("no-esta.QR2"))));
+}
+
 void TestSlipTemplate::refusesFilesThatAreNoDocuments()
 {
     QTemporaryDir dir;

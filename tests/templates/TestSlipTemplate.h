@@ -11,6 +11,7 @@ private slots:
     void lookUpIgnoresCase();
     void refusals_data();
     void refusals();
+    void loadedAgainAsTheFileStands();
     void refusesFilesThatAreNoDocuments();
     void damagedDemoIsRefusedWithoutCrashing();
     void saveWritesTheFileWhole();

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QSaveFile>
 #include <QtEndian>
@@ -106,8 +107,13 @@ qint16 s16(const QByteArray &table, qsizetype at)
 class EmbeddedFont {
 public:
     explicit EmbeddedFont(const QRawFont &font)
-        : m_font(font), m_name(postScriptName(font).toLatin1()), m_unitsPerEm(font.unitsPerEm())
+        : m_font(font), m_name(postScriptName(font).toLatin1()), m_unitsPerEm(font.unitsPerEm()),
+          m_embeddable(!font.fontTable("glyf").isEmpty())
     {}
+
+    // Whether its glyphs can be embedded (subsetTrueType); a font that
+    // cannot is drawn as outlines.
+    bool embeddable() const { return m_embeddable; }
 
     // The glyph's advance in thousandths of the font size; notes it as drawn,
     // standing for `text` when extracted.
@@ -221,6 +227,7 @@ private:
     QRawFont m_font;
     QByteArray m_name;
     double m_unitsPerEm;
+    bool m_embeddable;
     std::vector<bool> m_used;
     int m_usedCount = 0;
     std::map<quint32, double> m_widths;
@@ -229,8 +236,8 @@ private:
     QByteArray m_subsetName, m_program, m_toUnicode;
 };
 
-// A text drawn at the origin: its operators inside BT/ET after the text
-// matrix is set, and the fonts it draws in.
+// A text drawn at the origin: its operators (text objects, or outlines for a
+// font that cannot be embedded) and the fonts it draws in.
 struct EncodedText {
     QByteArray ops;
     std::vector<int> fonts;
@@ -272,6 +279,9 @@ private:
     PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight, Compression compression);
     void drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
+    void glyphsOf(const QGlyphRun &run, int index, const QHash<quint32, QString> &characters, Ops &ops,
+                  EncodedText &encoded, bool invisible = false);
+    void outlinesOf(const QGlyphRun &run, const QHash<quint32, QString> &characters, Ops &ops, EncodedText &encoded);
     int fontIndex(const QRawFont &font);
     void drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight);
     using PageStreams = std::vector<const PageContent *>;
@@ -296,8 +306,8 @@ int PdfWriter::Run::fontIndex(const QRawFont &font)
     return *m_fontIndex.insert(key, int(m_fonts.size()) - 1);
 }
 
-// The glyph runs of a text as layout shaped it, as TJ arrays: each glyph at
-// the place shaping gave it, the font's advances corrected where they differ.
+// A text as layout shaped it, drawn from the origin: each glyph at the place
+// shaping gave it.
 const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &text)
 {
     TextKey key{font, text};
@@ -305,47 +315,121 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
         return *found;
     EncodedText encoded;
     Ops ops;
-    QPointF start; // where the previous segment started, in points
     for (const QGlyphRun &run : shapedText(font, text)) {
-        const QRawFont raw = run.rawFont();
-        const int index = fontIndex(raw);
-        EmbeddedFont &embedded = m_fonts[std::size_t(index)];
-        encoded.fonts.push_back(index);
-        const double size = raw.pixelSize() * kPointsPerDot;
-        ops.raw("/F" + QByteArray::number(index) + ' ').num(size).op("Tf");
-
         // Each glyph stands for the characters the font maps to it.
+        const QRawFont raw = run.rawFont();
         QHash<quint32, QString> characters;
         const QList<quint32> mapped = raw.glyphIndexesForString(text);
         for (qsizetype i = 0; i < mapped.size() && i < text.size(); ++i)
             characters.insert(mapped[i], text.mid(i, 1));
-
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        double pen = 0; // where the font's advances put the next glyph
-        bool open = false;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const QPointF at = positions[i] * kPointsPerDot;
-            if (!open || !qFuzzyCompare(1 + at.y(), 1 + start.y())) {
-                if (open)
-                    ops.op("] TJ");
-                ops.num(at.x() - start.x()).num(start.y() - at.y()).op("Td").raw("[");
-                start = at;
-                pen = at.x();
-                open = true;
-            }
-            const double adjust = (pen - at.x()) * 1000 / size;
-            if (std::abs(adjust) >= 0.001)
-                ops.num(adjust);
-            ops.raw('<' + hex4(glyphs[i]) + "> ");
-            pen = at.x() + embedded.use(raw, glyphs[i], characters.value(glyphs[i])) * size / 1000;
-        }
-        encoded.width = std::max(encoded.width, pen);
-        if (open)
-            ops.op("] TJ");
+        const int index = fontIndex(raw);
+        if (m_fonts[std::size_t(index)].embeddable())
+            glyphsOf(run, index, characters, ops, encoded);
+        else
+            outlinesOf(run, characters, ops, encoded);
     }
     encoded.ops = ops.take();
     return *m_texts.insert(std::move(key), std::move(encoded));
+}
+
+// A glyph run as a text object in its embedded font: TJ arrays whose glyphs
+// advance by the font's widths, corrected where shaping placed them
+// otherwise; `invisible` text is there to be searched and copied only.
+void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QHash<quint32, QString> &characters, Ops &ops,
+                              EncodedText &encoded, bool invisible)
+{
+    encoded.fonts.push_back(index);
+    const QRawFont raw = run.rawFont();
+    EmbeddedFont &embedded = m_fonts[std::size_t(index)];
+    const double size = raw.pixelSize() * kPointsPerDot;
+    ops.op("BT").raw("/F" + QByteArray::number(index) + ' ').num(size).op("Tf");
+    if (invisible)
+        ops.op("3 Tr");
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QPointF start;  // where the current line of the text object starts, in points
+    double pen = 0; // where the font's advances put the next glyph
+    bool open = false;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QPointF at = positions[i] * kPointsPerDot;
+        if (!open || !qFuzzyCompare(1 + at.y(), 1 + start.y())) {
+            if (open)
+                ops.op("] TJ");
+            ops.num(at.x() - start.x()).num(start.y() - at.y()).op("Td").raw("[");
+            start = at;
+            pen = at.x();
+            open = true;
+        }
+        const double adjust = (pen - at.x()) * 1000 / size;
+        if (std::abs(adjust) >= 0.001)
+            ops.num(adjust);
+        ops.raw('<' + hex4(glyphs[i]) + "> ");
+        pen = at.x() + embedded.use(raw, glyphs[i], characters.value(glyphs[i])) * size / 1000;
+    }
+    if (open)
+        ops.op("] TJ");
+    ops.op("ET");
+    if (!invisible)
+        encoded.width = std::max(encoded.width, pen);
+}
+
+// A glyph run in a font that cannot be embedded (it has no TrueType
+// outlines) as the glyphs' outlines, filled, under the same characters in
+// invisible text of the metric-compatible Liberation Sans at the same
+// places, so that the text can still be searched and copied.
+void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QHash<quint32, QString> &characters, Ops &ops,
+                                EncodedText &encoded)
+{
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const auto point = [&ops](const QPointF &dots) -> Ops & {
+        return ops.num(dots.x() * kPointsPerDot).num(-dots.y() * kPointsPerDot);
+    };
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QPainterPath path = raw.pathForGlyph(glyphs[i]).translated(positions[i]);
+        for (int e = 0; e < path.elementCount(); ++e) {
+            const QPainterPath::Element element = path.elementAt(e);
+            if (element.isMoveTo()) {
+                point(element).op("m");
+            } else if (element.isLineTo()) {
+                point(element).op("l");
+            } else if (element.isCurveTo() && e + 2 < path.elementCount()) {
+                point(element);
+                point(path.elementAt(e + 1));
+                point(path.elementAt(e + 2)).op("c");
+                e += 2;
+            }
+        }
+        QPointF advance;
+        const quint32 glyph = glyphs[i];
+        raw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+        encoded.width = std::max(encoded.width, (positions[i].x() + advance.x()) * kPointsPerDot);
+    }
+    ops.op("f");
+
+    const QList<QGlyphRun> sample = shapedText(FontSpec{QStringLiteral("Arial"), 9}, QStringLiteral("x"));
+    if (sample.isEmpty())
+        return;
+    QRawFont text = sample.first().rawFont();
+    text.setPixelSize(raw.pixelSize());
+    QList<quint32> textGlyphs;
+    QList<QPointF> textPositions;
+    QHash<quint32, QString> textCharacters;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QString character = characters.value(glyphs[i]);
+        const QList<quint32> mapped = text.glyphIndexesForString(character);
+        if (character.isEmpty() || mapped.isEmpty() || mapped.first() == 0)
+            continue;
+        textGlyphs.append(mapped.first());
+        textPositions.append(positions[i]);
+        textCharacters.insert(mapped.first(), character);
+    }
+    QGlyphRun invisible;
+    invisible.setRawFont(text);
+    invisible.setGlyphIndexes(textGlyphs);
+    invisible.setPositions(textPositions);
+    glyphsOf(invisible, fontIndex(text), textCharacters, ops, encoded, true);
 }
 
 void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight)
@@ -353,7 +437,7 @@ void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run
     const EncodedText &text = encoded(run.font, run.text);
     content.fonts.insert(text.fonts.begin(), text.fonts.end());
     const QPointF at(run.baseline.x() * kPointsPerMm, pageHeight - run.baseline.y() * kPointsPerMm);
-    ops.op("BT").num(1).num(0).num(0).num(1).num(at.x()).num(at.y()).op("Tm").raw(text.ops).op("ET");
+    ops.op("q").num(1).num(0).num(0).num(1).num(at.x()).num(at.y()).op("cm").raw(text.ops).op("Q");
     const QList<QGlyphRun> &runs = shapedText(run.font, run.text);
     if (run.font.underline && !runs.isEmpty()) {
         // The font's underline where Qt draws it: half a dot below the

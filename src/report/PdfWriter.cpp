@@ -14,6 +14,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <set>
@@ -31,6 +32,8 @@ class Ops {
 public:
     Ops &num(double value)
     {
+        if (!std::isfinite(value) || std::abs(value) > 1e9)
+            value = 0; // no page holds such a place; keep the file readable
         char buffer[40];
         char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
         while (end[-1] == '0')

@@ -888,7 +888,7 @@ quint64 nextReuseKey()
 Document CompositeReport::layout()
 {
     if (m_collector) {
-        m_sections.clear();
+        clearSections();
         m_collector(*this);
     }
     Flow flow(m_setup);

@@ -144,8 +144,9 @@ private:
     // True, said in the log and a message, when the owner's PDF is there
     // and another program holds it or the user will not overwrite it.
     bool documentInUse(const QString &name, const QString &path);
-    // The owner's composite report, with his slip, exported to `path`;
-    // false with `error` set when the slip or the export failed.
+    // The owner's composite report, with his slip, written to `path`, with
+    // what the pass keeps of the owners' shared pages; the slip's or the
+    // export's failure.
     Status writeDocument(const QString &path, qint32 code, Pass &pass);
     // The slip's hook, and its own rows filtered to the owner.
     void prepareSlip(SlipForm &slip, qint32 code, const Pass &pass);

@@ -649,6 +649,8 @@ QList<RecipientRow> TFormMain::recipientRows() const
         row.mail = text(2);
         row.total = text(3);
         row.checked = LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
+        // Checked by hand although the journal has him: sent again on purpose.
+        row.resend = row.checked && LV1->item(r, 0)->data(Qt::UserRole).toInt() != 0;
         rows.append(row);
     }
     return rows;

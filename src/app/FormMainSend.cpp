@@ -81,7 +81,12 @@ void TFormMain::showSentMarks()
         const QString when = QStringLiteral("Enviado el %1 a %2")
                                  .arg(mail::SendingRun::logTimestamp(owner->last.time.toLocalTime()),
                                       owner->last.addresses);
-        if (state == mail::sendjournal::SentState::Sent)
+        if (state == mail::sendjournal::SentState::PossiblyDelivered)
+            markRow(LV1, r, QStringLiteral("Posiblemente entregado"),
+                    QStringLiteral("Posiblemente entregado a %1: %2 Márquelo para enviarlo de nuevo.")
+                        .arg(owner->last.addresses, owner->last.possiblyDelivered),
+                    QColor(0xD9, 0xE8, 0xF6));
+        else if (state == mail::sendjournal::SentState::Sent)
             markRow(LV1, r, QStringLiteral("Enviado"), when + QLatin1Char('.'), QColor(0xDF, 0xF0, 0xD8));
         else
             markRow(LV1, r, QStringLiteral("Enviado; el PDF cambió"),

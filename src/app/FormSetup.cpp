@@ -262,15 +262,15 @@ void TFormSetup::FormShow()
         MemoBody->setPlainText(body->join(u'\n'));
 }
 
-bool TFormSetup::saveMaxMessageSize() const
+Status TFormSetup::saveMaxMessageSize() const
 {
     const QString section = QLatin1String(mail::mailaccount::kSection);
     const QString key = QLatin1String(mail::mailaccount::kMaxMessageMegabytes);
     const QString typed = EditTamanoMaximo->text().trimmed();
     // Irvalta.ini is left alone when nothing changed (it need not even exist).
     if (typed == data::readProgramSetting(iniPath(), section, key).value_or(QString()).trimmed())
-        return true;
-    return data::writeProgramSetting(iniPath(), section, key, typed).ok();
+        return {};
+    return data::writeProgramSetting(iniPath(), section, key, typed);
 }
 
 QString TFormSetup::iniPath()
@@ -305,11 +305,22 @@ void TFormSetup::BitBtn3Click()
     // Each step only after the one before it succeeded: a settings file that
     // could not be written leaves Body.dat and the stored values as they were.
     m_state.SettingsLines = mailsettings::settingsFileLines(typed, m_passwordKey);
-    if (!mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines).ok()
-        || !mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()).ok() || !saveMaxMessageSize())
-        m_prompts.message(this, kFileProblem);
-    else
+    // The message names the file that could not be saved and why.
+    const auto saving = [](const QString &file, Status status) -> Status {
+        if (status)
+            return status;
+        return Failure{QDir::toNativeSeparators(QDir::current().filePath(file)) + QStringLiteral(": ") + status.error()};
+    };
+    Status saved = saving(mailsettings::settingsFileName(),
+                          mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines));
+    if (saved)
+        saved = saving(mailsettings::bodyFileName(), mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()));
+    if (saved)
+        saved = saveMaxMessageSize();
+    if (saved)
         m_state.Mail = typed;
+    else
+        m_prompts.message(this, kFileProblem + QStringLiteral("\n\n") + saved.error());
     keepOfficeChoice();
     accept();
 }

@@ -101,7 +101,7 @@ private:
     // Irvalta.ini of the working folder, where the settings beyond IrvaMailer.dat are.
     static QString iniPath();
     // TamanoMaximoMB into Irvalta.ini when it was changed; false when it could not be written.
-    bool saveMaxMessageSize() const;
+    Status saveMaxMessageSize() const;
     mailsettings::MailSettings typedSettings() const;
 
     data::MainState &m_state;

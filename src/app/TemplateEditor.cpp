@@ -4,6 +4,7 @@
 #include "app/TemplateEditorCanvas.h"
 #include "app/TemplateEditorPanels.h"
 #include "util/Messages.h"
+#include "util/FileProblem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <cmath>
+#include <cerrno>
 
 namespace irvalta::app {
 namespace {
@@ -423,7 +425,7 @@ QByteArray TemplateEditor::chooseImageData()
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompts.message(this, QStringLiteral("No se pudo leer la imagen %1: %2").arg(path, file.errorString()));
+        m_prompts.message(this, QStringLiteral("No se pudo leer la imagen %1: %2").arg(path, readProblem(path, errno)));
         return {};
     }
     return file.readAll();

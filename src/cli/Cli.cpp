@@ -14,7 +14,7 @@
 #include "util/Date.h"
 #include "util/MailSettings.h"
 #include "util/Messages.h"
-#include "util/TextFile.h"
+#include "util/RunLock.h"
 #include "util/Utilidades.h"
 
 #include <QCoreApplication>
@@ -245,12 +245,17 @@ int generate(Context &context, const QStringList &arguments)
         return 1;
     TerminalCaller caller(context.out, context.err, testMode);
     const document::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder, whole);
-    if (result.documents == 0)
+    if (result.documents == 0 && result.owners == 0)
         return 1;
-    context.out
-        << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(QDir::toNativeSeparators(result.settlementFolder))
-        << Qt::endl;
-    return 0;
+    const QString folder = QDir::toNativeSeparators(result.settlementFolder);
+    if (result.complete()) {
+        context.out << QStringLiteral("%1 PDF en %2").arg(result.documents).arg(folder) << Qt::endl;
+        return 0;
+    }
+    // Any owner without his PDF makes the command a failure.
+    context.out << QStringLiteral("%1 de %2 PDF en %3").arg(result.documents).arg(result.owners).arg(folder)
+                << Qt::endl;
+    return 1;
 }
 
 // The sending run's caller on a terminal: status, estimate and log lines on
@@ -296,19 +301,28 @@ private:
 void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const QString &settlementName, bool resend,
                          QTextStream &out)
 {
+    using mail::sendjournal::SentState;
     const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, settlementName);
     int left = 0;
     for (RecipientRow &row : rows) {
         const auto owner = sent.constFind(row.code.toInt());
         if (!row.checked || owner == sent.cend())
             continue;
-        const bool changed = owner->state == mail::sendjournal::SentState::DocumentChanged;
-        out << QStringLiteral("Ya enviado a %1 el %2: unidad %3%4")
-                   .arg(owner->last.addresses, mail::SendingRun::logTimestamp(owner->last.time.toLocalTime()), row.code,
-                        changed ? QStringLiteral("; su PDF cambió desde entonces") : QString())
-            << (resend ? QStringLiteral("; se envía de nuevo.") : QStringLiteral("; no se envía de nuevo."))
+        const QString when = owner->last.time.isValid()
+            ? QStringLiteral(" el ") + mail::SendingRun::logTimestamp(owner->last.time.toLocalTime())
+            : QString();
+        if (owner->state == SentState::PossiblyDelivered)
+            out << QStringLiteral("Posiblemente entregado a %1%2: unidad %3 (%4)")
+                       .arg(owner->last.addresses, when, row.code, owner->last.possiblyDelivered);
+        else
+            out << QStringLiteral("Ya enviado a %1%2: unidad %3%4")
+                       .arg(owner->last.addresses, when, row.code,
+                            owner->state == SentState::DocumentChanged ? QStringLiteral("; su PDF cambió desde entonces")
+                                                                       : QString());
+        out << (resend ? QStringLiteral("; se envía de nuevo.") : QStringLiteral("; no se envía de nuevo."))
             << Qt::endl;
         row.checked = resend;
+        row.resend = resend;
         left += resend ? 0 : 1;
     }
     if (left > 0)
@@ -384,12 +398,27 @@ int send(Context &context, const QStringList &arguments)
         return 1;
     if (!selectBuilding(context, *dm, state, building))
         return 1;
+    const QString workFolder = QDir(outFolder).absolutePath();
+    // The folder is claimed across both runs, so that no other run changes
+    // the documents between their making and their sending.
+    const QString settlementFolder = mail::SendingRun::settlementFolder(workFolder, state.SelectedBuilding,
+                                                                        state.SettlementName);
+    std::optional<RunLock> claim;
+    if (!testMode && QDir().mkpath(settlementFolder)) {
+        Result<RunLock> taken = RunLock::take(settlementFolder);
+        if (!taken) {
+            context.err << taken.error() << Qt::endl;
+            return 1;
+        }
+        claim.emplace(std::move(taken).value());
+    }
     TerminalCaller documents(context.out, context.err, testMode);
     const document::DocumentRunResult made = makeDocuments(context, *dm, state, documents, outFolder);
-    if (made.outcome != document::DocumentRunOutcome::Finished || documents.rows.isEmpty())
+    const bool documentsUsable = made.outcome == document::DocumentRunOutcome::Finished
+        || made.outcome == document::DocumentRunOutcome::Incomplete;
+    if (!documentsUsable || documents.rows.isEmpty())
         return 1;
 
-    const QString workFolder = QDir(outFolder).absolutePath();
     if (!testMode)
         leaveOutAlreadySent(
             documents.rows,
@@ -404,17 +433,36 @@ int send(Context &context, const QStringList &arguments)
     mail::SendingRun run(caller, state.CancelRequested);
     const mail::RunOutcome outcome = run.run(input);
 
-    // The send log, as Log.txt keeps it.
-    const QString folder = mail::SendingRun::settlementFolder(input.workFolder, input.buildingCode,
-                                                              input.settlementName);
-    const QString logPath = folder + QStringLiteral("Log.txt");
-    for (const QString &line : textfile::readLines(logPath).value_or(QStringList()))
+    // The send log as this run made it; Log.txt only when it was saved.
+    for (const QString &line : run.logLines())
         context.out << line << Qt::endl;
-    context.out << QStringLiteral("%1 mensajes enviados; registro en %2")
-                       .arg(run.sentCount())
-                       .arg(QDir::toNativeSeparators(logPath))
-                << Qt::endl;
-    return outcome == mail::RunOutcome::Finished ? 0 : 1;
+    const int sent = run.sentCount();
+    const QString sentText = sent == 1 ? QStringLiteral("1 mensaje enviado") : QStringLiteral("%1 mensajes enviados").arg(sent);
+    bool logKept = true;
+    if (run.logPath().isEmpty()) {
+        context.out << sentText << Qt::endl;
+    } else if (run.logSaved()) {
+        context.out << sentText << QStringLiteral("; registro en ") << QDir::toNativeSeparators(run.logPath())
+                    << Qt::endl;
+    } else {
+        context.out << sentText << Qt::endl;
+        context.err << QStringLiteral("No se pudo guardar el registro %1: %2")
+                           .arg(QDir::toNativeSeparators(run.logPath()), run.logSaved().error())
+                    << Qt::endl;
+        logKept = false;
+    }
+    // Owners the run could not mail, or whose PDF this run could not make,
+    // make the command a failure; so does a log that was not kept.
+    const int unmade = made.notMade.size();
+    if (unmade > 0)
+        context.err << (unmade == 1 ? QStringLiteral("1 propietario sin informe: no se le envió nada (%1).")
+                                          .arg(made.countText())
+                                    : QStringLiteral("%1 propietarios sin informe: no se les envió nada (%2).")
+                                          .arg(unmade)
+                                          .arg(made.countText()))
+                    << Qt::endl;
+    const bool everyOwner = run.counts().notMailed() == 0 && unmade == 0;
+    return outcome == mail::RunOutcome::Finished && everyOwner && logKept ? 0 : 1;
 }
 
 const Command kCommands[] = {

@@ -52,6 +52,23 @@ TDM1::~TDM1()
     CloseTables();
 }
 
+TDM1::TableStamps TDM1::tableStamps()
+{
+    TableStamps stamps;
+    for (const Table *t : startupTables())
+        if (!t->path().isEmpty())
+            stamps.insert(t->path(), stampOf(t->path()));
+    return stamps;
+}
+
+QString TDM1::changedTable(const TableStamps &before)
+{
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!(stampOf(it.key()) == it.value()))
+            return QFileInfo(it.key()).fileName();
+    return {};
+}
+
 QList<Table *> TDM1::startupTables()
 {
     return {&Admin,      &Edificios, &Propietarios, &CtaEdificio, &Liquidacion, &Planillas, &CtaCte,
@@ -163,6 +180,12 @@ void TDM1::OpenTables()
     // (a moved or mistyped location), not a list of every table.
     if (!QFileInfo(m_databaseDir).isDir()) {
         report(missingFolderMessage(m_databaseDir));
+        return;
+    }
+    // A folder that may not be read would otherwise look empty.
+    if (const QFileInfo folder(m_databaseDir); !folder.isReadable() || !folder.isExecutable()) {
+        report(QStringLiteral("No se pueden leer las tablas de la carpeta %1: sin permiso para abrir la carpeta.")
+                   .arg(QDir::toNativeSeparators(m_databaseDir)));
         return;
     }
     const QList<Table *> tables = startupTables();

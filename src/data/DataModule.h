@@ -4,6 +4,7 @@
 #include "util/Result.h"
 
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -122,6 +123,14 @@ public:
 
     // The tables opened at start-up, in opening order.
     QList<Table *> startupTables();
+
+    // The stamps of every table file the module reads, by path, to notice a
+    // table written or replaced while a run reads them.
+    using TableStamps = QHash<QString, FileStamp>;
+    TableStamps tableStamps();
+    // The file name of a table whose file is no longer as `before` found it,
+    // or nothing.
+    static QString changedTable(const TableStamps &before);
     // The fields a declared table must have; empty for the others.
     static QStringList declaredFields(const QString &fileName);
 

@@ -1,6 +1,7 @@
 #include "ParadoxFile.h"
 
 #include "data/ParadoxFormat.h"
+#include "util/FileProblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <stdio.h>
 extern "C" {
 #include <paradox.h>
+#include <cerrno>
 }
 
 // How a table is read. The whole .DB file is read into memory once (the file
@@ -143,10 +145,10 @@ public:
     {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("no se puede abrir: %1").arg(file.errorString()));
+            fail(QStringLiteral("no se puede abrir: %1").arg(readProblem(m_path, errno)));
         m_bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("no se puede leer: %1").arg(file.errorString()));
+            fail(QStringLiteral("no se puede leer: %1").arg(readProblem(m_path, errno)));
         file.close();
 
         checkHeader();
@@ -499,10 +501,10 @@ private:
             m_memoName = name;
             QFile file(info.dir().filePath(name));
             if (!file.open(QIODevice::ReadOnly))
-                throw LocalError{QStringLiteral("no se puede abrir %1: %2").arg(name, file.errorString())};
+                throw LocalError{QStringLiteral("no se puede abrir %1: %2").arg(name, readProblem(file.fileName(), errno))};
             m_memo = file.readAll();
             if (file.error() != QFileDevice::NoError)
-                throw LocalError{QStringLiteral("no se puede leer %1: %2").arg(name, file.errorString())};
+                throw LocalError{QStringLiteral("no se puede leer %1: %2").arg(name, readProblem(file.fileName(), errno))};
             if (m_memo.size() < kMbUnit || m_memo.at(0) != 0)
                 throw LocalError{QStringLiteral("%1 no es un archivo de memos de Paradox").arg(name)};
             m_memoLoaded = true;

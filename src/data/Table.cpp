@@ -22,18 +22,6 @@ namespace irvalta::data {
 using cell::Category;
 using Equality = CompiledFilter::Equality;
 
-namespace {
-
-// What tells that a table file was replaced or written since it was read.
-struct FileStamp {
-    bool valid = false;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
-    bool operator==(const FileStamp &) const = default;
-};
-
 FileStamp stampOf(const QString &path)
 {
     struct stat st {};
@@ -47,6 +35,8 @@ FileStamp stampOf(const QString &path)
     s.device = st.st_dev;
     return s;
 }
+
+namespace {
 
 quint64 nextGeneration()
 {

@@ -18,6 +18,19 @@ namespace irvalta::data {
 struct LoadedTable;
 class TableCache;
 
+// What tells a table file's content apart without reading it: its size,
+// modification time and identity on the disk (a file replaced by another
+// is another file). Not valid when the file cannot be looked at.
+struct FileStamp {
+    bool valid = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+FileStamp stampOf(const QString &path);
+
 // A position a cursor can come back to (Table::bookmark()). It names a row,
 // not a place in the visible order, so it survives filter changes; after
 // the file was read again it finds its row by primary key.

@@ -7,15 +7,19 @@
 #include "report/PdfWriter.h"
 #include "util/Date.h"
 #include "util/Error.h"
+#include "util/FileProblem.h"
 #include "util/Messages.h"
 #include "util/OutputFiles.h"
+#include "util/RunLock.h"
 #include "util/TimeEstimate.h"
 #include "util/Utilidades.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <cerrno>
 #include <exception>
+#include <optional>
 
 namespace irvalta::document {
 namespace {
@@ -51,7 +55,20 @@ QString number(qint64 n)
     return QString::number(n);
 }
 
+QString tableChangedText(const QString &table)
+{
+    return QStringLiteral("La tabla %1 cambió mientras se creaban los informes (el programa de administración la "
+                          "modificó). Los informes de un mismo envío deben salir de un mismo estado de las tablas: "
+                          "vuelva a crearlos cuando el programa de administración termine.")
+        .arg(table);
+}
+
 } // namespace
+
+QString DocumentRunResult::countText() const
+{
+    return QStringLiteral("%1 de %2 informes creados").arg(documents).arg(owners);
+}
 
 DocumentRun::DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages,
                          SlipLoader &slips, Clock clock)
@@ -114,12 +131,14 @@ void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &resul
     m_caller.setProgressVisible(false);
     m_caller.setBusy(false);
     logWithTime(QStringLiteral(": Error al crear PDF (") + cause + QStringLiteral(")"));
+    const QString stopped = QStringLiteral("La creación se detuvo: ") + result.countText() + QLatin1Char('.');
+    m_caller.appendLog(stopped);
     m_caller.setNextEnabled(false);
     m_caller.setCreateEnabled(true);
     if (!result.settlementFolder.isEmpty())
         logFolder(result.settlementFolder);
-    m_caller.showStatus(QStringLiteral("Error al crear los informes."));
-    m_caller.showMessage(cause);
+    m_caller.showStatus(QStringLiteral("Error al crear los informes: ") + result.countText() + QLatin1Char('.'));
+    m_caller.showMessage(cause + QStringLiteral("\n\n") + stopped);
 }
 
 // What one run carries from step to step.
@@ -133,6 +152,8 @@ struct DocumentRun::Pass {
     int count = 0;         // the settlement's owners' rows
     int found = 0;         // rows whose owner is in Propieta.DB
     int listed = 0;        // rows added to the owners list
+    std::optional<RunLock> claim;    // the settlement folder, for the run's length
+    data::TDM1::TableStamps stamps;  // the table files as the run found them
     // What the owners' documents share, kept from the first document on.
     bool reuse = true;
     report::LayoutMemo memo;
@@ -210,11 +231,24 @@ bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
     const QString folder = output::settlementFolder(options.workFolder, pass.building, pass.settlementName);
     pass.result.settlementFolder = folder;
     for (const QString &path : {folder, output::attachmentsFolder(folder)}) {
+        errno = 0;
         if (!QDir().mkpath(path)) {
-            refuse(QStringLiteral(": Error al crear la carpeta ") + path, pass.result);
+            const QString text = QStringLiteral("Error al crear la carpeta %1: %2.")
+                                     .arg(QDir::toNativeSeparators(path), fileProblem(path, errno));
+            refuse(QStringLiteral(": ") + text, pass.result);
+            m_caller.showMessage(text);
             return false;
         }
     }
+    // Two runs writing one settlement's documents at once would mix them.
+    Result<RunLock> claim = RunLock::take(folder);
+    if (!claim) {
+        refuse(QStringLiteral(": ") + claim.error(), pass.result);
+        m_caller.showMessage(claim.error());
+        pass.result.outcome = DocumentRunOutcome::NotStarted;
+        return false;
+    }
+    pass.claim.emplace(std::move(claim).value());
     return true;
 }
 
@@ -249,7 +283,13 @@ bool DocumentRun::selectOwners(Pass &pass)
         return false;
     }
     m_caller.setProgress(0, pass.count);
+    // A row of no owner in Propieta.DB leaves nobody without his document.
+    pass.result.owners = 0;
+    for (; !owners.eof(); owners.next())
+        pass.result.owners += m_dm.Propietarios.findKey({owners.asInteger(QStringLiteral("PROPIETARI"))}) ? 1 : 0;
+    owners.first();
     pass.buildingTitle = m_state.BuildingNames.value(m_state.BuildingIndex);
+    pass.stamps = m_dm.tableStamps();
     return true;
 }
 
@@ -265,26 +305,36 @@ void DocumentRun::endWithoutOwners(DocumentRunResult &result)
     result.outcome = DocumentRunOutcome::NoOwners;
 }
 
+bool DocumentRun::tablesChanged(Pass &pass)
+{
+    const QString changed = data::TDM1::changedTable(pass.stamps);
+    if (changed.isEmpty())
+        return false;
+    finishWithError(tableChangedText(changed), pass.result);
+    return true;
+}
+
 bool DocumentRun::exportOwners(Pass &pass)
 {
     data::Table &owners = m_dm.Liquidacion;
     while (!owners.eof() && !m_state.CancelRequested) {
+        if (tablesChanged(pass))
+            return false;
         const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
         m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
         if (m_dm.Propietarios.findKey({code})) {
-            const OwnerStep step = exportOwner(code, pass);
-            if (step == OwnerStep::Failed)
+            if (exportOwner(code, pass) == OwnerStep::Failed)
                 return false;
-            if (step == OwnerStep::Stop)
-                break;
         } else {
             // The owner table would still stand on the previous owner:
             // no document and no list row rather than someone else's.
             m_caller.appendLog(QStringLiteral("Error: No se encontró el propietario ") + number(code)
                                + QStringLiteral(" en Propieta.DB."));
         }
-        if (m_caller.choices().testMode)
+        if (m_caller.choices().testMode) {
+            pass.result.owners = 1;
             break;
+        }
         owners.next();
     }
     pass.result.cancelled = m_state.CancelRequested;
@@ -307,8 +357,10 @@ DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
 
     const QString name = output::documentName(pass.settlementName, code);
     const QString path = pass.result.settlementFolder + name;
-    if (documentInUse(name, path))
-        return OwnerStep::Stop;
+    if (const QString blocked = documentBlocked(name, path); !blocked.isEmpty()) {
+        pass.result.notMade.append({code, blocked});
+        return OwnerStep::Next;
+    }
 
     // The totals are the slip filling's; an owner whose slip does not fill
     // them must not show the previous owner's.
@@ -336,14 +388,18 @@ DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
     return OwnerStep::Next;
 }
 
-bool DocumentRun::documentInUse(const QString &name, const QString &path)
+QString DocumentRun::documentBlocked(const QString &name, const QString &path)
 {
     if (!QFileInfo::exists(path) || !FileInUse(path, [this](const QString &q) { return m_caller.askYesNo(q); }))
-        return false;
-    const QString text = QStringLiteral("No se puede crear \"") + name + QStringLiteral("\". El archivo está en uso.");
-    m_caller.appendLog(QStringLiteral("ERROR: ") + text);
-    m_caller.showMessage(text);
-    return true;
+        return {};
+    const QString cause = replaceBlockage(path);
+    if (cause.isEmpty()) {
+        m_caller.appendLog(QStringLiteral("ERROR: No se puede crear \"") + name
+                           + QStringLiteral("\". El archivo está en uso."));
+        return QStringLiteral("no se pudo crear \"%1\": el archivo está en uso").arg(name);
+    }
+    m_caller.appendLog(QStringLiteral("ERROR: No se puede crear \"%1\": %2.").arg(name, cause));
+    return QStringLiteral("no se pudo crear \"%1\": %2").arg(name, cause);
 }
 
 Status DocumentRun::writeDocument(const QString &path, qint32 code, Pass &pass)
@@ -377,6 +433,10 @@ Status DocumentRun::writeDocument(const QString &path, qint32 code, Pass &pass)
     }
     try {
         const report::Document document = report.layout();
+        // A table changed while this document was laid out may have given
+        // it rows of two states: it is not written.
+        if (const QString changed = data::TDM1::changedTable(pass.stamps); !changed.isEmpty())
+            return Failure{tableChangedText(changed)};
         if (pass.reuse)
             return pass.writer.write(document, path);
         return report::writePdf(document, path);
@@ -413,12 +473,31 @@ void DocumentRun::finish(Pass &pass)
     m_dm.Liquidacion.setFiltered(false);
     m_dm.Liquidacion.setFilter(QString());
     m_caller.setBusy(false);
-    logWithTime(QStringLiteral(": Informes terminados."));
     m_caller.setCreateEnabled(true);
-    m_caller.showStatus(messages::finished());
-    pass.result.outcome = DocumentRunOutcome::Finished;
+    DocumentRunResult &result = pass.result;
+    if (result.cancelled) {
+        result.outcome = DocumentRunOutcome::Cancelled;
+        const QString text = QStringLiteral("Cancelado: ") + result.countText();
+        logWithTime(QStringLiteral(": ") + text + QLatin1Char('.'));
+        m_caller.showStatus(text + QLatin1Char('.'));
+    } else if (!result.notMade.isEmpty()) {
+        result.outcome = DocumentRunOutcome::Incomplete;
+        const QString text = QStringLiteral("Informes terminados con errores: ") + result.countText() + QLatin1Char('.');
+        logWithTime(QStringLiteral(": ") + text);
+        QStringList lines{text};
+        for (const NotMade &owner : result.notMade)
+            lines.append(QStringLiteral("Propietario %1: sin informe (%2).").arg(number(owner.code), owner.cause));
+        for (const QString &line : lines.mid(1))
+            m_caller.appendLog(line);
+        m_caller.showStatus(text);
+        m_caller.showMessage(lines.join(QLatin1Char('\n')));
+    } else {
+        result.outcome = DocumentRunOutcome::Finished;
+        logWithTime(QStringLiteral(": Informes terminados."));
+        m_caller.showStatus(messages::finished());
+    }
     openSendStep(pass);
-    logFolder(pass.result.settlementFolder);
+    logFolder(result.settlementFolder);
 }
 
 void DocumentRun::openSendStep(const Pass &pass)

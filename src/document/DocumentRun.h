@@ -66,19 +66,35 @@ struct DocumentRunOptions {
 };
 
 enum class DocumentRunOutcome {
-    NotStarted, // a run in progress, no settlement shown, or the slip template missing or refused
+    NotStarted, // a run in progress, no settlement shown, the slip template missing or refused, or the
+                // settlement folder held by another run
     Refused,    // the settlement name cannot make a folder, or a folder could not be made
     NoOwners,   // the settlement has no owners' rows
-    Finished,   // the owner loop ended: done, cancelled, or stopped at a file in use
-    Failed,     // an owner's export failed; the run ended there
+    Finished,   // every owner's document made
+    Incomplete, // the owner loop ended, but some owners have no document (see notMade)
+    Cancelled,  // the user cancelled before the last owner
+    Failed,     // stopped on an error: a document that could not be written, a table that failed or changed
+};
+
+// An owner the run made no document for, and why.
+struct NotMade {
+    qint32 code = 0;
+    QString cause;
 };
 
 struct DocumentRunResult {
     DocumentRunOutcome outcome = DocumentRunOutcome::NotStarted;
     bool cancelled = false;
+    int owners = 0;           // owners the run was to make a document for
     int documents = 0;        // PDFs written
+    QList<NotMade> notMade;   // owners passed over, with the cause
     QString settlementFolder; // with its final separator, once known
     QString lastDocument;     // the last PDF written, empty when none
+
+    // Whether every owner got his document.
+    bool complete() const { return outcome == DocumentRunOutcome::Finished; }
+    // "4 de 6 informes creados"
+    QString countText() const;
 };
 
 // The "Crear informe" run: for the settlement shown in the state (building,
@@ -93,6 +109,13 @@ struct DocumentRunResult {
 // settlement, Edificio.DB on its building). CancelRequested is cleared at
 // the start and tested before each owner. Each PDF is written to a
 // temporary file and renamed over the owner's file only when complete.
+//
+// The run claims the settlement folder (RunLock) for its length. An owner
+// whose PDF is blocked (in use, read-only, a folder in its place) is passed
+// over with the cause and the run goes on; a PDF that cannot be written
+// (a full disk) stops it. A run's documents come from one state of the
+// tables: when a table file changes while it runs, it stops before the
+// next document is written, naming the table.
 // Edificio.DB is positioned on the building again before each owner's
 // export: pending events run between owners. The log of a run that made its
 // folders ends with the folder's line.
@@ -116,9 +139,8 @@ public:
 
 private:
     struct Pass;
-    // After one owner: on to the next, the loop stopped (his document is in
-    // use), or the run ended on an error.
-    enum class OwnerStep { Next, Stop, Failed };
+    // After one owner: on to the next, or the run ended on an error.
+    enum class OwnerStep { Next, Failed };
 
     // The steps of a run, in their order; a step that returns false has
     // stopped the run there.
@@ -141,9 +163,13 @@ private:
     // Parts of the steps.
     void refuse(const QString &text, DocumentRunResult &result);
     void endWithoutOwners(DocumentRunResult &result);
-    // True, said in the log and a message, when the owner's PDF is there
-    // and another program holds it or the user will not overwrite it.
-    bool documentInUse(const QString &name, const QString &path);
+    // Why the owner's PDF, which is there, cannot be replaced (another
+    // program holds it, it is read-only and the user keeps it so, a folder
+    // is in its place), said in the log; empty when it can.
+    QString documentBlocked(const QString &name, const QString &path);
+    // The name of a table changed since the run started, said as the run's
+    // error; false when none changed.
+    bool tablesChanged(Pass &pass);
     // The owner's composite report, with his slip, written to `path`, with
     // what the pass keeps of the owners' shared pages; the slip's or the
     // export's failure.

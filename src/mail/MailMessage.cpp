@@ -1,11 +1,13 @@
 #include "mail/MailMessage.h"
 
 #include "mail/Mime.h"
+#include "util/FileProblem.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUuid>
+#include <cerrno>
 
 namespace irvalta::mail {
 
@@ -131,7 +133,7 @@ Composition composeOwnerMessage(const OwnerMessage &input, const QByteArray &uni
             continue;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            result.error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(path, file.errorString());
+            result.error = QStringLiteral("No se pudo leer el archivo %1: %2").arg(path, readProblem(path, errno));
             return result;
         }
         const QString name = info.fileName();

@@ -22,16 +22,31 @@ namespace irvalta::mail::sendjournal {
 // A line is UTF-8, fields separated by tabs, ended by CR LF:
 //   owner code, time (ISO 8601 with offset), SHA-256 of the owner's
 //   document in hex, Message-ID, the addresses the message went to
-// A line without its end (the write was cut) or that does not read as such
-// a line is ignored.
+// and, for a message the server may have delivered (it had every byte of
+// it, but the connection ended before its answer), two more:
+//   "posiblemente entregado", the cause
+// A line cut short (a kill or a cut during its write) whose owner code is
+// whole stands for a message the server had accepted: it reads as possibly
+// delivered. Any other line that does not read is reported, never skipped:
+// the owner it was about might be mailed twice.
 struct Entry {
     int ownerCode = 0;
     QDateTime time;
     QByteArray documentHash; // lower-case hex SHA-256 of the attached document
     QByteArray messageId;    // with its angle brackets
     QString addresses;
+    // Why the message is only possibly delivered; empty when the server
+    // accepted it.
+    QString possiblyDelivered{};
 
     bool operator==(const Entry &) const = default;
+};
+
+// The journal as read: its entries in file order, and the numbers (from 1)
+// of the lines that could not be read.
+struct Journal {
+    QList<Entry> entries;
+    QList<int> unreadableLines;
 };
 
 QString fileName();
@@ -42,9 +57,18 @@ QString path(const QString &settlementFolder);
 // failure says why the line may not be on disk.
 Status append(const QString &settlementFolder, const Entry &entry);
 
-// Every whole, readable line of the journal, in file order; empty when there
-// is no journal.
-QList<Entry> read(const QString &settlementFolder);
+// The journal; empty when there is none. A journal that exists but cannot
+// be read is a failure that says why.
+Result<Journal> read(const QString &settlementFolder);
+
+// Whether the journal can take a line: made if missing, opened for
+// appending; before the first message of a run, so that no message goes
+// that could not be recorded.
+Status checkWritable(const QString &settlementFolder);
+
+// "Enviados.txt tiene 2 líneas que no se pueden leer (líneas 3 y 7) ...":
+// why a run must not send with this journal, or nothing when it may.
+QString unreadableText(const QString &settlementFolder, const Journal &journal);
 
 // Lower-case hex SHA-256 of a document's bytes, its creation time left out
 // (/CreationDate): the same document made again hashes the same, so only a
@@ -53,8 +77,9 @@ QByteArray fileHash(const QString &filePath);
 
 enum class SentState {
     NotSent,
-    Sent,            // the document is the one that was sent
-    DocumentChanged, // sent, but the document has changed since (or is gone)
+    Sent,              // the document is the one that was sent
+    DocumentChanged,   // sent, but the document has changed since (or is gone)
+    PossiblyDelivered, // the server had the whole message but never answered
 };
 
 struct OwnerSent {
@@ -65,7 +90,6 @@ struct OwnerSent {
 // What the journal says of each owner it names: his latest entry, compared
 // with the owner's document as it is now (`documentPath` gives the path for
 // an owner code).
-QHash<int, OwnerSent> sentOwners(const QString &settlementFolder,
-                                 const std::function<QString(int ownerCode)> &documentPath);
+QHash<int, OwnerSent> sentOwners(const Journal &journal, const std::function<QString(int ownerCode)> &documentPath);
 
 } // namespace irvalta::mail::sendjournal

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -76,11 +77,21 @@ QString SendingRun::logTimestamp(const QDateTime &moment, const QLocale &locale)
 
 QHash<int, sendjournal::OwnerSent> SendingRun::alreadySent(const QString &folder, const QString &settlementName)
 {
-    return sendjournal::sentOwners(folder, [&](int code) { return documentPath(folder, settlementName, code); });
+    // What cannot be read shows nothing here; the run itself refuses to send
+    // with such a journal.
+    const Result<sendjournal::Journal> journal = sendjournal::read(folder);
+    if (!journal)
+        return {};
+    return sendjournal::sentOwners(*journal, [&](int code) { return documentPath(folder, settlementName, code); });
 }
 
 QString SendingRun::sizeText(qint64 bytes, const QLocale &locale)
 {
+    constexpr qint64 kKilobyte = 1024;
+    if (bytes < kKilobyte)
+        return locale.toString(bytes) + QStringLiteral(" bytes");
+    if (bytes < mailaccount::kMegabyte)
+        return locale.toString(double(bytes) / double(kKilobyte), 'f', 1) + QStringLiteral(" KB");
     return locale.toString(double(bytes) / double(mailaccount::kMegabyte), 'f', 1) + QStringLiteral(" MB");
 }
 
@@ -90,6 +101,10 @@ QString RunCounts::text() const
                        .arg(QString::number(sent), QString::number(refused), QString::number(alreadySent));
     if (tooLarge > 0)
         text += QStringLiteral(", demasiado grandes %1").arg(tooLarge);
+    if (possiblyDelivered > 0)
+        text += QStringLiteral(", posiblemente entregados %1").arg(possiblyDelivered);
+    if (missing > 0)
+        text += QStringLiteral(", sin PDF %1").arg(missing);
     if (left > 0)
         text += QStringLiteral(", sin enviar por la interrupción %1").arg(left);
     return text;
@@ -105,6 +120,8 @@ std::optional<SendingRun::Outgoing> SendingRun::outgoing(const RecipientRow &row
     const int code = row.code.toInt(&isNumber);
     const std::optional<QString> unit = isNumber && input.ownerUnit ? input.ownerUnit(code) : std::nullopt;
     if (!unit || (row.mail.isEmpty() && !input.testMode))
+        return std::nullopt;
+    if (!input.testMode && !row.resend && m_inJournal.contains(code))
         return std::nullopt;
     Outgoing out;
     out.code = code;
@@ -144,9 +161,11 @@ SendResult SendingRun::SendOwnerMail(const QString &recipient, const QString &su
     if (!composition.error.isEmpty())
         return {SendOutcome::Failed, composition.error, {}};
     const QByteArray messageId = composition.message.messageId;
-    return sendSmtp(
+    SendResult result = sendSmtp(
         m_input->settings, composition.message,
         {[this] { m_caller.processEvents(); }, [this] { return m_cancelRequested; }, [&] { accepted(messageId); }});
+    result.messageId = messageId;
+    return result;
 }
 
 qint64 SendingRun::messageLimit()
@@ -188,16 +207,13 @@ QHash<int, qint64> SendingRun::oversizedMessages(const QString &testAddress, con
 
 namespace {
 
-// The owners of the list who are not selected because the journal says
-// they already have their documents.
-int alreadySentCount(const QList<RecipientRow> &rows, const QString &folder)
+// The owners of the list the run leaves out because the journal has them:
+// unchecked by the caller, or checked without asking to resend.
+int alreadySentCount(const QList<RecipientRow> &rows, const QSet<int> &inJournal)
 {
-    QSet<int> journal;
-    for (const sendjournal::Entry &entry : sendjournal::read(folder))
-        journal.insert(entry.ownerCode);
     int count = 0;
     for (const RecipientRow &row : rows)
-        count += !row.checked && ValidMailList(row.mail) && journal.contains(row.code.toInt()) ? 1 : 0;
+        count += !row.resend && ValidMailList(row.mail) && inJournal.contains(row.code.toInt()) ? 1 : 0;
     return count;
 }
 
@@ -217,6 +233,52 @@ QString oversizedQuestion(const QHash<int, qint64> &oversized, qint64 limit)
 
 } // namespace
 
+bool SendingRun::claimFolder(const QString &folder, std::optional<RunLock> &lock)
+{
+    Result<RunLock> taken = RunLock::take(folder);
+    if (!taken) {
+        m_caller.showStatus(QStringLiteral("No se envió nada."));
+        m_caller.showError(taken.error());
+        return false;
+    }
+    lock.emplace(std::move(taken).value());
+    return true;
+}
+
+bool SendingRun::readJournal(const QString &folder)
+{
+    // Read under the claim: another run may have sent since the caller
+    // looked at the journal to check the rows.
+    const Result<sendjournal::Journal> journal = sendjournal::read(folder);
+    QString problem = journal ? sendjournal::unreadableText(folder, *journal) : journal.error();
+    if (problem.isEmpty()) {
+        if (const Status writable = sendjournal::checkWritable(folder); !writable)
+            problem = writable.error() + QStringLiteral(" Sin él no se sabría a quién ya se envió.");
+    }
+    if (!problem.isEmpty()) {
+        m_caller.appendLog(problem);
+        m_caller.showStatus(QStringLiteral("No se envió nada."));
+        m_caller.showError(problem + QStringLiteral("\n\nNo se envió ningún mensaje."));
+        return false;
+    }
+    for (const sendjournal::Entry &entry : journal->entries)
+        m_inJournal.insert(entry.ownerCode);
+    return true;
+}
+
+void SendingRun::writeLog(const QString &folder, const QStringList &lines)
+{
+    m_logLines = lines;
+    // A test message's run leaves the log of the real sending as it was.
+    if (m_input->testMode)
+        return;
+    m_logPath = folder + QStringLiteral("Log.txt");
+    m_logSaved = textfile::writeLines(m_logPath, lines);
+    if (!m_logSaved)
+        m_caller.appendLog(QStringLiteral("No se pudo guardar el registro ") + QDir::toNativeSeparators(m_logPath)
+                           + QStringLiteral(": ") + m_logSaved.error());
+}
+
 RunOutcome SendingRun::run(const SendingRunInput &input)
 {
     if (m_running)
@@ -224,6 +286,11 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     RunningMark running(m_running);
     m_input = &input;
     m_counts = {};
+    m_inJournal.clear();
+    m_logLines.clear();
+    m_logSaved = {};
+    m_logPath.clear();
+    const auto done = qScopeGuard([this] { m_input = nullptr; });
 
     // A name of dots would read the documents from, and write Log.txt into,
     // the building folder or the folder above it.
@@ -251,13 +318,18 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     }
 
     const QString folder = settlementFolder(input.workFolder, input.buildingCode, input.settlementName);
+    std::optional<RunLock> claim;
+    if (!input.testMode && QFileInfo(folder).isDir() && (!claimFolder(folder, claim) || !readJournal(folder)))
+        return RunOutcome::Failed;
     const QStringList extras = extraFiles(folder);
     QStringList logLines;
     int total = 0;
     for (const RecipientRow &row : input.rows)
-        total += row.isRecipient() && ValidMailList(row.mail) ? 1 : 0;
+        total += row.isRecipient() && ValidMailList(row.mail) && (row.resend || !m_inJournal.contains(row.code.toInt()))
+            ? 1
+            : 0;
     if (!input.testMode)
-        m_counts.alreadySent = alreadySentCount(input.rows, folder);
+        m_counts.alreadySent = alreadySentCount(input.rows, m_inJournal);
 
     // Messages the server (or the office) would not take are known before
     // anything goes: the user may rather make them smaller first.
@@ -275,7 +347,6 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     m_caller.enterBusy(total);
 
     int handled = 0;
-    int missing = 0;           // rows without their document
     QString failure;           // the cause of a stop on an error
     QString failedDestination; // the address the failed message was for
     QString testReport;        // what became of the test message
@@ -312,18 +383,29 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
                                QStringLiteral("No enviado: mide %1, el máximo es %2").arg(size, sizeText(limit)));
         } else if (exists) {
             const QByteArray hash = input.testMode ? QByteArray() : sendjournal::fileHash(out->document);
-            const auto journal = [&](const QByteArray &messageId) {
-                acceptedAt = now();
-                if (input.testMode)
-                    return;
-                const Status noted = sendjournal::append(folder,
-                                                         {out->code, acceptedAt, hash, messageId, out->destination});
-                if (!noted)
-                    m_caller.appendLog(QStringLiteral("No se pudo anotar el envío en ") + sendjournal::path(folder)
-                                       + QStringLiteral(": ") + noted.error());
+            Status noted;
+            const auto record = [&](const QDateTime &time, const QByteArray &messageId, const QString &possibly) {
+                if (!input.testMode)
+                    noted = sendjournal::append(folder, {out->code, time, hash, messageId, out->destination, possibly});
             };
             const SendResult result = SendOwnerMail(out->destination, out->subject, out->document, extras, row.total,
-                                                    journal);
+                                                    [&](const QByteArray &messageId) {
+                                                        acceptedAt = now();
+                                                        record(acceptedAt, messageId, QString());
+                                                    });
+            if (result.outcome == SendOutcome::PossiblyDelivered)
+                record(now(), result.messageId, result.cause);
+            if (!noted) {
+                // Going on, the next run would not know this owner has his
+                // message, and would mail him again.
+                failure = QStringLiteral("El mensaje de la unidad %1 se envió, pero no se pudo anotar en el registro "
+                                         "de envíos %2 (%3). El envío se detuvo: anote a mano que esa unidad ya "
+                                         "lo recibió antes de enviar de nuevo.")
+                              .arg(QString::number(out->code), QDir::toNativeSeparators(sendjournal::path(folder)),
+                                   noted.error());
+                failedDestination = out->destination;
+                m_caller.appendLog(failure);
+            }
             if (result.outcome == SendOutcome::Failed) {
                 m_caller.appendLog(QStringLiteral("Error en envío de mail."));
                 m_caller.appendLog(result.cause);
@@ -339,12 +421,22 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
                 m_caller.appendLog(QStringLiteral("Error: el servidor rechazó el mail de la unidad %1 (%2): %3")
                                        .arg(QString::number(out->code), out->destination, result.serverReply));
                 m_caller.noteOwner(row.code, QStringLiteral("Rechazado: ") + result.serverReply);
+            } else if (result.outcome == SendOutcome::PossiblyDelivered) {
+                ++m_counts.possiblyDelivered;
+                notSent = QStringLiteral("posiblemente entregado: ") + result.cause;
+                m_caller.appendLog(QStringLiteral("Atención: el mail de la unidad %1 (%2) posiblemente se entregó; "
+                                                  "no se enviará de nuevo salvo que se pida. %3")
+                                       .arg(QString::number(out->code), out->destination, result.cause));
+                m_caller.noteOwner(row.code, QStringLiteral("Posiblemente entregado: ") + result.cause);
             } else {
                 ++m_counts.sent;
             }
+            if (!noted)
+                break;
         } else {
-            ++missing;
+            ++m_counts.missing;
             notSent = QStringLiteral("no enviado: no existe el archivo");
+            m_caller.noteOwner(row.code, QStringLiteral("No enviado: no existe el PDF"));
         }
 
         const QDateTime finished = acceptedAt.isValid() ? acceptedAt : now();
@@ -370,13 +462,12 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         }
     }
 
-    const QString logPath = folder + QStringLiteral("Log.txt");
-    if (const Status written = textfile::writeLines(logPath, logLines); !written)
-        m_caller.appendLog(QStringLiteral("No se pudo guardar ") + logPath + QStringLiteral(": ") + written.error());
+    writeLog(folder, logLines);
 
     const bool stopped = !failure.isEmpty() || m_cancelRequested;
     if (stopped)
-        m_counts.left = qMax(0, total - m_counts.sent - m_counts.refused - m_counts.tooLarge - missing);
+        m_counts.left = qMax(0, total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
+                                    - m_counts.possiblyDelivered);
     if (!input.testMode)
         m_caller.showCounts(m_counts.text());
 
@@ -391,13 +482,23 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     } else if (m_cancelRequested) {
         m_caller.showStatus(QStringLiteral("Cancelado."));
         outcome = RunOutcome::Cancelled;
+    } else if (m_counts.notMailed() > 0) {
+        const QString text = QStringLiteral("Envío terminado con problemas: %1 de %2 propietarios no recibieron su "
+                                            "mensaje (%3).")
+                                 .arg(m_counts.notMailed())
+                                 .arg(total)
+                                 .arg(m_counts.text());
+        m_caller.showStatus(text);
+        if (!input.testMode)
+            m_caller.showError(text);
+        if (!testReport.isEmpty())
+            m_caller.showMessage(testReport);
     } else {
         m_caller.showStatus(messages::finished());
         if (!testReport.isEmpty())
             m_caller.showMessage(testReport);
     }
     m_cancelRequested = false;
-    m_input = nullptr;
     return outcome;
 }
 

@@ -6,11 +6,13 @@
 #include "mail/SmtpSettings.h"
 #include "util/RecipientRow.h"
 #include "util/RunCaller.h"
+#include "util/RunLock.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -73,14 +75,18 @@ struct SendingRunInput {
 // What became of the owners of one run.
 struct RunCounts {
     int sent = 0;
-    int refused = 0;     // the server refused the recipient for good
-    int alreadySent = 0; // left unchecked because the send journal has them
-    int tooLarge = 0;    // over the size limit: not sent
-    int left = 0;        // not reached: the run stopped or was cancelled first
+    int refused = 0;           // the server refused the recipient for good
+    int alreadySent = 0;       // left out because the send journal has them
+    int tooLarge = 0;          // over the size limit: not sent
+    int possiblyDelivered = 0; // the server had the whole message but never answered
+    int missing = 0;           // no document to send
+    int left = 0;              // not reached: the run stopped or was cancelled first
 
     // "Enviados 196, rechazados 1, omitidos por ya enviados 3", then the
-    // too large and the ones left when there are any.
+    // others when there are any.
     QString text() const;
+    // Owners who were to get their message and may not have it.
+    int notMailed() const { return refused + tooLarge + possiblyDelivered + missing + left; }
 };
 
 enum class RunOutcome {
@@ -94,12 +100,18 @@ enum class RunOutcome {
 // connection per selected owner, progress and time estimate, cancel through
 // `CancelRequested`, and the send log Log.txt beside the documents.
 //
-// Every message the server accepts is also written at once to the send
-// journal (sendjournal), which a later run reads to leave out the owners who
-// already got theirs; the test message never is. An owner whose recipient the
-// server refuses for good, or whose message is larger than the server takes
-// (SIZE, asked once before the run) or than the office's cap, is skipped and
-// named; the run goes on with the next one.
+// The run claims the settlement folder (RunLock) and reads the send journal
+// (sendjournal) before the first message: it stops, sending nothing, when
+// another run holds the folder, when the journal cannot be read whole or
+// cannot take a line. Under the claim it leaves out every owner the journal
+// has (sent or possibly delivered) unless his row asks to resend. Every
+// message the server accepts is written at once to the journal, and so is a
+// message the server may have delivered without answering; the test message
+// never is. A message that was sent but could not be recorded stops the run
+// at once. An owner whose recipient the server refuses for good, or whose
+// message is larger than the server takes (SIZE, asked once before the run)
+// or than the office's cap, is skipped and named; the run goes on with the
+// next one.
 class SendingRun {
 public:
     using Clock = std::function<QDateTime()>;
@@ -114,6 +126,11 @@ public:
     // Messages the server accepted in the last run.
     int sentCount() const { return m_counts.sent; }
     const RunCounts &counts() const { return m_counts; }
+    // The last run's send log, one line per owner, and what became of its
+    // saving as Log.txt (a test message's run leaves Log.txt alone).
+    const QStringList &logLines() const { return m_logLines; }
+    const Status &logSaved() const { return m_logSaved; }
+    QString logPath() const { return m_logPath; }
 
     // folder/EDIFICIO/cleaned settlement name/, with the final separator.
     static QString settlementFolder(const QString &workFolder, int buildingCode, const QString &settlementName);
@@ -127,7 +144,8 @@ public:
     // What the send journal of the settlement folder says of each owner it
     // names, against his document as it is now.
     static QHash<int, sendjournal::OwnerSent> alreadySent(const QString &folder, const QString &settlementName);
-    // A message size for the user: "12,3 MB".
+    // A message size for the user in a unit that shows it: "950 bytes",
+    // "97,7 KB", "12,3 MB".
     static QString sizeText(qint64 bytes, const QLocale &locale = QLocale());
 
 private:
@@ -154,6 +172,11 @@ private:
     QHash<int, qint64> oversizedMessages(const QString &testAddress, const QString &folder, const QStringList &extras,
                                          qint64 limit) const;
     QDateTime now() const;
+    // The folder claimed and the journal read and writable, and the owners
+    // the journal has left out; false after saying why not.
+    bool claimFolder(const QString &folder, std::optional<RunLock> &lock);
+    bool readJournal(const QString &folder);
+    void writeLog(const QString &folder, const QStringList &lines);
 
     SendingRunCaller &m_caller;
     bool &m_cancelRequested;
@@ -161,6 +184,10 @@ private:
     const SendingRunInput *m_input = nullptr;
     bool m_running = false;
     RunCounts m_counts;
+    QSet<int> m_inJournal; // owners the journal has, read under the claim
+    QStringList m_logLines;
+    Status m_logSaved;
+    QString m_logPath;
 };
 
 } // namespace irvalta::mail

@@ -2,6 +2,7 @@
 
 #include "mail/MailAccount.h"
 #include "util/Result.h"
+#include "util/FileProblem.h"
 
 #include <QFile>
 
@@ -16,6 +17,7 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace irvalta::mail {
 
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kPollMilliseconds = 50;
 constexpr int kImplicitTlsPort = 465;
+constexpr int kQuitSeconds = 3; // the wait for the answer to QUIT
 
 struct CurlGlobal {
     CurlGlobal() { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
@@ -48,8 +51,10 @@ public:
     Transfer() : m_easy(curl_easy_init()), m_multi(curl_multi_init()) {}
     ~Transfer()
     {
-        if (m_added)
+        if (m_added) {
             curl_multi_remove_handle(m_multi, m_easy);
+            shortenTheQuit();
+        }
         if (m_multi)
             curl_multi_cleanup(m_multi);
         if (m_easy)
@@ -64,6 +69,17 @@ public:
     bool start() { return m_added = curl_multi_add_handle(m_multi, m_easy) == CURLM_OK; }
 
 private:
+    // The session's QUIT is said when the multi handle closes its connection,
+    // with the reply time of the handle added last: added once more with a
+    // short one, a server that does not answer QUIT holds the run a few
+    // seconds, not the whole reply time, after every message.
+    void shortenTheQuit()
+    {
+        curl_easy_setopt(m_easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(kQuitSeconds));
+        if (curl_multi_add_handle(m_multi, m_easy) == CURLM_OK)
+            curl_multi_remove_handle(m_multi, m_easy);
+    }
+
     CURL *m_easy;
     CURLM *m_multi;
     bool m_added = false;
@@ -86,6 +102,8 @@ size_t readMessage(char *buffer, size_t size, size_t count, void *userData)
     }
     memcpy(buffer, upload->data->constData() + upload->offset, size_t(length));
     upload->offset += length;
+    // Knowing the size, curl may not ask again once it has the last byte.
+    upload->handedOver = upload->offset >= upload->data->size();
     return size_t(length);
 }
 
@@ -122,7 +140,7 @@ Result<QByteArray> trustedCertificates(const QString &caFile)
     QFile extra(caFile);
     if (!extra.open(QIODevice::ReadOnly))
         return Failure{
-            QStringLiteral("No se pudo leer el archivo de certificados %1: %2").arg(caFile, extra.errorString())};
+            QStringLiteral("No se pudo leer el archivo de certificados %1: %2").arg(caFile, readProblem(caFile, errno))};
     QByteArray bundle;
     const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
     if (info->cainfo) {
@@ -157,15 +175,40 @@ struct Conversation {
     QByteArray command;
     QByteArray reply;
     qint64 sizeLimit = 0; // SIZE of the latest EHLO answer
+    // The server said to go on with the message (354): whatever it answers
+    // next is its word on the whole message.
+    bool dataAccepted = false;
+    bool answeredTheMessage = false;
+    QByteArray notSmtp; // the first line that is not an SMTP reply, cut short
 
     void noteReply(const QByteArray &line)
     {
+        if (!isReply(line) && notSmtp.isEmpty())
+            notSmtp = line.left(60);
+        if (dataAccepted)
+            answeredTheMessage = true;
+        dataAccepted = dataAccepted || (command == "DATA" && line.startsWith("354"));
         reply = line;
         if (command == "EHLO")
             noteExtension(line);
     }
 
+    // Whether the server may hold a message it never answered: it had the
+    // go-ahead for the data, and said nothing after it but what is not a
+    // refusal.
+    bool messageUnanswered() const
+    {
+        return dataAccepted && (!answeredTheMessage || !(reply.startsWith('4') || reply.startsWith('5')));
+    }
+
 private:
+    // "250 text", "250-text" or a bare "250".
+    static bool isReply(const QByteArray &line)
+    {
+        return line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })
+            && (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+    }
+
     // "250-SIZE 10240000" or "250 SIZE 10240000"; a bare SIZE or SIZE 0 sets no limit.
     void noteExtension(const QByteArray &line)
     {
@@ -369,6 +412,10 @@ QString Session::causeOf(CURLcode code) const
         return QStringLiteral("No se encontró el servidor %1.").arg(m_endpoint.host);
     if (code == CURLE_COULDNT_CONNECT)
         return QStringLiteral("No se pudo conectar con el servidor %1.").arg(server());
+    if (!m_conversation.notSmtp.isEmpty() && code != CURLE_LOGIN_DENIED)
+        return QStringLiteral("El servidor %1 respondió algo que no es SMTP (\"%2\"): puede que el puerto no sea el "
+                              "de correo saliente.")
+            .arg(server(), QString::fromUtf8(m_conversation.notSmtp));
     if (code == CURLE_OPERATION_TIMEDOUT)
         return QStringLiteral("El servidor %1 no respondió a tiempo.").arg(server());
     if (code == CURLE_LOGIN_DENIED) {
@@ -456,10 +503,16 @@ SendResult sendSmtp(const SmtpSettings &settings, const ComposedMessage &message
     curl_easy_setopt(easy, CURLOPT_READDATA, &upload);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.bytes.size()));
     SendResult result = session.perform(hooks, [&upload] { return !upload.handedOver; });
-    if (result.outcome == SendOutcome::Failed
-        && permanentlyRefused(session.conversation(), message.envelopeRecipients.size())) {
+    if (result.outcome != SendOutcome::Failed)
+        return result;
+    if (permanentlyRefused(session.conversation(), message.envelopeRecipients.size())) {
         result.outcome = SendOutcome::Refused;
         result.serverReply = QString::fromUtf8(session.conversation().reply);
+    } else if (upload.handedOver && session.conversation().messageUnanswered()) {
+        result.outcome = SendOutcome::PossiblyDelivered;
+        result.cause = QStringLiteral("El servidor %1 recibió el mensaje completo, pero la conexión terminó antes de "
+                                      "su respuesta: puede que lo haya entregado. %2")
+                           .arg(session.server(), result.cause);
     }
     return result;
 }

@@ -27,13 +27,19 @@ enum class SendOutcome {
     Sent,      // the server accepted the message (it answered the end of data)
     Cancelled, // cancelled before the whole message was handed over; not delivered
     Refused,   // the server refused this message's recipient for good; the session itself worked
+    // The server had every byte of the message, but the connection ended
+    // (closed, silent, or an answer that is not SMTP) before its answer to
+    // it: the message may have been delivered, and must not go again unless
+    // the office asks.
+    PossiblyDelivered,
     Failed,
 };
 
 struct SendResult {
     SendOutcome outcome = SendOutcome::Failed;
-    QString cause;       // one line for the user when Refused or Failed; never holds the password
+    QString cause;       // one line for the user unless Sent or Cancelled; never holds the password
     QString serverReply; // the server's own answer when it refused
+    QByteArray messageId{}; // the message's Message-ID, once it was made
 };
 
 // What the session calls while it waits on the network. All may be empty.

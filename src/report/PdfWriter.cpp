@@ -3,6 +3,7 @@
 #include "report/FontSubset.h"
 #include "report/TextMetrics.h"
 #include "report/Units.h"
+#include "util/TextFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QPainterPath>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <charconv>
@@ -679,17 +679,9 @@ Status PdfWriter::Run::write(const Document &document, const QString &path)
     if (!bytes)
         return fail(bytes.error());
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const qint64 written = file.write(*bytes);
-    // A write the disk takes only in part (full disk, file size limit) is
-    // not always an error of the file device: compare what reached the file
-    // with what was written before putting it in place.
-    if (written != bytes->size() || !file.flush() || file.size() != bytes->size())
-        return fail(QStringLiteral("solo se pudieron escribir %1 de %2 bytes").arg(file.size()).arg(bytes->size()));
-    if (!file.commit())
-        return fail(file.errorString());
+    // A PDF is made again from the tables at will: it need not wait for the disk.
+    if (const Status written = textfile::writeWhole(path, *bytes, {.syncToDisk = false}); !written)
+        return fail(written.error());
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "util/Messages.h"
 #include "util/TextFile.h"
+#include "util/FileProblem.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <cerrno>
 
 namespace irvalta::templates {
 namespace {
@@ -730,7 +732,7 @@ Result<QByteArray> readTemplateFile(const QString &path)
     QFile file(path);
     const auto unreadable = [&] {
         return Failure{
-            QStringLiteral("No se puede leer el archivo %1 (%2).").arg(nativePath(path), file.errorString())};
+            QStringLiteral("No se puede leer el archivo %1 (%2).").arg(nativePath(path), readProblem(path, errno))};
     };
     if (!file.open(QIODevice::ReadOnly))
         return unreadable();

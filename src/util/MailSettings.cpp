@@ -4,7 +4,6 @@
 #include "TextFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace irvalta::mailsettings {
 
@@ -57,22 +56,8 @@ QStringList settingsFileLines(const MailSettings &values, const QByteArray &pass
 
 Status writeSettingsFile(const QString &path, const QStringList &lines)
 {
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += cp1252::encode(line) + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure{file.errorString()};
-    // Narrowed before the first byte is written, so no other user can ever
-    // read the enciphered password, whatever the old file's mode was.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return Failure{error};
-    }
-    if (!file.commit())
-        return Failure{file.errorString()};
-    return {};
+    // No other user may ever read the enciphered password.
+    return textfile::writeLines(path, lines, {.ownerOnly = true});
 }
 
 std::optional<QStringList> readBody(const QString &path)

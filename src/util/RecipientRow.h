@@ -17,6 +17,10 @@ struct RecipientRow {
     QString mail;  // "Mail": the stored address, empty, or "ERROR: " + an invalid one
     QString total; // "Total": the owner's total as the slip shows it
     bool checked = false;
+    // Checked although the send journal has the owner as sent (or possibly
+    // delivered): the office asks for his message again. Without it the
+    // sending run leaves out whoever the journal has.
+    bool resend = false;
 
     // Whether the sending run sends to this row (outside the test mode).
     bool isRecipient() const { return checked && !mail.isEmpty(); }

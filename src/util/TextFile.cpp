@@ -1,8 +1,14 @@
 #include "TextFile.h"
 
+#include "util/DiskSync.h"
+#include "util/FileProblem.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace irvalta {
 namespace cp1252 {
@@ -81,29 +87,50 @@ std::optional<QStringList> readLines(const QString &path)
     return lines;
 }
 
-Status writeWhole(const QString &path, const QByteArray &bytes)
+Status writeWhole(const QString &path, const QByteArray &bytes, SaveOptions options)
 {
+    const auto failed = [&path](int error) { return Failure{fileProblem(path, error)}; };
+    // QSaveFile would replace a read-only file all the same; the office
+    // marked it so on purpose.
+    if (!replaceBlockage(path).isEmpty())
+        return failed(0);
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return Failure{file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
+        return failed(errno);
+    // Narrowed before the first byte is written, whatever the old file's mode was.
+    if (options.ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const int error = errno;
         file.cancelWriting();
-        return Failure{error};
+        return failed(error);
     }
+    // A write the disk takes only in part is not always an error of the
+    // device, and commit() does not see a failed flush: every byte is checked
+    // to be on the disk before the temporary file replaces the old one.
+    errno = 0;
+    const bool whole = file.write(bytes) == bytes.size() && file.flush()
+        && (!options.syncToDisk || disk::syncFile(file)) && file.size() == bytes.size();
+    if (!whole) {
+        const int error = errno != 0 ? errno : ENOSPC;
+        file.cancelWriting();
+        return failed(error);
+    }
+    errno = 0;
     if (!file.commit())
-        return Failure{file.errorString()};
+        return failed(errno);
+    if (options.syncToDisk)
+        disk::syncFolder(QFileInfo(path).absolutePath());
     return {};
 }
 
-Status writeLines(const QString &path, const QStringList &lines)
+Status writeLines(const QString &path, const QStringList &lines, SaveOptions options)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
         bytes += cp1252::encode(line);
         bytes += "\r\n";
     }
-    return writeWhole(path, bytes);
+    return writeWhole(path, bytes, options);
 }
 
 } // namespace textfile

@@ -23,13 +23,25 @@ namespace textfile {
 // end is kept. Empty when the file cannot be read.
 std::optional<QStringList> readLines(const QString &path);
 
-// Writes the lines, each followed by CR LF, to a temporary file beside
-// `path` and renames it over `path`, so the old file stays whole until the
-// new one is complete. A failure carries the system's error text.
-Status writeLines(const QString &path, const QStringList &lines);
+// How a file is saved. A file holding a password, even enciphered, is
+// readable by its owner only. A file that can be made again from the
+// tables (a PDF) need not wait for the disk to confirm it; settings, logs
+// and journals do.
+struct SaveOptions {
+    bool ownerOnly = false;
+    bool syncToDisk = true;
+};
 
-// The same all-or-nothing replacement for raw bytes.
-Status writeWhole(const QString &path, const QByteArray &bytes);
+// Writes the bytes to a temporary file beside `path` and renames it over
+// `path` only once every byte reached the file (written, flushed, and synced
+// unless told otherwise), so the old file stays whole until the new one is
+// complete: a full disk leaves the old file as it was. A read-only file is
+// left alone. A failure says why, in Spanish, for a message that names the
+// file.
+Status writeWhole(const QString &path, const QByteArray &bytes, SaveOptions options = {});
+
+// The same for lines, each followed by CR LF, in Windows-1252.
+Status writeLines(const QString &path, const QStringList &lines, SaveOptions options = {});
 
 } // namespace textfile
 } // namespace irvalta

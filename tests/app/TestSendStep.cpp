@@ -569,8 +569,11 @@ void TestSendStep::refusedOwnerNamedInTheList()
     w.writeSettings(server.port(), kPassword, m_certificate);
     w.window->BitBtn1->click();
 
-    QCOMPARE(w.status(), QStringLiteral("Terminado."));
-    QVERIFY(w.prompts.warnings.isEmpty());
+    // Not "Terminado.": one owner has no message.
+    const QString problems = QStringLiteral("Envío terminado con problemas: 1 de 2 propietarios no recibieron su "
+                                            "mensaje (Enviados 1, rechazados 1, omitidos por ya enviados 0).");
+    QCOMPARE(w.status(), problems);
+    QCOMPARE(w.prompts.warnings, QStringList{problems});
     QCOMPARE(deliveredTo(server), QStringList{QStringLiteral("juan@example.com, jibanez@example.net")});
     QCOMPARE(sentColumn(*w.window).at(0), QStringLiteral("Rechazado: 550 5.1.1 Mailbox unavailable"));
     QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado"));
@@ -595,8 +598,8 @@ void TestSendStep::oversizedMessagesAskedAboutFirst()
 
     QCOMPARE(w.prompts.questions.size(), 1);
     QVERIFY2(
-        w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 0,0 MB. Estos mensajes "
-                                                         "lo superan y no se enviarán:\nunidad 12001: ")),
+        w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "
+                                                         "mensajes lo superan y no se enviarán:\nunidad 12001: ")),
         qPrintable(w.prompts.questions[0]));
     QVERIFY(w.prompts.questions[0].contains(QStringLiteral("\nunidad 12004: ")));
     QCOMPARE(server.messages().size(), 0);

@@ -235,7 +235,11 @@ void TestSettings::failedSettingsWriteLeavesBodyAndValues()
           QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
     setup.MemoBody->setPlainText(QStringLiteral("hola"));
     setup.BitBtn3Click();
-    QCOMPARE(prompts.messages, QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.")});
+    // The described message, followed by the file and the cause.
+    QCOMPARE(prompts.messages,
+             QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.\n\n")
+                         + QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("IrvaMailer.dat")))
+                         + QStringLiteral(": en su lugar hay una carpeta con ese nombre")});
     QVERIFY(!QFile::exists(QStringLiteral("Body.dat")));
     QCOMPARE(state.Mail.SMTP, QString());
     QCOMPARE(setup.result(), int(QDialog::Accepted));

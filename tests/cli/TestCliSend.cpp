@@ -326,6 +326,14 @@ private slots:
         QVERIFY(cli.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(server.holding() || cli.state() == QProcess::NotRunning, 120000);
         QVERIFY2(server.holding(), cli.readAll().constData());
+        // A second run meanwhile is refused, naming the one that holds the settlement.
+        const CliResult second = runCli(arguments);
+        QCOMPARE(second.code, 1);
+        QVERIFY2(second.err.contains(QStringLiteral("ya se están creando o enviando en otra ventana o tarea (el "
+                                                    "proceso %1, que empezó el ")
+                                         .arg(cli.processId())),
+                 qPrintable(second.err));
+        QCOMPARE(server.messages().size(), deliveredBeforeTheKill);
         cli.kill(); // SIGKILL
         QVERIFY(cli.waitForFinished());
         QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
@@ -353,6 +361,52 @@ private slots:
                                      {QStringLiteral("12003"), 1},
                                      {QStringLiteral("12004"), 1},
                                      {QStringLiteral("12005"), 1}}));
+    }
+
+    // A PDF this run could not make is not mailed (nor an older one in its
+    // place), and the command says so and fails.
+    void documentNotMadeIsNotSent()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+        writeSettings(server.port(), kPassword);
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        QCOMPARE(runCli({QStringLiteral("--db"), tables(), QStringLiteral("generate"), QStringLiteral("12"),
+                         QStringLiteral("--out"), out})
+                     .code,
+                 0);
+        const QString stale = out + QStringLiteral("/12/MAYO 2024/Expensas MAYO 2024-12004.pdf");
+        QVERIFY(QFile::setPermissions(stale, QFileDevice::ReadOwner));
+
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                    QStringLiteral("--out"), out});
+        QFile::setPermissions(stale, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(deliveredTo(server), QStringList{QStringLiteral("ana@example.com")});
+        QVERIFY2(r.err.contains(QStringLiteral("1 propietario sin informe: no se le envió nada (4 de 5 informes "
+                                               "creados).")),
+                 qPrintable(r.err));
+    }
+
+    // A send log that cannot be saved is not shown as this run's log, and
+    // the command fails.
+    void logThatCannotBeSaved()
+    {
+        SmtpTestServer server;
+        QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+        writeSettings(server.port(), kPassword);
+        const QString out = m_work->filePath(QStringLiteral("salida"));
+        const QString log = out + QStringLiteral("/12/MAYO 2024/Log.txt");
+        QVERIFY(QDir().mkpath(log));
+        const CliResult r = runCli({QStringLiteral("--db"), tables(), QStringLiteral("send"), QStringLiteral("12"),
+                                    QStringLiteral("--out"), out});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(server.messages().size(), 2);
+        QVERIFY2(r.out.contains(QStringLiteral("\n2 mensajes enviados\n")), qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QStringLiteral("registro en")), qPrintable(r.out));
+        QVERIFY2(r.err.contains(QStringLiteral("No se pudo guardar el registro %1: en su lugar hay una carpeta")
+                                    .arg(QDir::toNativeSeparators(log))),
+                 qPrintable(r.err));
     }
 
 private:

@@ -16,8 +16,10 @@
 #include "util/Date.h"
 #include "util/Formats.h"
 #include "util/OutputFiles.h"
+#include "util/RunLock.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -438,7 +440,8 @@ void TestDocumentRun::writesOneDocumentPerOwner()
         QStringList({QStringLiteral("Expensas MAYO 2024-12001.pdf"), QStringLiteral("Expensas MAYO 2024-12002.pdf"),
                      QStringLiteral("Expensas MAYO 2024-12003.pdf"), QStringLiteral("Expensas MAYO 2024-12004.pdf"),
                      QStringLiteral("Expensas MAYO 2024-12005.pdf")}));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
+    // The five PDFs, the attachments folder and the run's lock file.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 7);
     QCOMPARE(result.lastDocument, folder + QStringLiteral("Expensas MAYO 2024-12005.pdf"));
 
     // One owner's document: its sections printed in order, the apportionment
@@ -559,7 +562,8 @@ void TestDocumentRun::folderThatCannotBeMade()
     QCOMPARE(result.outcome, DocumentRunOutcome::Refused);
     QCOMPARE(office.caller.untimedLog(),
              QStringList({QStringLiteral(": Creando informes..."),
-                          QStringLiteral(": Error al crear la carpeta ") + office.folder()}));
+                          QStringLiteral(": Error al crear la carpeta ") + office.folder()
+                              + QStringLiteral(": la carpeta donde va no existe.")}));
     QVERIFY(office.caller.createEnabled);
     QVERIFY(!office.caller.busy);
 }
@@ -621,13 +625,15 @@ void TestDocumentRun::cancelStopsBeforeTheNextOwner()
     office.state.CancelRequested = true; // cleared at the start
     office.caller.onEvents = [&] { office.state.CancelRequested = true; };
     const DocumentRunResult result = office.run();
-    QCOMPARE(result.outcome, DocumentRunOutcome::Finished);
+    QCOMPARE(result.outcome, DocumentRunOutcome::Cancelled);
     QVERIFY(result.cancelled);
     QCOMPARE(result.documents, 1);
     QCOMPARE(pdfFiles(office.folder()), QStringList(QStringLiteral("Expensas MAYO 2024-12001.pdf")));
+    // A cancelled run says so: five owners (the sixth row is of no owner), one made.
     QCOMPARE(office.caller.untimedLog(),
              QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
-                          QStringLiteral(": Informes terminados."), office.folderLine()}));
+                          QStringLiteral(": Cancelado: 1 de 5 informes creados."), office.folderLine()}));
+    QCOMPARE(office.caller.status, QStringLiteral("Cancelado: 1 de 5 informes creados."));
     QCOMPARE(office.caller.rows.size(), 1);
     QVERIFY(office.caller.nextEnabled);
     QVERIFY(!office.caller.cancelVisible);
@@ -666,8 +672,8 @@ void TestDocumentRun::readOnlyDocumentAnsweredNo()
     office.caller.answer = false;
 
     const DocumentRunResult result = office.run();
-    QCOMPARE(result.outcome, DocumentRunOutcome::Finished);
-    QCOMPARE(result.documents, 1);
+    QCOMPARE(result.outcome, DocumentRunOutcome::Incomplete);
+    QCOMPARE(result.documents, 4);
     QCOMPARE(office.caller.questions,
              QStringList(QStringLiteral("Expensas MAYO 2024-12002.pdf está marcado como archivo de SOLO-LECTURA.\r\n"
                                         "¿Desea quitar la bandera de SOLO-LECTURA?")));
@@ -675,14 +681,26 @@ void TestDocumentRun::readOnlyDocumentAnsweredNo()
              QStringList(
                  {QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
                   QStringLiteral("Propietario: 12002"),
-                  QStringLiteral("ERROR: No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso."),
-                  QStringLiteral(": Informes terminados."), office.folderLine()}));
-    QCOMPARE(
-        office.caller.messages,
-        QStringList(QStringLiteral("No se puede crear \"Expensas MAYO 2024-12002.pdf\". El archivo está en uso.")));
+                  QStringLiteral("ERROR: No se puede crear \"Expensas MAYO 2024-12002.pdf\": está marcado como de "
+                                 "solo lectura."),
+                  QStringLiteral("Propietario: 12003"), QStringLiteral("Error: Mail inválido de unidad 12003"),
+                  QStringLiteral("Propietario: 12004"), QStringLiteral("Propietario: 12099"),
+                  QStringLiteral("Error: No se encontró el propietario 12099 en Propieta.DB."),
+                  QStringLiteral("Propietario: 12005"), QStringLiteral("Error: Mail inválido de unidad 12005"),
+                  QStringLiteral(": Informes terminados con errores: 4 de 5 informes creados."),
+                  QStringLiteral("Propietario 12002: sin informe (no se pudo crear \"Expensas MAYO 2024-12002.pdf\": "
+                                 "está marcado como de solo lectura)."),
+                  office.folderLine()}));
+    // One message box at the end names every owner left without his document.
+    QCOMPARE(office.caller.messages,
+             QStringList(QStringLiteral("Informes terminados con errores: 4 de 5 informes creados.\nPropietario "
+                                        "12002: sin informe (no se pudo crear \"Expensas MAYO 2024-12002.pdf\": está "
+                                        "marcado como de solo lectura).")));
+    QCOMPARE(office.caller.status, QStringLiteral("Informes terminados con errores: 4 de 5 informes creados."));
     QCOMPARE(readAll(second), QByteArray("viejo"));
     QVERIFY(!(QFile::permissions(second) & QFileDevice::WriteOwner));
-    QCOMPARE(office.caller.rows.size(), 1);
+    // The owners list holds the documents this run made, and only those.
+    QCOMPARE(office.caller.rows.size(), 4);
     QVERIFY(office.caller.nextEnabled);
     QVERIFY(office.caller.opened.isEmpty());
 }
@@ -717,16 +735,21 @@ void TestDocumentRun::documentHeldByAnotherProgram()
     QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
     const DocumentRunResult result = office.run();
     ::close(fd);
-    QCOMPARE(result.documents, 0);
+    QCOMPARE(result.outcome, DocumentRunOutcome::Incomplete);
+    QCOMPARE(result.documents, 1);
     QVERIFY(office.caller.questions.isEmpty());
     QCOMPARE(office.caller.untimedLog(),
              QStringList(
                  {QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 27001"),
                   QStringLiteral("ERROR: No se puede crear \"Expensas ABRIL 2024-27001.pdf\". El archivo está en uso."),
-                  QStringLiteral(": Informes terminados."), QStringLiteral(": Error al crear archivo PDF."),
+                  QStringLiteral("Propietario: 27002"),
+                  QStringLiteral(": Informes terminados con errores: 1 de 2 informes creados."),
+                  QStringLiteral("Propietario 27001: sin informe (no se pudo crear \"Expensas ABRIL 2024-27001.pdf\": "
+                                 "el archivo está en uso)."),
                   office.folderLine()}));
     QCOMPARE(readAll(first), QByteArray("abierto"));
-    QVERIFY(!office.caller.nextEnabled);
+    QCOMPARE(office.caller.rows.size(), 1);
+    QVERIFY(office.caller.nextEnabled);
 }
 
 void TestDocumentRun::runningTwiceOverwrites()
@@ -937,13 +960,18 @@ void TestDocumentRun::failingExportLeavesNoTemporaryFile()
     QCOMPARE(office.caller.messages.size(), 1);
     const QString cause = office.caller.messages.first();
     QVERIFY2(cause.contains(office.document(27002)), qPrintable(cause));
-    QCOMPARE(office.caller.untimedLog().mid(office.caller.log.size() - 2),
-             QStringList({QStringLiteral(": Error al crear PDF (") + cause + QLatin1Char(')'), office.folderLine()}));
+    QVERIFY2(cause.contains(QStringLiteral("el archivo supera el tamaño máximo que admite el disco")), qPrintable(cause));
+    QVERIFY2(cause.endsWith(QStringLiteral("\n\nLa creación se detuvo: 1 de 2 informes creados.")), qPrintable(cause));
+    const QString writeError = cause.section(QStringLiteral("\n\n"), 0, 0);
+    QCOMPARE(office.caller.untimedLog().mid(office.caller.log.size() - 3),
+             QStringList({QStringLiteral(": Error al crear PDF (") + writeError + QLatin1Char(')'),
+                          QStringLiteral("La creación se detuvo: 1 de 2 informes creados."), office.folderLine()}));
     QVERIFY(!office.caller.untimedLog().contains(QStringLiteral(": Informes terminados.")));
     // Nothing half-written: the first owner's PDF and the attachments
     // folder, no PDF under the second owner's name, no temporary file.
     QCOMPARE(QDir(office.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList({QStringLiteral("Adjuntos"), QStringLiteral("Expensas ABRIL 2024-27001.pdf")}));
+             QStringList({QStringLiteral("Adjuntos"), QStringLiteral("Expensas ABRIL 2024-27001.pdf"),
+                          QStringLiteral("Irvalta.lock")}));
     // The window is usable again; the send step stays closed.
     QVERIFY(office.caller.createEnabled);
     QVERIFY(!office.caller.nextEnabled);
@@ -973,7 +1001,66 @@ void TestDocumentRun::documentNameTakenByAFolder()
     QVERIFY2(office.caller.messages.first().contains(office.document(27002)),
              qPrintable(office.caller.messages.first()));
     QVERIFY(QFileInfo(office.document(27002)).isDir());
-    QCOMPARE(QDir(office.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
+    QCOMPARE(QDir(office.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 4);
+}
+
+// Liquidacion.DB replaced by the administration program while the second
+// owner's document is laid out: that document is not written and the run
+// stops naming the table, so that no document mixes the two states.
+void TestDocumentRun::tableReplacedDuringTheRun()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    QTemporaryDir other;
+    QString text = runOfficeText();
+    text.replace(QStringLiteral("| 27 | 3 | 0 | 27002 |"), QStringLiteral("| 27 | 3 | 0 | 27099 |"));
+    QVERIFY(makedb::buildFromText(text, other.path()).ok());
+    const QString table = office.tables() + QStringLiteral("/Liquidacion.DB");
+    int owner = 0;
+    office.pages->probe(PageClass::Notas).onBefore = [&](bool &) {
+        if (++owner == 2) {
+            QFile::remove(table);
+            QFile::copy(other.filePath(QStringLiteral("Liquidacion.DB")), table);
+        }
+    };
+    const DocumentRunResult result = office.run();
+    QCOMPARE(result.outcome, DocumentRunOutcome::Failed);
+    QCOMPARE(result.documents, 1);
+    QCOMPARE(office.caller.messages.size(), 1);
+    QVERIFY2(office.caller.messages.first().startsWith(QStringLiteral("La tabla Liquidacion.DB cambió mientras se "
+                                                                      "creaban los informes")),
+             qPrintable(office.caller.messages.first()));
+    QVERIFY2(office.caller.messages.first().endsWith(QStringLiteral("La creación se detuvo: 1 de 2 informes creados.")),
+             qPrintable(office.caller.messages.first()));
+    QCOMPARE(pdfFiles(office.folder()), QStringList{QFileInfo(office.document(27001)).fileName()});
+    QVERIFY(!office.caller.nextEnabled);
+}
+
+// Another process holds the settlement folder: the run makes nothing and
+// says who holds it.
+void TestDocumentRun::folderClaimedByAnotherProcess()
+{
+    Office office;
+    QVERIFY(office.build());
+    QVERIFY(office.select(27));
+    QVERIFY(QDir().mkpath(office.folder()));
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), office.folder() + RunLock::fileName(),
+                                           QStringLiteral("sleep"), QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!RunLock::take(office.folder()), 10000);
+    const DocumentRunResult result = office.run();
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(result.outcome, DocumentRunOutcome::NotStarted);
+    QCOMPARE(result.documents, 0);
+    QCOMPARE(pdfFiles(office.folder()), QStringList());
+    QCOMPARE(office.caller.messages.size(), 1);
+    QVERIFY2(office.caller.messages.first().startsWith(QStringLiteral("Los informes de esta liquidación ya se están "
+                                                                      "creando o enviando")),
+             qPrintable(office.caller.messages.first()));
+    QVERIFY(office.caller.createEnabled);
 }
 
 void TestDocumentRun::tableErrorEndsTheRun()

@@ -39,6 +39,8 @@ private slots:
     void noViewerNorFileManager();
     void failingExportLeavesNoTemporaryFile();
     void documentNameTakenByAFolder();
+    void tableReplacedDuringTheRun();
+    void folderClaimedByAnotherProcess();
     void tableErrorEndsTheRun();
 
     void slipTemplateMissing();

@@ -6,12 +6,14 @@
 #include "TestRegistry.h"
 #include "mail/SendJournal.h"
 #include "mail/SendingRun.h"
+#include "util/RunLock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -138,11 +140,17 @@ void TestSendingRun::sendsToTheCheckedOwners()
              (QStringList{QStringLiteral("busy: 4"), QStringLiteral("progress: 1"),
                           QStringLiteral("status: Enviando a ana@correo.com.ar..."), estimate(18),
                           QStringLiteral("log: Error: Mail inválido de unidad 308"), QStringLiteral("progress: 2"),
-                          QStringLiteral("status: Enviando a eva@correo.com.ar..."), estimate(6),
+                          QStringLiteral("status: Enviando a eva@correo.com.ar..."),
+                          QStringLiteral("note: 310: No enviado: no existe el PDF"), estimate(6),
                           QStringLiteral("progress: 3"),
                           QStringLiteral("status: Enviando a beto@correo.com.ar;beto2@correo.com.ar..."), estimate(6),
-                          QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0"),
-                          QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+                          QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0, sin PDF 1"),
+                          QStringLiteral("idle"),
+                          QStringLiteral("status: Envío terminado con problemas: 1 de 4 propietarios no recibieron su "
+                                         "mensaje (Enviados 2, rechazados 0, omitidos por ya enviados 0, sin PDF 1)."),
+                          QStringLiteral("error: Envío terminado con problemas: 1 de 4 propietarios no recibieron su "
+                                         "mensaje (Enviados 2, rechazados 0, omitidos por ya enviados 0, sin PDF "
+                                         "1).")}));
 
     const QString prefix = m_folder + QStringLiteral("Expensas ENERO 2015-");
     QCOMPARE(QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))),
@@ -221,7 +229,7 @@ void TestSendingRun::sendsToTheCheckedOwners()
     QVERIFY(!cancel);
 
     // The journal has a line per accepted message: owner, document, Message-ID, addresses.
-    const QList<sendjournal::Entry> journal = sendjournal::read(m_folder);
+    const QList<sendjournal::Entry> journal = sendjournal::read(m_folder)->entries;
     QCOMPARE(journal.size(), 2);
     const QList<int> codes{305, 306};
     for (int i = 0; i < 2; ++i) {
@@ -241,6 +249,7 @@ void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
     input.testMode = true;
     input.rows = {row(399, QStringLiteral("nadie@correo.com.ar"), true), row(307, QString(), false),
                   row(305, QStringLiteral("ana@correo.com.ar"), true)};
+    QVERIFY(writeFile(m_folder + QStringLiteral("Log.txt"), "de la vez anterior\r\n"));
 
     RecordingSendingRunCaller caller;
     caller.answer = QStringLiteral("prueba@oficina.com.ar");
@@ -271,9 +280,8 @@ void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
                  .value(QStringLiteral("sha256"))
                  .toString(),
              sha256(documentBytes(307)));
-    QCOMPARE(QString::fromLatin1(readAll(m_folder + QStringLiteral("Log.txt"))),
-             QStringLiteral("5/3/26 14:30:06 prueba@oficina.com.ar: ") + m_folder
-                 + QStringLiteral("Expensas ENERO 2015-307.pdf\r\n"));
+    // The log of the real sending stays as it was.
+    QCOMPARE(readAll(m_folder + QStringLiteral("Log.txt")), QByteArray("de la vez anterior\r\n"));
     // A test message is no owner's delivery.
     QVERIFY(!QFile::exists(sendjournal::path(m_folder)));
 }
@@ -394,8 +402,6 @@ void TestSendingRun::failures_data()
            "Si la red es de confianza, puede permitirse con PermitirClaveSinCifrar=si en la sección [Correo] de "
            "Irvalta.ini."
         << 0;
-    QTest::newRow("connection cut during the message") << "cut"
-                                                       << "Falló el envío al servidor 127.0.0.1:" << 1;
     QTest::newRow("message refused with blind copies")
         << "content"
         << "El servidor 127.0.0.1:%1 rechazó el mensaje (respuesta del servidor: 554 5.6.0 Message content "
@@ -427,8 +433,6 @@ void TestSendingRun::failures()
         input.settings.caFile.clear();
     else if (failure == QStringLiteral("port"))
         input.settings.port = QStringLiteral("25a");
-    else if (failure == QStringLiteral("cut"))
-        input.rows.insert(1, row(313, QStringLiteral("corte@correo.com.ar"), true));
     else if (failure == QStringLiteral("content"))
         input.rows.insert(1, row(313, QStringLiteral("contenido@correo.com.ar"), true));
     cause.replace(QStringLiteral("%1"), QString::number(server.port()));
@@ -666,7 +670,8 @@ sendjournal::Entry journalEntry(int code, const QByteArray &hash = QByteArray(64
 QList<int> journalCodes(const QString &folder)
 {
     QList<int> codes;
-    for (const sendjournal::Entry &entry : sendjournal::read(folder))
+    const Result<sendjournal::Journal> journal = sendjournal::read(folder);
+    for (const sendjournal::Entry &entry : journal->entries)
         codes.append(entry.ownerCode);
     return codes;
 }
@@ -690,27 +695,36 @@ QMap<int, int> messagesPerOwner(const QList<const SmtpTestServer *> &servers)
 // What the send step does with the journal before a run: owners already sent are not selected.
 void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder)
 {
-    const QHash<int, sendjournal::OwnerSent> sent = sendjournal::sentOwners(
-        folder, [&](int code) { return SendingRun::documentPath(folder, QStringLiteral("ENERO 2015"), code); });
+    const QHash<int, sendjournal::OwnerSent> sent = SendingRun::alreadySent(folder, QStringLiteral("ENERO 2015"));
     for (RecipientRow &r : rows)
         r.checked = r.checked && !sent.contains(r.code.toInt());
 }
 
 } // namespace
 
-void TestSendingRun::journalKeepsWholeLinesOnly()
+void TestSendingRun::journalReadsCutLinesAsPossiblyDelivered()
 {
     QCOMPARE(sendjournal::append(m_folder, journalEntry(305)).error(), QString());
-    // A write cut half way through a line, as a kill leaves it.
+    // A write cut half way through a line, as a kill leaves it: the server
+    // had accepted owner 306's message, so he is not mailed again unasked.
     QFile file(sendjournal::path(m_folder));
     QVERIFY(file.open(QIODevice::Append));
     QVERIFY(file.write("306\t2026-03-05T14:31:00-03:00\taaaa") > 0);
     file.close();
-    QCOMPARE(sendjournal::read(m_folder), QList<sendjournal::Entry>{journalEntry(305)});
+    const auto entries = [this] {
+        const Result<sendjournal::Journal> journal = sendjournal::read(m_folder);
+        return journal ? journal->entries : QList<sendjournal::Entry>();
+    };
+    QCOMPARE(entries().size(), 2);
+    QCOMPARE(entries().at(0), journalEntry(305));
+    QCOMPARE(entries().at(1).ownerCode, 306);
+    QVERIFY(!entries().at(1).possiblyDelivered.isEmpty());
 
-    // The next line starts on a line of its own; the torn one stays ignored.
+    // The next line starts on a line of its own.
     QCOMPARE(sendjournal::append(m_folder, journalEntry(307)).error(), QString());
-    QCOMPARE(sendjournal::read(m_folder), (QList<sendjournal::Entry>{journalEntry(305), journalEntry(307)}));
+    QCOMPARE(entries().size(), 3);
+    QCOMPARE(entries().at(2), journalEntry(307));
+    QCOMPARE(sendjournal::read(m_folder)->unreadableLines, QList<int>());
     const QByteArray bytes = readAll(sendjournal::path(m_folder));
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count("\r\n"), 3);
@@ -728,7 +742,7 @@ void TestSendingRun::journalComparesTheDocument()
     QCOMPARE(sendjournal::append(m_folder, journalEntry(310, QByteArray(64, 'b'))).error(), QString());
     QVERIFY(writeFile(document(306), documentBytes(306) + "otra liquidación"));
 
-    const QHash<int, sendjournal::OwnerSent> sent = sendjournal::sentOwners(m_folder, document);
+    const QHash<int, sendjournal::OwnerSent> sent = sendjournal::sentOwners(*sendjournal::read(m_folder), document);
     QCOMPARE(sent.size(), 3);
     QCOMPARE(sent.value(305).state, sendjournal::SentState::Sent);
     QCOMPARE(sent.value(306).state, sendjournal::SentState::DocumentChanged);
@@ -778,9 +792,13 @@ void TestSendingRun::refusedRecipientIsSkipped()
              qPrintable(caller.events.join(QLatin1Char('\n'))));
     QVERIFY(caller.events.contains(QStringLiteral("note: 313: Rechazado: ") + answer));
     QVERIFY(!caller.events.contains(QStringLiteral("log: Error en envío de mail.")));
-    QCOMPARE(caller.events.mid(caller.events.size() - 3),
+    // Not "Terminado.": the status and a message box count the owner left without his message.
+    const QString problems = QStringLiteral("Envío terminado con problemas: 1 de 5 propietarios no recibieron su "
+                                            "mensaje (Enviados 4, rechazados 1, omitidos por ya enviados 0).");
+    QCOMPARE(caller.events.mid(caller.events.size() - 4),
              (QStringList{QStringLiteral("counts: Enviados 4, rechazados 1, omitidos por ya enviados 0"),
-                          QStringLiteral("idle"), QStringLiteral("status: Terminado.")}));
+                          QStringLiteral("idle"), QStringLiteral("status: ") + problems,
+                          QStringLiteral("error: ") + problems}));
     QCOMPARE(run.counts().refused, 1);
 
     // Log.txt has every owner's line; the refused one says why.
@@ -871,8 +889,8 @@ void TestSendingRun::messagesOverTheSizeLimit()
     // The question comes before anything else, with the limit and the message's size.
     QVERIFY(!caller.events.isEmpty());
     const QRegularExpression question(
-        QStringLiteral("^confirm: El tamaño máximo de un mensaje es 0,0 MB\\. Estos mensajes "
-                       "lo superan y no se enviarán:\nunidad 307: 0,\\d MB\n\n"
+        QStringLiteral("^confirm: El tamaño máximo de un mensaje es \\d+,\\d KB\\. Estos mensajes "
+                       "lo superan y no se enviarán:\nunidad 307: \\d+,\\d KB\n\n"
                        "¿Enviar los demás\\?$"));
     QVERIFY2(question.match(caller.events.first()).hasMatch(), qPrintable(caller.events.first()));
     if (!goOn) {
@@ -885,7 +903,7 @@ void TestSendingRun::messagesOverTheSizeLimit()
     const QString logLine = caller.events.filter(QStringLiteral("log: Error: el mail de la unidad 307")).value(0);
     QVERIFY2(
         QRegularExpression(QStringLiteral("^log: Error: el mail de la unidad 307 \\(caro@correo\\.com\\.ar\\) mide "
-                                          "0,\\d MB y supera el tamaño máximo de 0,0 MB; no se envió\\.$"))
+                                          "\\d+,\\d KB y supera el tamaño máximo de \\d+,\\d KB; no se envió\\.$"))
             .match(logLine)
             .hasMatch(),
         qPrintable(caller.events.join(QLatin1Char('\n'))));
@@ -893,8 +911,215 @@ void TestSendingRun::messagesOverTheSizeLimit()
     QVERIFY(caller.events.contains(
         QStringLiteral("counts: Enviados 2, rechazados 0, omitidos por ya enviados 0, demasiado grandes 1")));
     QVERIFY(readAll(m_folder + QStringLiteral("Log.txt"))
-                .contains("Expensas ENERO 2015-307.pdf (no enviado: el mensaje mide 0,"));
+                .contains(" KB y el m"));
     QCOMPARE(journalCodes(m_folder), (QList<int>{305, 306}));
+}
+
+namespace {
+
+// The events of a recording caller that start with `prefix`, without it.
+QStringList eventsStarting(const RecordingSendingRunCaller &caller, const QString &prefix)
+{
+    QStringList found;
+    for (const QString &event : caller.events)
+        if (event.startsWith(prefix))
+            found.append(event.mid(prefix.size()));
+    return found;
+}
+
+} // namespace
+
+void TestSendingRun::unansweredMessageIsPossiblyDelivered_data()
+{
+    QTest::addColumn<QString>("recipient");
+    QTest::newRow("connection closed") << "corte@correo.com.ar";
+    QTest::newRow("server silent") << "mudo@correo.com.ar";
+    QTest::newRow("answer that is not SMTP") << "basura@correo.com.ar";
+}
+
+// The server has the whole message but its answer never comes: the owner
+// is journaled as possibly delivered, the run goes on with the others, and
+// the next run leaves him out unless his row asks to resend.
+void TestSendingRun::unansweredMessageIsPossiblyDelivered()
+{
+    QFETCH(QString, recipient);
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.settings.cc.clear();
+    input.settings.responseTimeoutSeconds = 2;
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true), row(313, recipient, true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), true)};
+
+    RecordingSendingRunCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QVERIFY2(run.run(input) == RunOutcome::Finished, qPrintable(caller.events.join(QLatin1Char('\n'))));
+    QCOMPARE(server.messages().size(), 3);
+    QCOMPARE(run.counts().sent, 2);
+    QCOMPARE(run.counts().possiblyDelivered, 1);
+    QCOMPARE(run.counts().notMailed(), 1);
+    QCOMPARE(journalCodes(m_folder), (QList<int>{305, 313, 306}));
+    const QHash<int, sendjournal::OwnerSent> sent = SendingRun::alreadySent(m_folder, QStringLiteral("ENERO 2015"));
+    QCOMPARE(sent.value(313).state, sendjournal::SentState::PossiblyDelivered);
+    QVERIFY2(sent.value(313).last.possiblyDelivered.contains(QStringLiteral("recibió el mensaje completo")),
+             qPrintable(sent.value(313).last.possiblyDelivered));
+    QCOMPARE(eventsStarting(caller, QStringLiteral("counts: ")),
+             QStringList{QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 0, posiblemente "
+                                        "entregados 1")});
+    // Not "Terminado.": one owner may not have his message.
+    QVERIFY(!caller.events.contains(QStringLiteral("status: Terminado.")));
+
+    // Run again with every row checked: nobody is mailed twice.
+    RecordingSendingRunCaller again;
+    SendingRun second(again, cancel, steppingClock());
+    QCOMPARE(second.run(input), RunOutcome::Finished);
+    QCOMPARE(server.messages().size(), 3);
+    QCOMPARE(second.counts().alreadySent, 3);
+
+    // The office asks for it: only then does it go again.
+    input.rows[1].mail = QStringLiteral("repetido@correo.com.ar");
+    input.rows[1].resend = true;
+    RecordingSendingRunCaller third;
+    SendingRun resend(third, cancel, steppingClock());
+    QCOMPARE(resend.run(input), RunOutcome::Finished);
+    QCOMPARE(deliveredTo(server).size(), 4);
+    QCOMPARE(deliveredTo(server).last(), QStringLiteral("repetido@correo.com.ar"));
+    QCOMPARE(resend.counts().alreadySent, 2);
+    QCOMPARE(SendingRun::alreadySent(m_folder, QStringLiteral("ENERO 2015")).value(313).state,
+             sendjournal::SentState::Sent);
+}
+
+void TestSendingRun::journalThatCannotBeTrusted_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a folder takes the journal's place
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a folder in its place") << QByteArray() << "en su lugar hay una carpeta";
+    QTest::newRow("lines it cannot read")
+        << QByteArray("305\t2026-03-05T14:30:00-03:00\t" + QByteArray(64, 'a') + "\t<1@x>\tana@correo.com.ar\r\n"
+                      "esto no es una línea del registro\r\n\r\n¿?\r\n")
+        << "tiene 2 líneas que no se pueden leer (líneas 2, 4)";
+}
+
+// A journal that cannot be read whole, or written, stops the run before
+// the first message: without it, owners already sent would be mailed again.
+void TestSendingRun::journalThatCannotBeTrusted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
+    if (content.isEmpty())
+        QVERIFY(QDir().mkpath(sendjournal::path(m_folder)));
+    else
+        QVERIFY(writeFile(sendjournal::path(m_folder), content));
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.rows = {row(306, QStringLiteral("beto@correo.com.ar"), true),
+                  row(307, QStringLiteral("carla@correo.com.ar"), true)};
+
+    RecordingSendingRunCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Failed);
+    QCOMPARE(server.messages().size(), 0);
+    const QStringList errors = eventsStarting(caller, QStringLiteral("error: "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(cause), qPrintable(errors.first()));
+    QVERIFY(errors.first().contains(QDir::toNativeSeparators(sendjournal::path(m_folder))));
+    QVERIFY(errors.first().endsWith(QStringLiteral("No se envió ningún mensaje.")));
+}
+
+// The server takes the first message; the journal can no longer be written
+// before the run records it. The run stops at once and names the owner
+// who has his message but is not recorded.
+void TestSendingRun::journalLineThatCannotBeWrittenStopsTheRun()
+{
+    SmtpTestServer server;
+    SmtpTestServer::Options options{kUser, kPassword, m_certificate, m_key};
+    options.journal = sendjournal::path(m_folder);
+    options.journalFolderAfter = 1;
+    QVERIFY2(server.start(options), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.settings.cc.clear();
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true),
+                  row(306, QStringLiteral("beto@correo.com.ar"), true),
+                  row(307, QStringLiteral("carla@correo.com.ar"), true)};
+
+    RecordingSendingRunCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Failed);
+    QCOMPARE(server.messages().size(), 1);
+    QCOMPARE(run.sentCount(), 1);
+    const QStringList errors = eventsStarting(caller, QStringLiteral("error: "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("El mensaje de la unidad 305 se envió, pero no se pudo anotar")),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(QStringLiteral("en su lugar hay una carpeta")), qPrintable(errors.first()));
+}
+
+// Another process (here the system's flock tool) holds the settlement
+// folder: the run says so and sends nothing.
+void TestSendingRun::folderClaimedByAnotherProcess()
+{
+    QProcess holder;
+    const QString lock = m_folder + RunLock::fileName();
+    // -o: the lock stays with flock itself, not with the sleep it starts.
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), lock, QStringLiteral("sleep"), QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!RunLock::take(m_folder), 10000);
+
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true)};
+    RecordingSendingRunCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Failed);
+    QCOMPARE(server.messages().size(), 0);
+    const QStringList errors = eventsStarting(caller, QStringLiteral("error: "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("Los informes de esta liquidación ya se están creando o "
+                                                      "enviando")),
+             qPrintable(errors.first()));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    // Released with its holder's death.
+    QVERIFY(RunLock::take(m_folder));
+}
+
+void TestSendingRun::sizesInAUnitThatShowsThem()
+{
+    const QLocale argentina(QLocale::Spanish, QLocale::Argentina);
+    const struct {
+        qint64 bytes;
+        const char *text;
+    } cases[] = {{1000, "1.000 bytes"}, {1536, "1,5 KB"}, {999 * 1024, "999,0 KB"}, {12 * 1024 * 1024 + 300 * 1024, "12,3 MB"}};
+    for (const auto &c : cases)
+        QCOMPARE(SendingRun::sizeText(c.bytes, argentina), QString::fromUtf8(c.text));
+}
+
+// A server that answers with something else than SMTP (the wrong port)
+// is said to be so, not to be slow.
+void TestSendingRun::notSmtpServer()
+{
+    SmtpTestServer server;
+    SmtpTestServer::Options options;
+    options.notSmtp = true;
+    QVERIFY2(server.start(options), qPrintable(server.error()));
+    SendingRunInput input = baseInput(m_work->path(), server.port(), m_certificate);
+    input.settings.responseTimeoutSeconds = 2;
+    input.rows = {row(305, QStringLiteral("ana@correo.com.ar"), true)};
+    RecordingSendingRunCaller caller;
+    bool cancel = false;
+    SendingRun run(caller, cancel, steppingClock());
+    QCOMPARE(run.run(input), RunOutcome::Failed);
+    const QStringList errors = eventsStarting(caller, QStringLiteral("error: "));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("respondió algo que no es SMTP (\"* OK IMAP4rev1")),
+             qPrintable(errors.first()));
 }
 
 IRVALTA_TEST(TestSendingRun)

@@ -27,7 +27,15 @@ private slots:
     void connectionCheck();
     void tlsAndLogin_data();
     void tlsAndLogin();
-    void journalKeepsWholeLinesOnly();
+    void journalReadsCutLinesAsPossiblyDelivered();
+    void unansweredMessageIsPossiblyDelivered_data();
+    void unansweredMessageIsPossiblyDelivered();
+    void journalThatCannotBeTrusted_data();
+    void journalThatCannotBeTrusted();
+    void journalLineThatCannotBeWrittenStopsTheRun();
+    void folderClaimedByAnotherProcess();
+    void sizesInAUnitThatShowsThem();
+    void notSmtpServer();
     void journalComparesTheDocument();
     void refusedRecipientIsSkipped_data();
     void refusedRecipientIsSkipped();

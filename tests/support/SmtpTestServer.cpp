@@ -34,6 +34,13 @@ bool SmtpTestServer::start(const Options &options)
     arguments << QStringLiteral("--refuse-after") << QString::number(options.refuseAfter)
               << QStringLiteral("--hold-mail") << QString::number(options.holdMail) << QStringLiteral("--hold-data")
               << QString::number(options.holdData);
+    if (!options.journal.isEmpty())
+        arguments << QStringLiteral("--journal") << options.journal << QStringLiteral("--journal-folder-after")
+                  << QString::number(options.journalFolderAfter);
+    if (options.quitSilent)
+        arguments << QStringLiteral("--quit-silent");
+    if (options.notSmtp)
+        arguments << QStringLiteral("--not-smtp");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(kPython, arguments);
     if (!m_process.waitForStarted(kStartMilliseconds)) {

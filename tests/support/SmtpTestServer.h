@@ -23,6 +23,10 @@ public:
         int refuseAfter = -1;   // MAIL refused once this many messages are stored
         int holdMail = -1;      // the MAIL after this many is held, once
         int holdData = -1;      // the data after this many messages is held, once
+        QString journal{};          // a folder takes this file's place ...
+        int journalFolderAfter = -1; // ... once this many messages are stored
+        bool quitSilent = false;     // QUIT gets no answer
+        bool notSmtp = false;        // every connection is greeted with a line that is not SMTP
     };
 
     SmtpTestServer() = default;

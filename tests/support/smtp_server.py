@@ -10,7 +10,9 @@ is gone) or after --lifetime seconds.
 Recipients whose local part is "lento" get no answer to RCPT for a minute;
 "rechazado" is refused at RCPT; a message to "contenido" is refused after its
 data; a message to "corte" has its connection cut after the data, before the
-reply.
+reply; one to "mudo" never gets that reply; one to "basura" gets a line that
+is not SMTP instead of it. All three are stored all the same: the server had
+the whole message.
 
 --size N advertises SIZE N in the EHLO answer and refuses larger messages.
 --refuse-after N refuses MAIL once N messages are stored (a provider's
@@ -18,6 +20,11 @@ hourly limit). --hold-mail N and --hold-data N keep the (N+1)-th MAIL, or the
 (N+1)-th message's data, waiting without an answer after writing the file
 "holding" (a client can be killed there); only once, so that a later
 session goes through.
+
+--journal-folder-after N --journal PATH puts a folder in the place of PATH
+once N messages are stored, before the reply to the N-th (a send journal that
+can no longer be written). --quit-silent leaves QUIT without an answer.
+--not-smtp answers every connection with a line that is not SMTP.
 
 With --parse FILE it only prints what a stored message is made of.
 """
@@ -110,6 +117,8 @@ class Handler:
 
     async def handle_QUIT(self, server, session, envelope):
         self.note(server, session, "QUIT")
+        if self.args.quit_silent:
+            await asyncio.sleep(120)
         return "221 Bye"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -128,10 +137,19 @@ class Handler:
             return "451 4.3.0 Held"
         if any(a.split("@")[0] == "contenido" for a in envelope.rcpt_tos):
             return "554 5.6.0 Message content rejected"
-        if any(a.split("@")[0] == "corte" for a in envelope.rcpt_tos):
+        locals_ = [a.split("@")[0] for a in envelope.rcpt_tos]
+        unanswered = next((m for m in ("corte", "mudo", "basura") if m in locals_), None)
+        if unanswered is None:
+            return self.store(server, session, envelope)
+        self.store(server, session, envelope)
+        if unanswered == "corte":
             server.transport.abort()
-            await asyncio.sleep(60)
-            return "451 cut"
+        elif unanswered == "basura":
+            server.transport.write(b"<html>Service Unavailable</html>\r\n")
+        await asyncio.sleep(120)
+        return "451 never said"
+
+    def store(self, server, session, envelope):
         self.count += 1
         raw = envelope.original_content
         base = os.path.join(self.folder, "%03d" % self.count)
@@ -142,6 +160,13 @@ class Handler:
         record["tls"] = server._tls_protocol is not None
         record["auth_user"] = session.auth_data
         write_whole(base + ".json", json.dumps(record, ensure_ascii=False).encode("utf-8"))
+        if self.args.journal and self.count == self.args.journal_folder_after:
+            if os.path.isdir(self.args.journal):
+                pass
+            else:
+                if os.path.exists(self.args.journal):
+                    os.replace(self.args.journal, self.args.journal + ".antes")
+                os.mkdir(self.args.journal)
         return "250 OK stored"
 
 
@@ -159,6 +184,10 @@ def main():
     ap.add_argument("--refuse-after", type=int, default=-1)
     ap.add_argument("--hold-mail", type=int, default=-1)
     ap.add_argument("--hold-data", type=int, default=-1)
+    ap.add_argument("--journal")
+    ap.add_argument("--journal-folder-after", type=int, default=-1)
+    ap.add_argument("--quit-silent", action="store_true")
+    ap.add_argument("--not-smtp", action="store_true")
     args = ap.parse_args()
 
     # aiosmtpd logs a deprecation on every login and a trace for every TLS
@@ -196,7 +225,15 @@ def main():
                     data_size_limit=args.size,
                     loop=loop)
 
-    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+    async def not_smtp(reader, writer):
+        writer.write(b"* OK IMAP4rev1 Service Ready\r\n")
+        await writer.drain()
+        await asyncio.sleep(120)
+
+    if args.not_smtp:
+        server = loop.run_until_complete(asyncio.start_server(not_smtp, "127.0.0.1", 0))
+    else:
+        server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
     port = server.sockets[0].getsockname()[1]
     sys.stdout.write("PORT %d\n" % port)
     sys.stdout.flush()

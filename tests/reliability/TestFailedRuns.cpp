@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <unistd.h>
+
 using namespace irvalta;
 
 namespace {
@@ -163,6 +165,38 @@ private slots:
                                       .arg(QCoreApplication::applicationPid())),
                  qPrintable(run.err));
         QCOMPARE(QDir(settlementFolder(out)).entryList({s("*.pdf")}, QDir::Files), QStringList());
+    }
+
+    // A tables folder that may not be read is said to be so, not to be
+    // without tables. Root may read any folder: the command then runs as
+    // the unprivileged user nobody.
+    void tablesFolderWithoutPermission()
+    {
+        QTemporaryDir dir;
+        const auto everybody = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(dir.path(), everybody));
+        const QString closed = dir.filePath(s("tablas"));
+        const QString office = dir.filePath(s("oficina"));
+        QVERIFY(QDir().mkpath(closed) && QDir().mkpath(office));
+        QVERIFY(QFile::copy(tables() + s("/Edificio.DB"), closed + s("/Edificio.DB")));
+        QVERIFY(QFile::setPermissions(office, everybody));
+        QVERIFY(QFile::setPermissions(closed, {}));
+
+        const QStringList arguments{s("--office"), office, s("--db"), closed, s("buildings")};
+        QProcess cli;
+        if (::geteuid() == 0)
+            cli.start(s("setpriv"), QStringList{s("--reuid=65534"), s("--regid=65534"), s("--clear-groups"),
+                                                s(IRVALTA_CLI)} + arguments);
+        else
+            cli.start(s(IRVALTA_CLI), arguments);
+        QVERIFY(cli.waitForFinished(60000));
+        QFile::setPermissions(closed, everybody);
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY2(err.contains(s("No se pueden leer las tablas de la carpeta %1: sin permiso para abrir la carpeta.")
+                                  .arg(closed)),
+                 qPrintable(err));
     }
 
 private:

@@ -3,6 +3,8 @@
 #include "MakeDb.h"
 #include "TestFiles.h"
 
+#include <QProcess>
+
 using namespace irvalta;
 
 Status fiftyOwnerOffice(const QString &folder)
@@ -24,4 +26,12 @@ Status fiftyOwnerOffice(const QString &folder)
     text.replace(lastOwner, lastOwner + owners);
     text.replace(lastRow, lastRow + rows);
     return makedb::buildFromText(text, folder);
+}
+
+bool isCompletePdf(const QString &path)
+{
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    return pdfinfo.waitForFinished(60000) && pdfinfo.exitStatus() == QProcess::NormalExit && pdfinfo.exitCode() == 0
+        && pdfinfo.readAllStandardOutput().contains("Pages:");
 }

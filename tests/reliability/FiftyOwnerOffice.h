@@ -8,3 +8,6 @@
 // 27050, built by makedb into `folder`.
 constexpr int kOwners = 50;
 irvalta::Status fiftyOwnerOffice(const QString &folder);
+
+// Whether pdfinfo reads the file as a whole PDF.
+bool isCompletePdf(const QString &path);

@@ -40,14 +40,6 @@ QProcess *startGenerate(const QString &tables, const QString &out)
     return cli;
 }
 
-bool isCompletePdf(const QString &path)
-{
-    QProcess pdfinfo;
-    pdfinfo.start(s("pdfinfo"), {path});
-    return pdfinfo.waitForFinished(60000) && pdfinfo.exitStatus() == QProcess::NormalExit && pdfinfo.exitCode() == 0
-        && pdfinfo.readAllStandardOutput().contains("Pages:");
-}
-
 QStringList ownerPdfs(const QString &folder)
 {
     return QDir(folder).entryList({s("*.pdf")}, QDir::Files, QDir::Name);

@@ -45,13 +45,6 @@ Run generate(const QString &tables, const QString &out, qint64 fileLimit = -1)
             QString::fromUtf8(cli.readAllStandardError())};
 }
 
-bool isCompletePdf(const QString &path)
-{
-    QProcess pdfinfo;
-    pdfinfo.start(s("pdfinfo"), {path});
-    return pdfinfo.waitForFinished(60000) && pdfinfo.exitStatus() == QProcess::NormalExit && pdfinfo.exitCode() == 0;
-}
-
 QString settlementFolder(const QString &out)
 {
     return out + s("/27/ABRIL 2024/");

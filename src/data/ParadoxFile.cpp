@@ -1,6 +1,7 @@
 #include "ParadoxFile.h"
 
 #include "data/ParadoxFormat.h"
+#include "util/PlatformFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include <iconv.h>
 #include <stdio.h>
 extern "C" {
 #include <paradox.h>
@@ -76,9 +76,9 @@ class PxlibDocument {
 public:
     explicit PxlibDocument(QByteArray &bytes)
     {
-        m_stream.reset(fmemopen(bytes.data(), size_t(bytes.size()), "rb"));
+        m_stream.reset(platform::openReadStream(bytes));
         if (!m_stream)
-            fail("fmemopen");
+            fail("openReadStream");
         m_doc.reset(PX_new3(collectPxlibMessage, nullptr, nullptr, nullptr, &m_messages));
         if (!m_doc)
             fail("PX_new3");
@@ -143,10 +143,14 @@ public:
     {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("no se puede abrir: %1").arg(file.errorString()));
+            fail(platform::readBlockedByAnother(m_path)
+                     ? blockedByAnother()
+                     : QStringLiteral("no se puede abrir: %1").arg(file.errorString()));
         m_bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("no se puede leer: %1").arg(file.errorString()));
+            fail(platform::readBlockedByAnother(m_path)
+                     ? blockedByAnother()
+                     : QStringLiteral("no se puede leer: %1").arg(file.errorString()));
         file.close();
 
         checkHeader();
@@ -160,6 +164,15 @@ public:
     }
 
 private:
+    // Tables are opened sharing reading and writing with other programs (as
+    // QFile opens files), so only another program's exclusive use of the
+    // file keeps it from being read.
+    static QString blockedByAnother()
+    {
+        return QStringLiteral("otro programa la tiene abierta en forma exclusiva o bloqueada; ciérrela en ese "
+                              "programa o espere a que termine, y vuelva a intentar");
+    }
+
     [[noreturn]] void fail(const QString &reason) const
     {
         throw ReadError{QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), reason)};

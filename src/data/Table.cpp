@@ -4,6 +4,7 @@
 #include "data/Filter.h"
 #include "data/ParadoxWriter.h"
 #include "util/Date.h"
+#include "util/PlatformFiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -15,8 +16,6 @@
 #include <span>
 #include <unordered_map>
 
-#include <sys/stat.h>
-
 namespace irvalta::data {
 
 using cell::Category;
@@ -27,25 +26,16 @@ namespace {
 // What tells that a table file was replaced or written since it was read.
 struct FileStamp {
     bool valid = false;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
+    platform::FileIdentity identity;
     bool operator==(const FileStamp &) const = default;
 };
 
 FileStamp stampOf(const QString &path)
 {
-    struct stat st {};
-    FileStamp s;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
-    s.valid = true;
-    s.size = st.st_size;
-    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.inode = st.st_ino;
-    s.device = st.st_dev;
-    return s;
+    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(path);
+    if (!identity)
+        return {};
+    return {true, *identity};
 }
 
 quint64 nextGeneration()

@@ -1,14 +1,13 @@
 #include "mail/SendJournal.h"
 
+#include "util/PlatformFiles.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace irvalta::mail::sendjournal {
 
@@ -60,16 +59,6 @@ bool endsTorn(const QString &filePath)
     return file.getChar(&last) && last != '\n';
 }
 
-// A new file's name is only durable once its folder is.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 QString fileName()
@@ -94,10 +83,10 @@ Status append(const QString &settlementFolder, const Entry &entry)
         return Failure{file.errorString()};
     if (file.write(bytes) != bytes.size() || !file.flush())
         return Failure{file.errorString()};
-    if (::fsync(file.handle()) != 0)
+    if (!platform::syncFile(file.handle()))
         return Failure{QStringLiteral("no se pudo asegurar la escritura en el disco")};
     if (!existed)
-        syncFolder(settlementFolder);
+        platform::syncFolder(settlementFolder); // a new file's name is only durable once its folder is
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "mail/SmtpSession.h"
 
 #include "mail/MailAccount.h"
+#include "mail/Sockets.h"
 #include "util/Result.h"
 
 #include <QFile>
@@ -13,9 +14,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace irvalta::mail {
 
@@ -98,13 +96,13 @@ struct Sockets {
     void shutDown() const
     {
         for (const curl_socket_t socket : open)
-            ::shutdown(socket, SHUT_RDWR);
+            sockets::shutDown(socket);
     }
 };
 
 curl_socket_t openSocket(void *userData, curlsocktype, curl_sockaddr *address)
 {
-    const curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+    const curl_socket_t socket = sockets::open(address->family, address->socktype, address->protocol);
     if (socket != CURL_SOCKET_BAD)
         static_cast<Sockets *>(userData)->open.push_back(socket);
     return socket;
@@ -113,7 +111,7 @@ curl_socket_t openSocket(void *userData, curlsocktype, curl_sockaddr *address)
 int closeSocket(void *userData, curl_socket_t socket)
 {
     std::erase(static_cast<Sockets *>(userData)->open, socket);
-    return ::close(socket);
+    return sockets::close(socket);
 }
 
 // The system's trusted certificates followed by the office's own.

@@ -81,4 +81,36 @@ void TestFileNames::outputNamesArePortable()
     QCOMPARE(QDir(settlementFolder).entryList(QDir::Files), QStringList{QFileInfo(document).fileName()});
 }
 
+// The office folder may be on a drive letter or a network share; the
+// folders under it are written with forward slashes, and shown with the
+// system's separators. Windows only: on Linux a backslash is a character of
+// a name.
+void TestFileNames::outputFoldersOnWindowsPaths_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("drive letter") << QStringLiteral("C:\\Oficina") << QStringLiteral("C:/Oficina/12/ENERO 2015/")
+                                  << QStringLiteral("C:\\Oficina\\12\\ENERO 2015\\");
+    QTest::newRow("drive letter, forward slashes")
+        << QStringLiteral("D:/Expensas/") << QStringLiteral("D:/Expensas/12/ENERO 2015/")
+        << QStringLiteral("D:\\Expensas\\12\\ENERO 2015\\");
+    QTest::newRow("network share") << QStringLiteral("\\\\servidor\\Oficina")
+                                   << QStringLiteral("//servidor/Oficina/12/ENERO 2015/")
+                                   << QStringLiteral("\\\\servidor\\Oficina\\12\\ENERO 2015\\");
+}
+
+void TestFileNames::outputFoldersOnWindowsPaths()
+{
+#ifndef _WIN32
+    QSKIP("Windows paths: the Windows build runs this under wine");
+#endif
+    QFETCH(QString, work);
+    QFETCH(QString, folder);
+    QFETCH(QString, shown);
+    const QString made = output::settlementFolder(work, 12, QStringLiteral("ENERO 2015"));
+    QCOMPARE(made, folder);
+    QCOMPARE(QDir::toNativeSeparators(made), shown);
+}
+
 IRVALTA_TEST(TestFileNames)

@@ -8,4 +8,6 @@ private slots:
     void portableFileName();
     void outputNamesArePortable_data();
     void outputNamesArePortable();
+    void outputFoldersOnWindowsPaths_data();
+    void outputFoldersOnWindowsPaths();
 };

@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
+#include "document/BundledFonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     // The menu entry's name: the desktop shows the entry's icon for the window.
     QApplication::setDesktopFileName(QStringLiteral("ar.irvalta.Irvalta"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ar.irvalta.Irvalta")));
+    document::loadBundledFonts();
     const std::unique_ptr<QTranslator> qtTexts = app::qtTranslator(QLocale::system());
     if (qtTexts)
         QApplication::installTranslator(qtTexts.get());

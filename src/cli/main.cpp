@@ -1,4 +1,6 @@
 #include "Cli.h"
+#include "Console.h"
+#include "document/BundledFonts.h"
 
 #include <QGuiApplication>
 #include <QHashSeed>
@@ -38,7 +40,9 @@ int main(int argc, char **argv)
     g_qtHandler = qInstallMessageHandler(dropRuntimeFolderWarning);
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(g_qtHandler);
+    irvalta::document::loadBundledFonts();
 
+    irvalta::cli::useUtf8Console();
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);

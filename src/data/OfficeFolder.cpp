@@ -13,6 +13,8 @@ namespace {
 
 // The desktop entry that the package installs beside the programs' bin folder.
 constexpr const char *kDesktopEntry = "../share/applications/ar.irvalta.Irvalta.desktop";
+// The uninstaller that the Windows installer puts beside the programs.
+constexpr const char *kUninstaller = "Uninstall.exe";
 
 const QString kChoiceSection = QStringLiteral("Oficina");
 const QString kChoiceKey = QStringLiteral("Carpeta");
@@ -39,7 +41,9 @@ QString userChosenFolder(const OfficeLookup &lookup)
 bool isInstalledProgram(const QString &programDir)
 {
     const QFileInfo folder(programDir);
-    return QFileInfo::exists(QDir(programDir).filePath(QLatin1String(kDesktopEntry))) || !folder.isWritable();
+    const QDir dir(programDir);
+    return QFileInfo::exists(dir.filePath(QLatin1String(kDesktopEntry)))
+        || QFileInfo::exists(dir.filePath(QLatin1String(kUninstaller))) || !folder.isWritable();
 }
 
 OfficeFolders officeFolders(const OfficeLookup &lookup)

@@ -14,7 +14,8 @@ namespace irvalta::data {
 // the settings in the folder it is started from, the PDFs and Tablas beside
 // the program file. An installed program's folder (/usr/bin) is not the
 // office's, so there both are one per-user office folder: the one the user
-// chose in the settings dialog, or ~/.local/share/Irvalta. `irvalta-cli
+// chose in the settings dialog, or ~/.local/share/Irvalta
+// (%LOCALAPPDATA%\Irvalta on Windows). `irvalta-cli
 // --office DIR` names the folder for one run.
 struct OfficeFolders {
     QString working;
@@ -32,8 +33,10 @@ struct OfficeLookup {
 };
 
 // The program is installed when its folder is the bin folder of a prefix
-// that holds its desktop entry (share/applications), or when the user cannot
-// write into it.
+// that holds its desktop entry (share/applications), when the Windows
+// installer's uninstaller (Uninstall.exe) is beside it, or when the user
+// cannot write into it. (Windows tells a folder of Program Files writable
+// to Qt; the uninstaller is what marks it there.)
 bool isInstalledProgram(const QString &programDir);
 
 // The office folders for `lookup`: the chosen folder, else the program's

@@ -2,6 +2,7 @@
 
 #include "data/ParadoxFormat.h"
 #include "util/FileProblem.h"
+#include "util/PlatformFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include <iconv.h>
 #include <stdio.h>
 extern "C" {
 #include <paradox.h>
@@ -78,9 +78,9 @@ class PxlibDocument {
 public:
     explicit PxlibDocument(QByteArray &bytes)
     {
-        m_stream.reset(fmemopen(bytes.data(), size_t(bytes.size()), "rb"));
+        m_stream.reset(platform::openReadStream(bytes));
         if (!m_stream)
-            fail("fmemopen");
+            fail("openReadStream");
         m_doc.reset(PX_new3(collectPxlibMessage, nullptr, nullptr, nullptr, &m_messages));
         if (!m_doc)
             fail("PX_new3");
@@ -145,10 +145,14 @@ public:
     {
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
-            fail(QStringLiteral("no se puede abrir: %1").arg(readProblem(m_path, errno)));
+            fail(platform::readBlockedByAnother(m_path)
+                     ? blockedByAnother()
+                     : QStringLiteral("no se puede abrir: %1").arg(readProblem(m_path, errno)));
         m_bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            fail(QStringLiteral("no se puede leer: %1").arg(readProblem(m_path, errno)));
+            fail(platform::readBlockedByAnother(m_path)
+                     ? blockedByAnother()
+                     : QStringLiteral("no se puede leer: %1").arg(readProblem(m_path, errno)));
         file.close();
 
         checkHeader();
@@ -162,6 +166,15 @@ public:
     }
 
 private:
+    // Tables are opened sharing reading and writing with other programs (as
+    // QFile opens files), so only another program's exclusive use of the
+    // file keeps it from being read.
+    static QString blockedByAnother()
+    {
+        return QStringLiteral("otro programa la tiene abierta en forma exclusiva o bloqueada; ciérrela en ese "
+                              "programa o espere a que termine, y vuelva a intentar");
+    }
+
     [[noreturn]] void fail(const QString &reason) const
     {
         throw ReadError{QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), reason)};

@@ -1,14 +1,12 @@
 #include "ParadoxFormat.h"
 
+#include "data/CodePageTable.h"
 #include "util/TextFile.h"
 
 #include <QByteArray>
 #include <map>
 #include <memory>
 #include <mutex>
-
-#include <cerrno>
-#include <iconv.h>
 
 namespace irvalta::data::paradox {
 
@@ -195,36 +193,12 @@ const CodePage *CodePage::forNumber(int number)
         for (int b = 0; b < 256; ++b)
             page->m_toUnicode[b] = text.at(b).unicode();
     } else {
-        // One byte at a time: a double-byte code page fails on its lead bytes.
-        const QByteArray name = "CP" + QByteArray::number(number);
-        const iconv_t cd = iconv_open("UTF-16LE", name.constData());
-        if (cd == iconv_t(-1)) {
+        const std::optional<std::array<char16_t, 256>> table = systemCodePageTable(number);
+        if (!table) {
             known.emplace(number, nullptr);
             return nullptr;
         }
-        bool singleByte = true;
-        for (int b = 0; b < 256 && singleByte; ++b) {
-            char in = char(b);
-            char out[8];
-            char *inPtr = &in;
-            char *outPtr = out;
-            size_t inLeft = 1, outLeft = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
-                if (errno == EINVAL)
-                    singleByte = false; // an incomplete sequence: a lead byte
-                page->m_toUnicode[b] = QChar::ReplacementCharacter;
-            } else if (sizeof out - outLeft == 2) {
-                page->m_toUnicode[b] = char16_t(quint8(out[0]) | quint8(out[1]) << 8);
-            } else {
-                page->m_toUnicode[b] = QChar::ReplacementCharacter;
-            }
-        }
-        iconv_close(cd);
-        if (!singleByte) {
-            known.emplace(number, nullptr);
-            return nullptr;
-        }
+        page->m_toUnicode = *table;
     }
     for (int b = 255; b >= 0; --b)
         if (page->m_toUnicode[b] != QChar::ReplacementCharacter)

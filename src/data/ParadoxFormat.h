@@ -107,8 +107,8 @@ class CodePage {
 public:
     // 1252 (and 0, which tables older than version 4 leave in place of a
     // code page) is Windows-1252; other single-byte code pages come from
-    // the C library's iconv. Nothing when the system cannot convert it or it
-    // is not a single-byte code page.
+    // the system (systemCodePageTable). Nothing when the system cannot
+    // convert it or it is not a single-byte code page.
     static const CodePage *forNumber(int number);
 
     int number() const { return m_number; }

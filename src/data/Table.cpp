@@ -4,6 +4,7 @@
 #include "data/Filter.h"
 #include "data/ParadoxWriter.h"
 #include "util/Date.h"
+#include "util/PlatformFiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -15,8 +16,6 @@
 #include <span>
 #include <unordered_map>
 
-#include <sys/stat.h>
-
 namespace irvalta::data {
 
 using cell::Category;
@@ -24,16 +23,10 @@ using Equality = CompiledFilter::Equality;
 
 FileStamp stampOf(const QString &path)
 {
-    struct stat st {};
-    FileStamp s;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
-    s.valid = true;
-    s.size = st.st_size;
-    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.inode = st.st_ino;
-    s.device = st.st_dev;
-    return s;
+    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(path);
+    if (!identity)
+        return {};
+    return {true, *identity};
 }
 
 namespace {

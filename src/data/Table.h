@@ -3,6 +3,7 @@
 #include "data/DataError.h"
 #include "data/ParadoxFile.h"
 #include "util/Money.h"
+#include "util/PlatformFiles.h"
 
 #include <QHash>
 #include <QList>
@@ -23,10 +24,7 @@ class TableCache;
 // is another file). Not valid when the file cannot be looked at.
 struct FileStamp {
     bool valid = false;
-    qint64 size = 0;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
+    platform::FileIdentity identity;
     bool operator==(const FileStamp &) const = default;
 };
 FileStamp stampOf(const QString &path);

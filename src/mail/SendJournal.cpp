@@ -1,7 +1,7 @@
 #include "mail/SendJournal.h"
 
-#include "util/DiskSync.h"
 #include "util/FileProblem.h"
+#include "util/PlatformFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -128,10 +128,10 @@ Status append(const QString &settlementFolder, const Entry &entry)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return Failure{fileProblem(filePath, errno)};
     errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush() || !disk::syncFile(file))
+    if (file.write(bytes) != bytes.size() || !file.flush() || !platform::syncFile(file.handle()))
         return Failure{fileProblem(filePath, errno != 0 ? errno : ENOSPC)};
     if (!existed)
-        disk::syncFolder(settlementFolder);
+        platform::syncFolder(settlementFolder);
     return {};
 }
 
@@ -146,7 +146,7 @@ Status checkWritable(const QString &settlementFolder)
                            .arg(QDir::toNativeSeparators(filePath), fileProblem(filePath, errno))};
     if (!existed) {
         file.close();
-        disk::syncFolder(settlementFolder);
+        platform::syncFolder(settlementFolder);
     }
     return {};
 }

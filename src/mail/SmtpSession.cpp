@@ -1,6 +1,7 @@
 #include "mail/SmtpSession.h"
 
 #include "mail/MailAccount.h"
+#include "mail/Sockets.h"
 #include "util/Result.h"
 #include "util/FileProblem.h"
 
@@ -15,8 +16,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/socket.h>
-#include <unistd.h>
 #include <cerrno>
 
 namespace irvalta::mail {
@@ -116,13 +115,13 @@ struct Sockets {
     void shutDown() const
     {
         for (const curl_socket_t socket : open)
-            ::shutdown(socket, SHUT_RDWR);
+            sockets::shutDown(socket);
     }
 };
 
 curl_socket_t openSocket(void *userData, curlsocktype, curl_sockaddr *address)
 {
-    const curl_socket_t socket = ::socket(address->family, address->socktype, address->protocol);
+    const curl_socket_t socket = sockets::open(address->family, address->socktype, address->protocol);
     if (socket != CURL_SOCKET_BAD)
         static_cast<Sockets *>(userData)->open.push_back(socket);
     return socket;
@@ -131,7 +130,7 @@ curl_socket_t openSocket(void *userData, curlsocktype, curl_sockaddr *address)
 int closeSocket(void *userData, curl_socket_t socket)
 {
     std::erase(static_cast<Sockets *>(userData)->open, socket);
-    return ::close(socket);
+    return sockets::close(socket);
 }
 
 // The system's trusted certificates followed by the office's own.

@@ -1,6 +1,6 @@
 #include "util/OutputFiles.h"
 
-#include "util/Utilidades.h"
+#include "util/FileNames.h"
 
 #include <QDir>
 
@@ -13,7 +13,7 @@ QString buildingFolder(const QString &workFolder, int buildingCode)
 
 QString settlementFolder(const QString &workFolder, int buildingCode, const QString &settlementName)
 {
-    return buildingFolder(workFolder, buildingCode) + CleanFileName(settlementName) + QLatin1Char('/');
+    return buildingFolder(workFolder, buildingCode) + portableFileName(settlementName) + QLatin1Char('/');
 }
 
 QString attachmentsFolder(const QString &settlementFolder)
@@ -23,8 +23,8 @@ QString attachmentsFolder(const QString &settlementFolder)
 
 QString documentName(const QString &settlementName, int ownerCode)
 {
-    return QStringLiteral("Expensas ") + CleanFileName(settlementName) + QLatin1Char('-') + QString::number(ownerCode)
-        + QStringLiteral(".pdf");
+    return QStringLiteral("Expensas ") + portableFileName(settlementName) + QLatin1Char('-')
+        + QString::number(ownerCode) + QStringLiteral(".pdf");
 }
 
 QString documentPath(const QString &settlementFolder, const QString &settlementName, int ownerCode)
@@ -34,7 +34,7 @@ QString documentPath(const QString &settlementFolder, const QString &settlementN
 
 bool isUsableSettlementName(const QString &settlementName)
 {
-    const QString cleaned = CleanFileName(settlementName);
+    const QString cleaned = portableFileName(settlementName);
     for (const QChar c : cleaned) {
         if (c != QLatin1Char('.'))
             return true;

@@ -10,7 +10,7 @@ namespace irvalta::output {
 //   <work folder>/<EDIFICIO>/<settlement>/Expensas <settlement>-<owner>.pdf
 //   <work folder>/<EDIFICIO>/<settlement>/Adjuntos/
 //
-// <settlement> is the settlement name as shown, through CleanFileName. The
+// <settlement> is the settlement name as shown, through portableFileName. The
 // document run writes there and the sending run reads from there.
 
 // The building folder, with the final separator.

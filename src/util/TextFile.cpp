@@ -1,7 +1,7 @@
 #include "TextFile.h"
 
-#include "util/DiskSync.h"
 #include "util/FileProblem.h"
+#include "util/PlatformFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +109,7 @@ Status writeWhole(const QString &path, const QByteArray &bytes, SaveOptions opti
     // to be on the disk before the temporary file replaces the old one.
     errno = 0;
     const bool whole = file.write(bytes) == bytes.size() && file.flush()
-        && (!options.syncToDisk || disk::syncFile(file)) && file.size() == bytes.size();
+        && (!options.syncToDisk || platform::syncFile(file.handle())) && file.size() == bytes.size();
     if (!whole) {
         const int error = errno != 0 ? errno : ENOSPC;
         file.cancelWriting();
@@ -119,7 +119,7 @@ Status writeWhole(const QString &path, const QByteArray &bytes, SaveOptions opti
     if (!file.commit())
         return failed(errno);
     if (options.syncToDisk)
-        disk::syncFolder(QFileInfo(path).absolutePath());
+        platform::syncFolder(QFileInfo(path).absolutePath());
     return {};
 }
 

@@ -1,11 +1,9 @@
 #include "Utilidades.h"
 
+#include "util/PlatformFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace irvalta {
 
@@ -69,22 +67,6 @@ void RestoreFileAttributes(const QString &path, const QString &letters)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
 }
 
-namespace {
-
-// Another program holds the file when it cannot be opened for writing or
-// when it keeps a lock on it.
-bool heldByAnother(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return locked;
-}
-
-} // namespace
-
 bool FileInUse(const QString &path, const AskYesNo &ask)
 {
     QString letters;
@@ -99,7 +81,7 @@ bool FileInUse(const QString &path, const AskYesNo &ask)
             return true;
     }
     RestoreFileAttributes(path, letters);
-    return heldByAnother(path);
+    return platform::heldByAnother(path);
 }
 
 bool ValidMailChars(const QString &text)

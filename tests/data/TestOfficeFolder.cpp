@@ -107,6 +107,36 @@ void TestOfficeFolder::chosenFolderIsKept()
     QVERIFY(office.perUser);
 }
 
+// The Windows installer puts the programs and Uninstall.exe in one folder of
+// Program Files, which Qt tells writable: the uninstaller marks the program
+// as installed, and its office is the per-user folder. The portable copy
+// (the same files from the zip, no uninstaller) keeps its own layout.
+void TestOfficeFolder::windowsInstallerLayout()
+{
+    const QString root = m_dir.path();
+    const QString installed = root + QStringLiteral("/Program Files/Irvalta");
+    const QString portable = root + QStringLiteral("/Escritorio/Irvalta");
+    for (const QString &folder : {installed, portable}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/irvalta.exe"), "MZ"));
+    }
+    QVERIFY(writeFile(installed + QStringLiteral("/Uninstall.exe"), "MZ"));
+    const QString user = root + QStringLiteral("/AppData/Local/Irvalta");
+    const QString choice = root + QStringLiteral("/AppData/Local/Irvalta/oficina.ini");
+
+    QVERIFY(irvalta::data::isInstalledProgram(installed));
+    const OfficeFolders office = irvalta::data::officeFolders({QString(), installed, root, choice, user});
+    QCOMPARE(office.working, user);
+    QCOMPARE(office.besideProgram, user);
+    QVERIFY(office.perUser);
+
+    QVERIFY(!irvalta::data::isInstalledProgram(portable));
+    const OfficeFolders copy = irvalta::data::officeFolders({QString(), portable, root, choice, user});
+    QCOMPARE(copy.working, root);
+    QCOMPARE(copy.besideProgram, portable);
+    QVERIFY(!copy.perUser);
+}
+
 void TestOfficeFolder::firstStartMakesTheFolder()
 {
     const QString folder = m_dir.filePath(QStringLiteral("share/Irvalta"));

@@ -11,6 +11,7 @@ private slots:
     void folders_data();
     void folders();
     void chosenFolderIsKept();
+    void windowsInstallerLayout();
     void firstStartMakesTheFolder();
 
 private:

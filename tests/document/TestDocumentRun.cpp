@@ -497,8 +497,9 @@ void TestDocumentRun::foldersAndFileNamesFromTheSettlementName_data()
     QTest::addColumn<QString>("settlement");
     QTest::addColumn<QString>("cleaned");
     QTest::newRow("slash and colon") << QStringLiteral("Mayo/Junio: 2024") << QStringLiteral("MAYOJUNIO 2024");
-    QTest::newRow("backslash kept") << QStringLiteral("Cuota 1\\2") << QStringLiteral("CUOTA 1\\2");
-    QTest::newRow("all three") << QStringLiteral("a/b:c\\d") << QStringLiteral("ABC\\D");
+    // The backslash too: Windows would take it for a folder separator.
+    QTest::newRow("backslash") << QStringLiteral("Cuota 1\\2") << QStringLiteral("CUOTA 12");
+    QTest::newRow("all three") << QStringLiteral("a/b:c\\d") << QStringLiteral("ABCD");
     QTest::newRow("quotes, bar, question") << QStringLiteral("Peñón \"1\" | ¿ok?") << QStringLiteral("PEÑÓN 1  ¿OK");
 }
 

@@ -1,15 +1,12 @@
 #include "TestUtilidades.h"
 
+#include "HeldFile.h"
 #include "TestRegistry.h"
 #include "util/Utilidades.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace irvalta;
 
@@ -187,11 +184,11 @@ void TestUtilidades::fileInUseWhileLockedByAnother()
     };
     QVERIFY(!FileInUse(path, ask));
 
-    const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    QVERIFY(holder >= 0);
-    QCOMPARE(::flock(holder, LOCK_EX), 0);
-    QVERIFY(FileInUse(path, ask));
-    ::close(holder);
+    {
+        const HeldFile holder(path);
+        QVERIFY(holder.held());
+        QVERIFY(FileInUse(path, ask));
+    }
     QVERIFY(!FileInUse(path, ask));
     QCOMPARE(askedTimes, 0);
 }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -106,21 +107,39 @@ qint16 s16(const QByteArray &table, qsizetype at)
     return at + 2 <= table.size() ? qFromBigEndian<qint16>(table.constData() + at) : 0;
 }
 
-// A font face as one PDF font (Type 0, Identity-H, glyph indexes as codes).
+quint16 u16(const QByteArray &table, qsizetype at)
+{
+    return quint16(s16(table, at));
+}
+
+// A font face as one PDF font (Type 0, Identity-H). A code is a CID: the
+// glyph's index the first time the glyph is drawn, and for each further
+// text the same glyph stands for (a space and a no-break space, a hyphen and
+// a soft hyphen share a glyph in Liberation Sans) a code of its own past the
+// font's glyphs, mapped to the glyph by the CIDToGIDMap. Each code thus has
+// one text in the ToUnicode map, and every text copies as it was written,
+// whatever the order in which the run's files drew them.
 class EmbeddedFont {
 public:
     explicit EmbeddedFont(const QRawFont &font)
         : m_font(font), m_name(postScriptName(font).toLatin1()), m_unitsPerEm(font.unitsPerEm()),
-          m_embeddable(!font.fontTable("glyf").isEmpty())
+          m_embeddable(!font.fontTable("glyf").isEmpty()), m_nextCode(u16(font.fontTable("maxp"), 4))
     {}
 
     // Whether its glyphs can be embedded (subsetTrueType); a font that
     // cannot is drawn as outlines.
     bool embeddable() const { return m_embeddable; }
 
-    // The glyph's advance in thousandths of the font size; notes it as drawn,
-    // standing for `text` when extracted.
-    double use(const QRawFont &sized, quint32 glyph, const QString &text)
+    struct Drawn {
+        quint16 code;
+        double width; // the glyph's advance in thousandths of the font size
+    };
+
+    // The code that draws `glyph` standing for `text` when extracted, with
+    // the glyph's own advance or, for invisible text under another font's
+    // outlines, `width` (thousandths of the font size); notes the glyph as
+    // drawn.
+    Drawn draw(const QRawFont &sized, quint32 glyph, const QString &text, std::optional<double> width = {})
     {
         if (glyph >= m_used.size())
             m_used.resize(glyph + 1, false);
@@ -129,49 +148,100 @@ public:
             ++m_usedCount;
             QPointF advance;
             sized.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
-            m_widths[glyph] = advance.x() * 1000 / sized.pixelSize();
+            m_advances[glyph] = advance.x() * 1000 / sized.pixelSize();
         }
-        if (!text.isEmpty() && !m_unicode.contains(glyph))
-            m_unicode.insert(glyph, text);
-        return m_widths[glyph];
+        const double advance = width.value_or(m_advances[glyph]);
+        const CodeKey key{glyph, text, std::llround(advance * 1000)};
+        if (const auto found = m_codeOf.constFind(key); found != m_codeOf.cend())
+            return {*found, m_codes.at(*found).width};
+        quint32 code = glyph;
+        if (m_codes.count(glyph)) {
+            if (m_nextCode > 0xFFFF) // no code left: the glyph copies as its first text
+                return {quint16(glyph), m_codes.at(glyph).width};
+            code = m_nextCode++;
+        }
+        m_codes.emplace(code, Code{glyph, text, advance});
+        m_codeOf.insert(key, quint16(code));
+        return {quint16(code), advance};
     }
 
-    // The font's five objects from `first` on: the font, its descendant,
-    // the descriptor, the font program and the character map. Made again
-    // only when glyphs were drawn since they were last made.
+    // The font's objects from `first` on: the font, its descendant, the
+    // descriptor, the font program, the character map and, when some glyph
+    // has more than one code, the CIDToGIDMap. The program is made again
+    // only when glyphs were drawn since it was last made, the maps when
+    // codes were added.
     Result<std::vector<QByteArray>> objects(int first)
     {
-        if (m_madeFor != m_usedCount) {
+        if (m_programFor != m_usedCount) {
             Result<QByteArray> program = subsetTrueType(m_font, m_used);
             if (!program)
                 return Failure{program.error()};
             m_program = stream(deflated(*program), " /Length1 " + QByteArray::number(program->size()));
-            m_toUnicode = stream(deflated(toUnicode()));
             m_subsetName = subsetTag() + '+' + m_name;
-            m_madeFor = m_usedCount;
+            m_programFor = m_usedCount;
+        }
+        if (m_mapsFor != m_codes.size()) {
+            m_toUnicode = stream(deflated(toUnicode()));
+            m_cidToGid = m_codes.empty() || m_codes.rbegin()->first == m_codes.rbegin()->second.glyph
+                ? QByteArray()
+                : stream(deflated(cidToGid()));
+            m_mapsFor = m_codes.size();
         }
         const QByteArray name = '/' + m_subsetName;
-        return std::vector<QByteArray>{
+        std::vector<QByteArray> objects{
             "<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H /DescendantFonts ["
                 + ref(first + 1) + "] /ToUnicode " + ref(first + 4) + " >>",
             "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
                 + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
-                + ref(first + 2) + " /CIDToGIDMap /Identity /W " + widthArray() + " >>",
+                + ref(first + 2) + " /CIDToGIDMap " + (m_cidToGid.isEmpty() ? "/Identity" : ref(first + 5)) + " /W "
+                + widthArray() + " >>",
             descriptor(name, first + 3),
             m_program,
             m_toUnicode,
         };
+        if (!m_cidToGid.isEmpty())
+            objects.push_back(m_cidToGid);
+        return objects;
     }
 
 private:
+    struct Code {
+        quint32 glyph;
+        QString text;
+        double width;
+    };
+    struct CodeKey {
+        quint32 glyph;
+        QString text;
+        long long width; // millionths of the font size
+        bool operator==(const CodeKey &) const = default;
+        friend size_t qHash(const CodeKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.glyph, key.text, key.width);
+        }
+    };
+
     double scaled(double fontUnits) const { return fontUnits * 1000 / m_unitsPerEm; }
 
+    // Consecutive codes share one list: "c [w1 w2 ...]".
     QByteArray widthArray() const
     {
         Ops w;
         w.raw("[");
-        for (const auto &[glyph, width] : m_widths)
-            w.num(glyph).raw("[").num(width).raw("] ");
+        quint32 next = 0;
+        bool open = false;
+        for (const auto &[code, drawn] : m_codes) {
+            if (!open || code != next) {
+                if (open)
+                    w.raw("] ");
+                w.num(code).raw("[");
+                open = true;
+            }
+            w.num(drawn.width);
+            next = code + 1;
+        }
+        if (open)
+            w.raw("]");
         return w.take() + ']';
     }
 
@@ -192,20 +262,24 @@ private:
         return d.take();
     }
 
+    // Each code's text; a glyph that stands for no character has none.
     QByteArray toUnicode() const
     {
         QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                          "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                          "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        const std::map<quint32, QString> sorted(m_unicode.keyValueBegin(), m_unicode.keyValueEnd());
-        auto it = sorted.begin();
-        while (it != sorted.end()) {
-            const auto blockEnd = std::next(it, std::min<std::ptrdiff_t>(100, std::distance(it, sorted.end())));
-            map += QByteArray::number(std::distance(it, blockEnd)) + " beginbfchar\n";
-            for (; it != blockEnd; ++it) {
-                map += '<' + hex4(it->first) + "> <";
-                for (const QChar c : it->second)
+        std::vector<std::pair<quint32, const QString *>> texts;
+        for (const auto &[code, drawn] : m_codes) {
+            if (!drawn.text.isEmpty())
+                texts.emplace_back(code, &drawn.text);
+        }
+        for (std::size_t at = 0; at < texts.size(); at += 100) {
+            const std::size_t end = std::min(texts.size(), at + 100);
+            map += QByteArray::number(qsizetype(end - at)) + " beginbfchar\n";
+            for (std::size_t i = at; i < end; ++i) {
+                map += '<' + hex4(texts[i].first) + "> <";
+                for (const QChar c : *texts[i].second)
                     map += hex4(c.unicode());
                 map += ">\n";
             }
@@ -214,11 +288,21 @@ private:
         return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
+    // Two bytes per code up to the highest: the glyph it draws (0 for a code
+    // not used).
+    QByteArray cidToGid() const
+    {
+        QByteArray map((qsizetype(m_codes.rbegin()->first) + 1) * 2, '\0');
+        for (const auto &[code, drawn] : m_codes)
+            qToBigEndian(quint16(drawn.glyph), map.data() + qsizetype(code) * 2);
+        return map;
+    }
+
     // Six capitals naming this subset: the same glyphs give the same name.
     QByteArray subsetTag() const
     {
         QCryptographicHash hash(QCryptographicHash::Md5);
-        for (const auto &[glyph, width] : m_widths)
+        for (const auto &[glyph, width] : m_advances)
             hash.addData(QByteArrayView(reinterpret_cast<const char *>(&glyph), sizeof glyph));
         const QByteArray digest = hash.result();
         QByteArray tag;
@@ -233,10 +317,13 @@ private:
     bool m_embeddable;
     std::vector<bool> m_used;
     int m_usedCount = 0;
-    std::map<quint32, double> m_widths;
-    QHash<quint32, QString> m_unicode;
-    int m_madeFor = -1;
-    QByteArray m_subsetName, m_program, m_toUnicode;
+    std::map<quint32, double> m_advances; // by glyph
+    std::map<quint32, Code> m_codes;      // by code
+    QHash<CodeKey, quint16> m_codeOf;
+    quint32 m_nextCode;
+    int m_programFor = -1;
+    std::size_t m_mapsFor = std::size_t(-1);
+    QByteArray m_subsetName, m_program, m_toUnicode, m_cidToGid;
 };
 
 // A text drawn at the origin: its operators (text objects, or outlines for a
@@ -282,9 +369,10 @@ private:
     PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight, Compression compression);
     void drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
-    void glyphsOf(const QGlyphRun &run, int index, const QHash<quint32, QString> &characters, Ops &ops,
-                  EncodedText &encoded, bool invisible = false);
-    void outlinesOf(const QGlyphRun &run, const QHash<quint32, QString> &characters, Ops &ops, EncodedText &encoded);
+    void glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, Ops &ops, EncodedText &encoded,
+                  const std::vector<double> *invisibleWidths = nullptr);
+    void outlinesOf(const QGlyphRun &run, const QStringList &texts, Ops &ops, EncodedText &encoded);
+    const QRawFont &standIn();
     int fontIndex(const QRawFont &font);
     void drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight);
     using PageStreams = std::vector<const PageContent *>;
@@ -295,6 +383,7 @@ private:
     QHash<TextKey, EncodedText> m_texts;
     std::unordered_map<quint64, PageContent> m_reused;
     std::unordered_map<qint64, EncodedImage> m_images;
+    std::optional<QRawFont> m_standIn;
 };
 
 int PdfWriter::Run::fontIndex(const QRawFont &font)
@@ -310,7 +399,7 @@ int PdfWriter::Run::fontIndex(const QRawFont &font)
 }
 
 // A text as layout shaped it, drawn from the origin: each glyph at the place
-// shaping gave it.
+// shaping gave it, standing for the characters shaping made it from.
 const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &text)
 {
     TextKey key{font, text};
@@ -318,18 +407,14 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
         return *found;
     EncodedText encoded;
     Ops ops;
-    for (const QGlyphRun &run : shapedText(font, text)) {
-        // Each glyph stands for the characters the font maps to it.
-        const QRawFont raw = run.rawFont();
-        QHash<quint32, QString> characters;
-        const QList<quint32> mapped = raw.glyphIndexesForString(text);
-        for (qsizetype i = 0; i < mapped.size() && i < text.size(); ++i)
-            characters.insert(mapped[i], text.mid(i, 1));
-        const int index = fontIndex(raw);
+    const QList<QGlyphRun> runs = shapedText(font, text);
+    const QList<QStringList> texts = glyphTexts(runs, text);
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const int index = fontIndex(runs[r].rawFont());
         if (m_fonts[std::size_t(index)].embeddable())
-            glyphsOf(run, index, characters, ops, encoded);
+            glyphsOf(runs[r], index, texts[r], ops, encoded);
         else
-            outlinesOf(run, characters, ops, encoded);
+            outlinesOf(runs[r], texts[r], ops, encoded);
     }
     encoded.ops = ops.take();
     return *m_texts.insert(std::move(key), std::move(encoded));
@@ -337,10 +422,12 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
 
 // A glyph run as a text object in its embedded font: TJ arrays whose glyphs
 // advance by the font's widths, corrected where shaping placed them
-// otherwise; `invisible` text is there to be searched and copied only.
-void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QHash<quint32, QString> &characters, Ops &ops,
-                              EncodedText &encoded, bool invisible)
+// otherwise; glyph i stands for texts[i]. Invisible text, there to be
+// searched and copied only, comes with the widths of the glyphs it is under.
+void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, Ops &ops, EncodedText &encoded,
+                              const std::vector<double> *invisibleWidths)
 {
+    const bool invisible = invisibleWidths != nullptr;
     encoded.fonts.push_back(index);
     const QRawFont raw = run.rawFont();
     EmbeddedFont &embedded = m_fonts[std::size_t(index)];
@@ -366,8 +453,11 @@ void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QHash<quint
         const double adjust = (pen - at.x()) * 1000 / size;
         if (std::abs(adjust) >= 0.001)
             ops.num(adjust);
-        ops.raw('<' + hex4(glyphs[i]) + "> ");
-        pen = at.x() + embedded.use(raw, glyphs[i], characters.value(glyphs[i])) * size / 1000;
+        const EmbeddedFont::Drawn drawn = embedded.draw(raw, glyphs[i], i < texts.size() ? texts[i] : QString(),
+                                                        invisible ? std::optional((*invisibleWidths)[std::size_t(i)])
+                                                                  : std::nullopt);
+        ops.raw('<' + hex4(drawn.code) + "> ");
+        pen = at.x() + drawn.width * size / 1000;
     }
     if (open)
         ops.op("] TJ");
@@ -376,12 +466,25 @@ void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QHash<quint
         encoded.width = std::max(encoded.width, pen);
 }
 
+// The metric-compatible font under the text of fonts drawn as outlines.
+const QRawFont &PdfWriter::Run::standIn()
+{
+    if (!m_standIn) {
+        const QList<QGlyphRun> sample = shapedText(FontSpec{QStringLiteral("Arial"), 9}, QStringLiteral("x"));
+        m_standIn = sample.isEmpty() ? QRawFont() : sample.first().rawFont();
+    }
+    return *m_standIn;
+}
+
 // A glyph run in a font that cannot be embedded (it has no TrueType
 // outlines) as the glyphs' outlines, filled, under the same characters in
 // invisible text of the metric-compatible Liberation Sans at the same
-// places, so that the text can still be searched and copied.
-void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QHash<quint32, QString> &characters, Ops &ops,
-                                EncodedText &encoded)
+// places, so that the text can still be searched and copied: each glyph
+// there stands for what the drawn glyph stands for (a ligature for all its
+// letters), drawn as the stand-in's glyph of its first character (or a blank
+// where the stand-in has none) with the drawn glyph's advance, so that
+// readers find the characters where the outlines are, none overlapping.
+void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, Ops &ops, EncodedText &encoded)
 {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -389,6 +492,7 @@ void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QHash<quint32, QStri
     const auto point = [&ops](const QPointF &dots) -> Ops & {
         return ops.num(dots.x() * kPointsPerDot).num(-dots.y() * kPointsPerDot);
     };
+    std::vector<double> advances; // thousandths of the font size
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QPainterPath path = raw.pathForGlyph(glyphs[i]).translated(positions[i]);
         for (int e = 0; e < path.elementCount(); ++e) {
@@ -407,32 +511,38 @@ void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QHash<quint32, QStri
         QPointF advance;
         const quint32 glyph = glyphs[i];
         raw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+        advances.push_back(advance.x() * 1000 / raw.pixelSize());
         encoded.width = std::max(encoded.width, (positions[i].x() + advance.x()) * kPointsPerDot);
     }
     ops.op("f");
 
-    const QList<QGlyphRun> sample = shapedText(FontSpec{QStringLiteral("Arial"), 9}, QStringLiteral("x"));
-    if (sample.isEmpty())
+    if (standIn().fontTable("glyf").isEmpty())
         return;
-    QRawFont text = sample.first().rawFont();
+    QRawFont text = standIn();
     text.setPixelSize(raw.pixelSize());
+    const QList<quint32> blank = text.glyphIndexesForString(QStringLiteral(" "));
     QList<quint32> textGlyphs;
     QList<QPointF> textPositions;
-    QHash<quint32, QString> textCharacters;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const QString character = characters.value(glyphs[i]);
-        const QList<quint32> mapped = text.glyphIndexesForString(character);
-        if (character.isEmpty() || mapped.isEmpty() || mapped.first() == 0)
+    QStringList textTexts;
+    std::vector<double> textWidths;
+    for (qsizetype i = 0; i < glyphs.size() && i < texts.size(); ++i) {
+        if (texts[i].isEmpty())
+            continue;
+        QList<quint32> mapped = text.glyphIndexesForString(texts[i]);
+        if (mapped.isEmpty() || mapped.first() == 0)
+            mapped = blank;
+        if (mapped.isEmpty())
             continue;
         textGlyphs.append(mapped.first());
         textPositions.append(positions[i]);
-        textCharacters.insert(mapped.first(), character);
+        textTexts.append(texts[i]);
+        textWidths.push_back(advances[std::size_t(i)]);
     }
     QGlyphRun invisible;
     invisible.setRawFont(text);
     invisible.setGlyphIndexes(textGlyphs);
     invisible.setPositions(textPositions);
-    glyphsOf(invisible, fontIndex(text), textCharacters, ops, encoded, true);
+    glyphsOf(invisible, fontIndex(text), textTexts, ops, encoded, &textWidths);
 }
 
 void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight)
@@ -441,7 +551,7 @@ void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run
     content.fonts.insert(text.fonts.begin(), text.fonts.end());
     const QPointF at(run.baseline.x() * kPointsPerMm, pageHeight - run.baseline.y() * kPointsPerMm);
     ops.op("q").num(1).num(0).num(0).num(1).num(at.x()).num(at.y()).op("cm").raw(text.ops).op("Q");
-    const QList<QGlyphRun> &runs = shapedText(run.font, run.text);
+    const QList<QGlyphRun> runs = shapedText(run.font, run.text);
     if (run.font.underline && !runs.isEmpty()) {
         // The font's underline where Qt draws it: half a dot below the
         // whole dot under its position, from and to whole dots.
@@ -658,8 +768,12 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
     file += "xref\n0 " + QByteArray::number(qsizetype(objects.size()) + 1) + "\n0000000000 65535 f \n";
     for (const qsizetype offset : offsets)
         file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    file += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size()) + 1)
-        + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    // The file's identifier, as PDF 1.4 readers and archivers expect it:
+    // both halves the MD5 of everything before the trailer (a file written
+    // once has not been changed since).
+    const QByteArray id = '<' + QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex().toUpper() + '>';
+    file += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size()) + 1) + " /Root 1 0 R /Info 3 0 R /ID ["
+        + id + ' ' + id + "] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return file;
 }
 

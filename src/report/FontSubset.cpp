@@ -1,5 +1,7 @@
 #include "report/FontSubset.h"
 
+#include "report/TrueTypeTables.h"
+
 #include <QRawFont>
 #include <QtEndian>
 #include <algorithm>
@@ -8,15 +10,8 @@
 namespace irvalta::report {
 namespace {
 
-quint16 u16(const QByteArray &data, qsizetype at)
-{
-    return at + 2 <= data.size() ? qFromBigEndian<quint16>(data.constData() + at) : 0;
-}
-
-quint32 u32(const QByteArray &data, qsizetype at)
-{
-    return at + 4 <= data.size() ? qFromBigEndian<quint32>(data.constData() + at) : 0;
-}
+using truetype::u16;
+using truetype::u32;
 
 void put16(QByteArray &data, qsizetype at, quint16 value)
 {
@@ -68,13 +63,7 @@ struct Outlines {
 
 Outlines readOutlines(const QRawFont &font, int numGlyphs, bool longOffsets)
 {
-    Outlines outlines{font.fontTable("glyf"), {}};
-    const QByteArray loca = font.fontTable("loca");
-    outlines.offsets.reserve(std::size_t(numGlyphs) + 1);
-    for (int g = 0; g <= numGlyphs; ++g)
-        outlines.offsets.push_back(longOffsets ? u32(loca, qsizetype(g) * 4)
-                                               : quint32(u16(loca, qsizetype(g) * 2)) * 2);
-    return outlines;
+    return Outlines{font.fontTable("glyf"), truetype::readLoca(font.fontTable("loca"), numGlyphs, longOffsets)};
 }
 
 enum ComponentFlag : quint16 {
@@ -215,8 +204,8 @@ QByteArray namingTable(const QString &family, const QString &style, const QStrin
 
 QByteArray postScriptTable(const QByteArray &original)
 {
-    QByteArray post = original.left(32);
-    post.append(32 - post.size(), '\0');
+    QByteArray post = original.left(truetype::Post::kHeaderSize);
+    post.append(truetype::Post::kHeaderSize - post.size(), '\0');
     put16(post, 0, 3); // version 3.0: no glyph names
     put16(post, 2, 0);
     return post;
@@ -288,15 +277,18 @@ QByteArray sfnt(const std::map<quint32, QByteArray> &tables)
 
 Result<QByteArray> subsetTrueType(const QRawFont &font, const std::vector<bool> &kept)
 {
+    using truetype::Head, truetype::Hhea, truetype::Maxp;
     QByteArray head = font.fontTable("head");
     QByteArray maxp = font.fontTable("maxp");
     QByteArray hhea = font.fontTable("hhea");
-    const QByteArray hmtx = font.fontTable("hmtx");
-    if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36 || font.fontTable("glyf").isEmpty())
+    const std::optional<Head> header = Head::read(head);
+    const std::optional<Hhea> horizontal = Hhea::read(hhea);
+    const std::optional<Maxp> profile = Maxp::read(maxp);
+    if (!header || !horizontal || !profile || font.fontTable("glyf").isEmpty())
         return Failure{QStringLiteral("La fuente \"%1\" no tiene contornos TrueType y no se puede incluir en el PDF.")
                            .arg(font.familyName())};
-    const int numGlyphs = u16(maxp, 4);
-    const Outlines outlines = readOutlines(font, numGlyphs, u16(head, 50) == 1);
+    const int numGlyphs = profile->numGlyphs;
+    const Outlines outlines = readOutlines(font, numGlyphs, header->longOffsets);
     const std::vector<bool> glyphs = withComponents(outlines, kept, numGlyphs);
     const auto last = std::find(glyphs.rbegin(), glyphs.rend(), true);
     const int count = int(glyphs.rend() - last); // the highest glyph kept, plus one
@@ -313,21 +305,20 @@ Result<QByteArray> subsetTrueType(const QRawFont &font, const std::vector<bool> 
 
     // The kept glyphs' metrics; those of the glyphs left out are zeros,
     // which compress to next to nothing.
-    const int longMetrics = std::min<int>(u16(hhea, 34), count);
+    const truetype::Hmtx hmtx{font.fontTable("hmtx"), horizontal->numberOfHMetrics};
+    const int longMetrics = std::min<int>(hmtx.numberOfHMetrics, count);
     QByteArray metrics;
-    for (int g = 0; g < longMetrics; ++g) {
+    for (int g = 0; g < count; ++g) {
         const bool keep = glyphs[std::size_t(g)];
-        append16(metrics, keep ? u16(hmtx, qsizetype(g) * 4) : 0);
-        append16(metrics, keep ? u16(hmtx, qsizetype(g) * 4 + 2) : 0);
+        if (g < longMetrics)
+            append16(metrics, keep ? hmtx.advance(quint32(g)) : 0);
+        append16(metrics, keep ? quint16(hmtx.leftSideBearing(quint32(g))) : 0);
     }
-    const qsizetype sideBearings = qsizetype(u16(hhea, 34)) * 4;
-    for (int g = longMetrics; g < count; ++g)
-        append16(metrics, glyphs[std::size_t(g)] ? u16(hmtx, sideBearings + qsizetype(g - longMetrics) * 2) : 0);
 
-    put16(head, 50, 1); // long 'loca' offsets
-    head.replace(8, 4, QByteArray(4, '\0'));
-    put16(maxp, 4, quint16(count));
-    put16(hhea, 34, quint16(longMetrics));
+    put16(head, Head::kIndexToLocFormatAt, 1); // long 'loca' offsets
+    head.replace(Head::kCheckSumAdjustmentAt, 4, QByteArray(4, '\0'));
+    put16(maxp, Maxp::kNumGlyphsAt, quint16(count));
+    put16(hhea, Hhea::kNumberOfHMetricsAt, quint16(longMetrics));
 
     std::map<quint32, QByteArray> tables{
         {tag("head"), head},

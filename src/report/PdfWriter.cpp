@@ -1,7 +1,9 @@
 #include "report/PdfWriter.h"
 
 #include "report/FontSubset.h"
+#include "report/PdfObjects.h"
 #include "report/TextMetrics.h"
+#include "report/TrueTypeTables.h"
 #include "report/Units.h"
 
 #include <QCryptographicHash>
@@ -27,43 +29,11 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / units::kMmPerInch;
 constexpr double kPointsPerDot = 72.0 / kTextDpi;
 
-// PDF operators and numbers. Numbers are written with a point and at most
-// three decimals whatever the C library's locale.
-class Ops {
-public:
-    Ops &num(double value)
-    {
-        if (!std::isfinite(value) || std::abs(value) > 1e9)
-            value = 0; // no page holds such a place; keep the file readable
-        char buffer[40];
-        char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-        if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
-            buffer[0] = '0', end = buffer + 1;
-        m_bytes.append(buffer, end - buffer).append(' ');
-        return *this;
-    }
-    Ops &op(const char *text)
-    {
-        m_bytes.append(text).append('\n');
-        return *this;
-    }
-    Ops &raw(const QByteArray &bytes)
-    {
-        m_bytes.append(bytes);
-        return *this;
-    }
-    Ops &rect(const QRectF &r) { return num(r.x()).num(r.y()).num(r.width()).num(r.height()).op("re"); }
-    Ops &color(const QColor &c, const char *op) { return num(c.redF()).num(c.greenF()).num(c.blueF()).op(op); }
-    const QByteArray &bytes() const { return m_bytes; }
-    QByteArray take() { return std::move(m_bytes); }
-
-private:
-    QByteArray m_bytes;
-};
+using pdf::array;
+using pdf::dict;
+using pdf::Name;
+using pdf::Raw;
+using pdf::Ref;
 
 // How hard streams are compressed. What a writer keeps for the whole run
 // (shared page parts, fonts, images) is compressed once, so hard; what it
@@ -73,43 +43,7 @@ enum class Compression { Kept = 9, OneDocument = 1 };
 
 QByteArray deflated(const QByteArray &data, Compression compression = Compression::Kept)
 {
-    // Without qCompress's length prefix: a zlib stream.
-    return qCompress(data, int(compression)).mid(4);
-}
-
-QByteArray stream(const QByteArray &compressed, const QByteArray &extra = {})
-{
-    return "<< /Length " + QByteArray::number(compressed.size()) + " /Filter /FlateDecode" + extra + " >>\nstream\n"
-        + compressed + "\nendstream";
-}
-
-QByteArray ref(int object)
-{
-    return QByteArray::number(object) + " 0 R";
-}
-
-QByteArray hex4(quint32 value)
-{
-    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
-}
-
-// A PDF text string: UTF-16BE with its byte order mark, in hex.
-QByteArray textString(const QString &text)
-{
-    QByteArray hex = "<FEFF";
-    for (const QChar c : text)
-        hex += hex4(c.unicode());
-    return hex + '>';
-}
-
-qint16 s16(const QByteArray &table, qsizetype at)
-{
-    return at + 2 <= table.size() ? qFromBigEndian<qint16>(table.constData() + at) : 0;
-}
-
-quint16 u16(const QByteArray &table, qsizetype at)
-{
-    return quint16(s16(table, at));
+    return pdf::deflated(data, int(compression));
 }
 
 // A font face as one PDF font (Type 0, Identity-H). A code is a CID: the
@@ -123,7 +57,8 @@ class EmbeddedFont {
 public:
     explicit EmbeddedFont(const QRawFont &font)
         : m_font(font), m_name(postScriptName(font).toLatin1()), m_unitsPerEm(font.unitsPerEm()),
-          m_embeddable(!font.fontTable("glyf").isEmpty()), m_nextCode(u16(font.fontTable("maxp"), 4))
+          m_embeddable(!font.fontTable("glyf").isEmpty()),
+          m_nextCode(truetype::Maxp::read(font.fontTable("maxp")).value_or(truetype::Maxp()).numGlyphs)
     {}
 
     // Whether its glyphs can be embedded (subsetTrueType); a font that
@@ -165,43 +100,54 @@ public:
         return {quint16(code), advance};
     }
 
-    // The font's objects from `first` on: the font, its descendant, the
+    // Adds the font's objects to `file` (the font, its descendant, the
     // descriptor, the font program, the character map and, when some glyph
-    // has more than one code, the CIDToGIDMap. The program is made again
-    // only when glyphs were drawn since it was last made, the maps when
-    // codes were added.
-    Result<std::vector<QByteArray>> objects(int first)
+    // has more than one code, the CIDToGIDMap); returns the font's. The
+    // program is made again only when glyphs were drawn since it was last
+    // made, the maps when codes were added.
+    Result<Ref> addTo(pdf::File &file)
     {
         if (m_programFor != m_usedCount) {
             Result<QByteArray> program = subsetTrueType(m_font, m_used);
             if (!program)
                 return Failure{program.error()};
-            m_program = stream(deflated(*program), " /Length1 " + QByteArray::number(program->size()));
+            m_program = pdf::stream(dict().pair("Length1", double(program->size())), deflated(*program));
             m_subsetName = subsetTag() + '+' + m_name;
             m_programFor = m_usedCount;
         }
         if (m_mapsFor != m_codes.size()) {
-            m_toUnicode = stream(deflated(toUnicode()));
+            m_toUnicode = pdf::stream(dict(), deflated(toUnicode()));
             m_cidToGid = m_codes.empty() || m_codes.rbegin()->first == m_codes.rbegin()->second.glyph
                 ? QByteArray()
-                : stream(deflated(cidToGid()));
+                : pdf::stream(dict(), deflated(cidToGid()));
             m_mapsFor = m_codes.size();
         }
-        const QByteArray name = '/' + m_subsetName;
-        std::vector<QByteArray> objects{
-            "<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H /DescendantFonts ["
-                + ref(first + 1) + "] /ToUnicode " + ref(first + 4) + " >>",
-            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
-                + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
-                + ref(first + 2) + " /CIDToGIDMap " + (m_cidToGid.isEmpty() ? "/Identity" : ref(first + 5)) + " /W "
-                + widthArray() + " >>",
-            descriptor(name, first + 3),
-            m_program,
-            m_toUnicode,
-        };
-        if (!m_cidToGid.isEmpty())
-            objects.push_back(m_cidToGid);
-        return objects;
+        const Ref font = file.reserve(), descendant = file.reserve(), descriptor = file.reserve();
+        const Ref program = file.add(m_program), toUnicode = file.add(m_toUnicode);
+        pdf::Dict cid =
+            dict()
+                .pair("Type", Name{"Font"})
+                .pair("Subtype", Name{"CIDFontType2"})
+                .pair("BaseFont", Name{m_subsetName})
+                .pair("CIDSystemInfo",
+                      dict().pair("Registry", Raw{"(Adobe)"}).pair("Ordering", Raw{"(Identity)"}).pair("Supplement", 0))
+                .pair("FontDescriptor", descriptor);
+        if (m_cidToGid.isEmpty())
+            cid.pair("CIDToGIDMap", Name{"Identity"});
+        else
+            cid.pair("CIDToGIDMap", file.add(m_cidToGid));
+        file.set(descendant, cid.pair("W", widthArray()).bytes());
+        file.set(descriptor, descriptorOf(program));
+        file.set(font,
+                 dict()
+                     .pair("Type", Name{"Font"})
+                     .pair("Subtype", Name{"Type0"})
+                     .pair("BaseFont", Name{m_subsetName})
+                     .pair("Encoding", Name{"Identity-H"})
+                     .pair("DescendantFonts", array().item(descendant))
+                     .pair("ToUnicode", toUnicode)
+                     .bytes());
+        return font;
     }
 
 private:
@@ -224,42 +170,46 @@ private:
     double scaled(double fontUnits) const { return fontUnits * 1000 / m_unitsPerEm; }
 
     // Consecutive codes share one list: "c [w1 w2 ...]".
-    QByteArray widthArray() const
+    pdf::Array widthArray() const
     {
-        Ops w;
-        w.raw("[");
+        pdf::Array widths, run;
         quint32 next = 0;
-        bool open = false;
         for (const auto &[code, drawn] : m_codes) {
-            if (!open || code != next) {
-                if (open)
-                    w.raw("] ");
-                w.num(code).raw("[");
-                open = true;
+            if (run.isEmpty() || code != next) {
+                if (!run.isEmpty())
+                    widths.item(run);
+                widths.item(double(code));
+                run = array();
             }
-            w.num(drawn.width);
+            run.item(drawn.width);
             next = code + 1;
         }
-        if (open)
-            w.raw("]");
-        return w.take() + ']';
+        if (!run.isEmpty())
+            widths.item(run);
+        return widths;
     }
 
-    QByteArray descriptor(const QByteArray &name, int program) const
+    QByteArray descriptorOf(Ref program) const
     {
-        const QByteArray head = m_font.fontTable("head");
-        const QByteArray hhea = m_font.fontTable("hhea");
-        const QByteArray os2 = m_font.fontTable("OS/2");
-        const QByteArray post = m_font.fontTable("post");
-        const double italicAngle = s16(post, 4) + quint16(s16(post, 6)) / 65536.0;
-        const double capHeight = os2.size() >= 90 ? s16(os2, 88) : s16(hhea, 4);
-        Ops d;
-        d.raw("<< /Type /FontDescriptor /FontName " + name + " /Flags ").num(italicAngle != 0 ? 96 : 32);
-        d.raw("/FontBBox [").num(scaled(s16(head, 36))).num(scaled(s16(head, 38)));
-        d.num(scaled(s16(head, 40))).num(scaled(s16(head, 42))).raw("] /ItalicAngle ").num(italicAngle);
-        d.raw("/Ascent ").num(scaled(s16(hhea, 4))).raw("/Descent ").num(scaled(s16(hhea, 6)));
-        d.raw("/CapHeight ").num(scaled(capHeight)).raw("/StemV 80 /FontFile2 " + ref(program) + " >>");
-        return d.take();
+        using namespace truetype;
+        const Head head = Head::read(m_font.fontTable("head")).value_or(Head());
+        const Hhea hhea = Hhea::read(m_font.fontTable("hhea")).value_or(Hhea());
+        const double italicAngle = Post::read(m_font.fontTable("post")).italicAngle;
+        const double capHeight = Os2::read(m_font.fontTable("OS/2")).capHeight.value_or(hhea.ascender);
+        return dict()
+            .pair("Type", Name{"FontDescriptor"})
+            .pair("FontName", Name{m_subsetName})
+            .pair("Flags", italicAngle != 0 ? 96 : 32)
+            .pair(
+                "FontBBox",
+                array().item(scaled(head.xMin)).item(scaled(head.yMin)).item(scaled(head.xMax)).item(scaled(head.yMax)))
+            .pair("ItalicAngle", italicAngle)
+            .pair("Ascent", scaled(hhea.ascender))
+            .pair("Descent", scaled(hhea.descender))
+            .pair("CapHeight", scaled(capHeight))
+            .pair("StemV", 80)
+            .pair("FontFile2", program)
+            .bytes();
     }
 
     // Each code's text; a glyph that stands for no character has none.
@@ -278,9 +228,9 @@ private:
             const std::size_t end = std::min(texts.size(), at + 100);
             map += QByteArray::number(qsizetype(end - at)) + " beginbfchar\n";
             for (std::size_t i = at; i < end; ++i) {
-                map += '<' + hex4(texts[i].first) + "> <";
+                map += pdf::code(texts[i].first) + " <";
                 for (const QChar c : *texts[i].second)
-                    map += hex4(c.unicode());
+                    map += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
                 map += ">\n";
             }
             map += "endbfchar\n";
@@ -367,14 +317,14 @@ private:
     // and one for each stretch of items between them, kept in `scratch`.
     std::vector<const PageContent *> contents(const Page &page, double pageHeight, std::deque<PageContent> &scratch);
     PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight, Compression compression);
-    void drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight);
+    void drawText(pdf::Content &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
-    void glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, Ops &ops, EncodedText &encoded,
+    void glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops, EncodedText &encoded,
                   const std::vector<double> *invisibleWidths = nullptr);
-    void outlinesOf(const QGlyphRun &run, const QStringList &texts, Ops &ops, EncodedText &encoded);
+    void outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded);
     const QRawFont &standIn();
     int fontIndex(const QRawFont &font);
-    void drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight);
+    void drawImage(pdf::Content &ops, PageContent &content, const ImageRun &run, double pageHeight);
     using PageStreams = std::vector<const PageContent *>;
     Result<QByteArray> assemble(const Document &document, const std::vector<PageStreams> &pages);
 
@@ -406,7 +356,7 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
     if (const auto found = m_texts.constFind(key); found != m_texts.cend())
         return *found;
     EncodedText encoded;
-    Ops ops;
+    pdf::Content ops;
     const QList<QGlyphRun> runs = shapedText(font, text);
     const QList<QStringList> texts = glyphTexts(runs, text);
     for (qsizetype r = 0; r < runs.size(); ++r) {
@@ -424,17 +374,17 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
 // advance by the font's widths, corrected where shaping placed them
 // otherwise; glyph i stands for texts[i]. Invisible text, there to be
 // searched and copied only, comes with the widths of the glyphs it is under.
-void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, Ops &ops, EncodedText &encoded,
-                              const std::vector<double> *invisibleWidths)
+void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops,
+                              EncodedText &encoded, const std::vector<double> *invisibleWidths)
 {
     const bool invisible = invisibleWidths != nullptr;
     encoded.fonts.push_back(index);
     const QRawFont raw = run.rawFont();
     EmbeddedFont &embedded = m_fonts[std::size_t(index)];
     const double size = raw.pixelSize() * kPointsPerDot;
-    ops.op("BT").raw("/F" + QByteArray::number(index) + ' ').num(size).op("Tf");
+    ops.beginText().setFont("F" + QByteArray::number(index), size);
     if (invisible)
-        ops.op("3 Tr");
+        ops.setInvisibleText();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QPointF start;  // where the current line of the text object starts, in points
@@ -444,24 +394,22 @@ void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList
         const QPointF at = positions[i] * kPointsPerDot;
         if (!open || !qFuzzyCompare(1 + at.y(), 1 + start.y())) {
             if (open)
-                ops.op("] TJ");
-            ops.num(at.x() - start.x()).num(start.y() - at.y()).op("Td").raw("[");
+                ops.showGlyphs();
+            ops.moveText(at.x() - start.x(), start.y() - at.y()).beginGlyphs();
             start = at;
             pen = at.x();
             open = true;
         }
-        const double adjust = (pen - at.x()) * 1000 / size;
-        if (std::abs(adjust) >= 0.001)
-            ops.num(adjust);
+        ops.adjust((pen - at.x()) * 1000 / size);
         const EmbeddedFont::Drawn drawn = embedded.draw(raw, glyphs[i], i < texts.size() ? texts[i] : QString(),
                                                         invisible ? std::optional((*invisibleWidths)[std::size_t(i)])
                                                                   : std::nullopt);
-        ops.raw('<' + hex4(drawn.code) + "> ");
+        ops.glyph(drawn.code);
         pen = at.x() + drawn.width * size / 1000;
     }
     if (open)
-        ops.op("] TJ");
-    ops.op("ET");
+        ops.showGlyphs();
+    ops.endText();
     if (!invisible)
         encoded.width = std::max(encoded.width, pen);
 }
@@ -484,27 +432,25 @@ const QRawFont &PdfWriter::Run::standIn()
 // letters), drawn as the stand-in's glyph of its first character (or a blank
 // where the stand-in has none) with the drawn glyph's advance, so that
 // readers find the characters where the outlines are, none overlapping.
-void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, Ops &ops, EncodedText &encoded)
+void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded)
 {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
-    const auto point = [&ops](const QPointF &dots) -> Ops & {
-        return ops.num(dots.x() * kPointsPerDot).num(-dots.y() * kPointsPerDot);
-    };
+    const auto x = [](const QPainterPath::Element &dots) { return dots.x * kPointsPerDot; };
+    const auto y = [](const QPainterPath::Element &dots) { return -dots.y * kPointsPerDot; };
     std::vector<double> advances; // thousandths of the font size
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QPainterPath path = raw.pathForGlyph(glyphs[i]).translated(positions[i]);
         for (int e = 0; e < path.elementCount(); ++e) {
             const QPainterPath::Element element = path.elementAt(e);
             if (element.isMoveTo()) {
-                point(element).op("m");
+                ops.moveTo(x(element), y(element));
             } else if (element.isLineTo()) {
-                point(element).op("l");
+                ops.lineTo(x(element), y(element));
             } else if (element.isCurveTo() && e + 2 < path.elementCount()) {
-                point(element);
-                point(path.elementAt(e + 1));
-                point(path.elementAt(e + 2)).op("c");
+                const QPainterPath::Element second = path.elementAt(e + 1), third = path.elementAt(e + 2);
+                ops.curveTo(x(element), y(element), x(second), y(second), x(third), y(third));
                 e += 2;
             }
         }
@@ -514,7 +460,7 @@ void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, 
         advances.push_back(advance.x() * 1000 / raw.pixelSize());
         encoded.width = std::max(encoded.width, (positions[i].x() + advance.x()) * kPointsPerDot);
     }
-    ops.op("f");
+    ops.fill();
 
     if (standIn().fontTable("glyf").isEmpty())
         return;
@@ -545,12 +491,12 @@ void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, 
     glyphsOf(invisible, fontIndex(text), textTexts, ops, encoded, &textWidths);
 }
 
-void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight)
+void PdfWriter::Run::drawText(pdf::Content &ops, PageContent &content, const TextRun &run, double pageHeight)
 {
     const EncodedText &text = encoded(run.font, run.text);
     content.fonts.insert(text.fonts.begin(), text.fonts.end());
     const QPointF at(run.baseline.x() * kPointsPerMm, pageHeight - run.baseline.y() * kPointsPerMm);
-    ops.op("q").num(1).num(0).num(0).num(1).num(at.x()).num(at.y()).op("cm").raw(text.ops).op("Q");
+    ops.save().transform(1, 0, 0, 1, at.x(), at.y()).append(text.ops).restore();
     const QList<QGlyphRun> runs = shapedText(run.font, run.text);
     if (run.font.underline && !runs.isEmpty()) {
         // The font's underline where Qt draws it: half a dot below the
@@ -560,11 +506,11 @@ void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run
         const double below = (std::ceil(raw.underlinePosition()) + 0.5) * kPointsPerDot;
         const double left = std::floor(at.x() / kPointsPerDot) * kPointsPerDot;
         const double right = std::floor((at.x() + text.width) / kPointsPerDot) * kPointsPerDot;
-        ops.rect(QRectF(left, at.y() - below - thickness / 2, right - left, thickness)).op("f");
+        ops.rect(QRectF(left, at.y() - below - thickness / 2, right - left, thickness)).fill();
     }
 }
 
-void PdfWriter::Run::drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight)
+void PdfWriter::Run::drawImage(pdf::Content &ops, PageContent &content, const ImageRun &run, double pageHeight)
 {
     const QImage &image = run.image;
     if (image.isNull())
@@ -588,15 +534,15 @@ void PdfWriter::Run::drawImage(Ops &ops, PageContent &content, const ImageRun &r
     content.images.insert(key);
     const QRectF r(run.rect.x() * kPointsPerMm, pageHeight - run.rect.bottom() * kPointsPerMm,
                    run.rect.width() * kPointsPerMm, run.rect.height() * kPointsPerMm);
-    ops.op("q").num(r.width()).num(0).num(0).num(r.height()).num(r.x()).num(r.y()).op("cm");
-    ops.raw("/Im" + QByteArray::number(m_images.at(key).index)).op(" Do").op("Q");
+    ops.save().transform(r.width(), 0, 0, r.height(), r.x(), r.y());
+    ops.drawXObject("Im" + QByteArray::number(m_images.at(key).index)).restore();
 }
 
 PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size_t end, double pageHeight,
                                   Compression compression)
 {
     PageContent content;
-    Ops ops;
+    pdf::Content ops;
     const auto toPdf = [&](const QRectF &mm) {
         return QRectF(mm.x() * kPointsPerMm, pageHeight - mm.bottom() * kPointsPerMm, mm.width() * kPointsPerMm,
                       mm.height() * kPointsPerMm);
@@ -610,26 +556,26 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
     } state;
     const auto fill = [&](const QColor &c) {
         if (c != state.fill)
-            ops.color(state.fill = c, "rg");
+            ops.setFillRgb(state.fill = c);
     };
     const auto stroke = [&](const QColor &c, double width, int cap) {
         if (c != state.stroke)
-            ops.color(state.stroke = c, "RG");
+            ops.setStrokeRgb(state.stroke = c);
         if (width != state.width)
-            ops.num(state.width = width).op("w");
+            ops.setLineWidth(state.width = width);
         if (cap != state.cap)
-            ops.num(state.cap = cap).op("J");
+            ops.setLineCap(state.cap = cap);
     };
-    ops.op("q").op("2 j"); // Qt's pens join with a bevel
+    ops.save().setLineJoin(2); // Qt's pens join with a bevel
     int clip = -1;
     for (std::size_t i = first; i < end; ++i) {
         const PageItem &item = page.items[i];
         if (item.clip != clip) {
             clip = item.clip;
-            ops.op("Q q").op("2 j");
+            ops.restore().save().setLineJoin(2);
             state = State();
             if (clip >= 0)
-                ops.rect(toPdf(page.clips[std::size_t(clip)])).op("W n");
+                ops.rect(toPdf(page.clips[std::size_t(clip)])).clipToPath();
         }
         std::visit(
             [&](const auto &p) {
@@ -646,13 +592,19 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
                         fill(p.fill);
                     if (outlined)
                         stroke(p.pen, p.penWidth * kPointsPerMm, 2);
-                    ops.rect(toPdf(p.rect)).op(filled && outlined ? "B" : filled ? "f" : "S");
+                    ops.rect(toPdf(p.rect));
+                    if (filled && outlined)
+                        ops.fillAndStroke();
+                    else if (filled)
+                        ops.fill();
+                    else
+                        ops.stroke();
                 } else if constexpr (std::is_same_v<T, LineRun>) {
                     if (p.width <= 0)
                         return;
                     stroke(p.color, p.width * kPointsPerMm, 0);
-                    ops.num(p.line.x1() * kPointsPerMm).num(pageHeight - p.line.y1() * kPointsPerMm).op("m");
-                    ops.num(p.line.x2() * kPointsPerMm).num(pageHeight - p.line.y2() * kPointsPerMm).op("l S");
+                    ops.moveTo(p.line.x1() * kPointsPerMm, pageHeight - p.line.y1() * kPointsPerMm);
+                    ops.lineTo(p.line.x2() * kPointsPerMm, pageHeight - p.line.y2() * kPointsPerMm).stroke();
                 } else if constexpr (std::is_same_v<T, ImageRun>) {
                     drawImage(ops, content, p, pageHeight);
                 } else if constexpr (std::is_same_v<T, BarcodeRun>) {
@@ -661,12 +613,12 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
                     fill(p.color);
                     for (const QRectF &bar : p.bars)
                         ops.rect(toPdf(bar));
-                    ops.op("f");
+                    ops.fill();
                 }
             },
             item.primitive);
     }
-    ops.op("Q");
+    ops.restore();
     content.stream = deflated(ops.take(), compression);
     return content;
 }
@@ -707,74 +659,68 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
             images.insert(stream->images.begin(), stream->images.end());
         }
     }
-    // Objects: 1 catalogue, 2 page tree, 3 information, 4 resources, then
-    // five per font, one or two per image, and per page the page and its
-    // content streams.
-    std::vector<QByteArray> objects(4);
-    QByteArray fontResources, imageResources;
+    pdf::File file;
+    const Ref catalog = file.reserve(), pageTree = file.reserve(), info = file.reserve(), resources = file.reserve();
+    pdf::Dict fontResources, imageResources;
     for (const int font : fonts) {
-        const int first = int(objects.size()) + 1;
-        Result<std::vector<QByteArray>> made = m_fonts[std::size_t(font)].objects(first);
+        const Result<Ref> made = m_fonts[std::size_t(font)].addTo(file);
         if (!made)
             return Failure{made.error()};
-        objects.insert(objects.end(), made->begin(), made->end());
-        fontResources += "/F" + QByteArray::number(font) + ' ' + ref(first) + ' ';
+        fontResources.pair("F" + QByteArray::number(font), *made);
     }
     for (const qint64 key : images) {
         const EncodedImage &image = m_images.at(key);
-        const int object = int(objects.size()) + 1;
-        QByteArray extra = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height "
-            + QByteArray::number(image.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+        const auto imageDict = [&](const char *colourSpace) {
+            return dict()
+                .pair("Type", Name{"XObject"})
+                .pair("Subtype", Name{"Image"})
+                .pair("Width", image.width)
+                .pair("Height", image.height)
+                .pair("ColorSpace", Name{colourSpace})
+                .pair("BitsPerComponent", 8);
+        };
+        pdf::Dict picture = imageDict("DeviceRGB");
         if (!image.mask.isEmpty())
-            extra += " /SMask " + ref(object + 1);
-        objects.push_back(stream(image.image, extra));
-        if (!image.mask.isEmpty())
-            objects.push_back(stream(image.mask,
-                                     " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width)
-                                         + " /Height " + QByteArray::number(image.height)
-                                         + " /ColorSpace /DeviceGray /BitsPerComponent 8"));
-        imageResources += "/Im" + QByteArray::number(image.index) + ' ' + ref(object) + ' ';
+            picture.pair("SMask", file.add(pdf::stream(imageDict("DeviceGray"), image.mask)));
+        imageResources.pair("Im" + QByteArray::number(image.index), file.add(pdf::stream(picture, image.image)));
     }
-    Ops mediaBox;
-    mediaBox.raw("[0 0 ").num(document.setup.width * kPointsPerMm).num(document.setup.height * kPointsPerMm);
-    const QByteArray box = mediaBox.take() + ']';
-    QByteArray kids;
+    const pdf::Array mediaBox =
+        array().item(0).item(0).item(document.setup.width * kPointsPerMm).item(document.setup.height * kPointsPerMm);
+    pdf::Array kids;
     for (const PageStreams &page : pages) {
-        const int object = int(objects.size()) + 1;
-        kids += ref(object) + ' ';
-        QByteArray contents;
-        for (std::size_t i = 0; i < page.size(); ++i)
-            contents += ref(object + 1 + int(i)) + ' ';
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 4 0 R /Contents [" + contents
-                          + "] >>");
+        const Ref object = file.reserve();
+        kids.item(object);
+        pdf::Array contents;
         for (const PageContent *content : page)
-            objects.push_back(stream(content->stream));
+            contents.item(file.add(pdf::stream(dict(), content->stream)));
+        file.set(object,
+                 dict()
+                     .pair("Type", Name{"Page"})
+                     .pair("Parent", pageTree)
+                     .pair("MediaBox", mediaBox)
+                     .pair("Resources", resources)
+                     .pair("Contents", contents)
+                     .bytes());
     }
-    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>";
-    objects[2] = "<< /Title " + textString(document.title) + " /Creator (Irvalta) /Producer (Irvalta) /CreationDate (D:"
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>";
-    objects[3] = "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fontResources + ">> /XObject << " + imageResources
-        + ">> >>";
-
-    QByteArray file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<qsizetype> offsets;
-    offsets.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(file.size());
-        file += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = file.size();
-    file += "xref\n0 " + QByteArray::number(qsizetype(objects.size()) + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    // The file's identifier, as PDF 1.4 readers and archivers expect it:
-    // both halves the MD5 of everything before the trailer (a file written
-    // once has not been changed since).
-    const QByteArray id = '<' + QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex().toUpper() + '>';
-    file += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size()) + 1) + " /Root 1 0 R /Info 3 0 R /ID ["
-        + id + ' ' + id + "] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return file;
+    file.set(catalog, dict().pair("Type", Name{"Catalog"}).pair("Pages", pageTree).bytes());
+    file.set(pageTree,
+             dict().pair("Type", Name{"Pages"}).pair("Kids", kids).pair("Count", double(pages.size())).bytes());
+    file.set(info,
+             dict()
+                 .pair("Title", Raw{pdf::textString(document.title)})
+                 .pair("Creator", Raw{"(Irvalta)"})
+                 .pair("Producer", Raw{"(Irvalta)"})
+                 .pair("CreationDate",
+                       Raw{"(D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
+                           + "Z)"})
+                 .bytes());
+    file.set(resources,
+             dict()
+                 .pair("ProcSet", array().item(Name{"PDF"}).item(Name{"Text"}).item(Name{"ImageC"}))
+                 .pair("Font", fontResources)
+                 .pair("XObject", imageResources)
+                 .bytes());
+    return file.finish(catalog, info);
 }
 
 Status PdfWriter::Run::write(const Document &document, const QString &path)

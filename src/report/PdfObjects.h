@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QColor>
+#include <QRectF>
+#include <vector>
+
+// The PDF file format at the level of its objects, for PdfWriter: typed
+// references, dictionaries and arrays written through named pairs, streams,
+// content operators with one function each, and the file (header, objects,
+// cross-reference table, trailer). Numbers are written with a point and at
+// most three decimals whatever the C library's locale; a number no page can
+// hold (not finite, or beyond a billion) is written as 0, so that the file
+// stays readable.
+namespace irvalta::report::pdf {
+
+// An indirect object of a file, as a dictionary or an array refers to it
+// ("12 0 R"). Made by File::add(); 0 is no object.
+struct Ref {
+    int id = 0;
+    bool operator==(const Ref &) const = default;
+};
+
+// A name ("/FlateDecode"), its characters as written.
+struct Name {
+    QByteArrayView name;
+};
+
+// Bytes already in PDF syntax (a text string, a width array), written as
+// they are.
+struct Raw {
+    QByteArrayView bytes;
+};
+
+void appendNumber(QByteArray &out, double value);
+QByteArray number(double value);
+
+class Array;
+
+// A dictionary, written pair by pair: dict().pair("Type", Name{"Page"}).
+class Dict {
+public:
+    Dict &pair(QByteArrayView key, Ref value);
+    Dict &pair(QByteArrayView key, double value);
+    Dict &pair(QByteArrayView key, Name value);
+    Dict &pair(QByteArrayView key, Raw value);
+    Dict &pair(QByteArrayView key, const Dict &value);
+    Dict &pair(QByteArrayView key, const Array &value);
+    QByteArray bytes() const { return m_bytes + ">>"; }
+
+private:
+    QByteArray &key(QByteArrayView key);
+    QByteArray m_bytes = "<< ";
+};
+
+inline Dict dict()
+{
+    return Dict();
+}
+
+class Array {
+public:
+    Array &item(Ref value);
+    Array &item(double value);
+    Array &item(Name value);
+    Array &item(Raw value);
+    Array &item(const Dict &value);
+    Array &item(const Array &value);
+    bool isEmpty() const { return m_bytes.size() == 1; }
+    QByteArray bytes() const { return m_bytes + ']'; }
+
+private:
+    QByteArray m_bytes = "[";
+};
+
+inline Array array()
+{
+    return Array();
+}
+
+// A stream object: `dictionary` with the data's /Length (and /Filter
+// /FlateDecode when `compressed`), then the data.
+QByteArray stream(Dict dictionary, const QByteArray &data, bool compressed = true);
+
+// Data compressed as a zlib stream (/FlateDecode), at zlib's `level`.
+QByteArray deflated(const QByteArray &data, int level);
+
+// A text string: UTF-16BE with its byte order mark, in hex.
+QByteArray textString(const QString &text);
+
+// A code of a Type 0 font with 2-byte codes, in hex: "<00A3>".
+QByteArray code(quint32 code);
+
+// The operators of a content stream, one function each, in the order the
+// page draws. Coordinates are in points from the page's bottom-left corner.
+class Content {
+public:
+    // Graphics state.
+    Content &save();                                                                // q
+    Content &restore();                                                             // Q
+    Content &transform(double a, double b, double c, double d, double e, double f); // cm
+    Content &setLineWidth(double width);                                            // w
+    Content &setLineCap(int cap);                                                   // J
+    Content &setLineJoin(int join);                                                 // j
+    Content &setFillRgb(const QColor &color);                                       // rg
+    Content &setStrokeRgb(const QColor &color);                                     // RG
+
+    // Paths.
+    Content &moveTo(double x, double y);                                                // m
+    Content &lineTo(double x, double y);                                                // l
+    Content &curveTo(double x1, double y1, double x2, double y2, double x3, double y3); // c
+    Content &rect(const QRectF &rect);                                                  // re
+    Content &fill();                                                                    // f
+    Content &stroke();                                                                  // S
+    Content &fillAndStroke();                                                           // B
+    Content &clipToPath();                                                              // W n
+
+    // Text.
+    Content &beginText();                                   // BT
+    Content &endText();                                     // ET
+    Content &setFont(QByteArrayView resource, double size); // Tf
+    Content &setInvisibleText();                            // 3 Tr
+    Content &moveText(double dx, double dy);                // Td
+    // A TJ array: glyph codes, each preceded by an adjustment in thousandths
+    // of the font size (written when not 0) that moves it back.
+    Content &beginGlyphs(); // [
+    Content &adjust(double thousandths);
+    Content &glyph(quint32 code);
+    Content &showGlyphs(); // ] TJ
+
+    // Images.
+    Content &drawXObject(QByteArrayView resource); // Do
+
+    // Operators made by another Content, as they are.
+    Content &append(const QByteArray &operators);
+
+    const QByteArray &bytes() const { return m_bytes; }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    Content &num(double value);
+    Content &op(const char *op);
+    QByteArray m_bytes;
+};
+
+// A PDF file being made: objects are added in any order and written by
+// number; finish() writes the cross-reference table and the trailer.
+class File {
+public:
+    // A number for an object written later with set().
+    Ref reserve();
+    // The object's bytes (a dictionary, an array, a stream).
+    void set(Ref ref, QByteArray object);
+    Ref add(QByteArray object);
+
+    // The whole file, PDF 1.4: header, objects, cross-reference table and
+    // trailer. The trailer's /ID is twice the MD5 of everything before it.
+    QByteArray finish(Ref root, Ref info) const;
+
+private:
+    std::vector<QByteArray> m_objects;
+};
+
+} // namespace irvalta::report::pdf

@@ -15,7 +15,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <map>

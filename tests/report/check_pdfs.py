@@ -6,7 +6,7 @@
 For each file: qpdf --check; `mutool clean` without a warning; ghostscript
 with -dPDFSTOPONERROR; every embedded font program through check_fonts.py
 (the OpenType sanitizer and fontTools); and every page rendered by poppler
-and by mupdf at 36 dpi in grey, compared as averages of 4 x 4 pixel blocks,
+and by mupdf at 72 dpi in grey, compared as averages of 4 x 4 pixel blocks,
 none of which may differ by more than a quarter of grey (64 of 255).
 Prints one line per fault and a summary; exits with 1 when there is any.
 
@@ -22,7 +22,7 @@ import tempfile
 import numpy
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DPI = 36
+DPI = 72
 QUARTER_OF_GREY = 64
 
 

@@ -158,161 +158,6 @@ QByteArray code(quint32 value)
     return '<' + hex4(value) + '>';
 }
 
-Content &Content::num(double value)
-{
-    appendNumber(m_bytes, value);
-    m_bytes.append(' ');
-    return *this;
-}
-
-Content &Content::op(const char *op)
-{
-    m_bytes.append(op).append('\n');
-    return *this;
-}
-
-Content &Content::save()
-{
-    return op("q");
-}
-
-Content &Content::restore()
-{
-    return op("Q");
-}
-
-Content &Content::transform(double a, double b, double c, double d, double e, double f)
-{
-    return num(a).num(b).num(c).num(d).num(e).num(f).op("cm");
-}
-
-Content &Content::setLineWidth(double width)
-{
-    return num(width).op("w");
-}
-
-Content &Content::setLineCap(int cap)
-{
-    return num(cap).op("J");
-}
-
-Content &Content::setLineJoin(int join)
-{
-    return num(join).op("j");
-}
-
-Content &Content::setFillRgb(const QColor &color)
-{
-    return num(color.redF()).num(color.greenF()).num(color.blueF()).op("rg");
-}
-
-Content &Content::setStrokeRgb(const QColor &color)
-{
-    return num(color.redF()).num(color.greenF()).num(color.blueF()).op("RG");
-}
-
-Content &Content::moveTo(double x, double y)
-{
-    return num(x).num(y).op("m");
-}
-
-Content &Content::lineTo(double x, double y)
-{
-    return num(x).num(y).op("l");
-}
-
-Content &Content::curveTo(double x1, double y1, double x2, double y2, double x3, double y3)
-{
-    return num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).op("c");
-}
-
-Content &Content::rect(const QRectF &r)
-{
-    return num(r.x()).num(r.y()).num(r.width()).num(r.height()).op("re");
-}
-
-Content &Content::fill()
-{
-    return op("f");
-}
-
-Content &Content::stroke()
-{
-    return op("S");
-}
-
-Content &Content::fillAndStroke()
-{
-    return op("B");
-}
-
-Content &Content::clipToPath()
-{
-    return op("W n");
-}
-
-Content &Content::beginText()
-{
-    return op("BT");
-}
-
-Content &Content::endText()
-{
-    return op("ET");
-}
-
-Content &Content::setFont(QByteArrayView resource, double size)
-{
-    m_bytes.append('/').append(resource).append(' ');
-    return num(size).op("Tf");
-}
-
-Content &Content::setInvisibleText()
-{
-    return op("3 Tr");
-}
-
-Content &Content::moveText(double dx, double dy)
-{
-    return num(dx).num(dy).op("Td");
-}
-
-Content &Content::beginGlyphs()
-{
-    m_bytes.append('[');
-    return *this;
-}
-
-Content &Content::adjust(double thousandths)
-{
-    if (std::abs(thousandths) >= 0.001)
-        num(thousandths);
-    return *this;
-}
-
-Content &Content::glyph(quint32 value)
-{
-    m_bytes.append(code(value)).append(' ');
-    return *this;
-}
-
-Content &Content::showGlyphs()
-{
-    return op("] TJ");
-}
-
-Content &Content::drawXObject(QByteArrayView resource)
-{
-    m_bytes.append('/').append(resource).append(' ');
-    return op("Do");
-}
-
-Content &Content::append(const QByteArray &operators)
-{
-    m_bytes.append(operators);
-    return *this;
-}
-
 Ref File::reserve()
 {
     m_objects.emplace_back();
@@ -321,7 +166,7 @@ Ref File::reserve()
 
 void File::set(Ref ref, QByteArray object)
 {
-    m_objects[std::size_t(ref.id - 1)] = std::move(object);
+    m_objects[std::size_t(ref.id - 1)] = Object{std::move(object), {}};
 }
 
 Ref File::add(QByteArray object)
@@ -331,14 +176,32 @@ Ref File::add(QByteArray object)
     return ref;
 }
 
+Ref File::addKept(QByteArray object, QByteArray digest)
+{
+    const Ref ref = reserve();
+    m_objects[std::size_t(ref.id - 1)] = Object{std::move(object), std::move(digest)};
+    return ref;
+}
+
 QByteArray File::finish(Ref root, Ref info) const
 {
     QByteArray file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    qsizetype hashed = 0; // the bytes of the file fed to the hash so far
     std::vector<qsizetype> offsets;
     offsets.reserve(m_objects.size());
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         offsets.push_back(file.size());
-        file += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n" + m_objects[i] + "\nendobj\n";
+        file += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n";
+        if (!m_objects[i].digest.isEmpty()) {
+            hash.addData(QByteArrayView(file).sliced(hashed));
+            hash.addData(m_objects[i].digest);
+            file += m_objects[i].bytes;
+            hashed = file.size();
+        } else {
+            file += m_objects[i].bytes;
+        }
+        file += "\nendobj\n";
     }
     const qsizetype xref = file.size();
     const qsizetype size = qsizetype(m_objects.size()) + 1;
@@ -346,9 +209,9 @@ QByteArray File::finish(Ref root, Ref info) const
     for (const qsizetype offset : offsets)
         file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
     // The file's identifier, as PDF 1.4 readers and archivers expect it:
-    // both halves the MD5 of everything before the trailer (a file written
-    // once has not been changed since).
-    const QByteArray id = '<' + QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex().toUpper() + '>';
+    // both halves the same (a file written once has not been changed since).
+    hash.addData(QByteArrayView(file).sliced(hashed));
+    const QByteArray id = '<' + hash.result().toHex().toUpper() + '>';
     file += "trailer\n"
         + dict()
               .pair("Size", double(size))

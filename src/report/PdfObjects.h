@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QRectF>
+#include <cmath>
 #include <vector>
 
 // The PDF file format at the level of its objects, for PdfWriter: typed
@@ -153,13 +154,180 @@ public:
     // The object's bytes (a dictionary, an array, a stream).
     void set(Ref ref, QByteArray object);
     Ref add(QByteArray object);
+    // An object a writer keeps for a whole run and copies into many files
+    // (a font program, a part of a page the owners share), with the MD5 of
+    // its bytes, made once.
+    Ref addKept(QByteArray object, QByteArray digest);
 
     // The whole file, PDF 1.4: header, objects, cross-reference table and
-    // trailer. The trailer's /ID is twice the MD5 of everything before it.
+    // trailer. The trailer's /ID is twice the MD5 of everything before it,
+    // a kept object counted by its own MD5 rather than its bytes (so that a
+    // file is not hashed again whole for what the run already hashed).
     QByteArray finish(Ref root, Ref info) const;
 
 private:
-    std::vector<QByteArray> m_objects;
+    struct Object {
+        QByteArray bytes;
+        QByteArray digest; // empty but for kept objects
+    };
+    std::vector<Object> m_objects;
 };
+
+// The content operators are defined here so that the writer's loops over
+// glyphs and rules inline them.
+inline Content &Content::num(double value)
+{
+    appendNumber(m_bytes, value);
+    m_bytes.append(' ');
+    return *this;
+}
+
+inline Content &Content::op(const char *op)
+{
+    m_bytes.append(op).append('\n');
+    return *this;
+}
+
+inline Content &Content::rect(const QRectF &r)
+{
+    return num(r.x()).num(r.y()).num(r.width()).num(r.height()).op("re");
+}
+
+inline Content &Content::transform(double a, double b, double c, double d, double e, double f)
+{
+    return num(a).num(b).num(c).num(d).num(e).num(f).op("cm");
+}
+
+inline Content &Content::glyph(quint32 value)
+{
+    m_bytes.append(code(value)).append(' ');
+    return *this;
+}
+
+inline Content &Content::adjust(double thousandths)
+{
+    if (std::abs(thousandths) >= 0.001)
+        num(thousandths);
+    return *this;
+}
+
+inline Content &Content::moveTo(double x, double y)
+{
+    return num(x).num(y).op("m");
+}
+
+inline Content &Content::lineTo(double x, double y)
+{
+    return num(x).num(y).op("l");
+}
+
+inline Content &Content::curveTo(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    return num(x1).num(y1).num(x2).num(y2).num(x3).num(y3).op("c");
+}
+
+inline Content &Content::fill()
+{
+    return op("f");
+}
+
+inline Content &Content::save()
+{
+    return op("q");
+}
+
+inline Content &Content::restore()
+{
+    return op("Q");
+}
+
+inline Content &Content::setFillRgb(const QColor &color)
+{
+    return num(color.redF()).num(color.greenF()).num(color.blueF()).op("rg");
+}
+
+inline Content &Content::setStrokeRgb(const QColor &color)
+{
+    return num(color.redF()).num(color.greenF()).num(color.blueF()).op("RG");
+}
+
+inline Content &Content::setLineWidth(double width)
+{
+    return num(width).op("w");
+}
+
+inline Content &Content::setLineCap(int cap)
+{
+    return num(cap).op("J");
+}
+
+inline Content &Content::setLineJoin(int join)
+{
+    return num(join).op("j");
+}
+
+inline Content &Content::beginText()
+{
+    return op("BT");
+}
+
+inline Content &Content::endText()
+{
+    return op("ET");
+}
+
+inline Content &Content::setFont(QByteArrayView resource, double size)
+{
+    m_bytes.append('/').append(resource).append(' ');
+    return num(size).op("Tf");
+}
+
+inline Content &Content::moveText(double dx, double dy)
+{
+    return num(dx).num(dy).op("Td");
+}
+
+inline Content &Content::beginGlyphs()
+{
+    m_bytes.append('[');
+    return *this;
+}
+
+inline Content &Content::showGlyphs()
+{
+    return op("] TJ");
+}
+
+inline Content &Content::stroke()
+{
+    return op("S");
+}
+
+inline Content &Content::fillAndStroke()
+{
+    return op("B");
+}
+
+inline Content &Content::clipToPath()
+{
+    return op("W n");
+}
+
+inline Content &Content::setInvisibleText()
+{
+    return op("3 Tr");
+}
+
+inline Content &Content::drawXObject(QByteArrayView resource)
+{
+    m_bytes.append('/').append(resource).append(' ');
+    return op("Do");
+}
+
+inline Content &Content::append(const QByteArray &operators)
+{
+    m_bytes.append(operators);
+    return *this;
+}
 
 } // namespace irvalta::report::pdf

@@ -111,6 +111,7 @@ public:
             if (!program)
                 return Failure{program.error()};
             m_program = pdf::stream(dict().pair("Length1", double(program->size())), deflated(*program));
+            m_programDigest = QCryptographicHash::hash(m_program, QCryptographicHash::Md5);
             m_subsetName = subsetTag() + '+' + m_name;
             m_programFor = m_usedCount;
         }
@@ -122,7 +123,7 @@ public:
             m_mapsFor = m_codes.size();
         }
         const Ref font = file.reserve(), descendant = file.reserve(), descriptor = file.reserve();
-        const Ref program = file.add(m_program), toUnicode = file.add(m_toUnicode);
+        const Ref program = file.addKept(m_program, m_programDigest), toUnicode = file.add(m_toUnicode);
         pdf::Dict cid =
             dict()
                 .pair("Type", Name{"Font"})
@@ -272,7 +273,7 @@ private:
     quint32 m_nextCode;
     int m_programFor = -1;
     std::size_t m_mapsFor = std::size_t(-1);
-    QByteArray m_subsetName, m_program, m_toUnicode, m_cidToGid;
+    QByteArray m_subsetName, m_program, m_programDigest, m_toUnicode, m_cidToGid;
 };
 
 // A text drawn at the origin: its operators (text objects, or outlines for a
@@ -287,6 +288,7 @@ struct EncodedText {
 // A page is drawn by one or more, one after the other.
 struct PageContent {
     QByteArray stream;
+    QByteArray digest; // the MD5 of a part kept for the run; empty for one document's
     std::set<int> fonts;
     std::set<qint64> images;
 };
@@ -619,6 +621,8 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
     }
     ops.restore();
     content.stream = deflated(ops.take(), compression);
+    if (compression == Compression::Kept)
+        content.digest = QCryptographicHash::hash(content.stream, QCryptographicHash::Md5);
     return content;
 }
 
@@ -691,7 +695,9 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
         kids.item(object);
         pdf::Array contents;
         for (const PageContent *content : page)
-            contents.item(file.add(pdf::stream(dict(), content->stream)));
+            contents.item(content->digest.isEmpty()
+                              ? file.add(pdf::stream(dict(), content->stream))
+                              : file.addKept(pdf::stream(dict(), content->stream), content->digest));
         file.set(object,
                  dict()
                      .pair("Type", Name{"Page"})

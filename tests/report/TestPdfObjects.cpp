@@ -114,7 +114,8 @@ void TestPdfObjects::streams()
 }
 
 // Objects by number whatever the order they were made in, their offsets in
-// the cross-reference table, and the trailer with its /ID.
+// the cross-reference table, and the trailer with its /ID: the MD5 of the
+// file before the trailer, an object kept for the run counted by its own.
 void TestPdfObjects::wholeFile()
 {
     pdf::File file;
@@ -136,6 +137,20 @@ void TestPdfObjects::wholeFile()
     const QByteArray id = QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex().toUpper();
     QCOMPARE(written,
              body + "trailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R /ID [<" + id + "> <" + id
+                 + ">] >>\nstartxref\n157\n%%EOF\n");
+    // An object kept for a run counts in the /ID by its digest.
+    pdf::File withKept;
+    const pdf::Ref keptCatalog = withKept.reserve(), keptPages = withKept.reserve();
+    const pdf::Ref keptInfo = withKept.addKept("<< /Producer (Irvalta) >>", "0123456789abcdef");
+    withKept.set(keptPages, "<< /Type /Pages /Kids [] /Count 0 >>");
+    withKept.set(keptCatalog, pdf::dict().pair("Type", pdf::Name{"Catalog"}).pair("Pages", keptPages).bytes());
+    const QByteArray keptId = QCryptographicHash::hash(
+                                  QByteArray(body).replace("<< /Producer (Irvalta) >>", "0123456789abcdef"),
+                                  QCryptographicHash::Md5)
+                                  .toHex()
+                                  .toUpper();
+    QCOMPARE(withKept.finish(keptCatalog, keptInfo),
+             body + "trailer\n<< /Size 4 /Root 1 0 R /Info 3 0 R /ID [<" + keptId + "> <" + keptId
                  + ">] >>\nstartxref\n157\n%%EOF\n");
     // The offsets are where the objects start.
     QCOMPARE(written.indexOf("1 0 obj"), 15);

@@ -351,7 +351,8 @@ void TestPdfWriter::shapedTextsForgottenWhileEncoding()
     QCOMPARE(popplerLines(file), QStringList{text});
 }
 
-// The trailer's /ID: two identical MD5 strings made from the file's content.
+// The trailer's /ID: two identical MD5 strings made from the file's content
+// (TestPdfObjects::wholeFile checks how), different for each owner's file.
 void TestPdfWriter::trailerIdentifiesTheFile()
 {
     PdfWriter writer;
@@ -367,8 +368,6 @@ void TestPdfWriter::trailerIdentifiesTheFile()
                                                .match(QString::fromLatin1(bytes.mid(trailer)));
         QVERIFY2(id.hasMatch(), bytes.mid(trailer).constData());
         QCOMPARE(id.captured(1), id.captured(2));
-        QCOMPARE(id.captured(1).toLatin1(),
-                 QCryptographicHash::hash(bytes.left(trailer), QCryptographicHash::Md5).toHex().toUpper());
         // As readers see it.
         const QByteArray shown = runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-object=trailer"), file});
         QVERIFY2(shown.contains(id.captured(1).toLower().toLatin1()), shown.constData());

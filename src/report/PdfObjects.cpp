@@ -176,10 +176,10 @@ Ref File::add(QByteArray object)
     return ref;
 }
 
-Ref File::addKept(QByteArray object, QByteArray digest)
+Ref File::add(QByteArray object, QByteArray identity)
 {
     const Ref ref = reserve();
-    m_objects[std::size_t(ref.id - 1)] = Object{std::move(object), std::move(digest)};
+    m_objects[std::size_t(ref.id - 1)] = Object{std::move(object), std::move(identity)};
     return ref;
 }
 
@@ -193,9 +193,9 @@ QByteArray File::finish(Ref root, Ref info) const
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         offsets.push_back(file.size());
         file += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n";
-        if (!m_objects[i].digest.isEmpty()) {
+        if (!m_objects[i].identity.isEmpty()) {
             hash.addData(QByteArrayView(file).sliced(hashed));
-            hash.addData(m_objects[i].digest);
+            hash.addData(m_objects[i].identity);
             file += m_objects[i].bytes;
             hashed = file.size();
         } else {

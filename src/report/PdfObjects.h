@@ -154,21 +154,23 @@ public:
     // The object's bytes (a dictionary, an array, a stream).
     void set(Ref ref, QByteArray object);
     Ref add(QByteArray object);
-    // An object a writer keeps for a whole run and copies into many files
-    // (a font program, a part of a page the owners share), with the MD5 of
-    // its bytes, made once.
-    Ref addKept(QByteArray object, QByteArray digest);
+    // An object that counts in the file's /ID by `identity` rather than its
+    // bytes: an object a writer keeps for a whole run and copies into many
+    // files (a font program, a part of a page the owners share) by the MD5
+    // of its bytes, made once; the information dictionary by its entries
+    // but the creation time.
+    Ref add(QByteArray object, QByteArray identity);
 
     // The whole file, PDF 1.4: header, objects, cross-reference table and
     // trailer. The trailer's /ID is twice the MD5 of everything before it,
-    // a kept object counted by its own MD5 rather than its bytes (so that a
-    // file is not hashed again whole for what the run already hashed).
+    // each object with an identity counted by it: a document made again the
+    // same has the same /ID.
     QByteArray finish(Ref root, Ref info) const;
 
 private:
     struct Object {
         QByteArray bytes;
-        QByteArray digest; // empty but for kept objects
+        QByteArray identity; // empty: the bytes count
     };
     std::vector<Object> m_objects;
 };

@@ -123,7 +123,7 @@ public:
             m_mapsFor = m_codes.size();
         }
         const Ref font = file.reserve(), descendant = file.reserve(), descriptor = file.reserve();
-        const Ref program = file.addKept(m_program, m_programDigest), toUnicode = file.add(m_toUnicode);
+        const Ref program = file.add(m_program, m_programDigest), toUnicode = file.add(m_toUnicode);
         pdf::Dict cid =
             dict()
                 .pair("Type", Name{"Font"})
@@ -663,7 +663,7 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
         }
     }
     pdf::File file;
-    const Ref catalog = file.reserve(), pageTree = file.reserve(), info = file.reserve(), resources = file.reserve();
+    const Ref catalog = file.reserve(), pageTree = file.reserve(), resources = file.reserve();
     pdf::Dict fontResources, imageResources;
     for (const int font : fonts) {
         const Result<Ref> made = m_fonts[std::size_t(font)].addTo(file);
@@ -695,9 +695,8 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
         kids.item(object);
         pdf::Array contents;
         for (const PageContent *content : page)
-            contents.item(content->digest.isEmpty()
-                              ? file.add(pdf::stream(dict(), content->stream))
-                              : file.addKept(pdf::stream(dict(), content->stream), content->digest));
+            contents.item(content->digest.isEmpty() ? file.add(pdf::stream(dict(), content->stream))
+                                                    : file.add(pdf::stream(dict(), content->stream), content->digest));
         file.set(object,
                  dict()
                      .pair("Type", Name{"Page"})
@@ -710,15 +709,13 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
     file.set(catalog, dict().pair("Type", Name{"Catalog"}).pair("Pages", pageTree).bytes());
     file.set(pageTree,
              dict().pair("Type", Name{"Pages"}).pair("Kids", kids).pair("Count", double(pages.size())).bytes());
-    file.set(info,
-             dict()
-                 .pair("Title", Raw{pdf::textString(document.title)})
-                 .pair("Creator", Raw{"(Irvalta)"})
-                 .pair("Producer", Raw{"(Irvalta)"})
-                 .pair("CreationDate",
-                       Raw{"(D:" + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1()
-                           + "Z)"})
-                 .bytes());
+    pdf::Dict information = dict()
+                                .pair("Title", Raw{pdf::textString(document.title)})
+                                .pair("Creator", Raw{"(Irvalta)"})
+                                .pair("Producer", Raw{"(Irvalta)"});
+    const QByteArray undated = information.bytes();
+    const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    const Ref info = file.add(information.pair("CreationDate", Raw{"(D:" + now + "Z)"}).bytes(), undated);
     file.set(resources,
              dict()
                  .pair("ProcSet", array().item(Name{"PDF"}).item(Name{"Text"}).item(Name{"ImageC"}))

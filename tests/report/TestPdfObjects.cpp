@@ -141,7 +141,7 @@ void TestPdfObjects::wholeFile()
     // An object kept for a run counts in the /ID by its digest.
     pdf::File withKept;
     const pdf::Ref keptCatalog = withKept.reserve(), keptPages = withKept.reserve();
-    const pdf::Ref keptInfo = withKept.addKept("<< /Producer (Irvalta) >>", "0123456789abcdef");
+    const pdf::Ref keptInfo = withKept.add("<< /Producer (Irvalta) >>", "0123456789abcdef");
     withKept.set(keptPages, "<< /Type /Pages /Kids [] /Count 0 >>");
     withKept.set(keptCatalog, pdf::dict().pair("Type", pdf::Name{"Catalog"}).pair("Pages", keptPages).bytes());
     const QByteArray keptId = QCryptographicHash::hash(

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 using namespace irvalta;
 using namespace irvalta::report;
@@ -352,7 +353,8 @@ void TestPdfWriter::shapedTextsForgottenWhileEncoding()
 }
 
 // The trailer's /ID: two identical MD5 strings made from the file's content
-// (TestPdfObjects::wholeFile checks how), different for each owner's file.
+// (TestPdfObjects::wholeFile checks how), different for each owner's file
+// and the same for a document made again.
 void TestPdfWriter::trailerIdentifiesTheFile()
 {
     PdfWriter writer;
@@ -375,6 +377,14 @@ void TestPdfWriter::trailerIdentifiesTheFile()
         ids << id.captured(1);
     }
     QVERIFY(ids[0] != ids[1]);
+    // The same document made again later (the send journal takes it for the
+    // same) has the same /ID: the creation time does not count.
+    QThread::msleep(1100);
+    const QString again = path(QStringLiteral("id-again.pdf"));
+    QVERIFY(writer.write(linesOf(font(QStringLiteral("Arial")), {QStringLiteral("Unidad 2")}), again));
+    const QByteArray bytes = readAll(again);
+    QVERIFY(bytes.contains("/ID [<" + ids[1].toLatin1() + "> <" + ids[1].toLatin1() + ">]"));
+    QVERIFY(bytes != readAll(path(QStringLiteral("id-1.pdf")))); // made at another second
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "report/FontSubset.h"
 
+#include "report/TrueTypeTables.h"
+
 #include <QRawFont>
 #include <QtEndian>
 #include <algorithm>
@@ -8,15 +10,8 @@
 namespace irvalta::report {
 namespace {
 
-quint16 u16(const QByteArray &data, qsizetype at)
-{
-    return at + 2 <= data.size() ? qFromBigEndian<quint16>(data.constData() + at) : 0;
-}
-
-quint32 u32(const QByteArray &data, qsizetype at)
-{
-    return at + 4 <= data.size() ? qFromBigEndian<quint32>(data.constData() + at) : 0;
-}
+using truetype::u16;
+using truetype::u32;
 
 void put16(QByteArray &data, qsizetype at, quint16 value)
 {
@@ -68,13 +63,7 @@ struct Outlines {
 
 Outlines readOutlines(const QRawFont &font, int numGlyphs, bool longOffsets)
 {
-    Outlines outlines{font.fontTable("glyf"), {}};
-    const QByteArray loca = font.fontTable("loca");
-    outlines.offsets.reserve(std::size_t(numGlyphs) + 1);
-    for (int g = 0; g <= numGlyphs; ++g)
-        outlines.offsets.push_back(longOffsets ? u32(loca, qsizetype(g) * 4)
-                                               : quint32(u16(loca, qsizetype(g) * 2)) * 2);
-    return outlines;
+    return Outlines{font.fontTable("glyf"), truetype::readLoca(font.fontTable("loca"), numGlyphs, longOffsets)};
 }
 
 enum ComponentFlag : quint16 {
@@ -116,9 +105,38 @@ std::vector<quint32> components(const QByteArray &glyph)
     return parts;
 }
 
-// The glyph without its hinting instructions: PDF text is drawn unhinted,
-// as Qt's own PDF engine embeds it, and the instructions are a good part of
-// a glyph's bytes.
+// Where a simple glyph's data ends: after its contour ends, instructions,
+// flags and coordinates; the glyph's size when they do not fit in it.
+qsizetype simpleGlyphEnd(const QByteArray &glyph, qsizetype contours)
+{
+    const qsizetype endsAt = 10;
+    const qsizetype lengthAt = endsAt + 2 * contours;
+    if (contours == 0 || lengthAt + 2 > glyph.size())
+        return glyph.size();
+    const int points = int(u16(glyph, lengthAt - 2)) + 1;
+    qsizetype at = lengthAt + 2 + u16(glyph, lengthAt);
+    enum : quint8 { XShort = 0x02, YShort = 0x04, Repeat = 0x08, XSameOrPositive = 0x10, YSameOrPositive = 0x20 };
+    std::vector<quint8> flags;
+    flags.reserve(std::size_t(points));
+    while (int(flags.size()) < points && at < glyph.size()) {
+        const quint8 flag = quint8(glyph[at++]);
+        int times = 1;
+        if ((flag & Repeat) && at < glyph.size())
+            times += quint8(glyph[at++]);
+        for (int i = 0; i < times && int(flags.size()) < points; ++i)
+            flags.push_back(flag);
+    }
+    for (const quint8 flag : flags)
+        at += (flag & XShort) ? 1 : (flag & XSameOrPositive) ? 0 : 2;
+    for (const quint8 flag : flags)
+        at += (flag & YShort) ? 1 : (flag & YSameOrPositive) ? 0 : 2;
+    return std::min(at, glyph.size());
+}
+
+// The glyph without its hinting instructions, nor the padding the font put
+// after it: PDF text is drawn unhinted, as Qt's own PDF engine embeds it,
+// and the instructions are a good part of a glyph's bytes. The subset pads
+// each glyph again, once.
 QByteArray withoutInstructions(QByteArray glyph)
 {
     if (glyph.size() < 12)
@@ -126,7 +144,8 @@ QByteArray withoutInstructions(QByteArray glyph)
     const qint16 contours = qint16(u16(glyph, 0));
     if (contours >= 0) {
         const qsizetype lengthAt = 10 + 2 * qsizetype(contours);
-        if (lengthAt + 2 <= glyph.size()) {
+        glyph.truncate(simpleGlyphEnd(glyph, contours));
+        if (contours > 0 && lengthAt + 2 <= glyph.size()) {
             glyph.remove(lengthAt + 2, std::min<qsizetype>(u16(glyph, lengthAt), glyph.size() - lengthAt - 2));
             put16(glyph, lengthAt, 0);
         }
@@ -134,11 +153,62 @@ QByteArray withoutInstructions(QByteArray glyph)
     }
     qsizetype lastFlags = -1;
     const qsizetype end = forEachComponent(glyph, [&](qsizetype flagsAt, quint32) { lastFlags = flagsAt; });
-    if (lastFlags >= 0 && (u16(glyph, lastFlags) & HasInstructions)) {
+    if (lastFlags >= 0 && (u16(glyph, lastFlags) & HasInstructions))
         put16(glyph, lastFlags, u16(glyph, lastFlags) & ~HasInstructions);
-        glyph.truncate(end);
-    }
+    glyph.truncate(end);
     return glyph;
+}
+
+// The tables strict readers require (the OpenType sanitizer that browsers
+// use among them) at their smallest. The PDF draws by glyph index and maps
+// codes to text itself, so the character map maps no character; the naming
+// table names the font; 'post' keeps the original's italic angle and
+// underline but no glyph names (version 3).
+QByteArray emptyCharacterMap()
+{
+    QByteArray cmap;
+    append16(cmap, 0); // version
+    append16(cmap, 1); // one subtable:
+    append16(cmap, 3); //   Windows,
+    append16(cmap, 1); //   Unicode BMP,
+    append32(cmap, 12);
+    // Format 4 with the one segment every such table ends with, 0xFFFF to
+    // glyph 0.
+    for (const quint16 value : {4, 24, 0, 2, 2, 0, 0, 0xFFFF, 0, 0xFFFF, 1, 0})
+        append16(cmap, value);
+    return cmap;
+}
+
+QByteArray namingTable(const QString &family, const QString &style, const QString &postScript)
+{
+    const QString full = style.isEmpty() || style == QLatin1String("Regular") ? family : family + u' ' + style;
+    const std::pair<quint16, QString> names[] = {
+        {1, family}, {2, style.isEmpty() ? QStringLiteral("Regular") : style}, {4, full}, {6, postScript}};
+    QByteArray records, strings;
+    for (const auto &[id, text] : names) {
+        append16(records, 3);      // Windows
+        append16(records, 1);      // Unicode BMP
+        append16(records, 0x0409); // English (the language naming tables use for these names)
+        append16(records, id);
+        append16(records, quint16(text.size() * 2));
+        append16(records, quint16(strings.size()));
+        for (const QChar c : text)
+            append16(strings, c.unicode());
+    }
+    QByteArray name;
+    append16(name, 0);
+    append16(name, quint16(std::size(names)));
+    append16(name, quint16(6 + records.size()));
+    return name + records + strings;
+}
+
+QByteArray postScriptTable(const QByteArray &original)
+{
+    QByteArray post = original.left(truetype::Post::kHeaderSize);
+    post.append(truetype::Post::kHeaderSize - post.size(), '\0');
+    put16(post, 0, 3); // version 3.0: no glyph names
+    put16(post, 2, 0);
+    return post;
 }
 
 // `kept` grown with every glyph a kept composite needs, down to the leaves.
@@ -207,15 +277,18 @@ QByteArray sfnt(const std::map<quint32, QByteArray> &tables)
 
 Result<QByteArray> subsetTrueType(const QRawFont &font, const std::vector<bool> &kept)
 {
+    using truetype::Head, truetype::Hhea, truetype::Maxp;
     QByteArray head = font.fontTable("head");
     QByteArray maxp = font.fontTable("maxp");
     QByteArray hhea = font.fontTable("hhea");
-    const QByteArray hmtx = font.fontTable("hmtx");
-    if (head.size() < 54 || maxp.size() < 6 || hhea.size() < 36 || font.fontTable("glyf").isEmpty())
+    const std::optional<Head> header = Head::read(head);
+    const std::optional<Hhea> horizontal = Hhea::read(hhea);
+    const std::optional<Maxp> profile = Maxp::read(maxp);
+    if (!header || !horizontal || !profile || font.fontTable("glyf").isEmpty())
         return Failure{QStringLiteral("La fuente \"%1\" no tiene contornos TrueType y no se puede incluir en el PDF.")
                            .arg(font.familyName())};
-    const int numGlyphs = u16(maxp, 4);
-    const Outlines outlines = readOutlines(font, numGlyphs, u16(head, 50) == 1);
+    const int numGlyphs = profile->numGlyphs;
+    const Outlines outlines = readOutlines(font, numGlyphs, header->longOffsets);
     const std::vector<bool> glyphs = withComponents(outlines, kept, numGlyphs);
     const auto last = std::find(glyphs.rbegin(), glyphs.rend(), true);
     const int count = int(glyphs.rend() - last); // the highest glyph kept, plus one
@@ -230,22 +303,37 @@ Result<QByteArray> subsetTrueType(const QRawFont &font, const std::vector<bool> 
     }
     append32(loca, quint32(glyf.size()));
 
-    const int longMetrics = std::min<int>(u16(hhea, 34), count);
-    QByteArray metrics = hmtx.left(qsizetype(longMetrics) * 4);
-    const qsizetype sideBearings = qsizetype(u16(hhea, 34)) * 4;
-    for (int g = longMetrics; g < count; ++g)
-        append16(metrics, u16(hmtx, sideBearings + qsizetype(g - longMetrics) * 2));
+    // The kept glyphs' metrics; those of the glyphs left out are zeros,
+    // which compress to next to nothing.
+    const truetype::Hmtx hmtx{font.fontTable("hmtx"), horizontal->numberOfHMetrics};
+    const int longMetrics = std::min<int>(hmtx.numberOfHMetrics, count);
+    QByteArray metrics;
+    for (int g = 0; g < count; ++g) {
+        const bool keep = glyphs[std::size_t(g)];
+        if (g < longMetrics)
+            append16(metrics, keep ? hmtx.advance(quint32(g)) : 0);
+        append16(metrics, keep ? quint16(hmtx.leftSideBearing(quint32(g))) : 0);
+    }
 
-    put16(head, 50, 1); // long 'loca' offsets
-    head.replace(8, 4, QByteArray(4, '\0'));
-    put16(maxp, 4, quint16(count));
-    put16(hhea, 34, quint16(longMetrics));
+    put16(head, Head::kIndexToLocFormatAt, 1); // long 'loca' offsets
+    head.replace(Head::kCheckSumAdjustmentAt, 4, QByteArray(4, '\0'));
+    put16(maxp, Maxp::kNumGlyphsAt, quint16(count));
+    put16(hhea, Hhea::kNumberOfHMetricsAt, quint16(longMetrics));
 
-    std::map<quint32, QByteArray> tables{{tag("head"), head},    {tag("hhea"), hhea}, {tag("maxp"), maxp},
-                                         {tag("hmtx"), metrics}, {tag("loca"), loca}, {tag("glyf"), glyf}};
+    std::map<quint32, QByteArray> tables{
+        {tag("head"), head},
+        {tag("hhea"), hhea},
+        {tag("maxp"), maxp},
+        {tag("hmtx"), metrics},
+        {tag("loca"), loca},
+        {tag("glyf"), glyf},
+        {tag("cmap"), emptyCharacterMap()},
+        {tag("name"), namingTable(font.familyName(), font.styleName(), postScriptName(font))},
+        {tag("post"), postScriptTable(font.fontTable("post"))},
+    };
     // OS/2 carries the weight and metrics some viewers read. Hinting
-    // programs, character map, glyph names and naming would only add size:
-    // the glyphs are drawn unhinted and the PDF maps them to text itself.
+    // programs and glyph names would only add size: the glyphs are drawn
+    // unhinted and the PDF maps them to text itself.
     if (const QByteArray os2 = font.fontTable("OS/2"); !os2.isEmpty())
         tables.emplace(tag("OS/2"), os2);
     return sfnt(tables);

@@ -1,7 +1,9 @@
 #include "report/PdfWriter.h"
 
 #include "report/FontSubset.h"
+#include "report/PdfObjects.h"
 #include "report/TextMetrics.h"
+#include "report/TrueTypeTables.h"
 #include "report/Units.h"
 #include "util/TextFile.h"
 
@@ -13,10 +15,10 @@
 #include <QRawFont>
 #include <QtEndian>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -26,43 +28,11 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / units::kMmPerInch;
 constexpr double kPointsPerDot = 72.0 / kTextDpi;
 
-// PDF operators and numbers. Numbers are written with a point and at most
-// three decimals whatever the C library's locale.
-class Ops {
-public:
-    Ops &num(double value)
-    {
-        if (!std::isfinite(value) || std::abs(value) > 1e9)
-            value = 0; // no page holds such a place; keep the file readable
-        char buffer[40];
-        char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-        if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
-            buffer[0] = '0', end = buffer + 1;
-        m_bytes.append(buffer, end - buffer).append(' ');
-        return *this;
-    }
-    Ops &op(const char *text)
-    {
-        m_bytes.append(text).append('\n');
-        return *this;
-    }
-    Ops &raw(const QByteArray &bytes)
-    {
-        m_bytes.append(bytes);
-        return *this;
-    }
-    Ops &rect(const QRectF &r) { return num(r.x()).num(r.y()).num(r.width()).num(r.height()).op("re"); }
-    Ops &color(const QColor &c, const char *op) { return num(c.redF()).num(c.greenF()).num(c.blueF()).op(op); }
-    const QByteArray &bytes() const { return m_bytes; }
-    QByteArray take() { return std::move(m_bytes); }
-
-private:
-    QByteArray m_bytes;
-};
+using pdf::array;
+using pdf::dict;
+using pdf::Name;
+using pdf::Raw;
+using pdf::Ref;
 
 // How hard streams are compressed. What a writer keeps for the whole run
 // (shared page parts, fonts, images) is compressed once, so hard; what it
@@ -72,55 +42,38 @@ enum class Compression { Kept = 9, OneDocument = 1 };
 
 QByteArray deflated(const QByteArray &data, Compression compression = Compression::Kept)
 {
-    // Without qCompress's length prefix: a zlib stream.
-    return qCompress(data, int(compression)).mid(4);
+    return pdf::deflated(data, int(compression));
 }
 
-QByteArray stream(const QByteArray &compressed, const QByteArray &extra = {})
-{
-    return "<< /Length " + QByteArray::number(compressed.size()) + " /Filter /FlateDecode" + extra + " >>\nstream\n"
-        + compressed + "\nendstream";
-}
-
-QByteArray ref(int object)
-{
-    return QByteArray::number(object) + " 0 R";
-}
-
-QByteArray hex4(quint32 value)
-{
-    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
-}
-
-// A PDF text string: UTF-16BE with its byte order mark, in hex.
-QByteArray textString(const QString &text)
-{
-    QByteArray hex = "<FEFF";
-    for (const QChar c : text)
-        hex += hex4(c.unicode());
-    return hex + '>';
-}
-
-qint16 s16(const QByteArray &table, qsizetype at)
-{
-    return at + 2 <= table.size() ? qFromBigEndian<qint16>(table.constData() + at) : 0;
-}
-
-// A font face as one PDF font (Type 0, Identity-H, glyph indexes as codes).
+// A font face as one PDF font (Type 0, Identity-H). A code is a CID: the
+// glyph's index the first time the glyph is drawn, and for each further
+// text the same glyph stands for (a space and a no-break space, a hyphen and
+// a soft hyphen share a glyph in Liberation Sans) a code of its own past the
+// font's glyphs, mapped to the glyph by the CIDToGIDMap. Each code thus has
+// one text in the ToUnicode map, and every text copies as it was written,
+// whatever the order in which the run's files drew them.
 class EmbeddedFont {
 public:
     explicit EmbeddedFont(const QRawFont &font)
         : m_font(font), m_name(postScriptName(font).toLatin1()), m_unitsPerEm(font.unitsPerEm()),
-          m_embeddable(!font.fontTable("glyf").isEmpty())
+          m_embeddable(!font.fontTable("glyf").isEmpty()),
+          m_nextCode(truetype::Maxp::read(font.fontTable("maxp")).value_or(truetype::Maxp()).numGlyphs)
     {}
 
     // Whether its glyphs can be embedded (subsetTrueType); a font that
     // cannot is drawn as outlines.
     bool embeddable() const { return m_embeddable; }
 
-    // The glyph's advance in thousandths of the font size; notes it as drawn,
-    // standing for `text` when extracted.
-    double use(const QRawFont &sized, quint32 glyph, const QString &text)
+    struct Drawn {
+        quint16 code;
+        double width; // the glyph's advance in thousandths of the font size
+    };
+
+    // The code that draws `glyph` standing for `text` when extracted, with
+    // the glyph's own advance or, for invisible text under another font's
+    // outlines, `width` (thousandths of the font size); notes the glyph as
+    // drawn.
+    Drawn draw(const QRawFont &sized, quint32 glyph, const QString &text, std::optional<double> width = {})
     {
         if (glyph >= m_used.size())
             m_used.resize(glyph + 1, false);
@@ -129,84 +82,155 @@ public:
             ++m_usedCount;
             QPointF advance;
             sized.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
-            m_widths[glyph] = advance.x() * 1000 / sized.pixelSize();
+            m_advances[glyph] = advance.x() * 1000 / sized.pixelSize();
         }
-        if (!text.isEmpty() && !m_unicode.contains(glyph))
-            m_unicode.insert(glyph, text);
-        return m_widths[glyph];
+        const double advance = width.value_or(m_advances[glyph]);
+        const CodeKey key{glyph, text, std::llround(advance * 1000)};
+        if (const auto found = m_codeOf.constFind(key); found != m_codeOf.cend())
+            return {*found, m_codes.at(*found).width};
+        quint32 code = glyph;
+        if (m_codes.count(glyph)) {
+            if (m_nextCode > 0xFFFF) // no code left: the glyph copies as its first text
+                return {quint16(glyph), m_codes.at(glyph).width};
+            code = m_nextCode++;
+        }
+        m_codes.emplace(code, Code{glyph, text, advance});
+        m_codeOf.insert(key, quint16(code));
+        return {quint16(code), advance};
     }
 
-    // The font's five objects from `first` on: the font, its descendant,
-    // the descriptor, the font program and the character map. Made again
-    // only when glyphs were drawn since they were last made.
-    Result<std::vector<QByteArray>> objects(int first)
+    // Adds the font's objects to `file` (the font, its descendant, the
+    // descriptor, the font program, the character map and, when some glyph
+    // has more than one code, the CIDToGIDMap); returns the font's. The
+    // program is made again only when glyphs were drawn since it was last
+    // made, the maps when codes were added.
+    Result<Ref> addTo(pdf::File &file)
     {
-        if (m_madeFor != m_usedCount) {
+        if (m_programFor != m_usedCount) {
             Result<QByteArray> program = subsetTrueType(m_font, m_used);
             if (!program)
                 return Failure{program.error()};
-            m_program = stream(deflated(*program), " /Length1 " + QByteArray::number(program->size()));
-            m_toUnicode = stream(deflated(toUnicode()));
+            m_program = pdf::stream(dict().pair("Length1", double(program->size())), deflated(*program));
+            m_programDigest = QCryptographicHash::hash(m_program, QCryptographicHash::Md5);
             m_subsetName = subsetTag() + '+' + m_name;
-            m_madeFor = m_usedCount;
+            m_programFor = m_usedCount;
         }
-        const QByteArray name = '/' + m_subsetName;
-        return std::vector<QByteArray>{
-            "<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H /DescendantFonts ["
-                + ref(first + 1) + "] /ToUnicode " + ref(first + 4) + " >>",
-            "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name
-                + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
-                + ref(first + 2) + " /CIDToGIDMap /Identity /W " + widthArray() + " >>",
-            descriptor(name, first + 3),
-            m_program,
-            m_toUnicode,
-        };
+        if (m_mapsFor != m_codes.size()) {
+            m_toUnicode = pdf::stream(dict(), deflated(toUnicode()));
+            m_cidToGid = m_codes.empty() || m_codes.rbegin()->first == m_codes.rbegin()->second.glyph
+                ? QByteArray()
+                : pdf::stream(dict(), deflated(cidToGid()));
+            m_mapsFor = m_codes.size();
+        }
+        const Ref font = file.reserve(), descendant = file.reserve(), descriptor = file.reserve();
+        const Ref program = file.add(m_program, m_programDigest), toUnicode = file.add(m_toUnicode);
+        pdf::Dict cid =
+            dict()
+                .pair("Type", Name{"Font"})
+                .pair("Subtype", Name{"CIDFontType2"})
+                .pair("BaseFont", Name{m_subsetName})
+                .pair("CIDSystemInfo",
+                      dict().pair("Registry", Raw{"(Adobe)"}).pair("Ordering", Raw{"(Identity)"}).pair("Supplement", 0))
+                .pair("FontDescriptor", descriptor);
+        if (m_cidToGid.isEmpty())
+            cid.pair("CIDToGIDMap", Name{"Identity"});
+        else
+            cid.pair("CIDToGIDMap", file.add(m_cidToGid));
+        file.set(descendant, cid.pair("W", widthArray()).bytes());
+        file.set(descriptor, descriptorOf(program));
+        file.set(font,
+                 dict()
+                     .pair("Type", Name{"Font"})
+                     .pair("Subtype", Name{"Type0"})
+                     .pair("BaseFont", Name{m_subsetName})
+                     .pair("Encoding", Name{"Identity-H"})
+                     .pair("DescendantFonts", array().item(descendant))
+                     .pair("ToUnicode", toUnicode)
+                     .bytes());
+        return font;
     }
 
 private:
+    struct Code {
+        quint32 glyph;
+        QString text;
+        double width;
+    };
+    struct CodeKey {
+        quint32 glyph;
+        QString text;
+        long long width; // millionths of the font size
+        bool operator==(const CodeKey &) const = default;
+        friend size_t qHash(const CodeKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.glyph, key.text, key.width);
+        }
+    };
+
     double scaled(double fontUnits) const { return fontUnits * 1000 / m_unitsPerEm; }
 
-    QByteArray widthArray() const
+    // Consecutive codes share one list: "c [w1 w2 ...]".
+    pdf::Array widthArray() const
     {
-        Ops w;
-        w.raw("[");
-        for (const auto &[glyph, width] : m_widths)
-            w.num(glyph).raw("[").num(width).raw("] ");
-        return w.take() + ']';
+        pdf::Array widths, run;
+        quint32 next = 0;
+        for (const auto &[code, drawn] : m_codes) {
+            if (run.isEmpty() || code != next) {
+                if (!run.isEmpty())
+                    widths.item(run);
+                widths.item(double(code));
+                run = array();
+            }
+            run.item(drawn.width);
+            next = code + 1;
+        }
+        if (!run.isEmpty())
+            widths.item(run);
+        return widths;
     }
 
-    QByteArray descriptor(const QByteArray &name, int program) const
+    QByteArray descriptorOf(Ref program) const
     {
-        const QByteArray head = m_font.fontTable("head");
-        const QByteArray hhea = m_font.fontTable("hhea");
-        const QByteArray os2 = m_font.fontTable("OS/2");
-        const QByteArray post = m_font.fontTable("post");
-        const double italicAngle = s16(post, 4) + quint16(s16(post, 6)) / 65536.0;
-        const double capHeight = os2.size() >= 90 ? s16(os2, 88) : s16(hhea, 4);
-        Ops d;
-        d.raw("<< /Type /FontDescriptor /FontName " + name + " /Flags ").num(italicAngle != 0 ? 96 : 32);
-        d.raw("/FontBBox [").num(scaled(s16(head, 36))).num(scaled(s16(head, 38)));
-        d.num(scaled(s16(head, 40))).num(scaled(s16(head, 42))).raw("] /ItalicAngle ").num(italicAngle);
-        d.raw("/Ascent ").num(scaled(s16(hhea, 4))).raw("/Descent ").num(scaled(s16(hhea, 6)));
-        d.raw("/CapHeight ").num(scaled(capHeight)).raw("/StemV 80 /FontFile2 " + ref(program) + " >>");
-        return d.take();
+        using namespace truetype;
+        const Head head = Head::read(m_font.fontTable("head")).value_or(Head());
+        const Hhea hhea = Hhea::read(m_font.fontTable("hhea")).value_or(Hhea());
+        const double italicAngle = Post::read(m_font.fontTable("post")).italicAngle;
+        const double capHeight = Os2::read(m_font.fontTable("OS/2")).capHeight.value_or(hhea.ascender);
+        return dict()
+            .pair("Type", Name{"FontDescriptor"})
+            .pair("FontName", Name{m_subsetName})
+            .pair("Flags", italicAngle != 0 ? 96 : 32)
+            .pair(
+                "FontBBox",
+                array().item(scaled(head.xMin)).item(scaled(head.yMin)).item(scaled(head.xMax)).item(scaled(head.yMax)))
+            .pair("ItalicAngle", italicAngle)
+            .pair("Ascent", scaled(hhea.ascender))
+            .pair("Descent", scaled(hhea.descender))
+            .pair("CapHeight", scaled(capHeight))
+            .pair("StemV", 80)
+            .pair("FontFile2", program)
+            .bytes();
     }
 
+    // Each code's text; a glyph that stands for no character has none.
     QByteArray toUnicode() const
     {
         QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                          "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
                          "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                          "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-        const std::map<quint32, QString> sorted(m_unicode.keyValueBegin(), m_unicode.keyValueEnd());
-        auto it = sorted.begin();
-        while (it != sorted.end()) {
-            const auto blockEnd = std::next(it, std::min<std::ptrdiff_t>(100, std::distance(it, sorted.end())));
-            map += QByteArray::number(std::distance(it, blockEnd)) + " beginbfchar\n";
-            for (; it != blockEnd; ++it) {
-                map += '<' + hex4(it->first) + "> <";
-                for (const QChar c : it->second)
-                    map += hex4(c.unicode());
+        std::vector<std::pair<quint32, const QString *>> texts;
+        for (const auto &[code, drawn] : m_codes) {
+            if (!drawn.text.isEmpty())
+                texts.emplace_back(code, &drawn.text);
+        }
+        for (std::size_t at = 0; at < texts.size(); at += 100) {
+            const std::size_t end = std::min(texts.size(), at + 100);
+            map += QByteArray::number(qsizetype(end - at)) + " beginbfchar\n";
+            for (std::size_t i = at; i < end; ++i) {
+                map += pdf::code(texts[i].first) + " <";
+                for (const QChar c : *texts[i].second)
+                    map += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
                 map += ">\n";
             }
             map += "endbfchar\n";
@@ -214,11 +238,21 @@ private:
         return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     }
 
+    // Two bytes per code up to the highest: the glyph it draws (0 for a code
+    // not used).
+    QByteArray cidToGid() const
+    {
+        QByteArray map((qsizetype(m_codes.rbegin()->first) + 1) * 2, '\0');
+        for (const auto &[code, drawn] : m_codes)
+            qToBigEndian(quint16(drawn.glyph), map.data() + qsizetype(code) * 2);
+        return map;
+    }
+
     // Six capitals naming this subset: the same glyphs give the same name.
     QByteArray subsetTag() const
     {
         QCryptographicHash hash(QCryptographicHash::Md5);
-        for (const auto &[glyph, width] : m_widths)
+        for (const auto &[glyph, width] : m_advances)
             hash.addData(QByteArrayView(reinterpret_cast<const char *>(&glyph), sizeof glyph));
         const QByteArray digest = hash.result();
         QByteArray tag;
@@ -233,10 +267,13 @@ private:
     bool m_embeddable;
     std::vector<bool> m_used;
     int m_usedCount = 0;
-    std::map<quint32, double> m_widths;
-    QHash<quint32, QString> m_unicode;
-    int m_madeFor = -1;
-    QByteArray m_subsetName, m_program, m_toUnicode;
+    std::map<quint32, double> m_advances; // by glyph
+    std::map<quint32, Code> m_codes;      // by code
+    QHash<CodeKey, quint16> m_codeOf;
+    quint32 m_nextCode;
+    int m_programFor = -1;
+    std::size_t m_mapsFor = std::size_t(-1);
+    QByteArray m_subsetName, m_program, m_programDigest, m_toUnicode, m_cidToGid;
 };
 
 // A text drawn at the origin: its operators (text objects, or outlines for a
@@ -251,6 +288,7 @@ struct EncodedText {
 // A page is drawn by one or more, one after the other.
 struct PageContent {
     QByteArray stream;
+    QByteArray digest; // the MD5 of a part kept for the run; empty for one document's
     std::set<int> fonts;
     std::set<qint64> images;
 };
@@ -280,13 +318,14 @@ private:
     // and one for each stretch of items between them, kept in `scratch`.
     std::vector<const PageContent *> contents(const Page &page, double pageHeight, std::deque<PageContent> &scratch);
     PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight, Compression compression);
-    void drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight);
+    void drawText(pdf::Content &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
-    void glyphsOf(const QGlyphRun &run, int index, const QHash<quint32, QString> &characters, Ops &ops,
-                  EncodedText &encoded, bool invisible = false);
-    void outlinesOf(const QGlyphRun &run, const QHash<quint32, QString> &characters, Ops &ops, EncodedText &encoded);
+    void glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops, EncodedText &encoded,
+                  const std::vector<double> *invisibleWidths = nullptr);
+    void outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded);
+    const QRawFont &standIn();
     int fontIndex(const QRawFont &font);
-    void drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight);
+    void drawImage(pdf::Content &ops, PageContent &content, const ImageRun &run, double pageHeight);
     using PageStreams = std::vector<const PageContent *>;
     Result<QByteArray> assemble(const Document &document, const std::vector<PageStreams> &pages);
 
@@ -295,6 +334,7 @@ private:
     QHash<TextKey, EncodedText> m_texts;
     std::unordered_map<quint64, PageContent> m_reused;
     std::unordered_map<qint64, EncodedImage> m_images;
+    std::optional<QRawFont> m_standIn;
 };
 
 int PdfWriter::Run::fontIndex(const QRawFont &font)
@@ -310,26 +350,22 @@ int PdfWriter::Run::fontIndex(const QRawFont &font)
 }
 
 // A text as layout shaped it, drawn from the origin: each glyph at the place
-// shaping gave it.
+// shaping gave it, standing for the characters shaping made it from.
 const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &text)
 {
     TextKey key{font, text};
     if (const auto found = m_texts.constFind(key); found != m_texts.cend())
         return *found;
     EncodedText encoded;
-    Ops ops;
-    for (const QGlyphRun &run : shapedText(font, text)) {
-        // Each glyph stands for the characters the font maps to it.
-        const QRawFont raw = run.rawFont();
-        QHash<quint32, QString> characters;
-        const QList<quint32> mapped = raw.glyphIndexesForString(text);
-        for (qsizetype i = 0; i < mapped.size() && i < text.size(); ++i)
-            characters.insert(mapped[i], text.mid(i, 1));
-        const int index = fontIndex(raw);
+    pdf::Content ops;
+    const QList<QGlyphRun> runs = shapedText(font, text);
+    const QList<QStringList> texts = glyphTexts(runs, text);
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const int index = fontIndex(runs[r].rawFont());
         if (m_fonts[std::size_t(index)].embeddable())
-            glyphsOf(run, index, characters, ops, encoded);
+            glyphsOf(runs[r], index, texts[r], ops, encoded);
         else
-            outlinesOf(run, characters, ops, encoded);
+            outlinesOf(runs[r], texts[r], ops, encoded);
     }
     encoded.ops = ops.take();
     return *m_texts.insert(std::move(key), std::move(encoded));
@@ -337,17 +373,19 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
 
 // A glyph run as a text object in its embedded font: TJ arrays whose glyphs
 // advance by the font's widths, corrected where shaping placed them
-// otherwise; `invisible` text is there to be searched and copied only.
-void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QHash<quint32, QString> &characters, Ops &ops,
-                              EncodedText &encoded, bool invisible)
+// otherwise; glyph i stands for texts[i]. Invisible text, there to be
+// searched and copied only, comes with the widths of the glyphs it is under.
+void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops,
+                              EncodedText &encoded, const std::vector<double> *invisibleWidths)
 {
+    const bool invisible = invisibleWidths != nullptr;
     encoded.fonts.push_back(index);
     const QRawFont raw = run.rawFont();
     EmbeddedFont &embedded = m_fonts[std::size_t(index)];
     const double size = raw.pixelSize() * kPointsPerDot;
-    ops.op("BT").raw("/F" + QByteArray::number(index) + ' ').num(size).op("Tf");
+    ops.beginText().setFont("F" + QByteArray::number(index), size);
     if (invisible)
-        ops.op("3 Tr");
+        ops.setInvisibleText();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QPointF start;  // where the current line of the text object starts, in points
@@ -357,91 +395,110 @@ void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QHash<quint
         const QPointF at = positions[i] * kPointsPerDot;
         if (!open || !qFuzzyCompare(1 + at.y(), 1 + start.y())) {
             if (open)
-                ops.op("] TJ");
-            ops.num(at.x() - start.x()).num(start.y() - at.y()).op("Td").raw("[");
+                ops.showGlyphs();
+            ops.moveText(at.x() - start.x(), start.y() - at.y()).beginGlyphs();
             start = at;
             pen = at.x();
             open = true;
         }
-        const double adjust = (pen - at.x()) * 1000 / size;
-        if (std::abs(adjust) >= 0.001)
-            ops.num(adjust);
-        ops.raw('<' + hex4(glyphs[i]) + "> ");
-        pen = at.x() + embedded.use(raw, glyphs[i], characters.value(glyphs[i])) * size / 1000;
+        ops.adjust((pen - at.x()) * 1000 / size);
+        const EmbeddedFont::Drawn drawn = embedded.draw(raw, glyphs[i], i < texts.size() ? texts[i] : QString(),
+                                                        invisible ? std::optional((*invisibleWidths)[std::size_t(i)])
+                                                                  : std::nullopt);
+        ops.glyph(drawn.code);
+        pen = at.x() + drawn.width * size / 1000;
     }
     if (open)
-        ops.op("] TJ");
-    ops.op("ET");
+        ops.showGlyphs();
+    ops.endText();
     if (!invisible)
         encoded.width = std::max(encoded.width, pen);
+}
+
+// The metric-compatible font under the text of fonts drawn as outlines.
+const QRawFont &PdfWriter::Run::standIn()
+{
+    if (!m_standIn) {
+        const QList<QGlyphRun> sample = shapedText(FontSpec{QStringLiteral("Arial"), 9}, QStringLiteral("x"));
+        m_standIn = sample.isEmpty() ? QRawFont() : sample.first().rawFont();
+    }
+    return *m_standIn;
 }
 
 // A glyph run in a font that cannot be embedded (it has no TrueType
 // outlines) as the glyphs' outlines, filled, under the same characters in
 // invisible text of the metric-compatible Liberation Sans at the same
-// places, so that the text can still be searched and copied.
-void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QHash<quint32, QString> &characters, Ops &ops,
-                                EncodedText &encoded)
+// places, so that the text can still be searched and copied: each glyph
+// there stands for what the drawn glyph stands for (a ligature for all its
+// letters), drawn as the stand-in's glyph of its first character (or a blank
+// where the stand-in has none) with the drawn glyph's advance, so that
+// readers find the characters where the outlines are, none overlapping.
+void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded)
 {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
-    const auto point = [&ops](const QPointF &dots) -> Ops & {
-        return ops.num(dots.x() * kPointsPerDot).num(-dots.y() * kPointsPerDot);
-    };
+    const auto x = [](const QPainterPath::Element &dots) { return dots.x * kPointsPerDot; };
+    const auto y = [](const QPainterPath::Element &dots) { return -dots.y * kPointsPerDot; };
+    std::vector<double> advances; // thousandths of the font size
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const QPainterPath path = raw.pathForGlyph(glyphs[i]).translated(positions[i]);
         for (int e = 0; e < path.elementCount(); ++e) {
             const QPainterPath::Element element = path.elementAt(e);
             if (element.isMoveTo()) {
-                point(element).op("m");
+                ops.moveTo(x(element), y(element));
             } else if (element.isLineTo()) {
-                point(element).op("l");
+                ops.lineTo(x(element), y(element));
             } else if (element.isCurveTo() && e + 2 < path.elementCount()) {
-                point(element);
-                point(path.elementAt(e + 1));
-                point(path.elementAt(e + 2)).op("c");
+                const QPainterPath::Element second = path.elementAt(e + 1), third = path.elementAt(e + 2);
+                ops.curveTo(x(element), y(element), x(second), y(second), x(third), y(third));
                 e += 2;
             }
         }
         QPointF advance;
         const quint32 glyph = glyphs[i];
         raw.advancesForGlyphIndexes(&glyph, &advance, 1, QRawFont::UseDesignMetrics);
+        advances.push_back(advance.x() * 1000 / raw.pixelSize());
         encoded.width = std::max(encoded.width, (positions[i].x() + advance.x()) * kPointsPerDot);
     }
-    ops.op("f");
+    ops.fill();
 
-    const QList<QGlyphRun> sample = shapedText(FontSpec{QStringLiteral("Arial"), 9}, QStringLiteral("x"));
-    if (sample.isEmpty())
+    if (standIn().fontTable("glyf").isEmpty())
         return;
-    QRawFont text = sample.first().rawFont();
+    QRawFont text = standIn();
     text.setPixelSize(raw.pixelSize());
+    const QList<quint32> blank = text.glyphIndexesForString(QStringLiteral(" "));
     QList<quint32> textGlyphs;
     QList<QPointF> textPositions;
-    QHash<quint32, QString> textCharacters;
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const QString character = characters.value(glyphs[i]);
-        const QList<quint32> mapped = text.glyphIndexesForString(character);
-        if (character.isEmpty() || mapped.isEmpty() || mapped.first() == 0)
+    QStringList textTexts;
+    std::vector<double> textWidths;
+    for (qsizetype i = 0; i < glyphs.size() && i < texts.size(); ++i) {
+        if (texts[i].isEmpty())
+            continue;
+        QList<quint32> mapped = text.glyphIndexesForString(texts[i]);
+        if (mapped.isEmpty() || mapped.first() == 0)
+            mapped = blank;
+        if (mapped.isEmpty())
             continue;
         textGlyphs.append(mapped.first());
         textPositions.append(positions[i]);
-        textCharacters.insert(mapped.first(), character);
+        textTexts.append(texts[i]);
+        textWidths.push_back(advances[std::size_t(i)]);
     }
     QGlyphRun invisible;
     invisible.setRawFont(text);
     invisible.setGlyphIndexes(textGlyphs);
     invisible.setPositions(textPositions);
-    glyphsOf(invisible, fontIndex(text), textCharacters, ops, encoded, true);
+    glyphsOf(invisible, fontIndex(text), textTexts, ops, encoded, &textWidths);
 }
 
-void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run, double pageHeight)
+void PdfWriter::Run::drawText(pdf::Content &ops, PageContent &content, const TextRun &run, double pageHeight)
 {
     const EncodedText &text = encoded(run.font, run.text);
     content.fonts.insert(text.fonts.begin(), text.fonts.end());
     const QPointF at(run.baseline.x() * kPointsPerMm, pageHeight - run.baseline.y() * kPointsPerMm);
-    ops.op("q").num(1).num(0).num(0).num(1).num(at.x()).num(at.y()).op("cm").raw(text.ops).op("Q");
-    const QList<QGlyphRun> &runs = shapedText(run.font, run.text);
+    ops.save().transform(1, 0, 0, 1, at.x(), at.y()).append(text.ops).restore();
+    const QList<QGlyphRun> runs = shapedText(run.font, run.text);
     if (run.font.underline && !runs.isEmpty()) {
         // The font's underline where Qt draws it: half a dot below the
         // whole dot under its position, from and to whole dots.
@@ -450,11 +507,11 @@ void PdfWriter::Run::drawText(Ops &ops, PageContent &content, const TextRun &run
         const double below = (std::ceil(raw.underlinePosition()) + 0.5) * kPointsPerDot;
         const double left = std::floor(at.x() / kPointsPerDot) * kPointsPerDot;
         const double right = std::floor((at.x() + text.width) / kPointsPerDot) * kPointsPerDot;
-        ops.rect(QRectF(left, at.y() - below - thickness / 2, right - left, thickness)).op("f");
+        ops.rect(QRectF(left, at.y() - below - thickness / 2, right - left, thickness)).fill();
     }
 }
 
-void PdfWriter::Run::drawImage(Ops &ops, PageContent &content, const ImageRun &run, double pageHeight)
+void PdfWriter::Run::drawImage(pdf::Content &ops, PageContent &content, const ImageRun &run, double pageHeight)
 {
     const QImage &image = run.image;
     if (image.isNull())
@@ -478,15 +535,15 @@ void PdfWriter::Run::drawImage(Ops &ops, PageContent &content, const ImageRun &r
     content.images.insert(key);
     const QRectF r(run.rect.x() * kPointsPerMm, pageHeight - run.rect.bottom() * kPointsPerMm,
                    run.rect.width() * kPointsPerMm, run.rect.height() * kPointsPerMm);
-    ops.op("q").num(r.width()).num(0).num(0).num(r.height()).num(r.x()).num(r.y()).op("cm");
-    ops.raw("/Im" + QByteArray::number(m_images.at(key).index)).op(" Do").op("Q");
+    ops.save().transform(r.width(), 0, 0, r.height(), r.x(), r.y());
+    ops.drawXObject("Im" + QByteArray::number(m_images.at(key).index)).restore();
 }
 
 PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size_t end, double pageHeight,
                                   Compression compression)
 {
     PageContent content;
-    Ops ops;
+    pdf::Content ops;
     const auto toPdf = [&](const QRectF &mm) {
         return QRectF(mm.x() * kPointsPerMm, pageHeight - mm.bottom() * kPointsPerMm, mm.width() * kPointsPerMm,
                       mm.height() * kPointsPerMm);
@@ -500,26 +557,26 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
     } state;
     const auto fill = [&](const QColor &c) {
         if (c != state.fill)
-            ops.color(state.fill = c, "rg");
+            ops.setFillRgb(state.fill = c);
     };
     const auto stroke = [&](const QColor &c, double width, int cap) {
         if (c != state.stroke)
-            ops.color(state.stroke = c, "RG");
+            ops.setStrokeRgb(state.stroke = c);
         if (width != state.width)
-            ops.num(state.width = width).op("w");
+            ops.setLineWidth(state.width = width);
         if (cap != state.cap)
-            ops.num(state.cap = cap).op("J");
+            ops.setLineCap(state.cap = cap);
     };
-    ops.op("q").op("2 j"); // Qt's pens join with a bevel
+    ops.save().setLineJoin(2); // Qt's pens join with a bevel
     int clip = -1;
     for (std::size_t i = first; i < end; ++i) {
         const PageItem &item = page.items[i];
         if (item.clip != clip) {
             clip = item.clip;
-            ops.op("Q q").op("2 j");
+            ops.restore().save().setLineJoin(2);
             state = State();
             if (clip >= 0)
-                ops.rect(toPdf(page.clips[std::size_t(clip)])).op("W n");
+                ops.rect(toPdf(page.clips[std::size_t(clip)])).clipToPath();
         }
         std::visit(
             [&](const auto &p) {
@@ -536,13 +593,19 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
                         fill(p.fill);
                     if (outlined)
                         stroke(p.pen, p.penWidth * kPointsPerMm, 2);
-                    ops.rect(toPdf(p.rect)).op(filled && outlined ? "B" : filled ? "f" : "S");
+                    ops.rect(toPdf(p.rect));
+                    if (filled && outlined)
+                        ops.fillAndStroke();
+                    else if (filled)
+                        ops.fill();
+                    else
+                        ops.stroke();
                 } else if constexpr (std::is_same_v<T, LineRun>) {
                     if (p.width <= 0)
                         return;
                     stroke(p.color, p.width * kPointsPerMm, 0);
-                    ops.num(p.line.x1() * kPointsPerMm).num(pageHeight - p.line.y1() * kPointsPerMm).op("m");
-                    ops.num(p.line.x2() * kPointsPerMm).num(pageHeight - p.line.y2() * kPointsPerMm).op("l S");
+                    ops.moveTo(p.line.x1() * kPointsPerMm, pageHeight - p.line.y1() * kPointsPerMm);
+                    ops.lineTo(p.line.x2() * kPointsPerMm, pageHeight - p.line.y2() * kPointsPerMm).stroke();
                 } else if constexpr (std::is_same_v<T, ImageRun>) {
                     drawImage(ops, content, p, pageHeight);
                 } else if constexpr (std::is_same_v<T, BarcodeRun>) {
@@ -551,13 +614,15 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
                     fill(p.color);
                     for (const QRectF &bar : p.bars)
                         ops.rect(toPdf(bar));
-                    ops.op("f");
+                    ops.fill();
                 }
             },
             item.primitive);
     }
-    ops.op("Q");
+    ops.restore();
     content.stream = deflated(ops.take(), compression);
+    if (compression == Compression::Kept)
+        content.digest = QCryptographicHash::hash(content.stream, QCryptographicHash::Md5);
     return content;
 }
 
@@ -597,70 +662,67 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
             images.insert(stream->images.begin(), stream->images.end());
         }
     }
-    // Objects: 1 catalogue, 2 page tree, 3 information, 4 resources, then
-    // five per font, one or two per image, and per page the page and its
-    // content streams.
-    std::vector<QByteArray> objects(4);
-    QByteArray fontResources, imageResources;
+    pdf::File file;
+    const Ref catalog = file.reserve(), pageTree = file.reserve(), resources = file.reserve();
+    pdf::Dict fontResources, imageResources;
     for (const int font : fonts) {
-        const int first = int(objects.size()) + 1;
-        Result<std::vector<QByteArray>> made = m_fonts[std::size_t(font)].objects(first);
+        const Result<Ref> made = m_fonts[std::size_t(font)].addTo(file);
         if (!made)
             return Failure{made.error()};
-        objects.insert(objects.end(), made->begin(), made->end());
-        fontResources += "/F" + QByteArray::number(font) + ' ' + ref(first) + ' ';
+        fontResources.pair("F" + QByteArray::number(font), *made);
     }
     for (const qint64 key : images) {
         const EncodedImage &image = m_images.at(key);
-        const int object = int(objects.size()) + 1;
-        QByteArray extra = " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height "
-            + QByteArray::number(image.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+        const auto imageDict = [&](const char *colourSpace) {
+            return dict()
+                .pair("Type", Name{"XObject"})
+                .pair("Subtype", Name{"Image"})
+                .pair("Width", image.width)
+                .pair("Height", image.height)
+                .pair("ColorSpace", Name{colourSpace})
+                .pair("BitsPerComponent", 8);
+        };
+        pdf::Dict picture = imageDict("DeviceRGB");
         if (!image.mask.isEmpty())
-            extra += " /SMask " + ref(object + 1);
-        objects.push_back(stream(image.image, extra));
-        if (!image.mask.isEmpty())
-            objects.push_back(stream(image.mask,
-                                     " /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width)
-                                         + " /Height " + QByteArray::number(image.height)
-                                         + " /ColorSpace /DeviceGray /BitsPerComponent 8"));
-        imageResources += "/Im" + QByteArray::number(image.index) + ' ' + ref(object) + ' ';
+            picture.pair("SMask", file.add(pdf::stream(imageDict("DeviceGray"), image.mask)));
+        imageResources.pair("Im" + QByteArray::number(image.index), file.add(pdf::stream(picture, image.image)));
     }
-    Ops mediaBox;
-    mediaBox.raw("[0 0 ").num(document.setup.width * kPointsPerMm).num(document.setup.height * kPointsPerMm);
-    const QByteArray box = mediaBox.take() + ']';
-    QByteArray kids;
+    const pdf::Array mediaBox =
+        array().item(0).item(0).item(document.setup.width * kPointsPerMm).item(document.setup.height * kPointsPerMm);
+    pdf::Array kids;
     for (const PageStreams &page : pages) {
-        const int object = int(objects.size()) + 1;
-        kids += ref(object) + ' ';
-        QByteArray contents;
-        for (std::size_t i = 0; i < page.size(); ++i)
-            contents += ref(object + 1 + int(i)) + ' ';
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources 4 0 R /Contents [" + contents
-                          + "] >>");
+        const Ref object = file.reserve();
+        kids.item(object);
+        pdf::Array contents;
         for (const PageContent *content : page)
-            objects.push_back(stream(content->stream));
+            contents.item(content->digest.isEmpty() ? file.add(pdf::stream(dict(), content->stream))
+                                                    : file.add(pdf::stream(dict(), content->stream), content->digest));
+        file.set(object,
+                 dict()
+                     .pair("Type", Name{"Page"})
+                     .pair("Parent", pageTree)
+                     .pair("MediaBox", mediaBox)
+                     .pair("Resources", resources)
+                     .pair("Contents", contents)
+                     .bytes());
     }
-    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>";
-    objects[2] = "<< /Title " + textString(document.title) + " /Creator (Irvalta) /Producer (Irvalta) /CreationDate (D:"
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z) >>";
-    objects[3] = "<< /ProcSet [/PDF /Text /ImageC] /Font << " + fontResources + ">> /XObject << " + imageResources
-        + ">> >>";
-
-    QByteArray file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<qsizetype> offsets;
-    offsets.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(file.size());
-        file += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = file.size();
-    file += "xref\n0 " + QByteArray::number(qsizetype(objects.size()) + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        file += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    file += "trailer\n<< /Size " + QByteArray::number(qsizetype(objects.size()) + 1)
-        + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return file;
+    file.set(catalog, dict().pair("Type", Name{"Catalog"}).pair("Pages", pageTree).bytes());
+    file.set(pageTree,
+             dict().pair("Type", Name{"Pages"}).pair("Kids", kids).pair("Count", double(pages.size())).bytes());
+    pdf::Dict information = dict()
+                                .pair("Title", Raw{pdf::textString(document.title)})
+                                .pair("Creator", Raw{"(Irvalta)"})
+                                .pair("Producer", Raw{"(Irvalta)"});
+    const QByteArray undated = information.bytes();
+    const QByteArray now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    const Ref info = file.add(information.pair("CreationDate", Raw{"(D:" + now + "Z)"}).bytes(), undated);
+    file.set(resources,
+             dict()
+                 .pair("ProcSet", array().item(Name{"PDF"}).item(Name{"Text"}).item(Name{"ImageC"}))
+                 .pair("Font", fontResources)
+                 .pair("XObject", imageResources)
+                 .bytes());
+    return file.finish(catalog, info);
 }
 
 Status PdfWriter::Run::write(const Document &document, const QString &path)

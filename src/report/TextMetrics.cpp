@@ -5,8 +5,11 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QTextLayout>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace irvalta::report {
 
@@ -132,17 +135,26 @@ size_t qHash(const ShapedText &key, size_t seed = 0)
     return qHashMulti(seed, key.font, key.text, key.dpi);
 }
 
-constexpr qsizetype kMaxShapedTexts = 20000;
+QHash<ShapedText, QList<QGlyphRun>> &shapedTexts()
+{
+    static QHash<ShapedText, QList<QGlyphRun>> shaped;
+    return shaped;
+}
 
 } // namespace
 
-const QList<QGlyphRun> &shapedText(const FontSpec &font, const QString &text, int dpi)
+void forgetShapedTexts()
 {
-    static QHash<ShapedText, QList<QGlyphRun>> shaped;
+    shapedTexts().clear();
+}
+
+QList<QGlyphRun> shapedText(const FontSpec &font, const QString &text, int dpi)
+{
+    QHash<ShapedText, QList<QGlyphRun>> &shaped = shapedTexts();
     ShapedText key{font, text, dpi};
     if (const auto found = shaped.constFind(key); found != shaped.cend())
         return *found;
-    if (shaped.size() >= kMaxShapedTexts)
+    if (shaped.size() >= kShapedTextsKept)
         shaped.clear();
     QTextLayout layout(text, qtFont(font), &deviceAt(dpi));
     layout.beginLayout();
@@ -157,6 +169,105 @@ const QList<QGlyphRun> &shapedText(const FontSpec &font, const QString &text, in
         run.setPositions(positions);
     }
     return *shaped.insert(std::move(key), std::move(runs));
+}
+
+QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
+{
+    // The text's code points: where each starts, and one past the end.
+    std::vector<qsizetype> starts;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        starts.push_back(i);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    const qsizetype n = qsizetype(starts.size());
+    starts.push_back(text.size());
+
+    // Every glyph in order, and the glyph each run's font maps each code
+    // point to.
+    std::vector<quint32> glyphs;
+    std::vector<qsizetype> runOf;
+    std::vector<std::vector<quint32>> own(std::size_t(runs.size()));
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        for (const quint32 glyph : runs[r].glyphIndexes()) {
+            glyphs.push_back(glyph);
+            runOf.push_back(r);
+        }
+        const QRawFont font = runs[r].rawFont();
+        QList<quint32> mapped = font.glyphIndexesForString(text);
+        std::vector<quint32> &mine = own[std::size_t(r)];
+        if (mapped.size() == n) {
+            mine.assign(mapped.begin(), mapped.end());
+        } else {
+            for (qsizetype i = 0; i < n; ++i) {
+                mapped = font.glyphIndexesForString(text.mid(starts[i], starts[i + 1] - starts[i]));
+                mine.push_back(mapped.isEmpty() ? 0 : mapped.first());
+            }
+        }
+    }
+    const qsizetype m = qsizetype(glyphs.size());
+    const auto isOwn = [&](qsizetype glyph, qsizetype codePoint) {
+        return glyphs[std::size_t(glyph)] != 0
+            && glyphs[std::size_t(glyph)] == own[std::size_t(runOf[glyph])][codePoint];
+    };
+
+    // Where each glyph's characters start (code point indexes, m + 1 of them).
+    std::vector<qsizetype> from(std::size_t(m) + 1, n);
+    bool oneToOne = m == n;
+    for (qsizetype j = 0; oneToOne && j < m; ++j)
+        oneToOne = isOwn(j, j);
+    if (oneToOne) {
+        for (qsizetype j = 0; j < m; ++j)
+            from[std::size_t(j)] = j;
+    } else if (m > 0) {
+        // Glyph j standing for code points [s, t) scores 2 when it is the one
+        // character's own glyph, 1 when its first character's own glyph, 0
+        // for a ligature or a glyph shaping substituted, -1 for none; the
+        // best total wins, ties going to the earlier glyphs taking more.
+        // Clusters are short: only the last glyph may take more than
+        // kLongest code points (everything shaping left undrawn at the end).
+        constexpr qsizetype kLongest = 16;
+        constexpr int kNone = std::numeric_limits<int>::min();
+        struct Cell {
+            int score = kNone;
+            qsizetype from = -1;
+        };
+        std::vector<Cell> cells(std::size_t((m + 1) * (n + 1)));
+        const auto cell = [&](qsizetype j, qsizetype s) -> Cell & { return cells[std::size_t(j * (n + 1) + s)]; };
+        cell(0, 0).score = 0;
+        for (qsizetype j = 0; j < m; ++j) {
+            for (qsizetype s = 0; s <= n; ++s) {
+                const int before = cell(j, s).score;
+                if (before == kNone)
+                    continue;
+                const qsizetype longest = j + 1 == m ? n - s : std::min(kLongest, n - s);
+                for (qsizetype length = 0; length <= longest; ++length) {
+                    const int gain = length == 0 ? -1 : !isOwn(j, s) ? 0 : length == 1 ? 2 : 1;
+                    Cell &next = cell(j + 1, s + length);
+                    if (before + gain > next.score || (before + gain == next.score && s > next.from))
+                        next = Cell{before + gain, s};
+                }
+            }
+        }
+        qsizetype s = n;
+        for (qsizetype j = m; j > 0; --j) {
+            from[std::size_t(j)] = s;
+            s = cell(j, s).from;
+        }
+        from[0] = 0;
+    }
+
+    QList<QStringList> texts;
+    qsizetype j = 0;
+    for (const QGlyphRun &run : runs) {
+        QStringList &strings = texts.emplace_back();
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i, ++j) {
+            const qsizetype begin = starts[std::size_t(from[std::size_t(j)])];
+            const qsizetype end = starts[std::size_t(from[std::size_t(j) + 1])];
+            strings.append(text.mid(begin, end - begin));
+        }
+    }
+    return texts;
 }
 
 QStringList wrapParagraph(const FontSpec &font, const QString &paragraph, double width)

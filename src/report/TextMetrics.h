@@ -34,10 +34,28 @@ double textWidth(const FontSpec &font, const QString &text); // mm
 
 // The glyphs of a text in a font on a device of `dpi` dots per inch, as Qt
 // shapes them for drawing: glyph runs placed in device dots from the left
-// end of the text's baseline. Every owner's document draws the same texts in
-// the same fonts, so the runs are kept per font, text and dpi; past a few
-// thousand entries the cache starts again.
-const QList<QGlyphRun> &shapedText(const FontSpec &font, const QString &text, int dpi = kTextDpi);
+// end of the text's baseline, in the text's order. Every owner's document
+// draws the same texts in the same fonts, so the runs are kept per font,
+// text and dpi; past kShapedTextsKept entries the cache starts again. The
+// runs come back by value (QList shares them, so a copy costs a reference
+// count): a caller may shape other texts while it walks them.
+QList<QGlyphRun> shapedText(const FontSpec &font, const QString &text, int dpi = kTextDpi);
+
+// How many shaped texts the cache keeps before it starts again.
+inline constexpr qsizetype kShapedTextsKept = 20000;
+
+// Empties the cache of shaped texts (when fonts change, and for tests that
+// bring the cache to its bound).
+void forgetShapedTexts();
+
+// The characters each glyph of `runs` (shapedText of `text`) stands for: one
+// string per glyph, run by run. Every character of the text belongs to
+// exactly one glyph, in the text's order, so the strings joined give the
+// text back: a ligature stands for all its letters ("fi"), and a character
+// shaping draws no glyph for (a soft hyphen, a tab) goes with the glyph
+// before it. Found by aligning the glyphs with what each run's font maps the
+// characters to, preferring glyphs that are their character's own.
+QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text);
 
 // Breaks one paragraph (no line breaks in it) into lines no wider than
 // `width` mm, at blanks; a word wider than the box stays whole on its line.

@@ -5,8 +5,8 @@
 #include <vector>
 
 // The TrueType tables the PDF writer and the subsetter read, with named
-// fields (OpenType specification, "head", "hhea", "maxp", "post", "OS/2",
-// "hmtx", "loca"). Each read takes the table's bytes as QRawFont::fontTable
+// fields as the font format lays them out ("head", "hhea", "maxp", "post",
+// "OS/2", "hmtx", "loca"). Each read takes the table's bytes as QRawFont::fontTable
 // gives them; a table too short for its fields reads as nothing. The field
 // offsets a subset writes anew are named too.
 namespace irvalta::report::truetype {

@@ -650,7 +650,7 @@ QList<RecipientRow> TFormMain::recipientRows() const
         row.total = text(3);
         row.checked = LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
         // Checked by hand although the journal has him: sent again on purpose.
-        row.resend = row.checked && LV1->item(r, 0)->data(Qt::UserRole).toInt() != 0;
+        row.resend = row.checked && shownAsSent(r);
         rows.append(row);
     }
     return rows;

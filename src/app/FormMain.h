@@ -113,6 +113,8 @@ public:
     // "Enviar Informes" after a stopped run sends only the rest; an owner
     // whose PDF changed since is marked as such and may be checked again.
     void showSentMarks();
+    // Whether the owners list shows the row's owner as in the send journal.
+    bool shownAsSent(int row) const;
     // Why an owner got nothing in the last run (refused, too large), in his row.
     void noteRecipient(const QString &code, const QString &note);
     // Where the building folders of the documents are made: the program's

@@ -58,6 +58,12 @@ void TFormMain::CheckBox1Click()
     }
 }
 
+bool TFormMain::shownAsSent(int row) const
+{
+    const QTableWidgetItem *code = LV1->item(row, 0);
+    return code && shownState(code) != mail::sendjournal::SentState::NotSent;
+}
+
 void TFormMain::showSentMarks()
 {
     const QString folder = mail::SendingRun::settlementFolder(documentsFolder(), m_state.SelectedBuilding,

@@ -305,21 +305,10 @@ void DocumentRun::endWithoutOwners(DocumentRunResult &result)
     result.outcome = DocumentRunOutcome::NoOwners;
 }
 
-bool DocumentRun::tablesChanged(Pass &pass)
-{
-    const QString changed = data::TDM1::changedTable(pass.stamps);
-    if (changed.isEmpty())
-        return false;
-    finishWithError(tableChangedText(changed), pass.result);
-    return true;
-}
-
 bool DocumentRun::exportOwners(Pass &pass)
 {
     data::Table &owners = m_dm.Liquidacion;
     while (!owners.eof() && !m_state.CancelRequested) {
-        if (tablesChanged(pass))
-            return false;
         const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
         m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
         if (m_dm.Propietarios.findKey({code})) {
@@ -433,8 +422,9 @@ Status DocumentRun::writeDocument(const QString &path, qint32 code, Pass &pass)
     }
     try {
         const report::Document document = report.layout();
-        // A table changed while this document was laid out may have given
-        // it rows of two states: it is not written.
+        // A table changed since the run started (before or while this
+        // document was laid out) may have given it rows of two states: it is
+        // not written. Checked once per document, after everything it reads.
         if (const QString changed = data::TDM1::changedTable(pass.stamps); !changed.isEmpty())
             return Failure{tableChangedText(changed)};
         if (pass.reuse)

@@ -115,7 +115,8 @@ struct DocumentRunResult {
 // over with the cause and the run goes on; a PDF that cannot be written
 // (a full disk) stops it. A run's documents come from one state of the
 // tables: when a table file changes while it runs, it stops before the
-// next document is written, naming the table.
+// next document is written, naming the table (each document is checked once
+// it is laid out).
 // Edificio.DB is positioned on the building again before each owner's
 // export: pending events run between owners. The log of a run that made its
 // folders ends with the folder's line.
@@ -167,9 +168,6 @@ private:
     // program holds it, it is read-only and the user keeps it so, a folder
     // is in its place), said in the log; empty when it can.
     QString documentBlocked(const QString &name, const QString &path);
-    // The name of a table changed since the run started, said as the run's
-    // error; false when none changed.
-    bool tablesChanged(Pass &pass);
     // The owner's composite report, with his slip, written to `path`, with
     // what the pass keeps of the owners' shared pages; the slip's or the
     // export's failure.

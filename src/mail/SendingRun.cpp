@@ -121,7 +121,7 @@ std::optional<SendingRun::Outgoing> SendingRun::outgoing(const RecipientRow &row
     const std::optional<QString> unit = isNumber && input.ownerUnit ? input.ownerUnit(code) : std::nullopt;
     if (!unit || (row.mail.isEmpty() && !input.testMode))
         return std::nullopt;
-    if (!input.testMode && !row.resend && m_inJournal.contains(code))
+    if (leftOutByJournal(row))
         return std::nullopt;
     Outgoing out;
     out.code = code;
@@ -207,16 +207,6 @@ QHash<int, qint64> SendingRun::oversizedMessages(const QString &testAddress, con
 
 namespace {
 
-// The owners of the list the run leaves out because the journal has them:
-// unchecked by the caller, or checked without asking to resend.
-int alreadySentCount(const QList<RecipientRow> &rows, const QSet<int> &inJournal)
-{
-    int count = 0;
-    for (const RecipientRow &row : rows)
-        count += !row.resend && ValidMailList(row.mail) && inJournal.contains(row.code.toInt()) ? 1 : 0;
-    return count;
-}
-
 QString oversizedQuestion(const QHash<int, qint64> &oversized, qint64 limit)
 {
     QList<int> codes = oversized.keys();
@@ -232,6 +222,12 @@ QString oversizedQuestion(const QHash<int, qint64> &oversized, qint64 limit)
 }
 
 } // namespace
+
+bool SendingRun::leftOutByJournal(const RecipientRow &row) const
+{
+    // The test message is no owner's delivery: the journal is not read for it.
+    return !row.resend && m_inJournal.contains(row.code.toInt());
+}
 
 bool SendingRun::claimFolder(const QString &folder, std::optional<RunLock> &lock)
 {
@@ -324,12 +320,15 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     const QStringList extras = extraFiles(folder);
     QStringList logLines;
     int total = 0;
-    for (const RecipientRow &row : input.rows)
-        total += row.isRecipient() && ValidMailList(row.mail) && (row.resend || !m_inJournal.contains(row.code.toInt()))
-            ? 1
-            : 0;
-    if (!input.testMode)
-        m_counts.alreadySent = alreadySentCount(input.rows, m_inJournal);
+    for (const RecipientRow &row : input.rows) {
+        if (!ValidMailList(row.mail))
+            continue;
+        // Unchecked by the caller, or checked without asking to resend.
+        if (leftOutByJournal(row))
+            ++m_counts.alreadySent;
+        else if (row.isRecipient())
+            ++total;
+    }
 
     // Messages the server (or the office) would not take are known before
     // anything goes: the user may rather make them smaller first.

@@ -174,6 +174,9 @@ private:
     QDateTime now() const;
     // The folder claimed and the journal read and writable, and the owners
     // the journal has left out; false after saying why not.
+    // Whether the journal, read under the claim, has the row's owner and
+    // the row does not ask to resend.
+    bool leftOutByJournal(const RecipientRow &row) const;
     bool claimFolder(const QString &folder, std::optional<RunLock> &lock);
     bool readJournal(const QString &folder);
     void writeLog(const QString &folder, const QStringList &lines);

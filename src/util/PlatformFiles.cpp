@@ -111,6 +111,17 @@ bool syncFile(int handle)
 
 void syncFolder(const QString &) {}
 
+bool lockExclusively(int handle)
+{
+    // The locked byte lies far past what the file holds, so that another
+    // program can still read the holder's note.
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+    OVERLAPPED where{};
+    where.OffsetHigh = 1;
+    return file != INVALID_HANDLE_VALUE
+        && LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
+}
+
 #else
 
 std::optional<FileIdentity> fileIdentity(const QString &path)
@@ -158,6 +169,11 @@ void syncFolder(const QString &folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+bool lockExclusively(int handle)
+{
+    return ::flock(handle, LOCK_EX | LOCK_NB) == 0;
 }
 
 #endif

@@ -49,4 +49,9 @@ bool syncFile(int handle);
 // with the file, so there it does nothing.
 void syncFolder(const QString &folder);
 
+// Takes the system's exclusive lock on the open file `handle` without
+// waiting (flock; LockFileEx on Windows); false when another process holds
+// it. The system lets it go when the file is closed or the process ends.
+bool lockExclusively(int handle);
+
 } // namespace irvalta::platform

@@ -1,6 +1,7 @@
 #include "util/RunLock.h"
 
 #include "util/FileProblem.h"
+#include "util/PlatformFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,33 +12,9 @@
 
 #include <cerrno>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/file.h>
-#endif
-
 namespace irvalta {
 
 namespace {
-
-// The claim is a lock on the open file; the holder's note is written into
-// it. On Windows the locked range lies far past the note, so that another
-// process can still read who holds it.
-bool lockExclusively(QFile &file)
-{
-#ifdef _WIN32
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
-    OVERLAPPED where{};
-    where.Offset = 0;
-    where.OffsetHigh = 1;
-    return handle != INVALID_HANDLE_VALUE
-        && LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
-#else
-    return ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
-#endif
-}
 
 QString holderNote()
 {
@@ -95,7 +72,7 @@ Result<RunLock> RunLock::take(const QString &folder)
     if (!held->file.open(QIODevice::ReadWrite))
         return Failure{QStringLiteral("No se puede reservar la carpeta %1 para esta tarea: %2.")
                            .arg(QDir::toNativeSeparators(folder), fileProblem(path, errno))};
-    if (!lockExclusively(held->file)) {
+    if (!platform::lockExclusively(held->file.handle())) {
         return Failure{QStringLiteral("Los informes de esta liquidación ya se están creando o enviando en otra "
                                       "ventana o tarea (%1). Espere a que termine e intente de nuevo. Carpeta: %2")
                            .arg(holderText(held->file.readAll()), QDir::toNativeSeparators(folder))};

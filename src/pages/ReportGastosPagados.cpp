@@ -131,7 +131,10 @@ void PaidExpensesPage::addTitle()
     for (int n = 1; n <= columns.count; ++n) {
         Element caption = text(rubrosheet::captionName(n), columns.captionX[n - 1], 13.8, columns.captionWidth, 9, true,
                                {}, Align::Center);
+        // A caption too wide for its column goes on over a second line, and
+        // the title grows to hold it.
         caption.wordWrap = true;
+        caption.grows = true;
         caption.rect.setBottom(18.8);
         band.add(caption);
     }
@@ -185,7 +188,8 @@ void PaidExpensesPage::beforePrint(bool &)
 {
     data::TDM1 &dm = m_context.dm;
     for (int n = 1; n <= m_layout.columns.count; ++n)
-        element(rubrosheet::captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
+        rubrosheet::setCaption(*element(rubrosheet::captionName(n)),
+                               fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n)));
     data::Table &lines = dm.Planillas;
     if (!lines.isOpen())
         lines.open();

@@ -301,6 +301,25 @@ QString fixedCaption(const SheetLayout &layout, SheetCell cell)
     return {};
 }
 
+// Where an expense column's caption goes: over its whole column (the
+// percentage and the amount where both print), between the rules or the
+// middles of the gaps that part it from its neighbours.
+std::pair<double, double> expenseSpan(std::span<const SheetColumn> columns, int expense)
+{
+    const auto border = [&](auto column) {
+        if (column == columns.begin())
+            return column->x;
+        if (column == columns.end())
+            return std::prev(column)->x + std::prev(column)->width;
+        const double before = std::prev(column)->x + std::prev(column)->width;
+        return column->rule > 0 ? column->rule : (before + column->x) / 2;
+    };
+    const auto first = std::find_if(columns.begin(), columns.end(),
+                                    [&](const SheetColumn &c) { return c.expense == expense; });
+    const auto last = std::find_if(first, columns.end(), [&](const SheetColumn &c) { return c.expense != expense; });
+    return {border(first), border(last)};
+}
+
 QString expenseCaptionName(int expense)
 {
     return QStringLiteral("LabelCol%1").arg(expense);
@@ -456,10 +475,9 @@ void ApportionmentSheet::addColumnHeader()
             // One caption over the expense column's percentage and amount.
             if (i > 0 && columns[i - 1].expense == column.expense)
                 continue;
-            const bool pair = i + 1 < columns.size() && columns[i + 1].expense == column.expense;
-            const double right = pair ? columns[i + 1].x + columns[i + 1].width : column.x + column.width;
-            band.add(text(expenseCaptionName(column.expense), column.x, type.captionTop, right - column.x,
-                          type.headerPoints, true, {}, Align::Center));
+            const auto [left, right] = expenseSpan(columns, column.expense);
+            band.add(text(expenseCaptionName(column.expense), left, type.captionTop, right - left, type.headerPoints,
+                          true, {}, Align::Center));
             continue;
         }
         const QString caption = fixedCaption(m_layout, column.cell);
@@ -599,8 +617,33 @@ void ApportionmentSheet::setHeaderTexts(const AccountRow &account)
     set(QStringLiteral("LabelInteres"), QStringLiteral("Inter.") + formats::grouped(rate, 2, 1) + QLatin1Char('%'));
     for (int expense = 1; expense <= 5; ++expense) {
         if (Element *caption = element(expenseCaptionName(expense)))
-            caption->text = fieldText(building, QStringLiteral("COL%1").arg(expense));
+            placeExpenseCaption(*caption, expense, fieldText(building, QStringLiteral("COL%1").arg(expense)));
     }
+}
+
+// The building names its expense columns, each name centred over its whole
+// column (expenseSpan), on the captions' line and a point smaller if need be.
+// A name that does not fit so takes two lines, between the rule under
+// "EXPENSA" and the header's bottom (a single word broken at a syllable);
+// only what still does not fit is written smaller.
+void ApportionmentSheet::placeExpenseCaption(Element &caption, int expense, const QString &name)
+{
+    const auto [left, right] = expenseSpan(m_layout.columns, expense);
+    const SheetTypography &type = m_layout.type;
+    report::FontSpec face = font(type.headerPoints, true);
+    const QStringList lines = report::textWidth(font(type.headerPoints - 1, true), name) > right - left
+        ? captionLines(face, name, right - left)
+        : QStringList{name};
+    double top = type.captionTop;
+    if (lines.size() == 2) {
+        const double room = type.headerHeight - kGroupRule;
+        const double spacingPerPoint = report::lineMetrics(font(10, true)).lineSpacing / 10;
+        face.pointSize = std::min(face.pointSize, std::floor(room / 2 / spacingPerPoint * 10) / 10);
+        top = kGroupRule + (room - 2 * report::lineMetrics(face).lineSpacing) / 2;
+    }
+    caption.font = face;
+    caption.rect = QRectF(left, top, right - left, lines.size() * lineBox(face.pointSize));
+    caption.text = lines.join(QLatin1Char('\n'));
 }
 
 void ApportionmentSheet::fieldPrint(Element &element, QString &text)

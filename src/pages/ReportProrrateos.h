@@ -124,6 +124,7 @@ private:
     void addDetail();
     void addTotals();
     void setHeaderTexts(const AccountRow &account);
+    void placeExpenseCaption(report::Element &caption, int expense, const QString &name);
     void fillRow(report::Band &detail);
     void fillTotals();
 

@@ -90,7 +90,10 @@ void SalariesPage::addTitle()
     for (int n = 1; n <= columns.count; ++n) {
         Element caption = text(rubrosheet::captionName(n), columns.captionX[n - 1], 2.1, columns.captionWidth, 9, true,
                                {}, Align::Center);
+        // A caption too wide for its column goes on over a second line, and
+        // the title grows to hold it.
         caption.wordWrap = true;
+        caption.grows = true;
         caption.rect.setBottom(7.9);
         band.add(caption);
     }
@@ -129,7 +132,8 @@ void SalariesPage::beforePrint(bool &print)
 {
     data::TDM1 &dm = m_context.dm;
     for (int n = 1; n <= m_layout.columns.count; ++n)
-        element(rubrosheet::captionName(n))->text = fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n));
+        rubrosheet::setCaption(*element(rubrosheet::captionName(n)),
+                               fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n)));
     // Without salary rubros there is nothing to select.
     const QString salaryRubros = dm.SalaryRubroInclusionFilter();
     if (salaryRubros.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "data/Table.h"
 #include "pages/PageContext.h"
+#include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "util/Formats.h"
 
@@ -118,6 +119,11 @@ QString settlementLinesFilter(const data::Table &settlement)
 QString captionName(int column)
 {
     return QStringLiteral("QRLabelCol%1").arg(column);
+}
+
+void setCaption(report::Element &caption, const QString &name)
+{
+    caption.text = captionLines(caption.font, name, caption.rect.width()).join(QLatin1Char('\n'));
 }
 
 QString amountName(int column)

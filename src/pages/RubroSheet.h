@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/Element.h"
 #include "util/Money.h"
 
 #include <QColor>
@@ -63,6 +64,9 @@ QString amountText(Money amount);
 // sheets name them: its caption and its amount.
 QString captionName(int column);
 QString amountName(int column);
+// Puts the building's name of an expense column in its caption, over two
+// lines where it does not fit one (the caption's band grows to hold them).
+void setCaption(report::Element &caption, const QString &name);
 // "(" grouped(4, 2) "%)" of COL1 ... COL10 of the subtotal line, added in
 // single precision, over the settlement total; blank when the total is 0.
 QString subtotalShare(const data::Table &line, Money settlementTotal);

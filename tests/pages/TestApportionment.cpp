@@ -8,6 +8,7 @@
 #include "data/MainState.h"
 #include "document/Composition.h"
 #include "pages/PageRegistry.h"
+#include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/ReportProrrateos.h"
 #include "report/CompositeReport.h"
@@ -193,6 +194,26 @@ void TestApportionment::membersKeepTheirDesign()
     }
 }
 
+void TestApportionment::captionsBreakAtSyllables_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<qsizetype>>("starts");
+    QTest::newRow("consonant between vowels") << QStringLiteral("reserva") << QList<qsizetype>{2, 5};
+    QTest::newRow("two that sound as one") << QStringLiteral("Extraordinarias") << QList<qsizetype>{2, 7, 9, 11};
+    QTest::newRow("ch stays whole") << QStringLiteral("Cocheras") << QList<qsizetype>{2, 5};
+    QTest::newRow("one letter never alone") << QStringLiteral("Obras") << QList<qsizetype>{};
+    QTest::newRow("accents are vowels") << QStringLiteral("Calefacción") << QList<qsizetype>{2, 4, 7};
+    QTest::newRow("not a word") << QStringLiteral("3-B 12") << QList<qsizetype>{};
+}
+
+// Where a caption too wide for its column may be hyphenated.
+void TestApportionment::captionsBreakAtSyllables()
+{
+    QFETCH(QString, word);
+    QFETCH(QList<qsizetype>, starts);
+    QCOMPARE(pages::syllableStarts(word), starts);
+}
+
 void TestApportionment::rowsFilterText()
 {
     QCOMPARE(pages::ApportionmentSheet::rowsFilter({QStringLiteral("10"), QStringLiteral("7"), QStringLiteral("40")}),
@@ -330,16 +351,31 @@ void TestApportionment::wideNamesAndCaptions()
         }
         return nullptr;
     };
-    // "Fondo reserva" over the third expense column (117.8 to 127.6 mm):
-    // whole on the captions' line, written smaller to fit the column, where
-    // a caption that fits keeps the header's size.
-    const TextRun *wide = run(QStringLiteral("Fondo reserva"), captionTop);
-    QVERIFY(wide);
-    QVERIFY(qAbs(wide->rect.center().x() - (10 + (117.8 + 127.6) / 2)) < 0.1);
-    QVERIFY(wide->rect.width() <= 127.6 - 117.8 + 0.01);
+    // "Fondo reserva" over the third expense column (117.8 to 127.6 mm, the
+    // caption's room from 117.3 to 128.1): too wide for one line at 7 pt, it
+    // takes two, centred over the column, under the rule below "EXPENSA"
+    // (12.2 mm) and above the header's bottom; a caption that fits keeps the
+    // captions' line.
+    const auto under = [&](const QString &text) -> const TextRun * {
+        for (const PageItem &item : page.items) {
+            const auto *t = std::get_if<TextRun>(&item.primitive);
+            if (t && t->text == text && t->rect.top() > headers[0].band.top + 12.2 - 0.05
+                && t->rect.bottom() < headers[0].band.top + 18.3 + 0.05)
+                return t;
+        }
+        return nullptr;
+    };
+    const TextRun *fondo = under(QStringLiteral("Fondo"));
+    const TextRun *reserva = under(QStringLiteral("reserva"));
+    QVERIFY(fondo && reserva);
+    QVERIFY(reserva->rect.top() >= fondo->rect.bottom() - 0.05);
+    for (const TextRun *line : {fondo, reserva}) {
+        QVERIFY(qAbs(line->rect.center().x() - (10 + (117.3 + 128.1) / 2)) < 0.1);
+        QVERIFY(line->font.pointSize >= 7);
+    }
     const TextRun *fitting = run(QStringLiteral("Expensas A"), captionTop);
     QVERIFY(fitting);
-    QVERIFY(wide->font.pointSize < fitting->font.pointSize);
+    QCOMPARE(fitting->font.pointSize, 7.0);
     QVERIFY(run(QStringLiteral("Cocheras"), captionTop));
 
     // The long name is cut at its column's edge.
@@ -503,7 +539,7 @@ void TestApportionment::largeAmountsStayInTheirColumns()
     }
     QCOMPARE(bands, 4);
     for (const char *whole : {"12345678,90", "14691357,80", "1234567,89", "7283950,46", "8783950,50", "16067901,00",
-                              "Extraordinarias", "Fondo reserva"})
+                              "Extraor-", "dinarias", "Fondo", "reserva"})
         QVERIFY2(texts.contains(QString::fromUtf8(whole)), whole);
 }
 

@@ -12,6 +12,8 @@ private slots:
 
     void membersKeepTheirDesign_data();
     void membersKeepTheirDesign();
+    void captionsBreakAtSyllables_data();
+    void captionsBreakAtSyllables();
     void rowsFilterText();
     void twoAccountsOnOneDueDate();
     void twoColumnMembersOmitTheOtherTitle();

@@ -245,4 +245,46 @@ void TestPaidExpenses::wrappedDetailGrowsItsRow()
     QVERIFY2(subtotals[1].mm.top() >= last.mm.bottom() - kMm, "the next row starts below the wrapped text");
 }
 
+// A building's caption wider than its column goes on over a second line on
+// both rubro sheets, centred under its first line, and the sheet's first
+// row starts below it (the caption band grows).
+void TestPaidExpenses::wideCaptionsTakeTwoLines()
+{
+    QString tables = paidExpensesOffice();
+    const QString building = QStringLiteral("| 55 | Planilla 5 | Calle 55 | 30-55555555-5 |  | ");
+    const QString narrow = building + QStringLiteral("Expensas | Cocheras | Fondo | Obras | Extra |");
+    QVERIFY(tables.contains(narrow));
+    tables.replace(narrow, building + QStringLiteral("Expensas A | Expensas B | Cocheras | Fondo reserva | Extra |"));
+    SheetOffice office;
+    QVERIFY(office.build(tables));
+    QVERIFY(office.select(55));
+    const PdfText pdf = office.pdf();
+    for (const char *heading : {"REMUNERACIONES", "RUBROS"}) {
+        const PdfWord title = pdf.find(QLatin1String(heading)).value(0);
+        QVERIFY2(!title.text.isEmpty(), heading);
+        // The caption words within the sheet's header, below its heading line.
+        const auto under = [&](const QString &text) {
+            for (const PdfWord &word : pdf.find(text)) {
+                if (word.page == title.page && word.mm.top() >= title.mm.top() - kMm
+                    && word.mm.top() < title.mm.bottom() + 8)
+                    return word;
+            }
+            return PdfWord{};
+        };
+        const PdfWord fondo = under(QStringLiteral("Fondo"));
+        const PdfWord reserva = under(QStringLiteral("reserva"));
+        QVERIFY2(!fondo.text.isEmpty() && !reserva.text.isEmpty(), heading);
+        QVERIFY2(reserva.mm.top() >= fondo.mm.bottom() - kMm, heading);
+        QVERIFY2(qAbs(reserva.mm.center().x() - fondo.mm.center().x()) < 1, heading);
+        QVERIFY2(!under(QStringLiteral("A")).text.isEmpty() && !under(QStringLiteral("B")).text.isEmpty(), heading);
+        // The first row of the text column starts below the second line.
+        double firstRow = 1e9;
+        for (const PdfWord &word : pdf.words) {
+            if (word.page == title.page && word.mm.left() < 10 + 20 && word.mm.top() > title.mm.bottom())
+                firstRow = std::min(firstRow, word.mm.top());
+        }
+        QVERIFY2(firstRow >= reserva.mm.bottom() - kMm, heading);
+    }
+}
+
 IRVALTA_TEST(TestPaidExpenses)

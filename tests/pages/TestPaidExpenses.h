@@ -18,4 +18,5 @@ private slots:
     void zeroSettlementTotalPrintsNoPercentage();
     void totalsInTheMillionsStayApart();
     void wrappedDetailGrowsItsRow();
+    void wideCaptionsTakeTwoLines();
 };

@@ -50,6 +50,7 @@ foreach(doc settings database sending slip-template)
   install(FILES ${generated}/${doc}.md.gz DESTINATION ${docdir})
 endforeach()
 add_custom_target(irvalta_packaging_files ALL DEPENDS ${compressed})
+install(DIRECTORY ${IRVALTA_GUIDE_DIR}/ DESTINATION ${docdir}/guia PATTERN .made EXCLUDE)
 
 set(CPACK_PACKAGE_NAME irvalta)
 set(CPACK_PACKAGE_VENDOR "Irvalta")

@@ -72,6 +72,7 @@ if(IRVALTA_FONT_LICENSE)
   install(FILES ${IRVALTA_FONT_LICENSE} DESTINATION fonts RENAME LICENSE-Liberation.txt)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/windows.md DESTINATION doc)
+install(DIRECTORY ${IRVALTA_GUIDE_DIR}/ DESTINATION doc/guia PATTERN .made EXCLUDE)
 
 # The installer: CPack's NSIS template with Spanish as its one language, made
 # a 64-bit program like the ones it installs (it runs under a 64-bit wine

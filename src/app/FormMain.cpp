@@ -623,8 +623,13 @@ void TFormMain::addRecipientRow(const RecipientRow &row)
     const int r = LV1->rowCount();
     LV1->insertRow(r);
     auto *code = new QTableWidgetItem(row.code);
-    code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    code->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+    if (row.made()) {
+        code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        code->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+    } else {
+        // No check box: there is nothing to send him.
+        code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
     LV1->setItem(r, 0, code);
     const auto cell = [&](int column, const QString &text, Qt::Alignment align) {
         auto *item = new QTableWidgetItem(text);
@@ -636,6 +641,8 @@ void TFormMain::addRecipientRow(const RecipientRow &row)
     cell(2, row.mail, Qt::AlignLeft);
     cell(3, row.total, Qt::AlignRight);
     cell(4, QString(), Qt::AlignLeft);
+    if (!row.made())
+        markNotMade(r, row.notMade);
 }
 
 QList<RecipientRow> TFormMain::recipientRows() const
@@ -648,7 +655,8 @@ QList<RecipientRow> TFormMain::recipientRows() const
         row.name = text(1);
         row.mail = text(2);
         row.total = text(3);
-        row.checked = LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
+        row.notMade = notMadeCause(r);
+        row.checked = row.made() && LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
         // Checked by hand although the journal has him: sent again on purpose.
         row.resend = row.checked && shownAsSent(r);
         rows.append(row);

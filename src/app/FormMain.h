@@ -115,6 +115,8 @@ public:
     void showSentMarks();
     // Whether the owners list shows the row's owner as in the send journal.
     bool shownAsSent(int row) const;
+    // Why the last run made no document for the row's owner; empty when it did.
+    QString notMadeCause(int row) const;
     // Why an owner got nothing in the last run (refused, too large), in his row.
     void noteRecipient(const QString &code, const QString &note);
     // Where the building folders of the documents are made: the program's
@@ -190,6 +192,9 @@ private:
     void buildStep3();
     void showStep(Step step);
     void lookUpSlipTemplate();
+    // The row of an owner without his document: greyed, no check box, "Sin
+    // informe" in "Envío" and the cause in its tip.
+    void markNotMade(int row, const QString &cause);
     // Until every table has opened, offers to choose the tables' folder;
     // false when the user declines.
     bool openDatabase();

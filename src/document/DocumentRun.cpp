@@ -327,7 +327,25 @@ bool DocumentRun::exportOwners(Pass &pass)
         owners.next();
     }
     pass.result.cancelled = m_state.CancelRequested;
+    if (pass.result.cancelled)
+        listCancelledOwners(pass);
     return true;
+}
+
+void DocumentRun::listCancelledOwners(Pass &pass)
+{
+    // The table stands on the first owner the run did not reach: he and
+    // every owner after him are listed without their document, so that the
+    // send step shows who is missing rather than a shorter list.
+    const QString cause = QStringLiteral("la creación se canceló antes de llegar a este propietario");
+    for (data::Table &owners = m_dm.Liquidacion; !owners.eof(); owners.next()) {
+        const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
+        if (!m_dm.Propietarios.findKey({code}))
+            continue;
+        pass.result.notMade.append({code, cause});
+        m_caller.addRecipient(makeNotMadeRow(code, m_dm.Propietarios.asText(QStringLiteral("NOMBRE")),
+                                             m_dm.Propietarios.asText(QStringLiteral("MAIL")), cause));
+    }
 }
 
 DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
@@ -348,6 +366,7 @@ DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
     const QString path = pass.result.settlementFolder + name;
     if (const QString blocked = documentBlocked(name, path); !blocked.isEmpty()) {
         pass.result.notMade.append({code, blocked});
+        m_caller.addRecipient(makeNotMadeRow(ownerCode, ownerName, mail, blocked));
         return OwnerStep::Next;
     }
 

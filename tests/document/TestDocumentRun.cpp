@@ -259,6 +259,15 @@ QStringList accounts(const data::MainState &state)
     return out;
 }
 
+// The owners list as codes, each one without his document followed by "*".
+QStringList listedOwners(const QList<RecipientRow> &rows)
+{
+    QStringList owners;
+    for (const RecipientRow &row : rows)
+        owners.append(row.made() ? row.code : row.code + QLatin1Char('*'));
+    return owners;
+}
+
 QStringList pdfFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
@@ -635,7 +644,16 @@ void TestDocumentRun::cancelStopsBeforeTheNextOwner()
              QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
                           QStringLiteral(": Cancelado: 1 de 5 informes creados."), office.folderLine()}));
     QCOMPARE(office.caller.status, QStringLiteral("Cancelado: 1 de 5 informes creados."));
-    QCOMPARE(office.caller.rows.size(), 1);
+    // The owners not reached are listed as such, unchecked, with the cause
+    // (12099 is in no row of Propieta.DB).
+    QCOMPARE(listedOwners(office.caller.rows),
+             QStringList({QStringLiteral("12001"), QStringLiteral("12002*"), QStringLiteral("12003*"),
+                          QStringLiteral("12004*"), QStringLiteral("12005*")}));
+    const RecipientRow &notReached = office.caller.rows[1];
+    QCOMPARE(notReached.notMade, QStringLiteral("la creación se canceló antes de llegar a este propietario"));
+    QVERIFY(!notReached.checked);
+    QVERIFY(!notReached.isRecipient());
+    QVERIFY(!notReached.name.isEmpty());
     QVERIFY(office.caller.nextEnabled);
     QVERIFY(!office.caller.cancelVisible);
 }
@@ -700,8 +718,12 @@ void TestDocumentRun::readOnlyDocumentAnsweredNo()
     QCOMPARE(office.caller.status, QStringLiteral("Informes terminados con errores: 4 de 5 informes creados."));
     QCOMPARE(readAll(second), QByteArray("viejo"));
     QVERIFY(!(QFile::permissions(second) & QFileDevice::WriteOwner));
-    // The owners list holds the documents this run made, and only those.
-    QCOMPARE(office.caller.rows.size(), 4);
+    // The owners list holds the documents this run made, and the owner
+    // without his, unchecked.
+    QCOMPARE(listedOwners(office.caller.rows),
+             QStringList({QStringLiteral("12001"), QStringLiteral("12002*"), QStringLiteral("12003"),
+                          QStringLiteral("12004"), QStringLiteral("12005")}));
+    QVERIFY(!office.caller.rows[1].checked);
     QVERIFY(office.caller.nextEnabled);
     QVERIFY(office.caller.opened.isEmpty());
 }
@@ -749,7 +771,9 @@ void TestDocumentRun::documentHeldByAnotherProgram()
                                  "el archivo está en uso)."),
                   office.folderLine()}));
     QCOMPARE(readAll(first), QByteArray("abierto"));
-    QCOMPARE(office.caller.rows.size(), 1);
+    QCOMPARE(listedOwners(office.caller.rows), QStringList({QStringLiteral("27001*"), QStringLiteral("27002")}));
+    QCOMPARE(office.caller.rows[0].notMade,
+             QStringLiteral("no se pudo crear \"Expensas ABRIL 2024-27001.pdf\": el archivo está en uso"));
     QVERIFY(office.caller.nextEnabled);
 }
 

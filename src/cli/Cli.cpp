@@ -2,6 +2,7 @@
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
+#include "data/Guide.h"
 #include "data/MainState.h"
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
@@ -16,6 +17,7 @@
 #include "util/Messages.h"
 #include "util/RunLock.h"
 #include "util/Utilidades.h"
+#include "util/Version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +73,7 @@ struct Command {
 int buildings(Context &context, const QStringList &arguments)
 {
     if (!arguments.isEmpty()) {
-        context.err << QStringLiteral("buildings takes no arguments") << Qt::endl;
+        context.err << QStringLiteral("buildings no lleva argumentos") << Qt::endl;
         return 2;
     }
     const auto dm = context.openDatabase();
@@ -148,7 +150,7 @@ bool takeOption(const QStringList &arguments, int *i, const QString &name, QStri
     const QString &a = arguments[*i];
     if (a == name) {
         if (*i + 1 >= arguments.size() || arguments[*i + 1].isEmpty()) {
-            *error = QStringLiteral("%1 needs a value").arg(name);
+            *error = QStringLiteral("%1 necesita un valor").arg(name);
             return true;
         }
         *value = arguments[++*i];
@@ -157,7 +159,7 @@ bool takeOption(const QStringList &arguments, int *i, const QString &name, QStri
     if (a.startsWith(name + QLatin1Char('='))) {
         *value = a.mid(name.size() + 1);
         if (value->isEmpty())
-            *error = QStringLiteral("%1 needs a value").arg(name);
+            *error = QStringLiteral("%1 necesita un valor").arg(name);
         return true;
     }
     return false;
@@ -224,14 +226,14 @@ int generate(Context &context, const QStringList &arguments)
         } else if (a == QLatin1String("--whole")) {
             whole = true;
         } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
-            context.err << QStringLiteral("generate: unexpected argument %1").arg(a) << Qt::endl;
+            context.err << QStringLiteral("generate: argumento inesperado %1").arg(a) << Qt::endl;
             return 2;
         } else {
             building = a;
         }
     }
     if (building.isEmpty()) {
-        context.err << QStringLiteral("generate needs a building code (see the buildings command)") << Qt::endl;
+        context.err << QStringLiteral("generate necesita el código de un consorcio (vea el comando buildings)") << Qt::endl;
         return 2;
     }
     if (outFolder.isEmpty())
@@ -353,14 +355,14 @@ int send(Context &context, const QStringList &arguments)
         } else if (a == QLatin1String("--resend")) {
             resend = true;
         } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
-            context.err << QStringLiteral("send: unexpected argument %1").arg(a) << Qt::endl;
+            context.err << QStringLiteral("send: argumento inesperado %1").arg(a) << Qt::endl;
             return 2;
         } else {
             building = a;
         }
     }
     if (building.isEmpty()) {
-        context.err << QStringLiteral("send needs a building code (see the buildings command)") << Qt::endl;
+        context.err << QStringLiteral("send necesita el código de un consorcio (vea el comando buildings)") << Qt::endl;
         return 2;
     }
     if (outFolder.isEmpty())
@@ -466,28 +468,34 @@ int send(Context &context, const QStringList &arguments)
 }
 
 const Command kCommands[] = {
-    {"buildings", "", "list the buildings and the latest settlement of each", buildings},
-    {"generate", "BUILDING [--test] [--whole] [--out DIR]",
-     "make the owners' PDFs of the building's latest settlement (--whole: every PDF made whole, without reusing the "
-     "pages all owners share)",
+    {"buildings", "", "lista los consorcios y la última liquidación de cada uno", buildings},
+    {"generate", "CONSORCIO [--test] [--whole] [--out CARPETA]",
+     "crea los PDF de los propietarios de la última liquidación del consorcio (--test: sólo el primero; --whole: "
+     "cada PDF completo, sin reutilizar las páginas que comparten todos)",
      generate},
-    {"send", "BUILDING [--test-address ADDR] [--resend] [--out DIR]",
-     "make the PDFs, then mail each owner with an address his own (or the first one to ADDR); owners already "
-     "sent to are skipped unless --resend",
+    {"send", "CONSORCIO [--test-address DIRECCIÓN] [--resend] [--out CARPETA]",
+     "crea los PDF y envía a cada propietario con dirección el suyo (o sólo el primero a DIRECCIÓN); a quienes "
+     "ya lo recibieron no se les envía de nuevo salvo con --resend",
      send},
 };
 
+#ifdef Q_OS_WIN
+const QString kManPage;
+#else
+const QString kManPage = QStringLiteral("man irvalta-cli y ");
+#endif
+
 void usage(QTextStream &s)
 {
-    s << QStringLiteral("usage: irvalta-cli [--office DIR] [--db DIR] COMMAND [ARGS...]\n"
-                        "       irvalta-cli --help | --version\n\n"
-                        "  --office DIR  the office folder: Irvalta.ini, IrvaMailer.dat and Body.dat\n"
-                        "                are read there, the PDFs made there and the tables looked\n"
-                        "                for in its folder Tablas; without it, the program's own\n"
-                        "                (docs/settings.md)\n"
-                        "  --db DIR      the folder of the administration tables; without it, the\n"
-                        "                location \"Irva\" of Irvalta.ini, or the folder Tablas\n\n"
-                        "commands:\n");
+    s << QStringLiteral("uso: irvalta-cli [--office CARPETA] [--db CARPETA] COMANDO [ARGUMENTOS...]\n"
+                        "     irvalta-cli --help | --version\n\n"
+                        "  --office CARPETA  la carpeta de la oficina: allí se leen Irvalta.ini,\n"
+                        "                    IrvaMailer.dat y Body.dat, se crean los PDF y se buscan\n"
+                        "                    las tablas en su carpeta Tablas; sin ella, la del programa\n"
+                        "                    (la misma que usa la ventana)\n"
+                        "  --db CARPETA      la carpeta de las tablas de la administración; sin ella,\n"
+                        "                    la ubicación \"Irva\" de Irvalta.ini, o la carpeta Tablas\n\n"
+                        "comandos:\n");
     const auto synopsis = [](const Command &c) {
         return QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
     };
@@ -496,8 +504,10 @@ void usage(QTextStream &s)
         width = std::max(width, synopsis(c).size() + 2);
     for (const Command &c : kCommands)
         s << synopsis(c).leftJustified(width) << QLatin1String(c.summary) << '\n';
-    s << QStringLiteral("\nexit status: 0 done, 1 failed (the message says why), 2 wrong usage.\n"
-                        "Results go to the standard output, messages to the standard error.\n");
+    s << QStringLiteral("\nestado de salida: 0 hecho, 1 falló (el mensaje dice por qué), 2 uso incorrecto.\n"
+                        "Los resultados van a la salida estándar, los mensajes a la salida de errores.\n\n"
+                        "Más información: %1la guía de uso en %2\n")
+             .arg(kManPage, QDir::toNativeSeparators(data::guideFile(QCoreApplication::applicationDirPath())));
     s.flush();
 }
 
@@ -549,10 +559,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             usage(out);
             return 0;
         } else if (a == QLatin1String("--version")) {
-            out << QStringLiteral("irvalta-cli %1").arg(QLatin1String(IRVALTA_VERSION)) << Qt::endl;
+            out << QStringLiteral("irvalta-cli %1").arg(buildVersion()) << Qt::endl;
             return 0;
         } else if (a.startsWith(QLatin1Char('-'))) {
-            return wrongUsage(err, QStringLiteral("unknown option %1").arg(a));
+            return wrongUsage(err, QStringLiteral("opción desconocida %1").arg(a));
         } else {
             break;
         }
@@ -581,7 +591,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             }
         }
     }
-    return wrongUsage(err, QStringLiteral("unknown command %1").arg(arguments[i]));
+    return wrongUsage(err, QStringLiteral("comando desconocido %1").arg(arguments[i]));
 }
 
 } // namespace irvalta::cli

@@ -138,7 +138,7 @@ void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &resul
     if (!result.settlementFolder.isEmpty())
         logFolder(result.settlementFolder);
     m_caller.showStatus(QStringLiteral("Error al crear los informes: ") + result.countText() + QLatin1Char('.'));
-    m_caller.showMessage(cause + QStringLiteral("\n\n") + stopped);
+    m_caller.showError(cause + QStringLiteral("\n\n") + stopped);
 }
 
 // What one run carries from step to step.
@@ -189,7 +189,7 @@ bool DocumentRun::checkTemplate()
     if (assigned.isEmpty())
         return true;
     if (!QFileInfo(assigned).isFile()) {
-        m_caller.showMessage(messages::fileNotFound(assigned));
+        m_caller.showError(messages::fileNotFound(assigned));
         return false;
     }
     // Owners would otherwise get documents without their payment slip:
@@ -197,7 +197,7 @@ bool DocumentRun::checkTemplate()
     if (const auto loaded = m_slips.load(assigned); !loaded) {
         m_caller.clearLog();
         logWithTime(QStringLiteral(": ") + loaded.error());
-        m_caller.showMessage(loaded.error());
+        m_caller.showError(loaded.error());
         return false;
     }
     return true;
@@ -236,7 +236,7 @@ bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
             const QString text = QStringLiteral("Error al crear la carpeta %1: %2.")
                                      .arg(QDir::toNativeSeparators(path), fileProblem(path, errno));
             refuse(QStringLiteral(": ") + text, pass.result);
-            m_caller.showMessage(text);
+            m_caller.showError(text);
             return false;
         }
     }
@@ -244,7 +244,7 @@ bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
     Result<RunLock> claim = RunLock::take(folder);
     if (!claim) {
         refuse(QStringLiteral(": ") + claim.error(), pass.result);
-        m_caller.showMessage(claim.error());
+        m_caller.showError(claim.error());
         pass.result.outcome = DocumentRunOutcome::NotStarted;
         return false;
     }
@@ -499,7 +499,7 @@ void DocumentRun::finish(Pass &pass)
         for (const QString &line : lines.mid(1))
             m_caller.appendLog(line);
         m_caller.showStatus(text);
-        m_caller.showMessage(lines.join(QLatin1Char('\n')));
+        m_caller.showError(lines.join(QLatin1Char('\n')));
     } else {
         result.outcome = DocumentRunOutcome::Finished;
         logWithTime(QStringLiteral(": Informes terminados."));

@@ -232,7 +232,7 @@ void TestMainWindow::stopsWhenTheDatabaseDidNotOpen()
     TFormMain window(prompts, QByteArray("7C19E2A0F5B3D"));
     window.setDataModule(dm.get());
     window.show();
-    QCOMPARE(prompts.messages, QStringList{QStringLiteral("El programa se cerrará.")});
+    QCOMPARE(prompts.warnings, QStringList{QStringLiteral("El programa se cerrará.")});
     QTRY_VERIFY(!window.isVisible());
     // Nothing else of the start-up ran.
     QCOMPARE(window.CBConsorcios->count(), 0);

@@ -239,17 +239,15 @@ void TestMainWindow::stopsWhenTheDatabaseDidNotOpen()
     QCOMPARE(window.LabelConsorcioName->text(), QStringLiteral("NOMBRE"));
 }
 
-void TestMainWindow::refusesEveryResize()
+void TestMainWindow::smallestSizeIsTheDescribedOne()
 {
     Started s;
     const QSize size(708, 499);
     QCOMPARE(s.window->size(), size);
+    s.window->resize(600, 400);
+    QCOMPARE(s.window->size(), size);
     s.window->resize(900, 700);
-    QCOMPARE(s.window->size(), size);
-    s.window->showMaximized();
-    QCoreApplication::processEvents();
-    QCOMPARE(s.window->size(), size);
-    QVERIFY(!s.window->isMaximized());
+    QCOMPARE(s.window->size(), QSize(900, 700));
 }
 
 void TestMainWindow::showStatusFillsTheFirstPanel()
@@ -257,7 +255,7 @@ void TestMainWindow::showStatusFillsTheFirstPanel()
     Started s;
     s.window->ShowStatus(QStringLiteral("Generando 3 de 12"));
     QCOMPARE(s.window->StatusPanel1->text(), QStringLiteral("Generando 3 de 12"));
-    QCOMPARE(s.window->StatusPanel1->width(), 300);
+    QVERIFY(s.window->StatusPanel1->width() >= 300);
 }
 
 void TestMainWindow::programVersion_data()

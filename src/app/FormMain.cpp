@@ -438,7 +438,7 @@ void TFormMain::showStep(Step step)
     if (first[step - 1]->isEnabled())
         first[step - 1]->setFocus(Qt::OtherFocusReason);
     else
-        Panels->currentWidget()->focusNextChild();
+        Panels->currentWidget()->nextInFocusChain()->setFocus(Qt::TabFocusReason);
 }
 
 void TFormMain::anchorControls()

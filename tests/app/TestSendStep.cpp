@@ -562,7 +562,7 @@ void TestSendStep::wholeMonthWithKeysOnly()
     QCOMPARE(server.messages().size(), 2);
     QCOMPARE(sentColumn(*w.window).count(QStringLiteral("Enviado")), 2);
     QVERIFY(w.idle());
-    screenshot(w.window.get(), QStringLiteral("main-step3-scale-") + qEnvironmentVariable("QT_SCALE_FACTOR", "1"));
+    screenshot(w.window.get(), QStringLiteral("main-step3-scale-") + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
 
     // Ctrl+Q ends the program's window.
     press(Qt::Key_Q);

@@ -1,8 +1,8 @@
-#include "util/Version.h"
 #include "MakeDb.h"
 #include "RunCli.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "util/Version.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-
 namespace irvalta::app {
 
 TAboutBox::TAboutBox(QWidget *parent, const QString &version) : QDialog(parent)

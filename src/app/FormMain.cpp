@@ -5,13 +5,13 @@
 #include "app/ElidedLabel.h"
 #include "app/FormBoletasSetup.h"
 #include "app/FormSetup.h"
-#include "data/Guide.h"
 #include "app/Look.h"
 #include "app/Prompts.h"
 #include "app/WindowDocumentRunCaller.h"
 #include "data/BuildingSelection.h"
 #include "data/DataError.h"
 #include "data/DataModule.h"
+#include "data/Guide.h"
 #include "data/ProgramSettings.h"
 #include "document/DocumentRun.h"
 #include "pages/PageRegistry.h"
@@ -562,7 +562,9 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
         return QMainWindow::eventFilter(watched, event);
     const bool clicked = event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-    const auto isPressKey = [](int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; };
+    const auto isPressKey = [](int key) {
+        return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    };
     const bool pressed = event->type() == QEvent::KeyPress && isPressKey(static_cast<QKeyEvent *>(event)->key());
     if (clicked || pressed) {
         Image3Click();
@@ -737,15 +739,17 @@ void TFormMain::Guia1Click()
 {
     const QString guide = guideFile();
     if (!QFileInfo(guide).isFile()) {
-        m_prompts.warning(this, QStringLiteral("No se encontró la guía de uso en %1. Vuelva a instalar el programa "
-                                               "para tenerla.")
-                                    .arg(QDir::toNativeSeparators(guide)));
+        m_prompts.warning(this,
+                          QStringLiteral("No se encontró la guía de uso en %1. Vuelva a instalar el programa "
+                                         "para tenerla.")
+                              .arg(QDir::toNativeSeparators(guide)));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
-        m_prompts.warning(this, QStringLiteral("No se pudo abrir la guía de uso (%1): no hay un navegador para "
-                                               "abrirla.")
-                                    .arg(QDir::toNativeSeparators(guide)));
+        m_prompts.warning(this,
+                          QStringLiteral("No se pudo abrir la guía de uso (%1): no hay un navegador para "
+                                         "abrirla.")
+                              .arg(QDir::toNativeSeparators(guide)));
 }
 
 void TFormMain::ShowStatus(const QString &text)

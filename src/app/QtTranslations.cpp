@@ -26,8 +26,7 @@ class QtTexts : public QTranslator {
 public:
     QtTexts(std::unique_ptr<QTranslator> qt, bool spanish) : m_qt(std::move(qt)), m_spanish(spanish) {}
 
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-                      int n) const override
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override
     {
         QString text = m_qt->translate(context, sourceText, disambiguation, n);
         if (!m_spanish)

@@ -214,7 +214,8 @@ QString oversizedQuestion(const QHash<int, qint64> &oversized, qint64 limit)
     std::sort(codes.begin(), codes.end());
     const QString which = codes.size() == 1 ? QStringLiteral("Este mensaje lo supera y no se enviará:")
                                             : QStringLiteral("Estos mensajes lo superan y no se enviarán:");
-    QStringList lines{QStringLiteral("El tamaño máximo de un mensaje es %1. ").arg(SendingRun::sizeText(limit)) + which};
+    QStringList lines{QStringLiteral("El tamaño máximo de un mensaje es %1. ").arg(SendingRun::sizeText(limit))
+                      + which};
     for (const int code : codes)
         lines
             << QStringLiteral("unidad %1: %2").arg(QString::number(code), SendingRun::sizeText(oversized.value(code)));
@@ -466,8 +467,9 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
 
     const bool stopped = !failure.isEmpty() || m_cancelRequested;
     if (stopped)
-        m_counts.left = qMax(0, total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
-                                    - m_counts.possiblyDelivered);
+        m_counts.left = qMax(0,
+                             total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
+                                 - m_counts.possiblyDelivered);
     if (!input.testMode)
         m_caller.showCounts(m_counts.text());
 

@@ -562,7 +562,8 @@ void TestSendStep::wholeMonthWithKeysOnly()
     QCOMPARE(server.messages().size(), 2);
     QCOMPARE(sentColumn(*w.window).count(QStringLiteral("Enviado")), 2);
     QVERIFY(w.idle());
-    screenshot(w.window.get(), QStringLiteral("main-step3-scale-") + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
+    screenshot(w.window.get(),
+               QStringLiteral("main-step3-scale-") + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
 
     // Ctrl+Q ends the program's window.
     press(Qt::Key_Q);
@@ -670,10 +671,9 @@ void TestSendStep::oversizedMessagesAskedAboutFirst()
     w.window->BitBtn1->click();
 
     QCOMPARE(w.prompts.questions.size(), 1);
-    QVERIFY2(
-        w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "
-                                                         "mensajes lo superan y no se enviarán:\nunidad 12001: ")),
-        qPrintable(w.prompts.questions[0]));
+    QVERIFY2(w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "
+                                                              "mensajes lo superan y no se enviarán:\nunidad 12001: ")),
+             qPrintable(w.prompts.questions[0]));
     QVERIFY(w.prompts.questions[0].contains(QStringLiteral("\nunidad 12004: ")));
     QCOMPARE(server.messages().size(), 0);
     QVERIFY(w.idle());

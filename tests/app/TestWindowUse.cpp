@@ -19,18 +19,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using irvalta::app::TFormMain;
 
@@ -236,8 +236,8 @@ void TestWindowUse::guideFile_data()
     const QString desktop = QStringLiteral("usr/share/applications/ar.irvalta.Irvalta.desktop");
     QTest::newRow("installed") << QStringList({desktop, QStringLiteral("usr/share/doc/irvalta/guia/index.html")})
                                << QStringLiteral("usr/bin") << QStringLiteral("usr/share/doc/irvalta/guia/index.html");
-    QTest::newRow("installed, guide missing")
-        << QStringList({desktop}) << QStringLiteral("usr/bin") << QStringLiteral("usr/share/doc/irvalta/guia/index.html");
+    QTest::newRow("installed, guide missing") << QStringList({desktop}) << QStringLiteral("usr/bin")
+                                              << QStringLiteral("usr/share/doc/irvalta/guia/index.html");
     QTest::newRow("build folder") << QStringList({QStringLiteral("build/CMakeCache.txt"),
                                                   QStringLiteral("build/docs/guia/index.html"),
                                                   QStringLiteral("build/src/app/irvalta")})

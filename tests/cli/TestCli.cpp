@@ -113,9 +113,8 @@ private slots:
             // It names the installed documentation, not the sources.
             QVERIFY(r.out.contains(QStringLiteral("guia/index.html")));
             QVERIFY(!r.out.contains(QStringLiteral("docs/settings.md")));
-            QVERIFY(
-                r.out.contains(QStringLiteral("estado de salida: 0 hecho, 1 falló (el mensaje dice por qué), 2 uso "
-                                              "incorrecto.")));
+            QVERIFY(r.out.contains(QStringLiteral("estado de salida: 0 hecho, 1 falló (el mensaje dice por qué), 2 uso "
+                                                  "incorrecto.")));
             QCOMPARE(r.err, QString());
         } else {
             QVERIFY(!r.err.isEmpty());

@@ -5,35 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#ifndef IRVALTA_VERSION
-#define IRVALTA_VERSION ""
-#endif
-
 namespace irvalta::app {
-
-QString programVersion(const QString &version)
-{
-    const QString none = QStringLiteral("0.0.0.0");
-    const QStringList parts = version.split(u'.');
-    if (version.isEmpty() || parts.size() > 4)
-        return none;
-    QStringList numbers;
-    for (const QString &part : parts) {
-        bool ok = false;
-        const uint value = part.toUInt(&ok);
-        if (!ok || value > 0xFFFF) // each number is 16 bits
-            return none;
-        numbers.append(QString::number(value));
-    }
-    while (numbers.size() < 4)
-        numbers.append(QStringLiteral("0"));
-    return numbers.join(u'.');
-}
-
-QString buildVersion()
-{
-    return programVersion(QStringLiteral(IRVALTA_VERSION));
-}
 
 TAboutBox::TAboutBox(QWidget *parent, const QString &version) : QDialog(parent)
 {
@@ -55,7 +27,7 @@ TAboutBox::TAboutBox(QWidget *parent, const QString &version) : QDialog(parent)
     Version->setObjectName(QStringLiteral("Version"));
     Version->setGeometry(16, 88, 268, 18);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(QStringLiteral("Aceptar"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setGeometry(200, 130, 85, 27);
     ok->setDefault(true);

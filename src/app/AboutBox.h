@@ -1,18 +1,16 @@
 #pragma once
 
+#include "util/Version.h"
+
 #include <QDialog>
 
 class QLabel;
 
 namespace irvalta::app {
 
-// The program's version as four numbers joined by "." from a version text
-// such as the build's project version ("0.1.0" gives "0.1.0.0"); "0.0.0.0"
-// when the text is empty or not a version.
-QString programVersion(const QString &version);
-
-// The build's own version as programVersion gives it.
-QString buildVersion();
+// The version is the one the command line shows (util/Version.h).
+using irvalta::buildVersion;
+using irvalta::programVersion;
 
 class TAboutBox : public QDialog {
     Q_OBJECT

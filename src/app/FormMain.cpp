@@ -1,6 +1,8 @@
 #include "app/FormMain.h"
 
 #include "app/AboutBox.h"
+#include "app/CutCellTips.h"
+#include "app/ElidedLabel.h"
 #include "app/FormBoletasSetup.h"
 #include "app/FormSetup.h"
 #include "app/Look.h"
@@ -9,6 +11,7 @@
 #include "data/BuildingSelection.h"
 #include "data/DataError.h"
 #include "data/DataModule.h"
+#include "data/Guide.h"
 #include "data/ProgramSettings.h"
 #include "document/DocumentRun.h"
 #include "pages/PageRegistry.h"
@@ -23,11 +26,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
@@ -39,6 +44,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace irvalta::app {
@@ -49,7 +56,10 @@ const QString kNoData = messages::noData();
 // Where Irvalta.ini keeps the building chosen last, shown first at start-up.
 constexpr const char *kWindowSection = "Ventana";
 constexpr const char *kLastBuildingKey = "UltimoConsorcio";
+// The owners list's column widths as the user left them, in pixels: "80,130,...".
+constexpr const char *kColumnWidthsKey = "ColumnasPropietarios";
 
+// The window's smallest size; the controls are placed for it.
 constexpr int kWidth = 708;
 constexpr int kHeight = 499;
 constexpr int kTopStripHeight = 49;
@@ -61,6 +71,8 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(geometry);
+    // Enter presses the button that has the focus, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -102,7 +114,7 @@ bool TFormMain::guarded(Work &&work)
         work();
         return true;
     } catch (const data::DataError &error) {
-        m_prompts.message(this, error.message());
+        m_prompts.warning(this, error.message());
         return false;
     }
 }
@@ -112,7 +124,6 @@ TFormMain::TFormMain(Prompts &prompts, QByteArray passwordKey, QWidget *parent)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Irvalta"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(msSansSerif());
     fillBackground(this, 0xFFFFFF);
 
@@ -130,8 +141,15 @@ TFormMain::TFormMain(Prompts &prompts, QByteArray passwordKey, QWidget *parent)
     buildStep2();
     buildStep3();
     buildStatusBar();
-    // Every resize request is refused: the size is fixed.
-    setFixedSize(kWidth, kHeight);
+    // The size the controls are placed for is the smallest; a larger window
+    // gives its room to the owners list and the log.
+    setMinimumSize(kWidth, kHeight);
+    resize(kWidth, kHeight);
+    anchorControls();
+    m_saveColumnWidths = new QTimer(this);
+    m_saveColumnWidths->setSingleShot(true);
+    m_saveColumnWidths->setInterval(500);
+    connect(m_saveColumnWidths, &QTimer::timeout, this, &TFormMain::saveColumnWidths);
     showStep(Step1);
 }
 
@@ -146,13 +164,19 @@ void TFormMain::setDialogs(TFormSetup *setup, TFormBoletasSetup *boletas, TAbout
 
 void TFormMain::buildMenus()
 {
-    QMenu *archivo = menuBar()->addMenu(QStringLiteral("Archivo"));
+    QMenu *archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
     Configurar1 = archivo->addAction(QStringLiteral("&Configurar"));
     Boletas1 = archivo->addAction(QStringLiteral("&Boletas"));
     archivo->addSeparator();
     Salir1 = archivo->addAction(QStringLiteral("&Salir"));
+    // Ctrl+Q everywhere, Windows included (whose standard key for quitting is none).
+    Salir1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu *ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
+    Guia1 = ayuda->addAction(QStringLiteral("&Guía de uso"));
+    Guia1->setShortcut(QKeySequence(Qt::Key_F1));
+    ayuda->addSeparator();
     Acercade1 = ayuda->addAction(QStringLiteral("Acerca de ..."));
+    connect(Guia1, &QAction::triggered, this, &TFormMain::Guia1Click);
     connect(Configurar1, &QAction::triggered, this, &TFormMain::Image3Click);
     connect(Boletas1, &QAction::triggered, this, &TFormMain::Boletas1Click);
     connect(Salir1, &QAction::triggered, this, &TFormMain::Salir1Click);
@@ -172,6 +196,10 @@ QWidget *TFormMain::buildTopStrip()
     Image3->setGeometry(kWidth - 24 - 16, (kTopStripHeight - 24) / 2, 24, 24);
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->setToolTip(QStringLiteral("Configurar"));
+    // Reached with Tab like a button, and pressed with Space or Enter.
+    Image3->setFocusPolicy(Qt::StrongFocus);
+    Image3->setAccessibleName(QStringLiteral("Configurar"));
+    Image3->setStyleSheet(QStringLiteral("QLabel#Image3:focus { border: 1px dotted white; }"));
     Image3->installEventFilter(this);
     return top;
 }
@@ -182,17 +210,22 @@ void TFormMain::buildStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     bar->setStyleSheet(statusBarStyle());
-    const auto panel = [&](int width, Qt::Alignment alignment) {
-        auto *label = new QLabel(bar);
+    const auto panel = [&](QLabel *label, int width, Qt::Alignment alignment) {
         label->setFixedWidth(width);
         label->setAlignment(alignment | Qt::AlignVCenter);
         bar->addWidget(label);
         return label;
     };
-    StatusPanel1 = panel(300, Qt::AlignLeft);
+    // The first panel takes the room a larger window gives; what does not
+    // fit ends in "…", and the whole text is its tip.
+    StatusPanel1 = new ElidedLabel(bar);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    panel(60, Qt::AlignHCenter);
-    panel(50, Qt::AlignLeft);
+    StatusPanel1->setMinimumWidth(300);
+    StatusPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusPanel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bar->addWidget(StatusPanel1, 1);
+    panel(new QLabel(bar), 60, Qt::AlignHCenter);
+    panel(new QLabel(bar), 50, Qt::AlignLeft);
 }
 
 void TFormMain::buildStep1()
@@ -279,6 +312,8 @@ void TFormMain::buildStep2()
     Memo1 = new QPlainTextEdit(Panel2);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    // Tab goes on to the next control, the log holds no tabs to type.
+    Memo1->setTabChangesFocus(true);
     Memo1->setFont(calibri(11));
     Memo1->setGeometry(260, 124, 420, 160);
     ProgressBar2 = new QProgressBar(Panel2);
@@ -348,8 +383,15 @@ void TFormMain::buildStep3()
     LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the list for the buttons beside it; the arrows move within.
+    LV1->setTabKeyNavigation(false);
+    LV1->setItemDelegate(new CutCellTips(LV1));
+    connect(LV1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_columnWidthsShown)
+            m_saveColumnWidths->start();
+    });
 
-    makePicture(Panel3, QStyle::SP_DialogYesButton, QPoint(476, 74));
+    m_sendPicture = makePicture(Panel3, QStyle::SP_DialogYesButton, QPoint(476, 74));
     BitBtn1 = makeButton(Panel3, QStringLiteral("BitBtn1"), QStringLiteral("Enviar Informes"), QRect(516, 76, 164, 28));
     BitBtn3 = makeButton(Panel3, QStringLiteral("BitBtn3"), QStringLiteral("Publicar Informes"),
                          QRect(516, 112, 164, 28));
@@ -391,6 +433,93 @@ int TFormMain::currentStep() const
 void TFormMain::showStep(Step step)
 {
     Panels->setCurrentIndex(step - 1);
+    // Each step opens on what is done next in it.
+    QWidget *const first[] = {CBConsorcios, BtnCrearInforme, BitBtn1};
+    if (first[step - 1]->isEnabled())
+        first[step - 1]->setFocus(Qt::OtherFocusReason);
+    else
+        Panels->currentWidget()->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+}
+
+void TFormMain::anchorControls()
+{
+    // The lists, the log and the bars under them take the room; the
+    // buttons keep to the right and bottom edges.
+    const std::pair<QWidget *, int> anchored[] = {
+        {LabelConsorcioName2, GrowWidth},
+        {LabelLiquidacionName2, GrowWidth},
+        {BitBtn2, MoveRight | MoveDown},
+        {Memo1, GrowWidth | GrowHeight},
+        {ProgressBar2, GrowWidth | MoveDown},
+        {BtnCancelarInforme, MoveRight | MoveDown},
+        {LabelTimePDF, GrowWidth | MoveDown},
+        {BitBtn4, MoveRight | MoveDown},
+        {BtnSiguiente, MoveRight | MoveDown},
+        {CheckBox1, MoveRight},
+        {LV1, GrowWidth | GrowHeight},
+        {BitBtn1, MoveRight},
+        {BitBtn3, MoveRight},
+        {CBPruebaMail, MoveRight},
+        {btnCancelarEnvio, MoveRight},
+        {ProgressBar1, GrowWidth | MoveDown},
+        {LabelTime, GrowWidth | MoveDown},
+        {LabelResumen, GrowWidth | MoveDown},
+        {BitBtn5, MoveRight | MoveDown},
+        {Image3, MoveRight},
+    };
+    for (const auto &[widget, anchor] : anchored)
+        m_anchors.add(widget, anchor);
+    // The headings and their rules reach the right edge, and the pictures
+    // beside the buttons that move go with them.
+    for (QWidget *panel : {Panel1, Panel2, Panel3}) {
+        for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->objectName() == QLatin1String("Heading") || child->objectName() == QLatin1String("HeadingRule"))
+                m_anchors.add(child, GrowWidth);
+        }
+    }
+    m_anchors.add(m_sendPicture, MoveRight);
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    m_anchors.apply(size() - minimumSize());
+}
+
+QString TFormMain::settingsFile() const
+{
+    return m_dm ? m_dm->settingsFilePath() : QString();
+}
+
+void TFormMain::showColumnWidths()
+{
+    m_columnWidthsShown = false;
+    const std::optional<QString> kept = data::readProgramSetting(settingsFile(), QLatin1String(kWindowSection),
+                                                                 QLatin1String(kColumnWidthsKey));
+    const QStringList widths = kept.value_or(QString()).split(QLatin1Char(','));
+    if (widths.size() == LV1->columnCount()) {
+        for (int column = 0; column < widths.size(); ++column) {
+            bool isNumber = false;
+            const int width = widths[column].trimmed().toInt(&isNumber);
+            if (isNumber && width > 0)
+                LV1->setColumnWidth(column, width);
+        }
+    }
+    m_columnWidthsShown = true;
+}
+
+void TFormMain::saveColumnWidths()
+{
+    m_saveColumnWidths->stop();
+    if (!m_dm)
+        return;
+    QStringList widths;
+    for (int column = 0; column < LV1->columnCount(); ++column)
+        widths.append(QString::number(LV1->columnWidth(column)));
+    // A convenience, like the building chosen last: a settings file that
+    // cannot be written has been reported at start-up already.
+    (void)data::writeProgramSetting(settingsFile(), QLatin1String(kWindowSection), QLatin1String(kColumnWidthsKey),
+                                    widths.join(QLatin1Char(',')));
 }
 
 void TFormMain::showEvent(QShowEvent *event)
@@ -414,6 +543,8 @@ void TFormMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (m_saveColumnWidths->isActive())
+        saveColumnWidths();
     QMainWindow::closeEvent(event);
 }
 
@@ -425,18 +556,17 @@ void TFormMain::runEnded()
     }
 }
 
-void TFormMain::changeEvent(QEvent *event)
-{
-    // A maximise request is refused like any other resize.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    QMainWindow::changeEvent(event);
-}
-
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Image3 && Image3->isEnabled() && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (watched != Image3 || !Image3->isEnabled())
+        return QMainWindow::eventFilter(watched, event);
+    const bool clicked = event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    const auto isPressKey = [](int key) {
+        return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    };
+    const bool pressed = event->type() == QEvent::KeyPress && isPressKey(static_cast<QKeyEvent *>(event)->key());
+    if (clicked || pressed) {
         Image3Click();
         return true;
     }
@@ -446,12 +576,13 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 void TFormMain::FormShow()
 {
     if (!m_dm || !openDatabase()) {
-        m_prompts.message(this, messages::programWillClose());
+        m_prompts.warning(this, messages::programWillClose());
         // Closed once the show has finished; closing the last window ends the program.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
     LoadSettings();
+    showColumnWidths();
     showStep(Step1);
     {
         const QSignalBlocker blocker(CBConsorcios);
@@ -515,7 +646,7 @@ void TFormMain::LoadSettings()
     const mailsettings::LoadResult result = mailsettings::LoadSettings(mailsettings::settingsFileName(), m_passwordKey,
                                                                        m_state.Mail, m_state.SettingsLines);
     if (result == mailsettings::LoadResult::Failed)
-        m_prompts.message(this, messages::configFileProblem());
+        m_prompts.warning(this, messages::configFileProblem());
 }
 
 void TFormMain::CBConsorciosChange()
@@ -599,6 +730,28 @@ void TFormMain::Acercade1Click()
         m_about->exec();
 }
 
+QString TFormMain::guideFile() const
+{
+    return data::guideFile(m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder);
+}
+
+void TFormMain::Guia1Click()
+{
+    const QString guide = guideFile();
+    if (!QFileInfo(guide).isFile()) {
+        m_prompts.warning(this,
+                          QStringLiteral("No se encontró la guía de uso en %1. Vuelva a instalar el programa "
+                                         "para tenerla.")
+                              .arg(QDir::toNativeSeparators(guide)));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+        m_prompts.warning(this,
+                          QStringLiteral("No se pudo abrir la guía de uso (%1): no hay un navegador para "
+                                         "abrirla.")
+                              .arg(QDir::toNativeSeparators(guide)));
+}
+
 void TFormMain::ShowStatus(const QString &text)
 {
     StatusPanel1->setText(text);
@@ -623,8 +776,13 @@ void TFormMain::addRecipientRow(const RecipientRow &row)
     const int r = LV1->rowCount();
     LV1->insertRow(r);
     auto *code = new QTableWidgetItem(row.code);
-    code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    code->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+    if (row.made()) {
+        code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        code->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
+    } else {
+        // No check box: there is nothing to send him.
+        code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
     LV1->setItem(r, 0, code);
     const auto cell = [&](int column, const QString &text, Qt::Alignment align) {
         auto *item = new QTableWidgetItem(text);
@@ -636,6 +794,8 @@ void TFormMain::addRecipientRow(const RecipientRow &row)
     cell(2, row.mail, Qt::AlignLeft);
     cell(3, row.total, Qt::AlignRight);
     cell(4, QString(), Qt::AlignLeft);
+    if (!row.made())
+        markNotMade(r, row.notMade);
 }
 
 QList<RecipientRow> TFormMain::recipientRows() const
@@ -648,7 +808,8 @@ QList<RecipientRow> TFormMain::recipientRows() const
         row.name = text(1);
         row.mail = text(2);
         row.total = text(3);
-        row.checked = LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
+        row.notMade = notMadeCause(r);
+        row.checked = row.made() && LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
         // Checked by hand although the journal has him: sent again on purpose.
         row.resend = row.checked && shownAsSent(r);
         rows.append(row);

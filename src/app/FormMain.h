@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Anchors.h"
 #include "data/MainState.h"
 #include "util/RecipientRow.h"
 
@@ -18,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
+class QTimer;
 class QWidget;
 
 namespace irvalta::data {
@@ -82,6 +84,13 @@ public:
     void Salir1Click();
     // Menu "Ayuda" > "Acerca de ...".
     void Acercade1Click();
+    // Menu "Ayuda" > "Guía de uso" (F1): the guide in the browser, or what
+    // is missing.
+    void Guia1Click();
+    // The guide "Guía de uso" opens (app/Guide.h), for the program's folder:
+    // the running program's unless another is set (tests).
+    QString guideFile() const;
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
     // The first panel of the status bar, repainted at once.
     void ShowStatus(const QString &text);
     // "Crear informe": the document run over the window's controls.
@@ -115,6 +124,8 @@ public:
     void showSentMarks();
     // Whether the owners list shows the row's owner as in the send journal.
     bool shownAsSent(int row) const;
+    // Why the last run made no document for the row's owner; empty when it did.
+    QString notMadeCause(int row) const;
     // Why an owner got nothing in the last run (refused, too large), in his row.
     void noteRecipient(const QString &code, const QString &note);
     // Where the building folders of the documents are made: the program's
@@ -133,6 +144,7 @@ public:
     QAction *Boletas1 = nullptr;
     QAction *Salir1 = nullptr;
     QAction *Acercade1 = nullptr;
+    QAction *Guia1 = nullptr;
 
     // Step 1, the building: its list and the settlement it shows.
     QComboBox *CBConsorcios = nullptr;
@@ -171,7 +183,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // Closing while a run works stops the run at its next owner and closes
     // the window when it has ended.
     void closeEvent(QCloseEvent *event) override;
@@ -189,7 +201,17 @@ private:
     void buildStep2();
     void buildStep3();
     void showStep(Step step);
+    // How each control follows a window made larger than its smallest size.
+    void anchorControls();
+    // The owners list's column widths as Irvalta.ini keeps them, and kept
+    // there once the user has changed them.
+    void showColumnWidths();
+    void saveColumnWidths();
+    QString settingsFile() const;
     void lookUpSlipTemplate();
+    // The row of an owner without his document: greyed, no check box, "Sin
+    // informe" in "Envío" and the cause in its tip.
+    void markNotMade(int row, const QString &cause);
     // Until every table has opened, offers to choose the tables' folder;
     // false when the user declines.
     bool openDatabase();
@@ -221,6 +243,12 @@ private:
     // What every run does when it has ended: the close asked for meanwhile.
     void runEnded();
     QString m_documentsFolder;
+    QString m_programFolder;
+    Anchors m_anchors;
+    QLabel *m_sendPicture = nullptr;
+    // Widths are saved a moment after the user stops dragging a column's edge.
+    QTimer *m_saveColumnWidths = nullptr;
+    bool m_columnWidthsShown = false;
     TemplateEditorPrompts *m_editorPrompts = nullptr;
 };
 

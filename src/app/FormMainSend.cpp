@@ -27,6 +27,9 @@ constexpr int kSentColumn = 4;
 // The send journal's word on the row's owner (sendjournal::SentState), kept
 // on the "Código" item; no data reads as not sent.
 constexpr int kSentStateRole = Qt::UserRole;
+// Why the last run made no document for the row's owner, kept on the
+// "Código" item; none for an owner whose document was made.
+constexpr int kNotMadeRole = Qt::UserRole + 1;
 
 mail::sendjournal::SentState shownState(const QTableWidgetItem *code)
 {
@@ -53,7 +56,7 @@ void TFormMain::CheckBox1Click()
     // Owners already sent to stay out: checking them is a choice made one by one.
     const Qt::CheckState state = CheckBox1->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int r = 0; r < LV1->rowCount(); ++r) {
-        if (QTableWidgetItem *item = LV1->item(r, 0))
+        if (QTableWidgetItem *item = LV1->item(r, 0); item && notMadeCause(r).isEmpty())
             item->setCheckState(shownState(item) == mail::sendjournal::SentState::NotSent ? state : Qt::Unchecked);
     }
 }
@@ -71,7 +74,8 @@ void TFormMain::showSentMarks()
     const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, m_state.SettlementName);
     for (int r = 0; r < LV1->rowCount(); ++r) {
         QTableWidgetItem *code = LV1->item(r, 0);
-        if (!code)
+        // A row without its document keeps saying so, whatever was sent before.
+        if (!code || !notMadeCause(r).isEmpty())
             continue;
         const auto owner = sent.constFind(code->text().toInt());
         const mail::sendjournal::SentState state = owner == sent.cend() ? mail::sendjournal::SentState::NotSent
@@ -99,6 +103,21 @@ void TFormMain::showSentMarks()
                     when + QStringLiteral(". El PDF cambió desde entonces: márquelo para enviarlo de nuevo."),
                     QColor(0xFC, 0xF3, 0xCF));
     }
+}
+
+QString TFormMain::notMadeCause(int row) const
+{
+    const QTableWidgetItem *code = LV1->item(row, 0);
+    return code ? code->data(kNotMadeRole).toString() : QString();
+}
+
+void TFormMain::markNotMade(int row, const QString &cause)
+{
+    LV1->item(row, 0)->setData(kNotMadeRole, cause);
+    markRow(LV1, row, QStringLiteral("Sin informe"), QStringLiteral("Sin informe: ") + cause + QLatin1Char('.'),
+            QColor(0xE4, 0xE4, 0xE4));
+    for (int column = 0; column < LV1->columnCount(); ++column)
+        LV1->item(row, column)->setForeground(QColor(0x70, 0x70, 0x70));
 }
 
 void TFormMain::noteRecipient(const QString &code, const QString &note)

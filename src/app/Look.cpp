@@ -63,7 +63,7 @@ void addHeading(QWidget *parent, const QString &text, int x, int y, int width)
     QLabel *label = makeLabel(parent, text, calibri(13, true), winColor(colors::kHeading));
     label->setObjectName(QStringLiteral("Heading"));
     label->setGeometry(x, y, width, 24);
-    makeRule(parent, winColor(colors::kHeading), x, y + 26, width, 1);
+    makeRule(parent, winColor(colors::kHeading), x, y + 26, width, 1)->setObjectName(QStringLiteral("HeadingRule"));
 }
 
 QString statusBarStyle()
@@ -77,6 +77,20 @@ void centreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void fitOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The window manager's frame is known only once the window is shown:
+    // room is left for a title bar and borders.
+    const QSize frame(16, 40);
+    window->resize(window->size().boundedTo(room.size() - frame).expandedTo(window->minimumSize()));
+    const QPoint centred = room.center() - window->rect().center();
+    window->move(qMax(room.left(), centred.x()), qMax(room.top(), centred.y()));
 }
 
 QPixmap gearPixmap(const QColor &color)

@@ -46,6 +46,10 @@ QString statusBarStyle();
 // Moves a top-level window to the middle of its screen.
 void centreOnScreen(QWidget *window);
 
+// Makes a top-level window no larger than its screen's available area
+// (less room for the frame) and places it within that area, centred.
+void fitOnScreen(QWidget *window);
+
 // A 24 x 24 gear picture for the settings entry.
 QPixmap gearPixmap(const QColor &color);
 

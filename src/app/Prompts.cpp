@@ -21,7 +21,7 @@ void DialogPrompts::message(QWidget *parent, const QString &text)
 
 void DialogPrompts::warning(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
 }
 
 bool DialogPrompts::askYesNo(QWidget *parent, const QString &question)

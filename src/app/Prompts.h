@@ -14,7 +14,8 @@ public:
     virtual ~Prompts() = default;
     // An information message with an OK button.
     virtual void message(QWidget *parent, const QString &text) = 0;
-    // The same for an error; a plain message unless marked as an error.
+    // The same for an error, with the error icon; a plain message unless
+    // the prompts mark errors.
     virtual void warning(QWidget *parent, const QString &text) { message(parent, text); }
     // True on Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;

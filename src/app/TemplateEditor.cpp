@@ -1,10 +1,12 @@
 #include "app/TemplateEditor.h"
 
+#include "app/Look.h"
+
 #include "app/SlipPreviewWindow.h"
 #include "app/TemplateEditorCanvas.h"
 #include "app/TemplateEditorPanels.h"
-#include "util/Messages.h"
 #include "util/FileProblem.h"
+#include "util/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +26,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 
 namespace irvalta::app {
 namespace {
@@ -103,7 +105,9 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     : QMainWindow(parent), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("TemplateEditor"));
+    // As large as a full-HD screen allows, and within a smaller one.
     resize(1280, 860);
+    fitOnScreen(this);
 
     Canvas = new TemplateEditorCanvas(m_model);
     CanvasScroll = new QScrollArea;
@@ -127,7 +131,9 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     split->addWidget(Panels);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
-    split->setSizes({860, 420});
+    // The panels keep their width; the page gets what is left.
+    constexpr int kPanelsWidth = 420;
+    split->setSizes({qMax(width() - kPanelsWidth, kPanelsWidth), kPanelsWidth});
     setCentralWidget(split);
 
     buildActions();

@@ -36,6 +36,11 @@ void WindowDocumentRunCaller::showMessage(const QString &text)
     m_w.m_prompts.message(&m_w, text);
 }
 
+void WindowDocumentRunCaller::showError(const QString &text)
+{
+    m_w.m_prompts.warning(&m_w, text);
+}
+
 bool WindowDocumentRunCaller::askYesNo(const QString &question)
 {
     return m_w.m_prompts.askYesNo(&m_w, question);

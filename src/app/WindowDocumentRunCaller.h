@@ -18,6 +18,7 @@ public:
     void appendLog(const QString &line) override;
     void showStatus(const QString &text) override;
     void showMessage(const QString &text) override;
+    void showError(const QString &text) override;
     bool askYesNo(const QString &question) override;
     void setBusy(bool busy) override;
     void setCreateEnabled(bool enabled) override;

@@ -2,6 +2,7 @@
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
+#include "data/Guide.h"
 #include "data/MainState.h"
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
@@ -16,6 +17,7 @@
 #include "util/Messages.h"
 #include "util/RunLock.h"
 #include "util/Utilidades.h"
+#include "util/Version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +73,7 @@ struct Command {
 int buildings(Context &context, const QStringList &arguments)
 {
     if (!arguments.isEmpty()) {
-        context.err << QStringLiteral("buildings takes no arguments") << Qt::endl;
+        context.err << QStringLiteral("buildings no lleva argumentos") << Qt::endl;
         return 2;
     }
     const auto dm = context.openDatabase();
@@ -148,7 +150,7 @@ bool takeOption(const QStringList &arguments, int *i, const QString &name, QStri
     const QString &a = arguments[*i];
     if (a == name) {
         if (*i + 1 >= arguments.size() || arguments[*i + 1].isEmpty()) {
-            *error = QStringLiteral("%1 needs a value").arg(name);
+            *error = QStringLiteral("%1 necesita un valor").arg(name);
             return true;
         }
         *value = arguments[++*i];
@@ -157,7 +159,7 @@ bool takeOption(const QStringList &arguments, int *i, const QString &name, QStri
     if (a.startsWith(name + QLatin1Char('='))) {
         *value = a.mid(name.size() + 1);
         if (value->isEmpty())
-            *error = QStringLiteral("%1 needs a value").arg(name);
+            *error = QStringLiteral("%1 necesita un valor").arg(name);
         return true;
     }
     return false;
@@ -224,14 +226,15 @@ int generate(Context &context, const QStringList &arguments)
         } else if (a == QLatin1String("--whole")) {
             whole = true;
         } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
-            context.err << QStringLiteral("generate: unexpected argument %1").arg(a) << Qt::endl;
+            context.err << QStringLiteral("generate: argumento inesperado %1").arg(a) << Qt::endl;
             return 2;
         } else {
             building = a;
         }
     }
     if (building.isEmpty()) {
-        context.err << QStringLiteral("generate needs a building code (see the buildings command)") << Qt::endl;
+        context.err << QStringLiteral("generate necesita el código de un consorcio (vea el comando buildings)")
+                    << Qt::endl;
         return 2;
     }
     if (outFolder.isEmpty())
@@ -317,8 +320,9 @@ void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const
         else
             out << QStringLiteral("Ya enviado a %1%2: unidad %3%4")
                        .arg(owner->last.addresses, when, row.code,
-                            owner->state == SentState::DocumentChanged ? QStringLiteral("; su PDF cambió desde entonces")
-                                                                       : QString());
+                            owner->state == SentState::DocumentChanged
+                                ? QStringLiteral("; su PDF cambió desde entonces")
+                                : QString());
         out << (resend ? QStringLiteral("; se envía de nuevo.") : QStringLiteral("; no se envía de nuevo."))
             << Qt::endl;
         row.checked = resend;
@@ -353,14 +357,14 @@ int send(Context &context, const QStringList &arguments)
         } else if (a == QLatin1String("--resend")) {
             resend = true;
         } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
-            context.err << QStringLiteral("send: unexpected argument %1").arg(a) << Qt::endl;
+            context.err << QStringLiteral("send: argumento inesperado %1").arg(a) << Qt::endl;
             return 2;
         } else {
             building = a;
         }
     }
     if (building.isEmpty()) {
-        context.err << QStringLiteral("send needs a building code (see the buildings command)") << Qt::endl;
+        context.err << QStringLiteral("send necesita el código de un consorcio (vea el comando buildings)") << Qt::endl;
         return 2;
     }
     if (outFolder.isEmpty())
@@ -437,7 +441,8 @@ int send(Context &context, const QStringList &arguments)
     for (const QString &line : run.logLines())
         context.out << line << Qt::endl;
     const int sent = run.sentCount();
-    const QString sentText = sent == 1 ? QStringLiteral("1 mensaje enviado") : QStringLiteral("%1 mensajes enviados").arg(sent);
+    const QString sentText = sent == 1 ? QStringLiteral("1 mensaje enviado")
+                                       : QStringLiteral("%1 mensajes enviados").arg(sent);
     bool logKept = true;
     if (run.logPath().isEmpty()) {
         context.out << sentText << Qt::endl;
@@ -455,39 +460,46 @@ int send(Context &context, const QStringList &arguments)
     // make the command a failure; so does a log that was not kept.
     const int unmade = made.notMade.size();
     if (unmade > 0)
-        context.err << (unmade == 1 ? QStringLiteral("1 propietario sin informe: no se le envió nada (%1).")
-                                          .arg(made.countText())
-                                    : QStringLiteral("%1 propietarios sin informe: no se les envió nada (%2).")
-                                          .arg(unmade)
-                                          .arg(made.countText()))
-                    << Qt::endl;
+        context.err
+            << (unmade == 1
+                    ? QStringLiteral("1 propietario sin informe: no se le envió nada (%1).").arg(made.countText())
+                    : QStringLiteral("%1 propietarios sin informe: no se les envió nada (%2).")
+                          .arg(unmade)
+                          .arg(made.countText()))
+            << Qt::endl;
     const bool everyOwner = run.counts().notMailed() == 0 && unmade == 0;
     return outcome == mail::RunOutcome::Finished && everyOwner && logKept ? 0 : 1;
 }
 
 const Command kCommands[] = {
-    {"buildings", "", "list the buildings and the latest settlement of each", buildings},
-    {"generate", "BUILDING [--test] [--whole] [--out DIR]",
-     "make the owners' PDFs of the building's latest settlement (--whole: every PDF made whole, without reusing the "
-     "pages all owners share)",
+    {"buildings", "", "lista los consorcios y la última liquidación de cada uno", buildings},
+    {"generate", "CONSORCIO [--test] [--whole] [--out CARPETA]",
+     "crea los PDF de los propietarios de la última liquidación del consorcio (--test: sólo el primero; --whole: "
+     "cada PDF completo, sin reutilizar las páginas que comparten todos)",
      generate},
-    {"send", "BUILDING [--test-address ADDR] [--resend] [--out DIR]",
-     "make the PDFs, then mail each owner with an address his own (or the first one to ADDR); owners already "
-     "sent to are skipped unless --resend",
+    {"send", "CONSORCIO [--test-address DIRECCIÓN] [--resend] [--out CARPETA]",
+     "crea los PDF y envía a cada propietario con dirección el suyo (o sólo el primero a DIRECCIÓN); a quienes "
+     "ya lo recibieron no se les envía de nuevo salvo con --resend",
      send},
 };
 
+#ifdef Q_OS_WIN
+const QString kManPage;
+#else
+const QString kManPage = QStringLiteral("man irvalta-cli y ");
+#endif
+
 void usage(QTextStream &s)
 {
-    s << QStringLiteral("usage: irvalta-cli [--office DIR] [--db DIR] COMMAND [ARGS...]\n"
-                        "       irvalta-cli --help | --version\n\n"
-                        "  --office DIR  the office folder: Irvalta.ini, IrvaMailer.dat and Body.dat\n"
-                        "                are read there, the PDFs made there and the tables looked\n"
-                        "                for in its folder Tablas; without it, the program's own\n"
-                        "                (docs/settings.md)\n"
-                        "  --db DIR      the folder of the administration tables; without it, the\n"
-                        "                location \"Irva\" of Irvalta.ini, or the folder Tablas\n\n"
-                        "commands:\n");
+    s << QStringLiteral("uso: irvalta-cli [--office CARPETA] [--db CARPETA] COMANDO [ARGUMENTOS...]\n"
+                        "     irvalta-cli --help | --version\n\n"
+                        "  --office CARPETA  la carpeta de la oficina: allí se leen Irvalta.ini,\n"
+                        "                    IrvaMailer.dat y Body.dat, se crean los PDF y se buscan\n"
+                        "                    las tablas en su carpeta Tablas; sin ella, la del programa\n"
+                        "                    (la misma que usa la ventana)\n"
+                        "  --db CARPETA      la carpeta de las tablas de la administración; sin ella,\n"
+                        "                    la ubicación \"Irva\" de Irvalta.ini, o la carpeta Tablas\n\n"
+                        "comandos:\n");
     const auto synopsis = [](const Command &c) {
         return QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
     };
@@ -496,8 +508,10 @@ void usage(QTextStream &s)
         width = std::max(width, synopsis(c).size() + 2);
     for (const Command &c : kCommands)
         s << synopsis(c).leftJustified(width) << QLatin1String(c.summary) << '\n';
-    s << QStringLiteral("\nexit status: 0 done, 1 failed (the message says why), 2 wrong usage.\n"
-                        "Results go to the standard output, messages to the standard error.\n");
+    s << QStringLiteral("\nestado de salida: 0 hecho, 1 falló (el mensaje dice por qué), 2 uso incorrecto.\n"
+                        "Los resultados van a la salida estándar, los mensajes a la salida de errores.\n\n"
+                        "Más información: %1la guía de uso en %2\n")
+             .arg(kManPage, QDir::toNativeSeparators(data::guideFile(QCoreApplication::applicationDirPath())));
     s.flush();
 }
 
@@ -549,10 +563,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             usage(out);
             return 0;
         } else if (a == QLatin1String("--version")) {
-            out << QStringLiteral("irvalta-cli %1").arg(QLatin1String(IRVALTA_VERSION)) << Qt::endl;
+            out << QStringLiteral("irvalta-cli %1").arg(buildVersion()) << Qt::endl;
             return 0;
         } else if (a.startsWith(QLatin1Char('-'))) {
-            return wrongUsage(err, QStringLiteral("unknown option %1").arg(a));
+            return wrongUsage(err, QStringLiteral("opción desconocida %1").arg(a));
         } else {
             break;
         }
@@ -581,7 +595,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             }
         }
     }
-    return wrongUsage(err, QStringLiteral("unknown command %1").arg(arguments[i]));
+    return wrongUsage(err, QStringLiteral("comando desconocido %1").arg(arguments[i]));
 }
 
 } // namespace irvalta::cli

@@ -138,7 +138,7 @@ void DocumentRun::finishWithError(const QString &cause, DocumentRunResult &resul
     if (!result.settlementFolder.isEmpty())
         logFolder(result.settlementFolder);
     m_caller.showStatus(QStringLiteral("Error al crear los informes: ") + result.countText() + QLatin1Char('.'));
-    m_caller.showMessage(cause + QStringLiteral("\n\n") + stopped);
+    m_caller.showError(cause + QStringLiteral("\n\n") + stopped);
 }
 
 // What one run carries from step to step.
@@ -147,13 +147,13 @@ struct DocumentRun::Pass {
     QString settlementName;
     qint32 building = 0;
     qint32 sheet = 0;
-    qint32 account = 0;    // CUENTA of the settlement, for the slip's own rows
-    QString buildingTitle; // the building as the drop-down shows it
-    int count = 0;         // the settlement's owners' rows
-    int found = 0;         // rows whose owner is in Propieta.DB
-    int listed = 0;        // rows added to the owners list
-    std::optional<RunLock> claim;    // the settlement folder, for the run's length
-    data::TDM1::TableStamps stamps;  // the table files as the run found them
+    qint32 account = 0;             // CUENTA of the settlement, for the slip's own rows
+    QString buildingTitle;          // the building as the drop-down shows it
+    int count = 0;                  // the settlement's owners' rows
+    int found = 0;                  // rows whose owner is in Propieta.DB
+    int listed = 0;                 // rows added to the owners list
+    std::optional<RunLock> claim;   // the settlement folder, for the run's length
+    data::TDM1::TableStamps stamps; // the table files as the run found them
     // What the owners' documents share, kept from the first document on.
     bool reuse = true;
     report::LayoutMemo memo;
@@ -189,7 +189,7 @@ bool DocumentRun::checkTemplate()
     if (assigned.isEmpty())
         return true;
     if (!QFileInfo(assigned).isFile()) {
-        m_caller.showMessage(messages::fileNotFound(assigned));
+        m_caller.showError(messages::fileNotFound(assigned));
         return false;
     }
     // Owners would otherwise get documents without their payment slip:
@@ -197,7 +197,7 @@ bool DocumentRun::checkTemplate()
     if (const auto loaded = m_slips.load(assigned); !loaded) {
         m_caller.clearLog();
         logWithTime(QStringLiteral(": ") + loaded.error());
-        m_caller.showMessage(loaded.error());
+        m_caller.showError(loaded.error());
         return false;
     }
     return true;
@@ -236,7 +236,7 @@ bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
             const QString text = QStringLiteral("Error al crear la carpeta %1: %2.")
                                      .arg(QDir::toNativeSeparators(path), fileProblem(path, errno));
             refuse(QStringLiteral(": ") + text, pass.result);
-            m_caller.showMessage(text);
+            m_caller.showError(text);
             return false;
         }
     }
@@ -244,7 +244,7 @@ bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
     Result<RunLock> claim = RunLock::take(folder);
     if (!claim) {
         refuse(QStringLiteral(": ") + claim.error(), pass.result);
-        m_caller.showMessage(claim.error());
+        m_caller.showError(claim.error());
         pass.result.outcome = DocumentRunOutcome::NotStarted;
         return false;
     }
@@ -327,7 +327,25 @@ bool DocumentRun::exportOwners(Pass &pass)
         owners.next();
     }
     pass.result.cancelled = m_state.CancelRequested;
+    if (pass.result.cancelled)
+        listCancelledOwners(pass);
     return true;
+}
+
+void DocumentRun::listCancelledOwners(Pass &pass)
+{
+    // The table stands on the first owner the run did not reach: he and
+    // every owner after him are listed without their document, so that the
+    // send step shows who is missing rather than a shorter list.
+    const QString cause = QStringLiteral("la creación se canceló antes de llegar a este propietario");
+    for (data::Table &owners = m_dm.Liquidacion; !owners.eof(); owners.next()) {
+        const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
+        if (!m_dm.Propietarios.findKey({code}))
+            continue;
+        pass.result.notMade.append({code, cause});
+        m_caller.addRecipient(makeNotMadeRow(code, m_dm.Propietarios.asText(QStringLiteral("NOMBRE")),
+                                             m_dm.Propietarios.asText(QStringLiteral("MAIL")), cause));
+    }
 }
 
 DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
@@ -348,6 +366,7 @@ DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
     const QString path = pass.result.settlementFolder + name;
     if (const QString blocked = documentBlocked(name, path); !blocked.isEmpty()) {
         pass.result.notMade.append({code, blocked});
+        m_caller.addRecipient(makeNotMadeRow(ownerCode, ownerName, mail, blocked));
         return OwnerStep::Next;
     }
 
@@ -472,7 +491,8 @@ void DocumentRun::finish(Pass &pass)
         m_caller.showStatus(text + QLatin1Char('.'));
     } else if (!result.notMade.isEmpty()) {
         result.outcome = DocumentRunOutcome::Incomplete;
-        const QString text = QStringLiteral("Informes terminados con errores: ") + result.countText() + QLatin1Char('.');
+        const QString text = QStringLiteral("Informes terminados con errores: ") + result.countText()
+            + QLatin1Char('.');
         logWithTime(QStringLiteral(": ") + text);
         QStringList lines{text};
         for (const NotMade &owner : result.notMade)
@@ -480,7 +500,7 @@ void DocumentRun::finish(Pass &pass)
         for (const QString &line : lines.mid(1))
             m_caller.appendLog(line);
         m_caller.showStatus(text);
-        m_caller.showMessage(lines.join(QLatin1Char('\n')));
+        m_caller.showError(lines.join(QLatin1Char('\n')));
     } else {
         result.outcome = DocumentRunOutcome::Finished;
         logWithTime(QStringLiteral(": Informes terminados."));

@@ -87,7 +87,7 @@ struct DocumentRunResult {
     bool cancelled = false;
     int owners = 0;           // owners the run was to make a document for
     int documents = 0;        // PDFs written
-    QList<NotMade> notMade;   // owners passed over, with the cause
+    QList<NotMade> notMade;   // owners passed over or not reached, with the cause
     QString settlementFolder; // with its final separator, once known
     QString lastDocument;     // the last PDF written, empty when none
 
@@ -156,6 +156,8 @@ private:
     // The owner loop: until the rows end, the user cancels, a document is
     // in use or test mode has made its one.
     bool exportOwners(Pass &pass);
+    // The owners a cancelled run did not reach, in the owners list as not made.
+    void listCancelledOwners(Pass &pass);
     // One owner's document and his row in the owners list.
     OwnerStep exportOwner(qint32 code, Pass &pass);
     // Controls back, the closing log lines, the send step opened.

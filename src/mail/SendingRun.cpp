@@ -114,7 +114,8 @@ std::optional<SendingRun::Outgoing> SendingRun::outgoing(const RecipientRow &row
                                                          const QString &folder) const
 {
     const SendingRunInput &input = *m_input;
-    if (!row.isRecipient() && !input.testMode)
+    // An owner without his document gets nothing, not even as the test message.
+    if (!row.made() || (!row.isRecipient() && !input.testMode))
         return std::nullopt;
     bool isNumber = false;
     const int code = row.code.toInt(&isNumber);
@@ -211,9 +212,10 @@ QString oversizedQuestion(const QHash<int, qint64> &oversized, qint64 limit)
 {
     QList<int> codes = oversized.keys();
     std::sort(codes.begin(), codes.end());
-    QStringList lines{QStringLiteral("El tamaño máximo de un mensaje es %1. Estos mensajes lo superan y no se "
-                                     "enviarán:")
-                          .arg(SendingRun::sizeText(limit))};
+    const QString which = codes.size() == 1 ? QStringLiteral("Este mensaje lo supera y no se enviará:")
+                                            : QStringLiteral("Estos mensajes lo superan y no se enviarán:");
+    QStringList lines{QStringLiteral("El tamaño máximo de un mensaje es %1. ").arg(SendingRun::sizeText(limit))
+                      + which};
     for (const int code : codes)
         lines
             << QStringLiteral("unidad %1: %2").arg(QString::number(code), SendingRun::sizeText(oversized.value(code)));
@@ -465,8 +467,9 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
 
     const bool stopped = !failure.isEmpty() || m_cancelRequested;
     if (stopped)
-        m_counts.left = qMax(0, total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
-                                    - m_counts.possiblyDelivered);
+        m_counts.left = qMax(0,
+                             total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
+                                 - m_counts.possiblyDelivered);
     if (!input.testMode)
         m_caller.showCounts(m_counts.text());
 

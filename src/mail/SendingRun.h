@@ -26,9 +26,6 @@ namespace irvalta::mail {
 // on a terminal, or a test that records.
 class SendingRunCaller : public RunCaller {
 public:
-    // A message box for an error: the cause of a stop, an unusable
-    // settlement name. A plain message unless the caller marks errors.
-    virtual void showError(const QString &text) { showMessage(text); }
     // The test prompt: the text the user confirmed, or nothing when cancelled.
     virtual std::optional<QString> promptText(const QString &title, const QString &label, const QString &initial) = 0;
     // Busy state: hourglass, "Cancelar envío" shown, progress from 0 to `maximum` at 0.

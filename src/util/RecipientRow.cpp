@@ -31,10 +31,20 @@ RecipientRow makeRecipientRow(int code, const QString &name, const QString &mail
     return row;
 }
 
+RecipientRow makeNotMadeRow(int code, const QString &name, const QString &mail, const QString &cause)
+{
+    RecipientRow row;
+    row.code = QString::number(code);
+    row.name = name;
+    row.mail = mail;
+    row.notMade = cause;
+    return row;
+}
+
 void setAllChecked(QList<RecipientRow> &rows, bool checked)
 {
     for (RecipientRow &row : rows)
-        row.checked = checked;
+        row.checked = checked && row.made();
 }
 
 } // namespace irvalta

@@ -21,9 +21,13 @@ struct RecipientRow {
     // delivered): the office asks for his message again. Without it the
     // sending run leaves out whoever the journal has.
     bool resend = false;
+    // Why the run that listed him made no document for him (cancelled
+    // before his turn, his PDF blocked); empty when his document was made.
+    QString notMade;
 
+    bool made() const { return notMade.isEmpty(); }
     // Whether the sending run sends to this row (outside the test mode).
-    bool isRecipient() const { return checked && !mail.isEmpty(); }
+    bool isRecipient() const { return checked && !mail.isEmpty() && made(); }
     bool hasInvalidMail() const;
 };
 
@@ -34,7 +38,11 @@ struct RecipientRow {
 RecipientRow makeRecipientRow(int code, const QString &name, const QString &mail, Money total, bool selectAll,
                               const QLocale &locale = QLocale());
 
-// "Seleccionar todos": every row, valid or not, takes the box's state.
+// The row for an owner the run made no document for: never checked.
+RecipientRow makeNotMadeRow(int code, const QString &name, const QString &mail, const QString &cause);
+
+// "Seleccionar todos": every row, valid or not, takes the box's state; a
+// row without its document stays unchecked.
 void setAllChecked(QList<RecipientRow> &rows, bool checked);
 
 } // namespace irvalta

@@ -19,6 +19,10 @@ public:
     virtual void showStatus(const QString &text) = 0;
     // A message box with an OK button.
     virtual void showMessage(const QString &text) = 0;
+    // A message box for an error: the cause of a stop, a missing template.
+    // A plain message unless the caller marks errors (the window shows them
+    // with the error icon).
+    virtual void showError(const QString &text) { showMessage(text); }
     // The run's progress bar at `position`, from 0 to `maximum`.
     virtual void setProgress(int position, int maximum) = 0;
     // "Tiempo estimado para terminar: ..."; an empty text clears it.

@@ -143,7 +143,8 @@ void TestCrearInforme::testModeAndCancel()
     QTimer::singleShot(0, w.window.get(), [&] { w.window->btnCancelarEnvio->click(); });
     w.window->BtnCrearInforme->click();
     QCOMPARE(w.documents().size(), 1);
-    QCOMPARE(w.window->LV1->rowCount(), 1);
+    QCOMPARE(w.window->notMadeCause(0), QString());
+    QVERIFY(!w.window->notMadeCause(1).isEmpty());
 }
 
 void TestCrearInforme::cancelFromStep2()
@@ -162,7 +163,6 @@ void TestCrearInforme::cancelFromStep2()
     QVERIFY(shownOnStep2);
     // The owner being made when the click came is finished; the next is not.
     QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
-    QCOMPARE(w.window->LV1->rowCount(), 1);
     const QStringList memo = w.memo();
     QVERIFY(memo.contains(QStringLiteral("Propietario: 27001")));
     QVERIFY(!memo.contains(QStringLiteral("Propietario: 27002")));
@@ -170,6 +170,32 @@ void TestCrearInforme::cancelFromStep2()
     QVERIFY(w.window->BtnCancelarInforme->isHidden());
     QVERIFY(w.window->BtnCrearInforme->isEnabled());
     QVERIFY(w.window->BtnSiguiente->isEnabled());
+
+    // The log and the status bar say it was cancelled, not finished.
+    QVERIFY2(memo.at(memo.size() - 2).endsWith(QStringLiteral(": Cancelado: 1 de 2 informes creados.")),
+             qPrintable(memo.join(u'|')));
+    QCOMPARE(w.window->StatusPanel1->text(), QStringLiteral("Cancelado: 1 de 2 informes creados."));
+
+    // Step 3 lists the owner not made as such: no check box, not sent,
+    // "Sin informe" with the cause in the tip.
+    w.window->BtnSiguiente->click();
+    QTableWidget *list = w.window->LV1;
+    QCOMPARE(list->rowCount(), 2);
+    QCOMPARE(list->item(0, 4)->text(), QString());
+    QCOMPARE(list->item(1, 0)->text(), QStringLiteral("27002"));
+    QCOMPARE(list->item(1, 4)->text(), QStringLiteral("Sin informe"));
+    QCOMPARE(list->item(1, 1)->toolTip(),
+             QStringLiteral("Sin informe: la creación se canceló antes de llegar a este propietario."));
+    QVERIFY(!(list->item(1, 0)->flags() & Qt::ItemIsUserCheckable));
+    QVERIFY(!list->item(1, 0)->data(Qt::CheckStateRole).isValid());
+    // "Seleccionar todos" gives him no check box either.
+    w.window->CheckBox1->setChecked(false);
+    w.window->CheckBox1->setChecked(true);
+    QVERIFY(!list->item(1, 0)->data(Qt::CheckStateRole).isValid());
+    const QList<irvalta::RecipientRow> rows = w.window->recipientRows();
+    QVERIFY(rows[0].isRecipient());
+    QVERIFY(!rows[1].made());
+    QVERIFY(!rows[1].isRecipient());
 }
 
 // Closing the window in the middle of a run stops the run at its next owner

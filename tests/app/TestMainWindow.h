@@ -16,7 +16,7 @@ private slots:
     void stepTransitions();
     void changingTheBuildingClearsStepTwo();
     void stopsWhenTheDatabaseDidNotOpen();
-    void refusesEveryResize();
+    void smallestSizeIsTheDescribedOne();
     void showStatusFillsTheFirstPanel();
     void programVersion_data();
     void programVersion();

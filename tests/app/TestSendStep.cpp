@@ -45,7 +45,9 @@ const QString kPassword = QStringLiteral("Clave-Secreta-4711");
 // the office's folder, where IrvaMailer.dat, Irvalta.ini and Body.dat are.
 // `mails` replaces owners' addresses in the fixture.
 struct SendWindow {
-    explicit SendWindow(const QList<std::pair<QString, QString>> &mails = {}) : previousFolder(QDir::currentPath())
+    // With `toStepThree` false the window is left on step 1, as it starts.
+    explicit SendWindow(const QList<std::pair<QString, QString>> &mails = {}, bool toStepThree = true)
+        : previousFolder(QDir::currentPath())
     {
         QString text = runOfficeText();
         if (text.isEmpty()) {
@@ -68,6 +70,8 @@ struct SendWindow {
         window->setDataModule(dm.get());
         window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
         window->show();
+        if (!toStepThree)
+            return;
         window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(QStringLiteral("Torre Prueba")));
         window->BitBtn2->click();
         window->BtnCrearInforme->click();
@@ -498,6 +502,76 @@ QMap<QString, int> messagesPerOwner(const QList<const SmtpTestServer *> &servers
 
 } // namespace
 
+namespace {
+
+// Presses Tab on the focused widget until `target` has the focus; false
+// when twenty presses do not reach it.
+bool tabTo(QWidget *target)
+{
+    for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+QString focusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+// A month's three steps with the keyboard alone: the building chosen with
+// the arrows, every button pressed with Enter where Tab brought the focus.
+void TestSendStep::wholeMonthWithKeysOnly()
+{
+    SendWindow w({}, false);
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
+    w.writeSettings(server.port(), kPassword, m_certificate);
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+
+    // Step 1 opens on the buildings list.
+    QCOMPARE(focusName(), QStringLiteral("CBConsorcios"));
+    QComboBox *buildings = w.window->CBConsorcios;
+    press(Qt::Key_Home);
+    for (int i = 0; i < buildings->count() && buildings->currentText() != QStringLiteral("Torre Prueba"); ++i)
+        press(Qt::Key_Down);
+    QCOMPARE(buildings->currentText(), QStringLiteral("Torre Prueba"));
+    QVERIFY2(tabTo(w.window->BitBtn2), qPrintable(focusName()));
+    press(Qt::Key_Return);
+
+    // Step 2 opens on "Crear informe".
+    QCOMPARE(w.window->currentStep(), 2);
+    QCOMPARE(focusName(), QStringLiteral("BtnCrearInforme"));
+    press(Qt::Key_Return);
+    QVERIFY2(w.window->BtnSiguiente->isEnabled(), qPrintable(w.window->Memo1->toPlainText()));
+    QVERIFY2(tabTo(w.window->BtnSiguiente), qPrintable(focusName()));
+    press(Qt::Key_Enter);
+
+    // Step 3: Tab goes through the owners list and on to "Enviar Informes".
+    QCOMPARE(w.window->currentStep(), 3);
+    w.window->LV1->setFocus();
+    press(Qt::Key_Tab);
+    QVERIFY2(QApplication::focusWidget() != w.window->LV1, "Tab stays in the owners list");
+    QVERIFY2(tabTo(w.window->BitBtn1), qPrintable(focusName()));
+    press(Qt::Key_Return);
+
+    QCOMPARE(server.messages().size(), 2);
+    QCOMPARE(sentColumn(*w.window).count(QStringLiteral("Enviado")), 2);
+    QVERIFY(w.idle());
+    screenshot(w.window.get(),
+               QStringLiteral("main-step3-scale-") + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")));
+
+    // Ctrl+Q ends the program's window.
+    press(Qt::Key_Q);
+    QVERIFY(w.window->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w.window->isVisible());
+}
+
 void TestSendStep::secondRunSendsOnlyTheRest()
 {
     SendWindow w(kFourOwners);
@@ -597,10 +671,9 @@ void TestSendStep::oversizedMessagesAskedAboutFirst()
     w.window->BitBtn1->click();
 
     QCOMPARE(w.prompts.questions.size(), 1);
-    QVERIFY2(
-        w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "
-                                                         "mensajes lo superan y no se enviarán:\nunidad 12001: ")),
-        qPrintable(w.prompts.questions[0]));
+    QVERIFY2(w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "
+                                                              "mensajes lo superan y no se enviarán:\nunidad 12001: ")),
+             qPrintable(w.prompts.questions[0]));
     QVERIFY(w.prompts.questions[0].contains(QStringLiteral("\nunidad 12004: ")));
     QCOMPARE(server.messages().size(), 0);
     QVERIFY(w.idle());

@@ -18,6 +18,7 @@ private slots:
     void testPromptIsWideEnoughForItsTitle();
     void mailErrorShownOnStep3_data();
     void mailErrorShownOnStep3();
+    void wholeMonthWithKeysOnly();
     void secondRunSendsOnlyTheRest();
     void refusedOwnerNamedInTheList();
     void oversizedMessagesAskedAboutFirst();

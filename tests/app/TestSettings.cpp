@@ -108,7 +108,7 @@ void TestSettings::unreadableSettingsFileIsReported()
     FakePrompts prompts;
     TFormMain window(prompts, kKey);
     window.LoadSettings();
-    QCOMPARE(prompts.messages, QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.")});
+    QCOMPARE(prompts.warnings, QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.")});
 }
 
 void TestSettings::acceptWritesExactlySixLinesAndTheBody()

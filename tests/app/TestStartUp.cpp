@@ -134,7 +134,7 @@ void TestStartUp::notChoosingAFolderEndsTheProgram()
     m.start();
     QCOMPARE(m.prompts.questions, QStringList{kChooseQuestion});
     QCOMPARE(m.prompts.folderDialogs.size(), answer ? 1 : 0);
-    QCOMPARE(m.prompts.messages, QStringList{QStringLiteral("El programa se cerrará.")});
+    QCOMPARE(m.prompts.warnings, QStringList{QStringLiteral("El programa se cerrará.")});
     QTRY_VERIFY(!m.window->isVisible());
     QCOMPARE(m.window->CBConsorcios->count(), 0);
     QCOMPARE(readAll(m.settingsFile()), kOfficeSettings);

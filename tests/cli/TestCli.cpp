@@ -2,6 +2,7 @@
 #include "RunCli.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "util/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,11 +107,14 @@ private slots:
         const CliResult r = runCli(arguments);
         QCOMPARE(r.code, code);
         if (code == 0) {
-            QVERIFY(r.out.startsWith(QStringLiteral("usage: irvalta-cli")));
+            QVERIFY(r.out.startsWith(QStringLiteral("uso: irvalta-cli")));
             QVERIFY(r.out.contains(QStringLiteral("buildings")));
-            QVERIFY(r.out.contains(QStringLiteral("--office DIR")));
-            QVERIFY(
-                r.out.contains(QStringLiteral("exit status: 0 done, 1 failed (the message says why), 2 wrong usage.")));
+            QVERIFY(r.out.contains(QStringLiteral("--office CARPETA")));
+            // It names the installed documentation, not the sources.
+            QVERIFY(r.out.contains(QStringLiteral("guia/index.html")));
+            QVERIFY(!r.out.contains(QStringLiteral("docs/settings.md")));
+            QVERIFY(r.out.contains(QStringLiteral("estado de salida: 0 hecho, 1 falló (el mensaje dice por qué), 2 uso "
+                                                  "incorrecto.")));
             QCOMPARE(r.err, QString());
         } else {
             QVERIFY(!r.err.isEmpty());
@@ -118,14 +122,18 @@ private slots:
         }
     }
 
-    // The version is the project's, on the standard output.
+    // The version is the project's, on the standard output, as the about box
+    // shows it (irvalta::buildVersion): four numbers.
     void version()
     {
         QProcess cli;
         cli.start(QStringLiteral(IRVALTA_CLI), {QStringLiteral("--version")});
         QVERIFY(cli.waitForFinished(-1));
         QCOMPARE(cli.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), QStringLiteral("irvalta-cli " IRVALTA_VERSION "\n"));
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()),
+                 QStringLiteral("irvalta-cli ") + irvalta::programVersion(QStringLiteral(IRVALTA_VERSION))
+                     + QLatin1Char('\n'));
+        QCOMPARE(irvalta::buildVersion(), irvalta::programVersion(QStringLiteral(IRVALTA_VERSION)));
         QCOMPARE(cli.readAllStandardError(), QByteArray());
     }
 

@@ -19,8 +19,8 @@
 #include "util/RunLock.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,6 +257,15 @@ QStringList accounts(const data::MainState &state)
     for (const data::SettlementAccount &a : state.SettlementAccountList)
         out.append(a.account + QLatin1Char('/') + a.sheet + QLatin1Char('/') + a.building);
     return out;
+}
+
+// The owners list as codes, each one without his document followed by "*".
+QStringList listedOwners(const QList<RecipientRow> &rows)
+{
+    QStringList owners;
+    for (const RecipientRow &row : rows)
+        owners.append(row.made() ? row.code : row.code + QLatin1Char('*'));
+    return owners;
 }
 
 QStringList pdfFiles(const QString &folder)
@@ -635,7 +644,16 @@ void TestDocumentRun::cancelStopsBeforeTheNextOwner()
              QStringList({QStringLiteral(": Creando informes..."), QStringLiteral("Propietario: 12001"),
                           QStringLiteral(": Cancelado: 1 de 5 informes creados."), office.folderLine()}));
     QCOMPARE(office.caller.status, QStringLiteral("Cancelado: 1 de 5 informes creados."));
-    QCOMPARE(office.caller.rows.size(), 1);
+    // The owners not reached are listed as such, unchecked, with the cause
+    // (12099 is in no row of Propieta.DB).
+    QCOMPARE(listedOwners(office.caller.rows),
+             QStringList({QStringLiteral("12001"), QStringLiteral("12002*"), QStringLiteral("12003*"),
+                          QStringLiteral("12004*"), QStringLiteral("12005*")}));
+    const RecipientRow &notReached = office.caller.rows[1];
+    QCOMPARE(notReached.notMade, QStringLiteral("la creación se canceló antes de llegar a este propietario"));
+    QVERIFY(!notReached.checked);
+    QVERIFY(!notReached.isRecipient());
+    QVERIFY(!notReached.name.isEmpty());
     QVERIFY(office.caller.nextEnabled);
     QVERIFY(!office.caller.cancelVisible);
 }
@@ -700,8 +718,12 @@ void TestDocumentRun::readOnlyDocumentAnsweredNo()
     QCOMPARE(office.caller.status, QStringLiteral("Informes terminados con errores: 4 de 5 informes creados."));
     QCOMPARE(readAll(second), QByteArray("viejo"));
     QVERIFY(!(QFile::permissions(second) & QFileDevice::WriteOwner));
-    // The owners list holds the documents this run made, and only those.
-    QCOMPARE(office.caller.rows.size(), 4);
+    // The owners list holds the documents this run made, and the owner
+    // without his, unchecked.
+    QCOMPARE(listedOwners(office.caller.rows),
+             QStringList({QStringLiteral("12001"), QStringLiteral("12002*"), QStringLiteral("12003"),
+                          QStringLiteral("12004"), QStringLiteral("12005")}));
+    QVERIFY(!office.caller.rows[1].checked);
     QVERIFY(office.caller.nextEnabled);
     QVERIFY(office.caller.opened.isEmpty());
 }
@@ -749,7 +771,9 @@ void TestDocumentRun::documentHeldByAnotherProgram()
                                  "el archivo está en uso)."),
                   office.folderLine()}));
     QCOMPARE(readAll(first), QByteArray("abierto"));
-    QCOMPARE(office.caller.rows.size(), 1);
+    QCOMPARE(listedOwners(office.caller.rows), QStringList({QStringLiteral("27001*"), QStringLiteral("27002")}));
+    QCOMPARE(office.caller.rows[0].notMade,
+             QStringLiteral("no se pudo crear \"Expensas ABRIL 2024-27001.pdf\": el archivo está en uso"));
     QVERIFY(office.caller.nextEnabled);
 }
 
@@ -961,7 +985,8 @@ void TestDocumentRun::failingExportLeavesNoTemporaryFile()
     QCOMPARE(office.caller.messages.size(), 1);
     const QString cause = office.caller.messages.first();
     QVERIFY2(cause.contains(office.document(27002)), qPrintable(cause));
-    QVERIFY2(cause.contains(QStringLiteral("el archivo supera el tamaño máximo que admite el disco")), qPrintable(cause));
+    QVERIFY2(cause.contains(QStringLiteral("el archivo supera el tamaño máximo que admite el disco")),
+             qPrintable(cause));
     QVERIFY2(cause.endsWith(QStringLiteral("\n\nLa creación se detuvo: 1 de 2 informes creados.")), qPrintable(cause));
     const QString writeError = cause.section(QStringLiteral("\n\n"), 0, 0);
     QCOMPARE(office.caller.untimedLog().mid(office.caller.log.size() - 3),
@@ -1047,8 +1072,9 @@ void TestDocumentRun::folderClaimedByAnotherProcess()
     QVERIFY(office.select(27));
     QVERIFY(QDir().mkpath(office.folder()));
     QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), office.folder() + RunLock::fileName(),
-                                           QStringLiteral("sleep"), QStringLiteral("60")});
+    holder.start(
+        QStringLiteral("flock"),
+        {QStringLiteral("-o"), office.folder() + RunLock::fileName(), QStringLiteral("sleep"), QStringLiteral("60")});
     QVERIFY(holder.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!RunLock::take(office.folder()), 10000);
     const DocumentRunResult result = office.run();

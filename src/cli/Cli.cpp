@@ -501,13 +501,13 @@ void usage(QTextStream &s)
                         "                    la ubicación \"Irva\" de Irvalta.ini, o la carpeta Tablas\n\n"
                         "comandos:\n");
     const auto synopsis = [](const Command &c) {
-        return QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QLatin1String(c.arguments));
+        return QStringLiteral("  %1 %2").arg(QLatin1String(c.name), QString::fromUtf8(c.arguments));
     };
     qsizetype width = 0;
     for (const Command &c : kCommands)
         width = std::max(width, synopsis(c).size() + 2);
     for (const Command &c : kCommands)
-        s << synopsis(c).leftJustified(width) << QLatin1String(c.summary) << '\n';
+        s << synopsis(c).leftJustified(width) << QString::fromUtf8(c.summary) << '\n';
     s << QStringLiteral("\nestado de salida: 0 hecho, 1 falló (el mensaje dice por qué), 2 uso incorrecto.\n"
                         "Los resultados van a la salida estándar, los mensajes a la salida de errores.\n\n"
                         "Más información: %1la guía de uso en %2\n")

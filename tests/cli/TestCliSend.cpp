@@ -260,8 +260,11 @@ private slots:
     {
         const CliResult r = runCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.out.contains(
-            QStringLiteral("\n  send BUILDING [--test-address ADDR] [--resend] [--out DIR]  make the PDFs")));
+        // In Spanish, accents included, in the commands' columns.
+        QVERIFY2(r.out.contains(QStringLiteral("\n  send CONSORCIO [--test-address DIRECCIÓN] [--resend] [--out CARPETA]  "
+                                               "crea los PDF y envía a cada propietario")),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("de la última liquidación del consorcio")), qPrintable(r.out));
     }
 
     void secondSendSkipsTheOwnersAlreadySent()

@@ -889,8 +889,8 @@ void TestSendingRun::messagesOverTheSizeLimit()
     // The question comes before anything else, with the limit and the message's size.
     QVERIFY(!caller.events.isEmpty());
     const QRegularExpression question(
-        QStringLiteral("^confirm: El tamaño máximo de un mensaje es \\d+,\\d KB\\. Estos mensajes "
-                       "lo superan y no se enviarán:\nunidad 307: \\d+,\\d KB\n\n"
+        QStringLiteral("^confirm: El tamaño máximo de un mensaje es \\d+,\\d KB\\. Este mensaje "
+                       "lo supera y no se enviará:\nunidad 307: \\d+,\\d KB\n\n"
                        "¿Enviar los demás\\?$"));
     QVERIFY2(question.match(caller.events.first()).hasMatch(), qPrintable(caller.events.first()));
     if (!goOn) {

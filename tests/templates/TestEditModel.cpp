@@ -5,6 +5,7 @@
 #include "templates/TemplateEditModel.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -285,7 +286,7 @@ void TestEditModel::saveAsNeedsAFolder()
     const QString path = dir.filePath(QStringLiteral("no/such/folder/Boleta.QR2"));
     const auto refused = model.saveAs(path);
     QVERIFY(!refused);
-    QVERIFY(refused.error().contains(path));
+    QVERIFY2(refused.error().contains(QDir::toNativeSeparators(path)), qPrintable(refused.error()));
     QVERIFY(model.isModified());
     QCOMPARE(model.path(), kDemo);
     QVERIFY(!QFile::exists(path));

@@ -515,7 +515,14 @@ void TestSlipTemplate::failedSaveKeepsTheOldFile()
     QTemporaryDir dir;
     // A name so long that the temporary file beside it (the name plus a
     // suffix) cannot be made: the write fails whoever runs the test, root too.
-    const QString path = dir.filePath(QString(250, u'B') + QStringLiteral(".QR2"));
+#ifdef Q_OS_WIN
+    // Windows bounds the whole path (MAX_PATH, 260).
+    const qsizetype length = 255 - dir.path().size() - 1 - 4;
+#else
+    // Linux bounds each name (NAME_MAX, 255).
+    const qsizetype length = 250;
+#endif
+    const QString path = dir.filePath(QString(length, u'B') + QStringLiteral(".QR2"));
     const SlipTemplate old = small();
     QCOMPARE(saveTemplate(old, path).error(), QString());
     const QByteArray before = readAll(path);

@@ -20,6 +20,13 @@ namespace {
 const QLocale argentina(QLocale::Spanish, QLocale::Argentina);
 const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
 
+// The Argentine locale by the C library's name for it.
+#ifdef Q_OS_WIN
+constexpr const char *kArgentineCLocale = "Spanish_Argentina.1252";
+#else
+constexpr const char *kArgentineCLocale = "es_AR.UTF-8";
+#endif
+
 // Switches the C library's numeric locale for one test and puts it back.
 class CNumericLocale {
 public:
@@ -218,15 +225,15 @@ void TestFormats::zeroSuppression()
 
 void TestFormats::masksUnderArgentineCLocale()
 {
-    const CNumericLocale argentine("es_AR.UTF-8");
-    QVERIFY2(argentine.ok(), "the es_AR.UTF-8 locale is not installed (scripts/setup-debian makes it)");
+    const CNumericLocale argentine(kArgentineCLocale);
+    QVERIFY2(argentine.ok(), "the Argentine C locale is not installed (scripts/setup-debian makes it)");
     masks();
 }
 
 void TestFormats::groupedUnderArgentineCLocale()
 {
-    const CNumericLocale argentine("es_AR.UTF-8");
-    QVERIFY2(argentine.ok(), "the es_AR.UTF-8 locale is not installed (scripts/setup-debian makes it)");
+    const CNumericLocale argentine(kArgentineCLocale);
+    QVERIFY2(argentine.ok(), "the Argentine C locale is not installed (scripts/setup-debian makes it)");
     groupedSignificantDigits();
 }
 

@@ -1,5 +1,6 @@
 #include "TestSlipTemplate.h"
 
+#include "HeldFile.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "templates/SlipTemplate.h"
@@ -513,21 +514,27 @@ void TestSlipTemplate::saveWritesTheFileWhole()
 void TestSlipTemplate::failedSaveKeepsTheOldFile()
 {
     QTemporaryDir dir;
+#ifdef Q_OS_WIN
+    // The file held open by another program, sharing nothing: it cannot be
+    // replaced.
+    const QString path = dir.filePath(QStringLiteral("Boleta.QR2"));
+#else
     // A name so long that the temporary file beside it (the name plus a
     // suffix) cannot be made: the write fails whoever runs the test, root too.
-#ifdef Q_OS_WIN
-    // Windows bounds the whole path (MAX_PATH, 260).
-    const qsizetype length = 255 - dir.path().size() - 1 - 4;
-#else
-    // Linux bounds each name (NAME_MAX, 255).
-    const qsizetype length = 250;
+    const QString path = dir.filePath(QString(250, u'B') + QStringLiteral(".QR2"));
 #endif
-    const QString path = dir.filePath(QString(length, u'B') + QStringLiteral(".QR2"));
     const SlipTemplate old = small();
     QCOMPARE(saveTemplate(old, path).error(), QString());
     const QByteArray before = readAll(path);
 
-    const QString error = saveTemplate(everyKind(), path).error();
+    QString error;
+    {
+#ifdef Q_OS_WIN
+        const HeldFile holder(path);
+        QVERIFY(holder.held());
+#endif
+        error = saveTemplate(everyKind(), path).error();
+    }
     QVERIFY(error.startsWith(QStringLiteral("No se pudo guardar el archivo %1 (").arg(QDir::toNativeSeparators(path))));
     QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -548,7 +548,7 @@ void TFormMain::lookUpSlipTemplate()
     if (!m_dm)
         return;
     guarded([&] {
-        m_state.SlipTemplatePath = data::lookUpSlipTemplatePath(m_dm->IrvaMailer, m_state.selectedBuildingCode());
+        m_state.SlipTemplatePath = data::lookUpSlipTemplateFile(m_dm->IrvaMailer, m_state);
     });
 }
 

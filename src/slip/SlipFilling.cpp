@@ -144,6 +144,35 @@ void SlipFilling::fill(const ComponentFinder &components)
     trvGroup(run);
     totalLabels(run);
     pfAndRpGroups(run);
+    officeLabels(run);
+}
+
+void SlipFilling::officeLabels(SlipRun &run)
+{
+    // The office is the first row of Admin.DB, where the table stands.
+    const Table &admin = m_dm.Admin;
+    const auto text = [&admin](const char *name) {
+        return admin.isOpen() && !admin.isEmpty() && admin.hasField(field(name)) ? admin.asText(field(name)).trimmed()
+                                                                                 : QString();
+    };
+    const auto joined = [](const QStringList &parts, const QString &separator) {
+        QStringList present;
+        for (const QString &part : parts)
+            if (!part.isEmpty())
+                present.append(part);
+        return present.join(separator);
+    };
+    const auto labelled = [](const QString &label, const QString &value) {
+        return value.isEmpty() ? QString() : label + value;
+    };
+    setCaption(run, u"LabelAdmNombre", text("NOMBRE"));
+    setCaption(run, u"LabelAdmDireccion", joined({text("DIRECCION"), text("LOCALIDAD")}, QStringLiteral(", ")));
+    setCaption(run, u"LabelAdmTelefono",
+               joined({labelled(QStringLiteral("Tel.: "), text("TELEFONO")), text("COMENTARIO")}, QStringLiteral(" - ")));
+    setCaption(run, u"LabelAdmCuit",
+               joined({labelled(QStringLiteral("CUIT: "), text("CUIT")),
+                       labelled(QStringLiteral("Inscripción R.P.A.: "), text("MATRICULA"))},
+                      QStringLiteral(" - ")));
 }
 
 QString SlipFilling::codeCaption(const QString &network, const QString &digits, const QString &error)
@@ -257,8 +286,11 @@ void SlipFilling::totalLabels(SlipRun &run)
     for (const QStringView name : {u"LabelRedondeo", u"LabelRedondeo2"})
         setCaption(run, name, slipCurrency(double(v.SlipRounding)));
 
+    // The words state the amount to pay, never a credit: an owner in credit
+    // pays nothing, and the words of nothing are empty, as for a nil total.
+    const Money toPay = owes ? s.OwnerTotal : Money();
     if (report::Element *words = run.label(u"LabelMontoEnLetras"))
-        words->text = upperCaseAscii(paycode::EnLetras(s.OwnerTotal, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
+        words->text = upperCaseAscii(paycode::EnLetras(toPay, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
 
     for (const QStringView name : {u"ReciboNro", u"ReciboNro2"})
         setCaption(run, name, QStringLiteral("Nº ") + v.ReceiptNumberText);

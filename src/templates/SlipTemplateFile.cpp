@@ -823,7 +823,7 @@ Status checkAssignedTemplate(const QString &path)
     if (path.isEmpty())
         return Failure{messages::noSlipTemplate()};
     if (!QFileInfo(path).isFile())
-        return Failure{messages::fileNotFound(path)};
+        return Failure{messages::fileNotFound(QDir::toNativeSeparators(path))};
     return {};
 }
 

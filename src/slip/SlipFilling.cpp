@@ -250,7 +250,9 @@ void SlipFilling::trvGroup(SlipRun &run)
     trv->text = caption;
     if (report::Element *cpe = run.label(u"CPETRV")) {
         // Only the building's own bank row gives the branch.
-        const QString branch = m_values.BankFound ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
+        // An older Bancos.DB without SUCURSAL gives the code without a branch.
+    const bool hasBranch = m_values.BankFound && m_dm.Bancos.hasField(field("SUCURSAL"));
+    const QString branch = hasBranch ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
         cpe->text = PadLeftZeros(branch, 4) + PadLeftZeros(QString::number(m_state.SelectedBuilding), 3)
             + PadLeftZeros(QString::number(m_state.UnitNumber), 3);
     }

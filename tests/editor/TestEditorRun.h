@@ -11,4 +11,5 @@ private slots:
     void editedTemplateChangesTheOwnersPdf();
     void mainWindowGoesWithTheEditorOpen();
     void slipTemplateDialogOpensTheChosenRow();
+    void newTemplateFromAStandardOne();
 };

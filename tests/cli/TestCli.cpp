@@ -324,6 +324,19 @@ private slots:
         QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("TALÓN PARA EL BANCO")));
     }
 
+    // A missing template is named by the full path looked at, so that the
+    // office knows where to put it.
+    void missingTemplateNamesItsFullPath()
+    {
+        const QString office = m_dir.filePath(QStringLiteral("sin-boleta"));
+        const irvalta::Status built = irvalta::makedb::buildFromText(
+            runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Falta.QR2")), office + u"/Tablas");
+        QVERIFY2(built, qPrintable(built.error()));
+        const CliResult r = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("No se encuentró el archivo ") + office + QStringLiteral("/Boletas/Falta.QR2\n"));
+    }
+
     // A Bancos.DB without SUCURSAL leaves every owner without the payment
     // methods page: the run log says so once, not once per owner.
     void paymentMethodsLeftOutSaidOnce()

@@ -66,7 +66,8 @@ void TFormBoletasSetup::BtnNuevaBoletaClick()
     if (!m_dm || m_dm->IrvaMailer.isEmpty() || m_codes.isEmpty())
         return;
     const QString standard = m_prompts.chooseFileToOpen(
-        this, m_standardFolder, QStringLiteral("Archivos QR2 (*.QR2);;Todos los archivos (*.*)"), QStringLiteral("QR2"));
+        this, m_standardFolder, QStringLiteral("Archivos QR2 (*.QR2);;Todos los archivos (*.*)"),
+        QStringLiteral("QR2"));
     if (standard.isEmpty())
         return;
     const Result<templates::SlipTemplate> loaded = templates::loadTemplate(standard);
@@ -81,12 +82,14 @@ void TFormBoletasSetup::BtnNuevaBoletaClick()
     }
     const QString file = data::officePath(m_officeFolder, path);
     if (QFileInfo::exists(file)
-        && !m_prompts.askYesNo(this, QStringLiteral("Ya existe el archivo %1.\r\n¿Desea reemplazarlo por una copia de %2?")
-                                         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(standard))))
+        && !m_prompts.askYesNo(this,
+                               QStringLiteral("Ya existe el archivo %1.\r\n¿Desea reemplazarlo por una copia de %2?")
+                                   .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(standard))))
         return;
     if (!QDir().mkpath(QFileInfo(file).path())) {
-        m_prompts.message(this, QStringLiteral("No se pudo crear la carpeta %1.")
-                                    .arg(QDir::toNativeSeparators(QFileInfo(file).path())));
+        m_prompts.message(
+            this,
+            QStringLiteral("No se pudo crear la carpeta %1.").arg(QDir::toNativeSeparators(QFileInfo(file).path())));
         return;
     }
     if (const Status saved = templates::saveTemplate(loaded.value(), file); !saved) {

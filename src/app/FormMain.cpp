@@ -547,9 +547,7 @@ void TFormMain::lookUpSlipTemplate()
 {
     if (!m_dm)
         return;
-    guarded([&] {
-        m_state.SlipTemplatePath = data::lookUpSlipTemplateFile(m_dm->IrvaMailer, m_state);
-    });
+    guarded([&] { m_state.SlipTemplatePath = data::lookUpSlipTemplateFile(m_dm->IrvaMailer, m_state); });
 }
 
 void TFormMain::BitBtn2Click()

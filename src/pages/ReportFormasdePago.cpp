@@ -106,8 +106,9 @@ void TFormReportFormasdePago::beforePrint(bool &print)
         // The office would otherwise never learn why its owners got no
         // payment methods.
         if (accounts.isOpen())
-            appendLogOnce(m_context, QStringLiteral("Formas de pago: la tabla Bancos.DB no tiene el campo SUCURSAL; "
-                                                    "los informes se hacen sin la página de formas de pago."));
+            appendLogOnce(m_context,
+                          QStringLiteral("Formas de pago: la tabla Bancos.DB no tiene el campo SUCURSAL; "
+                                         "los informes se hacen sin la página de formas de pago."));
         return;
     }
     accounts.setFilter(QStringLiteral("(EDIFICIO = ") + m_context.state.selectedBuildingCode()

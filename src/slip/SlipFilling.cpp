@@ -167,8 +167,9 @@ void SlipFilling::officeLabels(SlipRun &run)
     };
     setCaption(run, u"LabelAdmNombre", text("NOMBRE"));
     setCaption(run, u"LabelAdmDireccion", joined({text("DIRECCION"), text("LOCALIDAD")}, QStringLiteral(", ")));
-    setCaption(run, u"LabelAdmTelefono",
-               joined({labelled(QStringLiteral("Tel.: "), text("TELEFONO")), text("COMENTARIO")}, QStringLiteral(" - ")));
+    setCaption(
+        run, u"LabelAdmTelefono",
+        joined({labelled(QStringLiteral("Tel.: "), text("TELEFONO")), text("COMENTARIO")}, QStringLiteral(" - ")));
     setCaption(run, u"LabelAdmCuit",
                joined({labelled(QStringLiteral("CUIT: "), text("CUIT")),
                        labelled(QStringLiteral("Inscripción R.P.A.: "), text("MATRICULA"))},
@@ -251,8 +252,8 @@ void SlipFilling::trvGroup(SlipRun &run)
     if (report::Element *cpe = run.label(u"CPETRV")) {
         // Only the building's own bank row gives the branch.
         // An older Bancos.DB without SUCURSAL gives the code without a branch.
-    const bool hasBranch = m_values.BankFound && m_dm.Bancos.hasField(field("SUCURSAL"));
-    const QString branch = hasBranch ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
+        const bool hasBranch = m_values.BankFound && m_dm.Bancos.hasField(field("SUCURSAL"));
+        const QString branch = hasBranch ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
         cpe->text = PadLeftZeros(branch, 4) + PadLeftZeros(QString::number(m_state.SelectedBuilding), 3)
             + PadLeftZeros(QString::number(m_state.UnitNumber), 3);
     }

@@ -316,7 +316,8 @@ private slots:
         const QString folder = office + (out.isEmpty() ? QString() : u'/' + out) + QStringLiteral("/27/ABRIL 2024/");
         const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
         QCOMPARE(pdfs.size(), 2);
-        QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("Boletas")});
+        QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("Boletas")});
         // The office's template made the slip.
         QProcess pdftotext;
         pdftotext.start(QStringLiteral("pdftotext"), {folder + pdfs.first(), QStringLiteral("-")});
@@ -332,9 +333,11 @@ private slots:
         const irvalta::Status built = irvalta::makedb::buildFromText(
             runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Falta.QR2")), office + u"/Tablas");
         QVERIFY2(built, qPrintable(built.error()));
-        const CliResult r = runCli({QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
+        const CliResult r = runCli(
+            {QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QStringLiteral("No se encuentró el archivo ") + office + QStringLiteral("/Boletas/Falta.QR2\n"));
+        QCOMPARE(r.err,
+                 QStringLiteral("No se encuentró el archivo ") + office + QStringLiteral("/Boletas/Falta.QR2\n"));
     }
 
     // A Bancos.DB without SUCURSAL leaves every owner without the payment

@@ -212,7 +212,8 @@ private slots:
                     ++nothingToPay;
                     QVERIFY2(stated.isEmpty(), qPrintable(pdf + s(": ") + stated));
                 } else {
-                    QVERIFY2(stated.endsWith(s("PESOS")) || stated.endsWith(s("CTVS.")), qPrintable(pdf + s(": ") + stated));
+                    QVERIFY2(stated.endsWith(s("PESOS")) || stated.endsWith(s("CTVS.")),
+                             qPrintable(pdf + s(": ") + stated));
                 }
             }
         }

@@ -177,16 +177,16 @@ void TestOfficeFolder::slipTemplateFile_data()
     // The office "oficina" holds Boletas/Torre.QR2, the standard folder
     // "estandar" Boleta.QR2 and Torre.QR2.
     QTest::newRow("none assigned") << QString() << QString();
-    QTest::newRow("relative, in the office") << QStringLiteral("Boletas/Torre.QR2")
-                                             << QStringLiteral("oficina/Boletas/Torre.QR2");
+    QTest::newRow("relative, in the office")
+        << QStringLiteral("Boletas/Torre.QR2") << QStringLiteral("oficina/Boletas/Torre.QR2");
     QTest::newRow("relative, missing: the standard one of its name")
         << QStringLiteral("demo/Boleta.QR2") << QStringLiteral("estandar/Boleta.QR2");
     QTest::newRow("relative, missing and no standard one: the office's path")
         << QStringLiteral("demo/Otra.QR2") << QStringLiteral("oficina/demo/Otra.QR2");
-    QTest::newRow("absolute, missing: never replaced") << QStringLiteral("{root}/otra/Boleta.QR2")
-                                                       << QStringLiteral("otra/Boleta.QR2");
-    QTest::newRow("dots stay in the office's path") << QStringLiteral("./Boletas/../Boletas/Torre.QR2")
-                                                    << QStringLiteral("oficina/Boletas/Torre.QR2");
+    QTest::newRow("absolute, missing: never replaced")
+        << QStringLiteral("{root}/otra/Boleta.QR2") << QStringLiteral("otra/Boleta.QR2");
+    QTest::newRow("dots stay in the office's path")
+        << QStringLiteral("./Boletas/../Boletas/Torre.QR2") << QStringLiteral("oficina/Boletas/Torre.QR2");
 }
 
 // Relative paths are the office's whatever the current folder: the test

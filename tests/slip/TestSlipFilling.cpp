@@ -216,11 +216,11 @@ void TestSlipFilling::creditBalance()
 
 void TestSlipFilling::officeLabels_data()
 {
-    QTest::addColumn<QStringList>("admin"); // NOMBRE DIRECCION TELEFONO COMENTARIO LOCALIDAD CUIT MATRICULA
+    QTest::addColumn<QStringList>("admin");    // NOMBRE DIRECCION TELEFONO COMENTARIO LOCALIDAD CUIT MATRICULA
     QTest::addColumn<QStringList>("captions"); // LabelAdmNombre, LabelAdmDireccion, LabelAdmTelefono, LabelAdmCuit
     QTest::newRow("every field")
         << QStringList{s("Estudio Ferreyra"), s("Av. Cabildo 2040"), s("4781-2233"), s("Lunes a viernes"),
-                       s("C.A.B.A."), s("20-17654321-9"), s("4512")}
+                       s("C.A.B.A."),         s("20-17654321-9"),    s("4512")}
         << QStringList{s("Estudio Ferreyra"), s("Av. Cabildo 2040, C.A.B.A."), s("Tel.: 4781-2233 - Lunes a viernes"),
                        s("CUIT: 20-17654321-9 - Inscripción R.P.A.: 4512")};
     QTest::newRow("blank fields leave no separators")

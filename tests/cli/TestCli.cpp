@@ -275,20 +275,22 @@ private slots:
         const QTemporaryDir root;
         QVERIFY(root.isValid());
         const QString office = root.filePath(installed ? QStringLiteral("datos/Irvalta") : QStringLiteral("oficina"));
-        const irvalta::Status built = irvalta::makedb::buildFromText(
-            runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Torre.QR2")), office + u"/Tablas");
+        // The demo office, building 12 assigned Boletas/Torre.QR2.
+        const irvalta::Status built = irvalta::makedb::buildFromText(demoOfficeText(QStringLiteral("Boletas/Torre.QR2")),
+                                                                     office + QStringLiteral("/Tablas"));
         QVERIFY2(built, qPrintable(built.error()));
-        QVERIFY(QDir().mkpath(office + u"/Boletas"));
-        QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/BoletaRV.QR2"), office + u"/Boletas/Torre.QR2"));
+        QVERIFY(QDir().mkpath(office + QStringLiteral("/Boletas")));
+        QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"),
+                            office + QStringLiteral("/Boletas/Torre.QR2")));
         // The folder it is started from holds a template of that name too,
         // which must not be taken.
         const QString elsewhere = root.filePath(QStringLiteral("casa"));
-        QVERIFY(QDir().mkpath(elsewhere + u"/Boletas"));
-        QVERIFY(writeFile(elsewhere + u"/Boletas/Torre.QR2", "no es una boleta"));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/Boletas")));
+        QVERIFY(writeFile(elsewhere + QStringLiteral("/Boletas/Torre.QR2"), "no es una boleta"));
 
         QString program = QStringLiteral(IRVALTA_CLI);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        QStringList arguments{QStringLiteral("generate"), QStringLiteral("27")};
+        QStringList arguments{QStringLiteral("generate"), QStringLiteral("12")};
         if (installed) {
             // Laid out as the package installs it, the desktop entry beside.
             program = root.filePath(QStringLiteral("usr/bin/irvalta-cli"));
@@ -313,9 +315,9 @@ private slots:
         const QString err = QString::fromUtf8(cli.readAllStandardError());
         QCOMPARE(err, QString());
         QCOMPARE(cli.exitCode(), 0);
-        const QString folder = office + (out.isEmpty() ? QString() : u'/' + out) + QStringLiteral("/27/ABRIL 2024/");
+        const QString folder = office + (out.isEmpty() ? QString() : u'/' + out) + QStringLiteral("/12/ABRIL 2024/");
         const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-        QCOMPARE(pdfs.size(), 2);
+        QCOMPARE(pdfs.size(), 10);
         QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{QStringLiteral("Boletas")});
         // The office's template made the slip.
@@ -331,7 +333,7 @@ private slots:
     {
         const QString office = m_dir.filePath(QStringLiteral("sin-boleta"));
         const irvalta::Status built = irvalta::makedb::buildFromText(
-            runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Falta.QR2")), office + u"/Tablas");
+            runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Falta.QR2")), office + QStringLiteral("/Tablas"));
         QVERIFY2(built, qPrintable(built.error()));
         const CliResult r = runCli(
             {QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});

@@ -195,7 +195,8 @@ private slots:
     void wordsStateTheAmountToPay()
     {
         const QString out = m_dir.filePath(s("palabras"));
-        const QRegularExpression toPay(s("A pagar 1er\\. vto\\.[\\s\\x{00a0}]+\\$[\\s\\x{00a0}]*([-\\d.,]+)"));
+        // The amount in the machine's currency format: only its digits count.
+        const QRegularExpression toPay(s("A pagar 1er\\. vto\\.\\D*([-\\d.,]+)"));
         const QRegularExpression words(s("Son pesos:(.*)"));
         int nothingToPay = 0;
         for (const char *code : {"12", "27"}) {
@@ -208,7 +209,7 @@ private slots:
                 const QRegularExpressionMatch said = words.match(text);
                 QVERIFY2(amount.hasMatch() && said.hasMatch(), qPrintable(pdf));
                 const QString stated = said.captured(1).trimmed();
-                if (amount.captured(1) == s("0,00")) {
+                if (amount.captured(1).remove(QRegularExpression(s("[^1-9]"))).isEmpty()) {
                     ++nothingToPay;
                     QVERIFY2(stated.isEmpty(), qPrintable(pdf + s(": ") + stated));
                 } else {

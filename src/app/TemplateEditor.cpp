@@ -3,8 +3,8 @@
 #include "app/SlipPreviewWindow.h"
 #include "app/TemplateEditorCanvas.h"
 #include "app/TemplateEditorPanels.h"
-#include "util/Messages.h"
 #include "util/FileProblem.h"
+#include "util/Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +24,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 
 namespace irvalta::app {
 namespace {

@@ -321,8 +321,9 @@ void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const
         else
             out << QStringLiteral("Ya enviado a %1%2: unidad %3%4")
                        .arg(owner->last.addresses, when, row.code,
-                            owner->state == SentState::DocumentChanged ? QStringLiteral("; su PDF cambió desde entonces")
-                                                                       : QString());
+                            owner->state == SentState::DocumentChanged
+                                ? QStringLiteral("; su PDF cambió desde entonces")
+                                : QString());
         out << (resend ? QStringLiteral("; se envía de nuevo.") : QStringLiteral("; no se envía de nuevo."))
             << Qt::endl;
         row.checked = resend;
@@ -441,7 +442,8 @@ int send(Context &context, const QStringList &arguments)
     for (const QString &line : run.logLines())
         context.out << line << Qt::endl;
     const int sent = run.sentCount();
-    const QString sentText = sent == 1 ? QStringLiteral("1 mensaje enviado") : QStringLiteral("%1 mensajes enviados").arg(sent);
+    const QString sentText = sent == 1 ? QStringLiteral("1 mensaje enviado")
+                                       : QStringLiteral("%1 mensajes enviados").arg(sent);
     bool logKept = true;
     if (run.logPath().isEmpty()) {
         context.out << sentText << Qt::endl;
@@ -459,12 +461,13 @@ int send(Context &context, const QStringList &arguments)
     // make the command a failure; so does a log that was not kept.
     const int unmade = made.notMade.size();
     if (unmade > 0)
-        context.err << (unmade == 1 ? QStringLiteral("1 propietario sin informe: no se le envió nada (%1).")
-                                          .arg(made.countText())
-                                    : QStringLiteral("%1 propietarios sin informe: no se les envió nada (%2).")
-                                          .arg(unmade)
-                                          .arg(made.countText()))
-                    << Qt::endl;
+        context.err
+            << (unmade == 1
+                    ? QStringLiteral("1 propietario sin informe: no se le envió nada (%1).").arg(made.countText())
+                    : QStringLiteral("%1 propietarios sin informe: no se les envió nada (%2).")
+                          .arg(unmade)
+                          .arg(made.countText()))
+            << Qt::endl;
     const bool everyOwner = run.counts().notMailed() == 0 && unmade == 0;
     return outcome == mail::RunOutcome::Finished && everyOwner && logKept ? 0 : 1;
 }

@@ -152,13 +152,13 @@ struct DocumentRun::Pass {
     QString settlementName;
     qint32 building = 0;
     qint32 sheet = 0;
-    qint32 account = 0;    // CUENTA of the settlement, for the slip's own rows
-    QString buildingTitle; // the building as the drop-down shows it
-    int count = 0;         // the settlement's owners' rows
-    int found = 0;         // rows whose owner is in Propieta.DB
-    int listed = 0;        // rows added to the owners list
-    std::optional<RunLock> claim;    // the settlement folder, for the run's length
-    data::TDM1::TableStamps stamps;  // the table files as the run found them
+    qint32 account = 0;             // CUENTA of the settlement, for the slip's own rows
+    QString buildingTitle;          // the building as the drop-down shows it
+    int count = 0;                  // the settlement's owners' rows
+    int found = 0;                  // rows whose owner is in Propieta.DB
+    int listed = 0;                 // rows added to the owners list
+    std::optional<RunLock> claim;   // the settlement folder, for the run's length
+    data::TDM1::TableStamps stamps; // the table files as the run found them
     // What the owners' documents share, kept from the first document on.
     bool reuse = true;
     report::LayoutMemo memo;
@@ -477,7 +477,8 @@ void DocumentRun::finish(Pass &pass)
         m_caller.showStatus(text + QLatin1Char('.'));
     } else if (!result.notMade.isEmpty()) {
         result.outcome = DocumentRunOutcome::Incomplete;
-        const QString text = QStringLiteral("Informes terminados con errores: ") + result.countText() + QLatin1Char('.');
+        const QString text = QStringLiteral("Informes terminados con errores: ") + result.countText()
+            + QLatin1Char('.');
         logWithTime(QStringLiteral(": ") + text);
         QStringList lines{text};
         for (const NotMade &owner : result.notMade)

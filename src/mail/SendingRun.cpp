@@ -471,8 +471,9 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
 
     const bool stopped = !failure.isEmpty() || m_cancelRequested;
     if (stopped)
-        m_counts.left = qMax(0, total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
-                                    - m_counts.possiblyDelivered);
+        m_counts.left = qMax(0,
+                             total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
+                                 - m_counts.possiblyDelivered);
     if (!input.testMode)
         m_caller.showCounts(m_counts.text());
 

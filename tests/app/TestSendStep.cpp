@@ -597,10 +597,9 @@ void TestSendStep::oversizedMessagesAskedAboutFirst()
     w.window->BitBtn1->click();
 
     QCOMPARE(w.prompts.questions.size(), 1);
-    QVERIFY2(
-        w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "
-                                                         "mensajes lo superan y no se enviarán:\nunidad 12001: ")),
-        qPrintable(w.prompts.questions[0]));
+    QVERIFY2(w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "
+                                                              "mensajes lo superan y no se enviarán:\nunidad 12001: ")),
+             qPrintable(w.prompts.questions[0]));
     QVERIFY(w.prompts.questions[0].contains(QStringLiteral("\nunidad 12004: ")));
     QCOMPARE(server.messages().size(), 0);
     QVERIFY(w.idle());

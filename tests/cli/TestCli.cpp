@@ -276,8 +276,8 @@ private slots:
         QVERIFY(root.isValid());
         const QString office = root.filePath(installed ? QStringLiteral("datos/Irvalta") : QStringLiteral("oficina"));
         // The demo office, building 12 assigned Boletas/Torre.QR2.
-        const irvalta::Status built = irvalta::makedb::buildFromText(demoOfficeText(QStringLiteral("Boletas/Torre.QR2")),
-                                                                     office + QStringLiteral("/Tablas"));
+        const irvalta::Status built = irvalta::makedb::buildFromText(
+            demoOfficeText(QStringLiteral("Boletas/Torre.QR2")), office + QStringLiteral("/Tablas"));
         QVERIFY2(built, qPrintable(built.error()));
         QVERIFY(QDir().mkpath(office + QStringLiteral("/Boletas")));
         QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"),
@@ -333,7 +333,8 @@ private slots:
     {
         const QString office = m_dir.filePath(QStringLiteral("sin-boleta"));
         const irvalta::Status built = irvalta::makedb::buildFromText(
-            runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Falta.QR2")), office + QStringLiteral("/Tablas"));
+            runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Falta.QR2")),
+            office + QStringLiteral("/Tablas"));
         QVERIFY2(built, qPrintable(built.error()));
         const CliResult r = runCli(
             {QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});

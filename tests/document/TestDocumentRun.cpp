@@ -19,8 +19,8 @@
 #include "util/RunLock.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -961,7 +961,8 @@ void TestDocumentRun::failingExportLeavesNoTemporaryFile()
     QCOMPARE(office.caller.messages.size(), 1);
     const QString cause = office.caller.messages.first();
     QVERIFY2(cause.contains(office.document(27002)), qPrintable(cause));
-    QVERIFY2(cause.contains(QStringLiteral("el archivo supera el tamaño máximo que admite el disco")), qPrintable(cause));
+    QVERIFY2(cause.contains(QStringLiteral("el archivo supera el tamaño máximo que admite el disco")),
+             qPrintable(cause));
     QVERIFY2(cause.endsWith(QStringLiteral("\n\nLa creación se detuvo: 1 de 2 informes creados.")), qPrintable(cause));
     const QString writeError = cause.section(QStringLiteral("\n\n"), 0, 0);
     QCOMPARE(office.caller.untimedLog().mid(office.caller.log.size() - 3),
@@ -1047,8 +1048,9 @@ void TestDocumentRun::folderClaimedByAnotherProcess()
     QVERIFY(office.select(27));
     QVERIFY(QDir().mkpath(office.folder()));
     QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), office.folder() + RunLock::fileName(),
-                                           QStringLiteral("sleep"), QStringLiteral("60")});
+    holder.start(
+        QStringLiteral("flock"),
+        {QStringLiteral("-o"), office.folder() + RunLock::fileName(), QStringLiteral("sleep"), QStringLiteral("60")});
     QVERIFY(holder.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(!RunLock::take(office.folder()), 10000);
     const DocumentRunResult result = office.run();

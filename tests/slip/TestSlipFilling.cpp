@@ -727,13 +727,20 @@ void TestSlipFilling::demoSlipsNameTheDemoOffice()
     for (const char *file : {"/demo/Boleta.QR2", "/demo/BoletaRV.QR2"}) {
         const auto slip = templates::loadTemplate(s(IRVALTA_SOURCE_DIR) + s(file));
         QVERIFY2(slip, qPrintable(slip.error()));
-        const auto caption = [&](const char *component) {
+        // The templates, which the program installs as its standard ones,
+        // carry no office of their own: every office's slips show its own.
+        for (const char *component : {"LabelAdmNombre", "LabelAdmDireccion", "LabelAdmTelefono", "LabelAdmCuit"}) {
             const templates::Component *c = slip->find(s(component));
             const auto *label = c ? std::get_if<templates::Label>(&c->content) : nullptr;
-            return label ? label->caption : QString();
-        };
-        QCOMPARE(caption("LabelAdmNombre"), name);
-        QVERIFY2(caption("LabelAdmCuit").contains(cuit), qPrintable(caption("LabelAdmCuit")));
+            QVERIFY2(label && label->caption.isEmpty(), component);
+        }
+        data::MainState state;
+        slip::SlipSection section(*slip);
+        slip::SlipFilling filling(dm, state, {});
+        filling.fill(section);
+        QCOMPARE(section.component(u"LabelAdmNombre")->text, name);
+        QVERIFY2(section.component(u"LabelAdmCuit")->text.contains(cuit),
+                 qPrintable(section.component(u"LabelAdmCuit")->text));
     }
 }
 

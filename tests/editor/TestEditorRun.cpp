@@ -395,4 +395,26 @@ void TestEditorRun::newTemplateFromAStandardOne()
     dialog.reject();
 }
 
+// A relative path of IrvaMailer.db is the office folder's, not the current
+// folder's: "Editar Boleta" opens the office's file from anywhere.
+void TestEditorRun::relativeTemplateIsTheOffices()
+{
+    DemoOffice office(QStringLiteral("Boletas/Torre.QR2"));
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    QVERIFY(QDir(office.dir.path()).mkpath(QStringLiteral("Boletas")));
+    const QString inOffice = office.dir.filePath(QStringLiteral("Boletas/Torre.QR2"));
+    QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), inOffice));
+    office.window->state().OfficeFolder = office.dir.path();
+    QTemporaryDir elsewhere;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+    office.window->Button2->click();
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(office.prompts.messages, QStringList());
+    QVERIFY(office.editor());
+    QCOMPARE(office.editor()->model().path(), inOffice);
+    office.editor()->close();
+}
+
 IRVALTA_TEST(TestEditorRun)

@@ -12,4 +12,5 @@ private slots:
     void mainWindowGoesWithTheEditorOpen();
     void slipTemplateDialogOpensTheChosenRow();
     void newTemplateFromAStandardOne();
+    void relativeTemplateIsTheOffices();
 };

@@ -660,9 +660,11 @@ qsizetype firstInvalidUtf8(const QByteArray &bytes)
     qsizetype i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                          : lead >= 0xF0 && lead <= 0xF4   ? 4
-                                                                                                           : 0;
+        const int length = lead < 0x80     ? 1
+            : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                           : 0;
         if (length == 0 || i + length > bytes.size())
             return i;
         for (int k = 1; k < length; ++k)

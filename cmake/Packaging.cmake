@@ -11,6 +11,8 @@ set(packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(generated ${PROJECT_BINARY_DIR}/packaging)
 
 install(TARGETS irvalta irvalta-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The standard slip templates, where an installed program looks for them.
+install(FILES ${IRVALTA_STANDARD_TEMPLATES} DESTINATION ${CMAKE_INSTALL_DATADIR}/irvalta/boletas)
 
 # The menu entry, its icon in the hicolor theme, and the AppStream metainfo.
 install(FILES ${packaging}/${IRVALTA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

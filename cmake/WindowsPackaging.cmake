@@ -10,12 +10,15 @@
 #   translations/qtbase_es.qm, Qt's own texts in Spanish
 #   fonts/: the Liberation fonts the PDFs embed, the very files the build
 #   machine's fontconfig gives (document/BundledFonts.h)
+#   Boletas/: the standard slip templates (data/OfficeFolder.h)
 # IRVALTA_WINDOWS_PREFIX (scripts/windows) is the cache folder holding Qt and
 # the libraries.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(IRVALTA_WINDOWS_PREFIX "$ENV{IRVALTA_WINDOWS_PREFIX}" CACHE PATH "the cross-built Qt and libraries")
 
 install(TARGETS irvalta irvalta-cli makedb RUNTIME DESTINATION .)
+# The standard slip templates, beside the programs (data/OfficeFolder.h).
+install(FILES ${IRVALTA_STANDARD_TEMPLATES} DESTINATION Boletas)
 
 # DLLs: Qt's, the libraries', and the compiler's runtime (posix threads).
 set(dlls

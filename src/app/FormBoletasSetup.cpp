@@ -123,6 +123,10 @@ TFormBoletasSetup::TFormBoletasSetup(Prompts &prompts, QWidget *parent) : QDialo
     BtnEditarBoleta->setObjectName(QStringLiteral("BtnEditarBoleta"));
     BtnEditarBoleta->setGeometry(x + 91, 164, 105, 27);
     connect(BtnEditarBoleta, &QPushButton::clicked, this, &TFormBoletasSetup::BtnEditarBoletaClick);
+    BtnNuevaBoleta = new QPushButton(QStringLiteral("Nueva boleta..."), this);
+    BtnNuevaBoleta->setObjectName(QStringLiteral("BtnNuevaBoleta"));
+    BtnNuevaBoleta->setGeometry(x + 202, 164, 110, 27);
+    connect(BtnNuevaBoleta, &QPushButton::clicked, this, &TFormBoletasSetup::BtnNuevaBoletaClick);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -231,6 +235,7 @@ void TFormBoletasSetup::showCurrentRow()
     DBEditBoleta->setText(path);
     DBEditBoleta->setEnabled(hasRow);
     SpeedButton1->setEnabled(hasRow);
+    BtnNuevaBoleta->setEnabled(hasRow);
 }
 
 void TFormBoletasSetup::rowChosen(int row)
@@ -297,6 +302,11 @@ void TFormBoletasSetup::SpeedButton1Click()
         m_prompts.message(this, tooLongMessage(path));
         return;
     }
+    assignPath(path);
+}
+
+void TFormBoletasSetup::assignPath(const QString &path)
+{
     data::Table &irvaMailer = m_dm->IrvaMailer;
     if (!guarded([&] {
             irvaMailer.edit();

@@ -45,6 +45,14 @@ public:
     void Label3Click();
     // "Editar boleta": the current row's template in the template editor.
     void BtnEditarBoletaClick();
+    // "Nueva boleta...": a copy of a standard template (or of any template
+    // the user chooses) becomes the current row's template, in the office's
+    // folder Boletas, and opens in the template editor.
+    void BtnNuevaBoletaClick();
+    // Where relative template paths are taken from, and the standard
+    // templates' folder (data/OfficeFolder.h). Unset: the current folder and
+    // no standard templates.
+    void setTemplateFolders(const QString &officeFolder, const QString &standardFolder);
     // The editor's questions and dialogs (the real ones unless set: tests).
     void setTemplateEditorPrompts(TemplateEditorPrompts *prompts) { m_editorPrompts = prompts; }
     // Enables "Guardar" exactly while the current row is being edited or
@@ -59,6 +67,7 @@ public:
     QToolButton *SpeedButton1 = nullptr;
     QPushButton *BtnGuardar = nullptr;
     QPushButton *BtnEditarBoleta = nullptr;
+    QPushButton *BtnNuevaBoleta = nullptr;
     QLabel *Label3 = nullptr;
 
     void done(int result) override;
@@ -83,12 +92,18 @@ private:
     QString tooLongMessage(const QString &path) const;
     template <typename Work>
     bool guarded(Work &&work);
+    // Sets the current row's template path and saves the row.
+    void assignPath(const QString &path);
+    // The file of `path` as the document run finds it (data::slipTemplateFile).
+    QString templateFile(const QString &path) const;
 
     Prompts &m_prompts;
     data::TDM1 *m_dm = nullptr;
     QList<int> m_codes;
     bool m_refreshing = false;
     TemplateEditorPrompts *m_editorPrompts = nullptr;
+    QString m_officeFolder;
+    QString m_standardFolder;
 };
 
 } // namespace irvalta::app

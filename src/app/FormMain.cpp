@@ -678,9 +678,7 @@ void TFormMain::lookUpSlipTemplate()
 {
     if (!m_dm)
         return;
-    guarded([&] {
-        m_state.SlipTemplatePath = data::lookUpSlipTemplatePath(m_dm->IrvaMailer, m_state.selectedBuildingCode());
-    });
+    guarded([&] { m_state.SlipTemplatePath = data::lookUpSlipTemplateFile(m_dm->IrvaMailer, m_state); });
 }
 
 void TFormMain::BitBtn2Click()

@@ -65,6 +65,10 @@ int main(int argc, char **argv)
     formMain.setDataModule(dataModule.get());
     formMain.setDialogs(&formSetup, &formBoletas, &aboutBox);
     formMain.setDocumentsFolder(office.besideProgram);
+    // Relative template paths are the office's, whatever the current folder.
+    formMain.state().OfficeFolder = office.working;
+    formMain.state().StandardTemplatesFolder = data::runningStandardTemplatesFolder();
+    formBoletas.setTemplateFolders(office.working, formMain.state().StandardTemplatesFolder);
     formSetup.setOffice(office, officeLookup.userChoiceFile);
     if (!keyProblem.isEmpty())
         prompts.message(nullptr, keyProblem);

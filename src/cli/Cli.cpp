@@ -38,6 +38,8 @@ struct Context {
     // Where the settings files are read and the PDFs made, as the program
     // finds them (docs/settings.md).
     data::OfficeFolders office() const { return data::runningOffice(officeDir); }
+    // A path the office names (--out, a slip template), from the office folder.
+    QString officePath(const QString &path) const { return data::officePath(office().working, path); }
     QString settingsFile() const { return QDir(office().working).filePath(QLatin1String(data::kDatabaseSettingsFile)); }
 
     // Opens the administration database as the program does at start-up;
@@ -48,7 +50,7 @@ struct Context {
         data::TDM1::Options options;
         options.workingDir = folders.working;
         options.programDir = folders.besideProgram;
-        options.databaseDir = databaseDir;
+        options.databaseDir = officePath(databaseDir);
         QStringList messages;
         auto dm = std::make_unique<data::TDM1>(options, [&](const QString &m) { messages.append(m); });
         dm->DataModuleCreate();
@@ -169,6 +171,8 @@ bool takeOption(const QStringList &arguments, int *i, const QString &name, QStri
 // state, as step 1 does; false after saying why it cannot.
 bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, const QString &building)
 {
+    state.OfficeFolder = context.office().working;
+    state.StandardTemplatesFolder = data::runningStandardTemplatesFolder();
     data::listBuildingsInto(dm.Edificios, state);
     state.BuildingIndex = int(state.BuildingCodes.indexOf(building));
     if (state.BuildingIndex < 0) {
@@ -201,7 +205,7 @@ document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data
     slip::SlipFilling filling(dm, state, [&caller](const QString &line) { caller.appendLog(line); });
     run.setSlipBandHook(filling.slipFormHook());
 
-    return run.run({QDir(workFolder).absolutePath(), !whole});
+    return run.run({context.officePath(workFolder), !whole});
 }
 
 // The document run for the latest settlement of a building, as "Crear
@@ -402,7 +406,7 @@ int send(Context &context, const QStringList &arguments)
         return 1;
     if (!selectBuilding(context, *dm, state, building))
         return 1;
-    const QString workFolder = QDir(outFolder).absolutePath();
+    const QString workFolder = context.officePath(outFolder);
     // The folder is claimed across both runs, so that no other run changes
     // the documents between their making and their sending.
     const QString settlementFolder = mail::SendingRun::settlementFolder(workFolder, state.SelectedBuilding,
@@ -515,29 +519,6 @@ void usage(QTextStream &s)
     s.flush();
 }
 
-// For the length of a command, the folder named by --office is the working
-// folder, as an installed program's office folder is the window's: relative
-// paths (--db, --out, the slip templates named in IrvaMailer.db) are taken
-// from it. The process's working folder is given back afterwards.
-class OfficeAsWorkingFolder {
-public:
-    explicit OfficeAsWorkingFolder(const QString &office) : m_previous(QDir::currentPath())
-    {
-        m_changed = !office.isEmpty() && QDir::setCurrent(office);
-    }
-    ~OfficeAsWorkingFolder()
-    {
-        if (m_changed)
-            QDir::setCurrent(m_previous);
-    }
-    OfficeAsWorkingFolder(const OfficeAsWorkingFolder &) = delete;
-    OfficeAsWorkingFolder &operator=(const OfficeAsWorkingFolder &) = delete;
-
-private:
-    QString m_previous;
-    bool m_changed = false;
-};
-
 // Ends the options before the command with a usage failure.
 int wrongUsage(QTextStream &err, const QString &message)
 {
@@ -578,14 +559,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     for (const Command &c : kCommands) {
         if (arguments[i] == QLatin1String(c.name)) {
             if (!context.officeDir.isEmpty()) {
-                // Made absolute once, before it becomes the working folder.
+                // Relative paths of the office are taken from it (officePath).
                 context.officeDir = QDir(context.officeDir).absolutePath();
                 if (const Status made = data::makeOfficeFolder(context.office()); !made) {
                     err << made.error() << Qt::endl;
                     return 1;
                 }
             }
-            const OfficeAsWorkingFolder working(context.officeDir);
             try {
                 return c.run(context, arguments.mid(i + 1));
             } catch (const data::DataError &e) {

@@ -1,5 +1,6 @@
 #include "data/BuildingSelection.h"
 
+#include "data/OfficeFolder.h"
 #include "data/Table.h"
 #include "util/Utilidades.h"
 
@@ -68,6 +69,12 @@ QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode)
     return irvaMailer.asText(QStringLiteral("BOLETA"));
 }
 
+QString lookUpSlipTemplateFile(Table &irvaMailer, const MainState &state)
+{
+    return slipTemplateFile(state.OfficeFolder, state.StandardTemplatesFolder,
+                            lookUpSlipTemplatePath(irvaMailer, state.selectedBuildingCode()));
+}
+
 void listBuildingsInto(Table &edificios, MainState &state)
 {
     state.BuildingNames.clear();
@@ -96,7 +103,7 @@ SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Tab
     // The pages read the selected building's row where this leaves it; a
     // building missing from Edificio.DB has no captioned column.
     state.ExpenseColumnCount = edificios.findKey({QVariant(settlement.building)}) ? countExpenseColumns(edificios) : 0;
-    state.SlipTemplatePath = lookUpSlipTemplatePath(irvaMailer, state.selectedBuildingCode());
+    state.SlipTemplatePath = lookUpSlipTemplateFile(irvaMailer, state);
     return SelectionResult::Shown;
 }
 

@@ -51,6 +51,10 @@ int countExpenseColumns(const Table &edificios);
 // BOLETA of the slip-template row of the building; empty when it has none.
 // Moves IrvaMailer.db's cursor to that row when there is one.
 QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode);
+// The file of the selected building's slip template: its BOLETA as
+// slipTemplateFile() finds it from the state's office folders (OfficeFolder.h);
+// empty when none is assigned.
+QString lookUpSlipTemplateFile(Table &irvaMailer, const MainState &state);
 
 // Fills the state's building list from Edificio.DB and selects the first
 // entry (none when nothing is listed).

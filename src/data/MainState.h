@@ -4,6 +4,7 @@
 #include "util/Money.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,7 +46,13 @@ struct MainState {
     double SelectedDueDate = 0.0; // VENCE, days since 30/12/1899
     double SecondDueDate = 0.0;   // VENCE2
     int ExpenseColumnCount = 0;   // 0 to 5: the highest captioned expense column
-    QString SlipTemplatePath;     // empty when the building has none assigned
+    QString SlipTemplatePath;     // empty when the building has none assigned; else absolute
+
+    // Where the office's relative paths are taken from (OfficeFolders::working;
+    // empty: the current folder) and the standard slip templates' folder
+    // (OfficeFolder.h).
+    QString OfficeFolder;
+    QString StandardTemplatesFolder;
 
     QList<SettlementAccount> SettlementAccountList;
     int SettlementAccountIndex = 0;
@@ -69,6 +76,9 @@ struct MainState {
     // pages append their messages through it. Empty outside a run, when the
     // messages have nowhere to go.
     std::function<void(const QString &line)> AppendLog;
+    // The log lines of the run that say something of the whole run, not of
+    // one owner: each is written once (see pages::appendLogOnce).
+    QSet<QString> RunNotices;
 
     // The settings file's lines as last read or written (key=value), and the
     // six stored mail values (the password in plain: never log or show it).

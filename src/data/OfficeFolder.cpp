@@ -13,6 +13,9 @@ namespace {
 
 // The desktop entry that the package installs beside the programs' bin folder.
 constexpr const char *kDesktopEntry = "../share/applications/ar.irvalta.Irvalta.desktop";
+// The standard slip templates, installed under a prefix and beside the program.
+constexpr const char *kPrefixTemplates = "../share/irvalta/boletas";
+constexpr const char *kBesideTemplates = "Boletas";
 // The uninstaller that the Windows installer puts beside the programs.
 constexpr const char *kUninstaller = "Uninstall.exe";
 
@@ -36,14 +39,46 @@ QString userChosenFolder(const OfficeLookup &lookup)
     return absolute(QFileInfo(lookup.userChoiceFile).path(), *folder);
 }
 
+bool installedUnderPrefix(const QString &programDir)
+{
+    return QFileInfo::exists(QDir(programDir).filePath(QLatin1String(kDesktopEntry)));
+}
+
 } // namespace
 
 bool isInstalledProgram(const QString &programDir)
 {
     const QFileInfo folder(programDir);
     const QDir dir(programDir);
-    return QFileInfo::exists(dir.filePath(QLatin1String(kDesktopEntry)))
-        || QFileInfo::exists(dir.filePath(QLatin1String(kUninstaller))) || !folder.isWritable();
+    return installedUnderPrefix(programDir) || QFileInfo::exists(dir.filePath(QLatin1String(kUninstaller)))
+        || !folder.isWritable();
+}
+
+QString officePath(const QString &officeFolder, const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return absolute(officeFolder.isEmpty() ? QDir::currentPath() : officeFolder, path);
+}
+
+QString standardTemplatesFolder(const QString &programDir)
+{
+    const char *folder = installedUnderPrefix(programDir) ? kPrefixTemplates : kBesideTemplates;
+    return absolute(programDir, QLatin1String(folder));
+}
+
+QString runningStandardTemplatesFolder()
+{
+    return standardTemplatesFolder(QCoreApplication::applicationDirPath());
+}
+
+QString slipTemplateFile(const QString &officeFolder, const QString &standardFolder, const QString &path)
+{
+    const QString inOffice = officePath(officeFolder, path);
+    if (inOffice.isEmpty() || QFileInfo(inOffice).isFile() || QDir::isAbsolutePath(path) || standardFolder.isEmpty())
+        return inOffice;
+    const QString standard = QDir(standardFolder).filePath(QFileInfo(path).fileName());
+    return QFileInfo(standard).isFile() ? standard : inOffice;
 }
 
 OfficeFolders officeFolders(const OfficeLookup &lookup)

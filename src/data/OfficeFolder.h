@@ -48,6 +48,29 @@ OfficeLookup runningOfficeLookup(const QString &chosen = {});
 // officeFolders(runningOfficeLookup(chosen)).
 OfficeFolders runningOffice(const QString &chosen = {});
 
+// Where a path that the office names (a slip template of IrvaMailer.db, the
+// output folder, the tables folder given on the command line) is: an
+// absolute path as it is, a relative one in `officeFolder` (the settings
+// folder, OfficeFolders::working), whatever the process's current folder.
+// An empty `officeFolder` stands for the current folder.
+QString officePath(const QString &officeFolder, const QString &path);
+
+// The folder of the standard slip templates that come with the program:
+// share/irvalta/boletas of the prefix when the program is installed there
+// (the desktop entry that isInstalledProgram looks for is beside it),
+// otherwise the folder Boletas beside the program (the Windows installer's
+// layout, and a build's programs).
+QString standardTemplatesFolder(const QString &programDir);
+// standardTemplatesFolder() of the running program (QCoreApplication must exist).
+QString runningStandardTemplatesFolder();
+
+// The file of a slip template the office names: officePath(); when no file
+// is there and the path is relative, the standard template of the same file
+// name in `standardFolder`, if there is one (so that a new office's tables
+// that name a standard template print with it before anything is copied).
+// Empty for an empty path.
+QString slipTemplateFile(const QString &officeFolder, const QString &standardFolder, const QString &path);
+
 // Keeps `folder` as the user's office folder in `userChoiceFile`; fails
 // when the file cannot be written.
 Status setUserOfficeFolder(const QString &userChoiceFile, const QString &folder);

@@ -114,7 +114,7 @@ void AddOwnerReportPages(report::CompositeReport &report, const CompositionConte
 
     // The slip: the assignment is looked up again, so a template changed in
     // the meantime shows at the next owner.
-    state.SlipTemplatePath = data::lookUpSlipTemplatePath(dm.IrvaMailer, c);
+    state.SlipTemplatePath = data::lookUpSlipTemplateFile(dm.IrvaMailer, state);
     if (context.slip && !state.SlipTemplatePath.isEmpty() && QFileInfo(state.SlipTemplatePath).isFile())
         report.addSection(&context.slip->section());
 

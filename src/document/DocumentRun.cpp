@@ -35,8 +35,13 @@ struct PageLog {
     PageLog(data::MainState &state, DocumentRunCaller &caller) : m_state(state)
     {
         m_state.AppendLog = [&caller](const QString &line) { caller.appendLog(line); };
+        m_state.RunNotices.clear();
     }
-    ~PageLog() { m_state.AppendLog = nullptr; }
+    ~PageLog()
+    {
+        m_state.AppendLog = nullptr;
+        m_state.RunNotices.clear();
+    }
     data::MainState &m_state;
 };
 
@@ -189,7 +194,7 @@ bool DocumentRun::checkTemplate()
     if (assigned.isEmpty())
         return true;
     if (!QFileInfo(assigned).isFile()) {
-        m_caller.showError(messages::fileNotFound(assigned));
+        m_caller.showError(messages::fileNotFound(QDir::toNativeSeparators(assigned)));
         return false;
     }
     // Owners would otherwise get documents without their payment slip:

@@ -131,6 +131,9 @@ std::optional<SendingRun::Outgoing> SendingRun::outgoing(const RecipientRow &row
     out.document = documentPath(folder, input.settlementName, code);
     out.subject = QStringLiteral("Expensas ") + input.settlementName + QStringLiteral(" - ") + input.buildingName
         + QLatin1Char(' ') + *unit;
+    // A test message must not pass for the owner's real one in a mailbox.
+    if (input.testMode)
+        out.subject.prepend(QStringLiteral("[PRUEBA] "));
     return out;
 }
 
@@ -142,7 +145,10 @@ OwnerMessage SendingRun::ownerMessage(const QString &recipient, const QString &s
     OwnerMessage message;
     message.sender = input.settings.mail;
     message.recipient = recipient;
-    message.blindCopies = input.settings.cc;
+    // The copy address keeps what the owners were sent; a test goes only to
+    // the address the user typed.
+    if (!input.testMode)
+        message.blindCopies = input.settings.cc;
     message.subject = subject;
     message.documentPath = documentPath;
     message.extraFiles = extraFiles;

@@ -25,4 +25,12 @@ void appendLog(const PageContext &context, const QString &line)
         context.state.AppendLog(line);
 }
 
+void appendLogOnce(const PageContext &context, const QString &line)
+{
+    if (!context.state.AppendLog || context.state.RunNotices.contains(line))
+        return;
+    context.state.RunNotices.insert(line);
+    context.state.AppendLog(line);
+}
+
 } // namespace irvalta::pages

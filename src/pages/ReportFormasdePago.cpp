@@ -102,8 +102,15 @@ void TFormReportFormasdePago::beforePrint(bool &print)
 {
     data::Table &accounts = m_context.dm.Bancos;
     print = accounts.isOpen() && accounts.hasField(QStringLiteral("SUCURSAL"));
-    if (!print)
+    if (!print) {
+        // The office would otherwise never learn why its owners got no
+        // payment methods.
+        if (accounts.isOpen())
+            appendLogOnce(m_context,
+                          QStringLiteral("Formas de pago: la tabla Bancos.DB no tiene el campo SUCURSAL; "
+                                         "los informes se hacen sin la página de formas de pago."));
         return;
+    }
     accounts.setFilter(QStringLiteral("(EDIFICIO = ") + m_context.state.selectedBuildingCode()
                        + QStringLiteral(") and (SUCURSAL <> '')"));
     accounts.setFiltered(true);

@@ -144,6 +144,36 @@ void SlipFilling::fill(const ComponentFinder &components)
     trvGroup(run);
     totalLabels(run);
     pfAndRpGroups(run);
+    officeLabels(run);
+}
+
+void SlipFilling::officeLabels(SlipRun &run)
+{
+    // The office is the first row of Admin.DB, where the table stands.
+    const Table &admin = m_dm.Admin;
+    const auto text = [&admin](const char *name) {
+        return admin.isOpen() && !admin.isEmpty() && admin.hasField(field(name)) ? admin.asText(field(name)).trimmed()
+                                                                                 : QString();
+    };
+    const auto joined = [](const QStringList &parts, const QString &separator) {
+        QStringList present;
+        for (const QString &part : parts)
+            if (!part.isEmpty())
+                present.append(part);
+        return present.join(separator);
+    };
+    const auto labelled = [](const QString &label, const QString &value) {
+        return value.isEmpty() ? QString() : label + value;
+    };
+    setCaption(run, u"LabelAdmNombre", text("NOMBRE"));
+    setCaption(run, u"LabelAdmDireccion", joined({text("DIRECCION"), text("LOCALIDAD")}, QStringLiteral(", ")));
+    setCaption(
+        run, u"LabelAdmTelefono",
+        joined({labelled(QStringLiteral("Tel.: "), text("TELEFONO")), text("COMENTARIO")}, QStringLiteral(" - ")));
+    setCaption(run, u"LabelAdmCuit",
+               joined({labelled(QStringLiteral("CUIT: "), text("CUIT")),
+                       labelled(QStringLiteral("Inscripción R.P.A.: "), text("MATRICULA"))},
+                      QStringLiteral(" - ")));
 }
 
 QString SlipFilling::codeCaption(const QString &network, const QString &digits, const QString &error)
@@ -221,7 +251,9 @@ void SlipFilling::trvGroup(SlipRun &run)
     trv->text = caption;
     if (report::Element *cpe = run.label(u"CPETRV")) {
         // Only the building's own bank row gives the branch.
-        const QString branch = m_values.BankFound ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
+        // An older Bancos.DB without SUCURSAL gives the code without a branch.
+        const bool hasBranch = m_values.BankFound && m_dm.Bancos.hasField(field("SUCURSAL"));
+        const QString branch = hasBranch ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
         cpe->text = PadLeftZeros(branch, 4) + PadLeftZeros(QString::number(m_state.SelectedBuilding), 3)
             + PadLeftZeros(QString::number(m_state.UnitNumber), 3);
     }
@@ -257,8 +289,11 @@ void SlipFilling::totalLabels(SlipRun &run)
     for (const QStringView name : {u"LabelRedondeo", u"LabelRedondeo2"})
         setCaption(run, name, slipCurrency(double(v.SlipRounding)));
 
+    // The words state the amount to pay, never a credit: an owner in credit
+    // pays nothing, and the words of nothing are empty, as for a nil total.
+    const Money toPay = owes ? s.OwnerTotal : Money();
     if (report::Element *words = run.label(u"LabelMontoEnLetras"))
-        words->text = upperCaseAscii(paycode::EnLetras(s.OwnerTotal, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
+        words->text = upperCaseAscii(paycode::EnLetras(toPay, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
 
     for (const QStringView name : {u"ReciboNro", u"ReciboNro2"})
         setCaption(run, name, QStringLiteral("Nº ") + v.ReceiptNumberText);

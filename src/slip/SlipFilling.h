@@ -66,6 +66,9 @@ private:
     void trvGroup(SlipRun &run);
     void totalLabels(SlipRun &run);
     void pfAndRpGroups(SlipRun &run);
+    // The office's name, address, telephone and tax numbers from Admin.DB,
+    // so that one template serves every office.
+    void officeLabels(SlipRun &run);
     // The bar-code text of a built code; empty, and logged once per owner,
     // code and reason, when the code was refused.
     QString codeCaption(const QString &network, const QString &digits, const QString &error);

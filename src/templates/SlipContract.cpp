@@ -111,6 +111,11 @@ std::vector<ContractName> makeContract()
         barcode(u"BarCodePF2", G::PagoFacilRapipago, 0, {u"BarCodePF"}),
         barcode(u"BarCodePF3", G::PagoFacilRapipago, 0, {u"BarCodePF"}),
         barcode(u"BarCodeRP", G::PagoFacilRapipago, 15),
+
+        label(u"LabelAdmNombre", G::Office),
+        label(u"LabelAdmDireccion", G::Office),
+        label(u"LabelAdmTelefono", G::Office),
+        label(u"LabelAdmCuit", G::Office),
     };
     return c;
 }
@@ -233,6 +238,8 @@ QString contractGroupTitle(ContractGroup group)
         return QStringLiteral("Monto en letras");
     case G::ReceiptNumber:
         return QStringLiteral("Número de recibo");
+    case G::Office:
+        return QStringLiteral("Datos de la administración");
     }
     return {};
 }

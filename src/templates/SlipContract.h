@@ -34,6 +34,7 @@ enum class ContractGroup {
     Totals,             // ReportSaldo..., LabelTotal..., LabelRedondeo...
     AmountInWords,      // LabelMontoEnLetras
     ReceiptNumber,      // ReciboNro...
+    Office,             // LabelAdm...: the office's data from Admin.DB
 };
 
 struct ContractName {

@@ -653,6 +653,28 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// The offset of the first byte that does not belong to a well-formed UTF-8
+// sequence; -1 when there is none.
+qsizetype firstInvalidUtf8(const QByteArray &bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int length = lead < 0x80     ? 1
+            : lead >= 0xC2 && lead <= 0xDF ? 2
+            : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                           : 0;
+        if (length == 0 || i + length > bytes.size())
+            return i;
+        for (int k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return i;
+        i += length;
+    }
+    return -1;
+}
+
 } // namespace
 
 Result<SlipTemplate> parseTemplate(const QByteArray &bytes)
@@ -682,6 +704,10 @@ Result<SlipTemplate> parseTemplate(const QByteArray &bytes)
         if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
             return malformed(i, QStringLiteral("carácter de control %1 no permitido").arg(byte));
     }
+    // Nor does it refuse bytes that are no UTF-8 inside texts; they too come
+    // from damage, and would print as a stray sign.
+    if (const qsizetype bad = firstInvalidUtf8(json); bad >= 0)
+        return malformed(bad, QStringLiteral("bytes que no son texto UTF-8"));
     const QString format = document.object().value(QStringLiteral("format")).toString();
     if (!document.isObject() || format != QString::fromUtf16(kFormatName))
         return Failure{QStringLiteral("no es un modelo de boleta de este programa (no tiene \"format\": \"%1\")")
@@ -823,7 +849,7 @@ Status checkAssignedTemplate(const QString &path)
     if (path.isEmpty())
         return Failure{messages::noSlipTemplate()};
     if (!QFileInfo(path).isFile())
-        return Failure{messages::fileNotFound(path)};
+        return Failure{messages::fileNotFound(QDir::toNativeSeparators(path))};
     return {};
 }
 

@@ -353,7 +353,7 @@ void TestSendStep::testAddress()
     w.window->BitBtn1->click();
     QCOMPARE(deliveredTo(server), QStringList({QStringLiteral("envios@oficina.com.ar")}));
     QCOMPARE(header(server.messages().at(0), QStringLiteral("Subject")),
-             QStringLiteral("Expensas MAYO 2024 - TORRE PRUEBA 1A"));
+             QStringLiteral("[PRUEBA] Expensas MAYO 2024 - TORRE PRUEBA 1A"));
     QCOMPARE(w.status(), QStringLiteral("Terminado."));
     QCOMPARE(w.log().size(), 1);
     QVERIFY(w.idle());

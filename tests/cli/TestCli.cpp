@@ -263,6 +263,115 @@ private slots:
         QCOMPARE(r.out, QString());
     }
 
+    // The office's relative paths (the slip template of IrvaMailer.db, --out)
+    // are taken from the office folder whatever folder irvalta-cli is started
+    // from: with --office, and as an installed program without it, whose
+    // office is the per-user folder (a scheduler starts it from $HOME).
+    void relativePathsAreTheOfficesFromAnyFolder_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("out"); // --out; empty: not given
+        QTest::newRow("--office") << false << QStringLiteral("salida");
+        QTest::newRow("installed, without --office") << true << QString();
+        QTest::newRow("installed, --out relative") << true << QStringLiteral("salida");
+    }
+
+    void relativePathsAreTheOfficesFromAnyFolder()
+    {
+        QFETCH(bool, installed);
+        QFETCH(QString, out);
+        const QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString office = root.filePath(installed ? QStringLiteral("datos/Irvalta") : QStringLiteral("oficina"));
+        // The demo office, building 12 assigned Boletas/Torre.QR2.
+        const irvalta::Status built = irvalta::makedb::buildFromText(
+            demoOfficeText(QStringLiteral("Boletas/Torre.QR2")), office + QStringLiteral("/Tablas"));
+        QVERIFY2(built, qPrintable(built.error()));
+        QVERIFY(QDir().mkpath(office + QStringLiteral("/Boletas")));
+        QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"),
+                            office + QStringLiteral("/Boletas/Torre.QR2")));
+        // The folder it is started from holds a template of that name too,
+        // which must not be taken.
+        const QString elsewhere = root.filePath(QStringLiteral("casa"));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/Boletas")));
+        QVERIFY(writeFile(elsewhere + QStringLiteral("/Boletas/Torre.QR2"), "no es una boleta"));
+
+        QString program = QStringLiteral(IRVALTA_CLI);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QStringList arguments{QStringLiteral("generate"), QStringLiteral("12")};
+        if (installed) {
+            // Laid out as the package installs it, the desktop entry beside.
+            program = root.filePath(QStringLiteral("usr/bin/irvalta-cli"));
+            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/bin"))));
+            QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("usr/share/applications"))));
+            QVERIFY(writeFile(root.filePath(QStringLiteral("usr/share/applications/ar.irvalta.Irvalta.desktop")), ""));
+            QVERIFY(QFile::copy(QStringLiteral(IRVALTA_CLI), program));
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("datos")));
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+        } else {
+            arguments.prepend(office);
+            arguments.prepend(QStringLiteral("--office"));
+        }
+        if (!out.isEmpty())
+            arguments << QStringLiteral("--out") << out;
+
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        cli.setWorkingDirectory(elsewhere);
+        cli.start(program, arguments);
+        QVERIFY(cli.waitForFinished(300000));
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        QCOMPARE(err, QString());
+        QCOMPARE(cli.exitCode(), 0);
+        const QString folder = office + (out.isEmpty() ? QString() : u'/' + out) + QStringLiteral("/12/ABRIL 2024/");
+        const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        QCOMPARE(pdfs.size(), 10);
+        QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("Boletas")});
+        // The office's template made the slip.
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {folder + pdfs.first(), QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("TALÓN PARA EL BANCO")));
+    }
+
+    // A missing template is named by the full path looked at, so that the
+    // office knows where to put it.
+    void missingTemplateNamesItsFullPath()
+    {
+        const QString office = m_dir.filePath(QStringLiteral("sin-boleta"));
+        const irvalta::Status built = irvalta::makedb::buildFromText(
+            runOfficeText(QStringLiteral("Mayo 2024"), QStringLiteral("Boletas/Falta.QR2")),
+            office + QStringLiteral("/Tablas"));
+        QVERIFY2(built, qPrintable(built.error()));
+        const CliResult r = runCli(
+            {QStringLiteral("--office"), office, QStringLiteral("generate"), QStringLiteral("27")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err,
+                 QStringLiteral("No se encuentró el archivo ") + office + QStringLiteral("/Boletas/Falta.QR2\n"));
+    }
+
+    // A Bancos.DB without SUCURSAL leaves every owner without the payment
+    // methods page: the run log says so once, not once per owner.
+    void paymentMethodsLeftOutSaidOnce()
+    {
+        QString text = demoOfficeText(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"));
+        const QString bankFields = QStringLiteral("field NUMERO A30\nfield SUCURSAL A10\n");
+        QVERIFY(text.contains(bankFields));
+        text.replace(bankFields, QStringLiteral("field NUMERO A30\nfield FILIAL A10\n"));
+        const QString folder = m_dir.filePath(QStringLiteral("sin-sucursal"));
+        const irvalta::Status built = irvalta::makedb::buildFromText(text, folder);
+        QVERIFY2(built, qPrintable(built.error()));
+        const CliResult r = runCli({QStringLiteral("--db"), folder, QStringLiteral("generate"), QStringLiteral("12"),
+                                    QStringLiteral("--out"), m_dir.filePath(QStringLiteral("sin-sucursal-pdf"))});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        const QString line = QStringLiteral("Formas de pago: la tabla Bancos.DB no tiene el campo SUCURSAL; los "
+                                            "informes se hacen sin la página de formas de pago.\n");
+        QCOMPARE(r.out.count(line), 1);
+        QVERIFY(r.out.count(QStringLiteral("Propietario: ")) > 1);
+    }
+
 private:
     QString tables() const { return m_dir.filePath(QStringLiteral("tablas")); }
     // The document run tests' office, without slip templates.

@@ -189,6 +189,39 @@ private slots:
         }
     }
 
+    // The amount in words states what the slip asks to pay: an owner in
+    // credit pays nothing ("A pagar 1er. vto. $ 0,00"), and the words of
+    // nothing are empty, never the credit's amount.
+    void wordsStateTheAmountToPay()
+    {
+        const QString out = m_dir.filePath(s("palabras"));
+        // The amount in the machine's currency format: only its digits count.
+        const QRegularExpression toPay(s("A pagar 1er\\. vto\\.\\D*([-\\d.,]+)"));
+        const QRegularExpression words(s("Son pesos:(.*)"));
+        int nothingToPay = 0;
+        for (const char *code : {"12", "27"}) {
+            const QString failure = generate(tables(), s(code), out);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            const QDir folder(out + u'/' + s(code) + s("/ABRIL 2024"));
+            for (const QString &pdf : folder.entryList({s("*.pdf")}, QDir::Files, QDir::Name)) {
+                const QString text = pdfText(folder.filePath(pdf));
+                const QRegularExpressionMatch amount = toPay.match(text);
+                const QRegularExpressionMatch said = words.match(text);
+                QVERIFY2(amount.hasMatch() && said.hasMatch(), qPrintable(pdf));
+                const QString stated = said.captured(1).trimmed();
+                if (amount.captured(1).remove(QRegularExpression(s("[^1-9]"))).isEmpty()) {
+                    ++nothingToPay;
+                    QVERIFY2(stated.isEmpty(), qPrintable(pdf + s(": ") + stated));
+                } else {
+                    QVERIFY2(stated.endsWith(s("PESOS")) || stated.endsWith(s("CTVS.")),
+                             qPrintable(pdf + s(": ") + stated));
+                }
+            }
+        }
+        // The demo office has owners in credit.
+        QVERIFY(nothingToPay > 0);
+    }
+
     // The same settlement made again, a second later, gives documents that the
     // send journal takes for the same: nothing but the creation time differs,
     // so owners already sent are not shown as changed.

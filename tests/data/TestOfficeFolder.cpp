@@ -154,4 +154,60 @@ void TestOfficeFolder::firstStartMakesTheFolder()
     QVERIFY(refused.error().contains(QStringLiteral("No se pudo crear la carpeta de la oficina")));
 }
 
+// The standard templates follow the rule that tells an installed program:
+// under the prefix of the desktop entry, else beside the program.
+void TestOfficeFolder::standardTemplatesWithTheProgram()
+{
+    const QString root = m_dir.path();
+    installDesktopEntry(root + QStringLiteral("/usr"));
+    QCOMPARE(irvalta::data::standardTemplatesFolder(root + QStringLiteral("/usr/bin")),
+             root + QStringLiteral("/usr/share/irvalta/boletas"));
+    const QString windows = root + QStringLiteral("/Program Files/Irvalta");
+    QVERIFY(QDir().mkpath(windows));
+    QVERIFY(writeFile(windows + QStringLiteral("/Uninstall.exe"), "MZ"));
+    QCOMPARE(irvalta::data::standardTemplatesFolder(windows), windows + QStringLiteral("/Boletas"));
+    QCOMPARE(irvalta::data::standardTemplatesFolder(root + QStringLiteral("/copia")),
+             root + QStringLiteral("/copia/Boletas"));
+}
+
+void TestOfficeFolder::slipTemplateFile_data()
+{
+    QTest::addColumn<QString>("assigned"); // BOLETA of IrvaMailer.db
+    QTest::addColumn<QString>("expected"); // relative to the temporary folder; empty: empty
+    // The office "oficina" holds Boletas/Torre.QR2, the standard folder
+    // "estandar" Boleta.QR2 and Torre.QR2.
+    QTest::newRow("none assigned") << QString() << QString();
+    QTest::newRow("relative, in the office")
+        << QStringLiteral("Boletas/Torre.QR2") << QStringLiteral("oficina/Boletas/Torre.QR2");
+    QTest::newRow("relative, missing: the standard one of its name")
+        << QStringLiteral("demo/Boleta.QR2") << QStringLiteral("estandar/Boleta.QR2");
+    QTest::newRow("relative, missing and no standard one: the office's path")
+        << QStringLiteral("demo/Otra.QR2") << QStringLiteral("oficina/demo/Otra.QR2");
+    QTest::newRow("absolute, missing: never replaced")
+        << QStringLiteral("{root}/otra/Boleta.QR2") << QStringLiteral("otra/Boleta.QR2");
+    QTest::newRow("dots stay in the office's path")
+        << QStringLiteral("./Boletas/../Boletas/Torre.QR2") << QStringLiteral("oficina/Boletas/Torre.QR2");
+}
+
+// Relative paths are the office's whatever the current folder: the test
+// runs from another folder.
+void TestOfficeFolder::slipTemplateFile()
+{
+    QFETCH(QString, assigned);
+    QFETCH(QString, expected);
+    const QString root = m_dir.path();
+    for (const char *file : {"oficina/Boletas/Torre.QR2", "estandar/Boleta.QR2", "estandar/Torre.QR2",
+                             "cwd/demo/Boleta.QR2", "cwd/Boletas/Torre.QR2"}) {
+        QVERIFY(QDir().mkpath(QFileInfo(root + u'/' + QLatin1String(file)).path()));
+        QVERIFY(writeFile(root + u'/' + QLatin1String(file), "{}"));
+    }
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root + QStringLiteral("/cwd")));
+    const QString file = irvalta::data::slipTemplateFile(root + QStringLiteral("/oficina"),
+                                                         root + QStringLiteral("/estandar"),
+                                                         QString(assigned).replace(QStringLiteral("{root}"), root));
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(file, expected.isEmpty() ? QString() : root + u'/' + expected);
+}
+
 IRVALTA_TEST(TestOfficeFolder)

@@ -13,6 +13,9 @@ private slots:
     void chosenFolderIsKept();
     void windowsInstallerLayout();
     void firstStartMakesTheFolder();
+    void standardTemplatesWithTheProgram();
+    void slipTemplateFile_data();
+    void slipTemplateFile();
 
 private:
     QTemporaryDir m_dir;

@@ -342,4 +342,79 @@ void TestEditorRun::slipTemplateDialogOpensTheChosenRow()
     dialog.reject();
 }
 
+// "Nueva boleta...": a building without a template gets a copy of a
+// standard one in the office's folder Boletas, assigned relative to the
+// office, and the editor opens on the copy. An existing copy is replaced
+// only when the user says so.
+void TestEditorRun::newTemplateFromAStandardOne()
+{
+    QTemporaryDir standard;
+    const QString standardPath = standard.filePath(QStringLiteral("Boleta.QR2"));
+    QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), standardPath));
+    DemoOffice office{QString()};
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    const QString officeFolder = office.dir.filePath(QStringLiteral("oficina"));
+    app::TFormBoletasSetup dialog(office.prompts);
+    dialog.setDataModule(office.dm.get());
+    dialog.setTemplateEditorPrompts(&office.editorPrompts);
+    dialog.setTemplateFolders(officeFolder, standard.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.DBGrid1->selectRow(int(dialog.rowCodes().indexOf(12)));
+    QCOMPARE(dialog.DBEditBoleta->text(), QString());
+
+    office.prompts.chosenFile = standardPath;
+    dialog.BtnNuevaBoleta->click();
+    QCOMPARE(office.prompts.fileDialogs.last().first(), standard.path());
+    const QString copy = officeFolder + QStringLiteral("/Boletas/Boleta 12.QR2");
+    QCOMPARE(dialog.DBEditBoleta->text(), QStringLiteral("Boletas/Boleta 12.QR2"));
+    QVERIFY(office.dm->IrvaMailer.findKey({12}));
+    QCOMPARE(office.dm->IrvaMailer.asText(QStringLiteral("BOLETA")), QStringLiteral("Boletas/Boleta 12.QR2"));
+    const auto copied = templates::loadTemplate(copy);
+    const auto original = templates::loadTemplate(standardPath);
+    QVERIFY2(copied && original, qPrintable(copied ? original.error() : copied.error()));
+    QVERIFY(*copied == *original);
+    auto *editor = dialog.findChild<TemplateEditor *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->model().path(), copy);
+    editor->close();
+    delete editor;
+
+    // The office's copy, changed since, is kept unless the user agrees.
+    QVERIFY(writeFile(copy, "cambiada"));
+    office.prompts.answer = false;
+    dialog.BtnNuevaBoleta->click();
+    QCOMPARE(office.prompts.questions.size(), 1);
+    QVERIFY(office.prompts.questions.last().contains(QDir::toNativeSeparators(copy)));
+    QCOMPARE(readAll(copy), QByteArray("cambiada"));
+    QVERIFY(!dialog.findChild<TemplateEditor *>());
+    office.prompts.answer = true;
+    dialog.BtnNuevaBoleta->click();
+    QVERIFY(templates::loadTemplate(copy));
+    QVERIFY(office.prompts.messages.isEmpty());
+    dialog.reject();
+}
+
+// A relative path of IrvaMailer.db is the office folder's, not the current
+// folder's: "Editar Boleta" opens the office's file from anywhere.
+void TestEditorRun::relativeTemplateIsTheOffices()
+{
+    DemoOffice office(QStringLiteral("Boletas/Torre.QR2"));
+    QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
+    QVERIFY(QDir(office.dir.path()).mkpath(QStringLiteral("Boletas")));
+    const QString inOffice = office.dir.filePath(QStringLiteral("Boletas/Torre.QR2"));
+    QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), inOffice));
+    office.window->state().OfficeFolder = office.dir.path();
+    QTemporaryDir elsewhere;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+    office.window->Button2->click();
+    QVERIFY(QDir::setCurrent(previous));
+    QCOMPARE(office.prompts.messages, QStringList());
+    QVERIFY(office.editor());
+    QCOMPARE(office.editor()->model().path(), inOffice);
+    office.editor()->close();
+}
+
 IRVALTA_TEST(TestEditorRun)

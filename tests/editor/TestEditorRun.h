@@ -11,4 +11,6 @@ private slots:
     void editedTemplateChangesTheOwnersPdf();
     void mainWindowGoesWithTheEditorOpen();
     void slipTemplateDialogOpensTheChosenRow();
+    void newTemplateFromAStandardOne();
+    void relativeTemplateIsTheOffices();
 };

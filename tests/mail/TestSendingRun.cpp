@@ -265,11 +265,12 @@ void TestSendingRun::testModeSendsOneMessageToTheTestAddress()
                           QStringLiteral("message: Mail de prueba enviado a prueba@oficina.com.ar a las 14:30:06.")}));
     const QList<QJsonObject> messages = server.messages();
     QCOMPARE(messages.size(), 1);
+    // Only the test address receives it: the copy addresses of the settings
+    // (baseInput) keep the owners' messages alone.
     QCOMPARE(strings(messages.at(0).value(QStringLiteral("rcpt_tos"))),
-             (QStringList{QStringLiteral("prueba@oficina.com.ar"), QStringLiteral("copia1@oficina.com.ar"),
-                          QStringLiteral("copia2@oficina.com.ar")}));
+             QStringList{QStringLiteral("prueba@oficina.com.ar")});
     QCOMPARE(header(messages.at(0), QStringLiteral("Subject")),
-             QStringLiteral("Expensas ENERO 2015 - Torre Ñandú 3 C"));
+             QStringLiteral("[PRUEBA] Expensas ENERO 2015 - Torre Ñandú 3 C"));
     QCOMPARE(messages.at(0)
                  .value(QStringLiteral("structure"))
                  .toObject()

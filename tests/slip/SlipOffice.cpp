@@ -53,6 +53,9 @@ const QHash<QString, QString> &layouts()
         {QStringLiteral("Bancos.DB"),
          QStringLiteral("key 1\nfield CODIGO A10\nfield EDIFICIO I\nfield NOMBRE A40\nfield SUCURSAL A10\n"
                         "field TITULAR A50\nfield CONVENIO I\n")},
+        {QStringLiteral("Admin.DB"),
+         QStringLiteral("field NOMBRE A50\nfield DIRECCION A50\nfield TELEFONO A50\nfield COMENTARIO A50\n"
+                        "field LOCALIDAD A50\nfield CUIT A20\nfield MATRICULA A20\n")},
         {QStringLiteral("Saldos.db"),
          QStringLiteral("key 2\nfield PROPIETARI N\nfield CUENTA N\nfield EDIFICIO S\nfield DESCRIPCIO A50\n"
                         "field SALDO_E N\nfield SALDO_I N\nfield SALDO_G N\nfield FECHA D\nfield LEGALES L\n"
@@ -216,6 +219,9 @@ QString OfficeRows::text() const
     t += movements;
     t += move(9000, owner + 1, 0, QStringLiteral("Expensas de otro"), QStringLiteral("999"));
     t += move(9001, owner + 1, 1, QStringLiteral("Fondo de otro"), QStringLiteral("999"));
+    t += QStringLiteral("table Admin.DB\ncolumns NOMBRE DIRECCION TELEFONO COMENTARIO LOCALIDAD CUIT MATRICULA\n");
+    if (!admin.isEmpty())
+        t += row(admin);
     return t;
 }
 

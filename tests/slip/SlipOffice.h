@@ -106,6 +106,9 @@ struct OfficeRows {
     // Saldos.db and CtaCte.DB rows, as saldo() and move() write them.
     QString saldos;
     QString movements;
+    // Admin.DB's row (NOMBRE DIRECCION TELEFONO COMENTARIO LOCALIDAD CUIT
+    // MATRICULA); none when empty.
+    QStringList admin;
 
     QString text() const;
     // Builds the office and selects the owner's settlement row.

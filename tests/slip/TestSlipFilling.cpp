@@ -209,8 +209,43 @@ void TestSlipFilling::creditBalance()
     for (const char *code :
          {"BarCodeROELA", "BarCodeROELACopia", "BarCodeTRV", "BarCodePF", "BarCodePF2", "BarCodePF3", "BarCodeRP"})
         QCOMPARE(slip.caption(s(code)), QString());
-    QCOMPARE(slip.caption(s("LabelMontoEnLetras")), s("MIL DOSCIENTOS TREINTA Y CUATRO PESOS CON CINCUENTA CTVS."));
+    // Nothing to pay: the words must not state the credit as an amount.
+    QCOMPARE(slip.caption(s("LabelMontoEnLetras")), QString());
     QVERIFY(slip.log.isEmpty());
+}
+
+void TestSlipFilling::officeLabels_data()
+{
+    QTest::addColumn<QStringList>("admin");    // NOMBRE DIRECCION TELEFONO COMENTARIO LOCALIDAD CUIT MATRICULA
+    QTest::addColumn<QStringList>("captions"); // LabelAdmNombre, LabelAdmDireccion, LabelAdmTelefono, LabelAdmCuit
+    QTest::newRow("every field")
+        << QStringList{s("Estudio Ferreyra"), s("Av. Cabildo 2040"), s("4781-2233"), s("Lunes a viernes"),
+                       s("C.A.B.A."),         s("20-17654321-9"),    s("4512")}
+        << QStringList{s("Estudio Ferreyra"), s("Av. Cabildo 2040, C.A.B.A."), s("Tel.: 4781-2233 - Lunes a viernes"),
+                       s("CUIT: 20-17654321-9 - Inscripción R.P.A.: 4512")};
+    QTest::newRow("blank fields leave no separators")
+        << QStringList{s("Estudio Sur"), s("Perú 100"), QString(), s("Martes"), QString(), QString(), s("77")}
+        << QStringList{s("Estudio Sur"), s("Perú 100"), s("Martes"), s("Inscripción R.P.A.: 77")};
+    QTest::newRow("no office row") << QStringList() << QStringList{QString(), QString(), QString(), QString()};
+}
+
+// The standard templates carry the office's data as these labels: whatever
+// they were designed with, they show the office of Admin.DB.
+void TestSlipFilling::officeLabels()
+{
+    QFETCH(QStringList, admin);
+    QFETCH(QStringList, captions);
+    OfficeRows rows;
+    rows.admin = admin;
+    auto office = rows.open();
+    QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
+    const QStringList names{s("LabelAdmNombre"), s("LabelAdmDireccion"), s("LabelAdmTelefono"), s("LabelAdmCuit")};
+    FilledSlip slip(*office, slipWith(names, blockD()));
+    slip.fill();
+    QStringList filled;
+    for (const QString &name : names)
+        filled.append(slip.caption(name));
+    QCOMPARE(filled, captions);
 }
 
 void TestSlipFilling::equalDueDates()
@@ -692,13 +727,20 @@ void TestSlipFilling::demoSlipsNameTheDemoOffice()
     for (const char *file : {"/demo/Boleta.QR2", "/demo/BoletaRV.QR2"}) {
         const auto slip = templates::loadTemplate(s(IRVALTA_SOURCE_DIR) + s(file));
         QVERIFY2(slip, qPrintable(slip.error()));
-        const auto caption = [&](const char *component) {
+        // The templates, which the program installs as its standard ones,
+        // carry no office of their own: every office's slips show its own.
+        for (const char *component : {"LabelAdmNombre", "LabelAdmDireccion", "LabelAdmTelefono", "LabelAdmCuit"}) {
             const templates::Component *c = slip->find(s(component));
             const auto *label = c ? std::get_if<templates::Label>(&c->content) : nullptr;
-            return label ? label->caption : QString();
-        };
-        QCOMPARE(caption("LabelAdmNombre"), name);
-        QVERIFY2(caption("LabelAdmCuit").contains(cuit), qPrintable(caption("LabelAdmCuit")));
+            QVERIFY2(label && label->caption.isEmpty(), component);
+        }
+        data::MainState state;
+        slip::SlipSection section(*slip);
+        slip::SlipFilling filling(dm, state, {});
+        filling.fill(section);
+        QCOMPARE(section.component(u"LabelAdmNombre")->text, name);
+        QVERIFY2(section.component(u"LabelAdmCuit")->text.contains(cuit),
+                 qPrintable(section.component(u"LabelAdmCuit")->text));
     }
 }
 

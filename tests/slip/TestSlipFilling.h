@@ -16,6 +16,8 @@ private slots:
     void lastBlockDecidesTheTotals();
     void creditBalance();
     void equalDueDates();
+    void officeLabels_data();
+    void officeLabels();
     void receiptNumber_data();
     void receiptNumber();
     void unitAndBankInTheState();

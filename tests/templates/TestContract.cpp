@@ -300,7 +300,7 @@ void TestContract::contractIsConsistent()
         if (entry.barcodePointSize > 0)
             QVERIFY(entry.barcode);
     }
-    QCOMPARE(int(slipContract().size()), 52);
+    QCOMPARE(int(slipContract().size()), 56);
     QCOMPARE(contractName(u"BarCodeROELA")->barcodePointSize, 17.0);
     QCOMPARE(contractName(u"BarCodeTRV")->barcodePointSize, 15.0);
     QCOMPARE(contractName(u"BarCodePF2")->barcodePointSize, 0.0);

@@ -293,6 +293,12 @@ void TestSlipTemplate::refusals_data()
     QTest::newRow("control character in a text")
         << QByteArray("{\"format\": \"irvalta-boleta\",\n \"version\": 1, \"bands\": [], \"x\": \"a\x01\"}")
         << QStringLiteral("no es un documento JSON correcto (línea 2, columna 36: carácter de control 1 no permitido)");
+    // Qt's parser takes a byte that is no UTF-8 after a backslash.
+    QTest::newRow("a byte that is no UTF-8 in an escape")
+        << QByteArray("{\"format\": \"irvalta-boleta\",\n \"version\": 1, \"bands\": [], \"x\": \"(\\"
+                      "\xff"
+                      "0082)\"}")
+        << QStringLiteral("no es un documento JSON correcto (línea 2, columna 37: bytes que no son texto UTF-8)");
     QTest::newRow("another program's JSON")
         << QByteArray("{\"name\": \"planilla\", \"version\": \"2.1.0\", \"dependencies\": {}}")
         << QStringLiteral("no es un modelo de boleta de este programa (no tiene \"format\": \"irvalta-boleta\")");

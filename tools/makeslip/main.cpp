@@ -143,13 +143,12 @@ Band header()
         .font.color = kWhite;
 
     p.heading(QStringLiteral("LabelAdministracion"), 3, 8, 89, QStringLiteral("ADMINISTRACIÓN"));
-    p.label(QStringLiteral("LabelAdmNombre"), 3, 12, 89, 4.5, QStringLiteral("Estudio Ferreyra Administraciones"), 9,
-            true);
-    p.label(QStringLiteral("LabelAdmDireccion"), 3, 16.5, 89, 3.5, QStringLiteral("Av. Cabildo 2040, 3° B - C.A.B.A."));
-    p.label(QStringLiteral("LabelAdmTelefono"), 3, 20, 89, 3.5,
-            QStringLiteral("Tel.: (011) 4781-2233 - Lunes a viernes de 10 a 17 hs."));
-    p.label(QStringLiteral("LabelAdmCuit"), 3, 23.5, 89, 3.5,
-            QStringLiteral("CUIT: 20-17654321-9 - Inscripción R.P.A.: 4512"));
+    // The office's own data: the slip filling sets them from Admin.DB, so
+    // that the templates serve any office as its standard templates.
+    p.label(QStringLiteral("LabelAdmNombre"), 3, 12, 89, 4.5, QString(), 9, true);
+    p.label(QStringLiteral("LabelAdmDireccion"), 3, 16.5, 89, 3.5, QString());
+    p.label(QStringLiteral("LabelAdmTelefono"), 3, 20, 89, 3.5, QString());
+    p.label(QStringLiteral("LabelAdmCuit"), 3, 23.5, 89, 3.5, QString());
     p.vline(95, 8, 20);
 
     p.heading(QStringLiteral("LabelConsorcio"), 98, 8, 89, QStringLiteral("CONSORCIO"));

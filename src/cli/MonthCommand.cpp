@@ -28,6 +28,8 @@ QString outcomeText(const BuildingSummary &row, month::MonthTask task)
     QString text = QStringLiteral("%1 de %2 PDF").arg(row.documents).arg(row.owners);
     if (task == month::MonthTask::Send)
         text += QStringLiteral(", %1 enviados, %2 ya enviados").arg(row.sent).arg(row.alreadySent);
+    if (!row.note.isEmpty())
+        text += QStringLiteral(" (") + row.note + u')';
     return text;
 }
 

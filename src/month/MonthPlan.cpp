@@ -53,9 +53,11 @@ QList<PlannedBuilding> planMonth(data::TDM1 &dm, const QStringList &chosen)
     for (const QString &code : chosen)
         if (!wanted.contains(code.trimmed()))
             wanted.append(code.trimmed());
+    // Asked before the loop: the list of codes empties as they are found.
+    const bool everyBuilding = wanted.isEmpty();
     QList<PlannedBuilding> month;
     for (const data::BuildingEntry &entry : data::listBuildings(dm.Edificios)) {
-        if (wanted.isEmpty() || wanted.removeOne(entry.code))
+        if (everyBuilding || wanted.removeOne(entry.code))
             month.append(plan(dm, entry));
     }
     for (const QString &code : wanted)

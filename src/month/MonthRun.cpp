@@ -33,6 +33,11 @@ QString cancelledText()
     return QStringLiteral("Cancelado.");
 }
 
+QString noSlipNote()
+{
+    return QStringLiteral("Sin boleta: ") + messages::noSlipTemplate();
+}
+
 } // namespace
 
 // The document run's caller for one building: nobody is asked anything (a
@@ -165,6 +170,10 @@ BuildingSummary MonthRun::doBuilding(MonthTask task, const PlannedBuilding &buil
         row.error = selectBuilding(building);
         if (!row.error.isEmpty())
             return row;
+        // As "Crear informe" does, the documents are made without the slip;
+        // the summary says so, since nobody watches a month's run.
+        if (m_state.SlipTemplatePath.isEmpty())
+            row.note = noSlipNote();
         row.error = task == MonthTask::Send ? sendBuilding(row) : generateBuilding(row);
     } catch (const Error &e) {
         // A table that fails ends this building, not the month.
@@ -184,10 +193,6 @@ QString MonthRun::selectBuilding(const PlannedBuilding &building)
     if (data::showBuildingSettlement(m_dm.Edificios, m_dm.CtaEdificio, m_dm.IrvaMailer, m_state)
         != data::SelectionResult::Shown)
         return QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building.code);
-    // The run would make the documents without the slip; unattended, no one
-    // would notice before the owners do.
-    if (m_state.SlipTemplatePath.isEmpty())
-        return messages::noSlipTemplate();
     return {};
 }
 

@@ -62,13 +62,12 @@ struct MonthPlaces {
 // settlement's documents made by the document run, and for Send mailed by
 // the sending run, each as "Crear informe" and "Enviar Informes" do it for
 // one building. A building that cannot be done (not listed, no settlement,
-// no slip template, a document run or a sending run that did not finish for
-// every owner) is summed up with its error and the next one goes on. The
-// send journal of each settlement folder sees to it that no owner is mailed
-// twice, however often the month is run again.
-//
-// A building must have a slip template assigned: a month's run is
-// unattended, and owners must not get documents without their slip.
+// a slip template assigned but missing or unusable, a document run or a
+// sending run that did not finish for every owner) is summed up with its
+// error and the next one goes on. A building with no slip template assigned
+// gets its documents without the slip, as in "Crear informe", and a note in
+// the summary. The send journal of each settlement folder sees to it that no
+// owner is mailed twice, however often the month is run again.
 class MonthRun {
 public:
     using Clock = std::function<QDateTime()>;

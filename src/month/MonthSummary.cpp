@@ -24,16 +24,19 @@ QStringList summaryTitles()
     return {QStringLiteral("Consorcio"),  QStringLiteral("Nombre"),         QStringLiteral("Liquidación"),
             QStringLiteral("Propietarios"), QStringLiteral("PDF creados"),  QStringLiteral("Enviados"),
             QStringLiteral("Rechazados"), QStringLiteral("Ya enviados"),    QStringLiteral("Demasiado grandes"),
-            QStringLiteral("Error")};
+            QStringLiteral("Error"),      QStringLiteral("Nota")};
 }
 
 QStringList summaryFields(const BuildingSummary &row)
 {
     const auto n = [](int value) { return QString::number(value); };
-    // The error is one line in a table and in a cell.
-    const QString error = QString(row.error).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    // The error and the note are one line in a table and in a cell.
+    const auto oneLine = [](const QString &text) {
+        return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    };
     return {row.building,   row.name,         row.settlement,  n(row.owners),    n(row.documents),
-            n(row.sent),    n(row.refused),   n(row.alreadySent), n(row.tooLarge), error};
+            n(row.sent),    n(row.refused),   n(row.alreadySent), n(row.tooLarge), oneLine(row.error),
+            oneLine(row.note)};
 }
 
 QStringList summaryTable(const QList<BuildingSummary> &rows)
@@ -50,8 +53,9 @@ QStringList summaryTable(const QList<BuildingSummary> &rows)
     for (const QStringList &line : lines) {
         QStringList cells;
         for (qsizetype c = 0; c < columns; ++c) {
-            // Names left, counts right; the last column is not padded.
-            const bool count = c >= 3 && c < columns - 1;
+            // Names left, counts (owners to too large) right; the last
+            // column is not padded.
+            const bool count = c >= 3 && c <= 8;
             cells.append(c == columns - 1 ? line[c]
                              : count      ? line[c].rightJustified(widths[c])
                                           : line[c].leftJustified(widths[c]));

@@ -21,6 +21,7 @@ struct BuildingSummary {
     int alreadySent = 0; // left out: the send journal has them
     int tooLarge = 0;   // over the size limit: not sent
     QString error{};    // why the building was not done; empty when it was
+    QString note{};     // what the office should know of a building done (no slip)
 
     bool done() const { return error.isEmpty(); }
 };
@@ -31,7 +32,7 @@ QStringList summaryTitles();
 QStringList summaryFields(const BuildingSummary &row);
 
 // The summary as a table for a terminal: a title line, one line per
-// building, columns lined up, the error last (it may be long).
+// building, columns lined up, the error and the note last (they may be long).
 QStringList summaryTable(const QList<BuildingSummary> &rows);
 
 // The summary as a Spanish spreadsheet opens it: UTF-8 with a byte order

@@ -79,7 +79,7 @@ QString pdfText(const QString &pdf)
 }
 
 // The summary's columns.
-enum Column { Building, Name, Settlement, Owners, Pdfs, Sent, Refused, AlreadySent, TooLarge, Error };
+enum Column { Building, Name, Settlement, Owners, Pdfs, Sent, Refused, AlreadySent, TooLarge, Error, Note };
 
 const QStringList kListed = s("12 27 31 34 38 41 45 52 58 63 70").split(u' ');
 
@@ -97,10 +97,14 @@ private slots:
         QVERIFY(!text.isEmpty());
         Status built = makedb::buildFromText(text, tables());
         QVERIFY2(built, qPrintable(built.error()));
-        // The same office with building 31's slip template gone.
+        // The same office with building 31's slip template file gone, and
+        // building 38 with no slip template assigned.
         const QString assigned = s("| 31 | demo/BoletaRV.QR2 |");
         QVERIFY(text.contains(assigned));
         text.replace(assigned, s("| 31 | demo/Boleta31.QR2 |"));
+        const QString assigned38 = s("| 38 | demo/BoletaRV.QR2 |\n");
+        QVERIFY(text.contains(assigned38));
+        text.remove(assigned38);
         built = makedb::buildFromText(text, brokenTables());
         QVERIFY2(built, qPrintable(built.error()));
         QVERIFY(QDir(m_dir.path()).mkdir(s("demo")));
@@ -111,8 +115,10 @@ private slots:
     }
 
     // Every listed building's PDFs in one command; the building whose slip
-    // template was removed is reported with its cause and the others are
-    // done; the summary's counts are the files on disk.
+    // template file was removed is reported with its cause and the others
+    // are done, the one with no template assigned without the slip (as
+    // "Crear informe" makes them) and a note; the summary's counts are the
+    // files on disk.
     void generateAllGoesOnPastAFailedBuilding()
     {
         const QString out = m_dir.filePath(s("mes"));
@@ -127,10 +133,10 @@ private slots:
         const QList<QStringList> rows = csvRows(bytes);
         QCOMPARE(rows.size(), 1 + kListed.size());
         QCOMPARE(rows[0].join(u';'), s("Consorcio;Nombre;Liquidación;Propietarios;PDF creados;Enviados;Rechazados;"
-                                       "Ya enviados;Demasiado grandes;Error"));
+                                       "Ya enviados;Demasiado grandes;Error;Nota"));
         for (int i = 1; i < rows.size(); ++i) {
             const QStringList &row = rows[i];
-            QCOMPARE(row.size(), 10);
+            QCOMPARE(row.size(), 11);
             QCOMPARE(row[Building], kListed[i - 1]);
             QCOMPARE(row[Settlement], s("ABRIL 2024"));
             const QStringList pdfs = pdfsIn(out + u'/' + row[Building] + s("/ABRIL 2024"));
@@ -143,6 +149,10 @@ private slots:
                 QVERIFY2(row[Error].isEmpty(), qPrintable(row.join(u';')));
                 QVERIFY(!pdfs.isEmpty());
                 QCOMPARE(row[Owners].toInt(), pdfs.size());
+                const bool noSlip = row[Building] == s("38");
+                QCOMPARE(row[Note], noSlip ? s("Sin boleta: Falta definir el modelo de recibo a utilizar.") : QString());
+                const QString text = pdfText(out + u'/' + row[Building] + s("/ABRIL 2024/") + pdfs.first());
+                QCOMPARE(text.contains(s("BOLETA DE PAGO")), !noSlip);
             }
             // The table on the standard output says the same.
             QVERIFY2(r.out.contains(QRegularExpression(u'\n' + row[Building] + s(" +") + QRegularExpression::escape(
@@ -154,26 +164,49 @@ private slots:
         QVERIFY2(r.out.startsWith(s("[ 1/11] 12 Torre Santa Fe 3260, ABRIL 2024: 10 de 10 PDF")), qPrintable(r.out));
         QVERIFY(r.out.contains(s("\n[ 3/11] 31 Edificio Juramento 2150, ABRIL 2024: ERROR: No se encuentró el "
                                  "archivo demo/Boleta31.QR2")));
+        QVERIFY(r.out.contains(s("\n[ 5/11] 38 Edificio Cabrera 3870, ABRIL 2024: 4 de 4 PDF (Sin boleta: Falta "
+                                 "definir el modelo de recibo a utilizar.)")));
     }
 
-    // --buildings picks some, done in the building list's order; a code the
-    // list does not have is reported, not the others' failure.
+    // --buildings picks some, each once, done in the building list's order
+    // and no other; a code the list does not have is reported, not the
+    // others' failure.
+    void buildingsPicksSome_data()
+    {
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QStringList>("done");
+        QTest::addColumn<QString>("unknown");
+        QTest::newRow("unknown code last") << s("38,12,99") << QStringList{s("12"), s("38")} << s("99");
+        QTest::newRow("all found") << s("38,12") << QStringList{s("12"), s("38")} << QString();
+        QTest::newRow("repeated, blanks") << s("27, 27,12") << QStringList{s("12"), s("27")} << QString();
+    }
+
     void buildingsPicksSome()
     {
-        const QString out = m_dir.filePath(s("algunos"));
-        const QString csv = m_dir.filePath(s("algunos.csv"));
-        const Run r = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--buildings"), s("38,12,99"),
-                                            s("--out"), out, s("--summary=") + csv});
-        QCOMPARE(r.code, 1);
-        const QList<QStringList> rows = csvRows(readAll(csv));
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[1][Building], s("12"));
-        QCOMPARE(rows[2][Building], s("38"));
-        QCOMPARE(rows[3][Building], s("99"));
-        QCOMPARE(rows[3][Error], s("El consorcio 99 no está en la lista de consorcios."));
-        QCOMPARE(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{s("12"), s("38")}));
-        QCOMPARE(pdfsIn(out + s("/38/ABRIL 2024")).size(), 4);
+        QFETCH(QString, codes);
+        QFETCH(QStringList, done);
+        QFETCH(QString, unknown);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(s("algunos"));
+        const QString csv = dir.filePath(s("algunos.csv"));
+        const Run r = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--buildings"), codes, s("--out"),
+                                            out, s("--summary=") + csv});
+        QCOMPARE(r.code, unknown.isEmpty() ? 0 : 1);
+        QStringList summed;
+        for (const QStringList &row : csvRows(readAll(csv)).mid(1))
+            summed.append(row[Building]);
+        QCOMPARE(summed, unknown.isEmpty() ? done : done + QStringList{unknown});
+        if (!unknown.isEmpty())
+            QVERIFY(r.err.contains(s("1 de %1 consorcios no se pudieron completar.").arg(done.size() + 1)));
+        QVERIFY(r.out.contains(s("El consorcio %1 no está en la lista de consorcios.").arg(unknown))
+                == !unknown.isEmpty());
+        QCOMPARE(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot), done);
+        for (const QString &code : done)
+            QVERIFY(!pdfsIn(out + u'/' + code + s("/ABRIL 2024")).isEmpty());
+    }
 
+    void monthOptionsOutOfPlace()
+    {
         const Run usage = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--all"), s("--test")});
         QCOMPARE(usage.code, 2);
         QVERIFY2(usage.err.contains(s("--test")), qPrintable(usage.err));
@@ -221,9 +254,10 @@ private slots:
         QCOMPARE(perDocument.size(), server.messages().size());
         for (auto it = perDocument.cbegin(); it != perDocument.cend(); ++it)
             QVERIFY2(it.value() == 1, qPrintable(it.key()));
-        // The demo's owners with a valid address: all but 12003, 12007, 12008,
-        // 12010, 31003 and 45003.
-        QCOMPARE(perDocument.size(), 51 - 6);
+        // The demo's 52 owners, less those with no address (12007, 12010,
+        // 31003, 45003) and with none valid (12003: no domain, 12008: a
+        // doubled @, 27004: a blank after ";").
+        QCOMPARE(perDocument.size(), 52 - 4 - 3);
 
         const QList<QStringList> rows = csvRows(readAll(csv));
         QCOMPARE(rows.size(), 1 + kListed.size());

@@ -13,12 +13,12 @@ namespace irvalta::month {
 // One building of the month as the tables have it before anything is made.
 struct PlannedBuilding {
     QString code{};
-    QString name{};            // as listed, blanks kept; empty when not listed
-    bool listed = false;       // false: a code asked for that the building list does not have
+    QString name{};      // as listed, blanks kept; empty when not listed
+    bool listed = false; // false: a code asked for that the building list does not have
     bool hasSettlement = false;
-    qint32 sheet = 0;          // PLANILLA of the latest settlement
-    QString settlementName{};  // upper-cased DESCRIPCIO: the folder and file names are made of it
-    QList<qint32> owners{};    // the settlement's owners found in Propieta.DB, in row order
+    qint32 sheet = 0;         // PLANILLA of the latest settlement
+    QString settlementName{}; // upper-cased DESCRIPCIO: the folder and file names are made of it
+    QList<qint32> owners{};   // the settlement's owners found in Propieta.DB, in row order
 };
 
 // The buildings of the month in the building list's order: every listed

@@ -155,7 +155,8 @@ QList<BuildingSummary> MonthRun::run(MonthTask task, const QList<PlannedBuilding
         } else {
             row = doBuilding(task, building);
         }
-        m_stepsBefore = stepsAfter;
+        m_stepsBefore = m_stepsDone = stepsAfter;
+        m_caller.monthProgress(m_stepsDone, m_stepsTotal);
         m_caller.buildingFinished(row);
         rows.append(row);
     }
@@ -164,8 +165,7 @@ QList<BuildingSummary> MonthRun::run(MonthTask task, const QList<PlannedBuilding
 
 BuildingSummary MonthRun::doBuilding(MonthTask task, const PlannedBuilding &building)
 {
-    BuildingSummary row{building.code, building.name.trimmed(), building.settlementName,
-                        int(building.owners.size())};
+    BuildingSummary row{building.code, building.name.trimmed(), building.settlementName, int(building.owners.size())};
     try {
         row.error = selectBuilding(building);
         if (!row.error.isEmpty())
@@ -267,6 +267,9 @@ QString MonthRun::sendBuilding(BuildingSummary &row)
     if (!usable || documents.rows.isEmpty())
         return notMade.isEmpty() ? QStringLiteral("No hay informes para enviar.") : notMade;
 
+    // The sending run forgets a cancel that came before it starts.
+    if (m_cancelled)
+        return cancelledText() + QLatin1Char(' ') + made.countText() + QLatin1Char('.');
     m_phaseStart = m_stepsBefore + m_plannedOwners;
     QStringList problems;
     const mail::SendingRunInput input = mail::sendingRunInput(m_dm, m_state, documents.rows, false,
@@ -297,6 +300,7 @@ void MonthRun::ownerStep(int position, int maximum)
 {
     m_caller.ownerProgress(position, maximum);
     m_stepsDone = std::min(m_stepsTotal, m_phaseStart + qint64(position));
+    m_caller.monthProgress(m_stepsDone, m_stepsTotal);
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
     if (m_stepsDone <= 0)
         return;

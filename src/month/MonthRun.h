@@ -45,6 +45,9 @@ public:
     virtual void ownerProgress(int position, int maximum) = 0;
     // "Tiempo estimado para terminar: N segundos..." for the rest of the month.
     virtual void monthEstimate(const QString &text) = 0;
+    // The month's work done, `done` of `total` owner steps (one per owner
+    // and run); a building that failed counts as done.
+    virtual void monthProgress(qint64 done, qint64 total) { (void)done, (void)total; }
     virtual void buildingFinished(const BuildingSummary &row) = 0;
     // A line of the building's runs' logs.
     virtual void appendLog(const QString &line) { (void)line; }
@@ -122,8 +125,8 @@ private:
     // The month's work counted in owner steps (one per owner and run), for
     // the estimate.
     QDateTime m_start;
-    qint64 m_stepsBefore = 0;  // before the current building
-    qint64 m_phaseStart = 0;   // before the current run of the building
+    qint64 m_stepsBefore = 0;   // before the current building
+    qint64 m_phaseStart = 0;    // before the current run of the building
     qint64 m_plannedOwners = 0; // the current building's
     qint64 m_stepsDone = 0;
     qint64 m_stepsTotal = 0;

@@ -21,10 +21,10 @@ QString csvField(const QString &field)
 
 QStringList summaryTitles()
 {
-    return {QStringLiteral("Consorcio"),  QStringLiteral("Nombre"),         QStringLiteral("Liquidación"),
-            QStringLiteral("Propietarios"), QStringLiteral("PDF creados"),  QStringLiteral("Enviados"),
-            QStringLiteral("Rechazados"), QStringLiteral("Ya enviados"),    QStringLiteral("Demasiado grandes"),
-            QStringLiteral("Error"),      QStringLiteral("Nota")};
+    return {QStringLiteral("Consorcio"),    QStringLiteral("Nombre"),      QStringLiteral("Liquidación"),
+            QStringLiteral("Propietarios"), QStringLiteral("PDF creados"), QStringLiteral("Enviados"),
+            QStringLiteral("Rechazados"),   QStringLiteral("Ya enviados"), QStringLiteral("Demasiado grandes"),
+            QStringLiteral("Error"),        QStringLiteral("Nota")};
 }
 
 QStringList summaryFields(const BuildingSummary &row)
@@ -34,9 +34,8 @@ QStringList summaryFields(const BuildingSummary &row)
     const auto oneLine = [](const QString &text) {
         return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
     };
-    return {row.building,   row.name,         row.settlement,  n(row.owners),    n(row.documents),
-            n(row.sent),    n(row.refused),   n(row.alreadySent), n(row.tooLarge), oneLine(row.error),
-            oneLine(row.note)};
+    return {row.building,   row.name,           row.settlement,  n(row.owners),      n(row.documents), n(row.sent),
+            n(row.refused), n(row.alreadySent), n(row.tooLarge), oneLine(row.error), oneLine(row.note)};
 }
 
 QStringList summaryTable(const QList<BuildingSummary> &rows)

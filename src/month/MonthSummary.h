@@ -11,17 +11,17 @@ namespace irvalta::month {
 
 // What became of one building of the month's run.
 struct BuildingSummary {
-    QString building;   // code
-    QString name;       // as listed, trimmed
-    QString settlement; // as shown; empty when it has none
-    int owners = 0;     // owners of the settlement
-    int documents = 0;  // PDFs this run made
-    int sent = 0;       // messages the server accepted
-    int refused = 0;    // recipients the server refused for good
+    QString building;    // code
+    QString name;        // as listed, trimmed
+    QString settlement;  // as shown; empty when it has none
+    int owners = 0;      // owners of the settlement
+    int documents = 0;   // PDFs this run made
+    int sent = 0;        // messages the server accepted
+    int refused = 0;     // recipients the server refused for good
     int alreadySent = 0; // left out: the send journal has them
-    int tooLarge = 0;   // over the size limit: not sent
-    QString error{};    // why the building was not done; empty when it was
-    QString note{};     // what the office should know of a building done (no slip)
+    int tooLarge = 0;    // over the size limit: not sent
+    QString error{};     // why the building was not done; empty when it was
+    QString note{};      // what the office should know of a building done (no slip)
 
     bool done() const { return error.isEmpty(); }
 };

@@ -260,8 +260,13 @@ private slots:
     {
         const CliResult r = runCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.out.contains(
-            QStringLiteral("\n  send BUILDING [--test-address ADDR] [--resend] [--out DIR]  make the PDFs")));
+        // The summaries line up after the longest usage.
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral(
+                     "\n  send BUILDING \\[--test-address ADDR\\] \\[--resend\\] \\[--out DIR\\]  +make the PDFs"))),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral(
+                     "\n  send --all \\| --buildings 12,27,38 \\[--out DIR\\] \\[--summary FILE\\]  +the same"))),
+                 qPrintable(r.out));
     }
 
     void secondSendSkipsTheOwnersAlreadySent()

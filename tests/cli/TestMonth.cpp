@@ -123,8 +123,8 @@ private slots:
     {
         const QString out = m_dir.filePath(s("mes"));
         const QString csv = m_dir.filePath(s("resumen.csv"));
-        const Run r = runCli(m_dir.path(), {s("--db"), brokenTables(), s("generate"), s("--all"), s("--out"), out,
-                                            s("--summary"), csv});
+        const Run r = runCli(
+            m_dir.path(), {s("--db"), brokenTables(), s("generate"), s("--all"), s("--out"), out, s("--summary"), csv});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(s("1 de 11 consorcios no se pudieron completar.")), qPrintable(r.err));
 
@@ -132,8 +132,9 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QList<QStringList> rows = csvRows(bytes);
         QCOMPARE(rows.size(), 1 + kListed.size());
-        QCOMPARE(rows[0].join(u';'), s("Consorcio;Nombre;Liquidación;Propietarios;PDF creados;Enviados;Rechazados;"
-                                       "Ya enviados;Demasiado grandes;Error;Nota"));
+        QCOMPARE(rows[0].join(u';'),
+                 s("Consorcio;Nombre;Liquidación;Propietarios;PDF creados;Enviados;Rechazados;"
+                   "Ya enviados;Demasiado grandes;Error;Nota"));
         for (int i = 1; i < rows.size(); ++i) {
             const QStringList &row = rows[i];
             QCOMPARE(row.size(), 11);
@@ -150,14 +151,15 @@ private slots:
                 QVERIFY(!pdfs.isEmpty());
                 QCOMPARE(row[Owners].toInt(), pdfs.size());
                 const bool noSlip = row[Building] == s("38");
-                QCOMPARE(row[Note], noSlip ? s("Sin boleta: Falta definir el modelo de recibo a utilizar.") : QString());
+                QCOMPARE(row[Note],
+                         noSlip ? s("Sin boleta: Falta definir el modelo de recibo a utilizar.") : QString());
                 const QString text = pdfText(out + u'/' + row[Building] + s("/ABRIL 2024/") + pdfs.first());
                 QCOMPARE(text.contains(s("BOLETA DE PAGO")), !noSlip);
             }
             // The table on the standard output says the same.
-            QVERIFY2(r.out.contains(QRegularExpression(u'\n' + row[Building] + s(" +") + QRegularExpression::escape(
-                                                           row[Name]) + s(" +ABRIL 2024 +") + row[Owners] + s(" +")
-                                                       + row[Pdfs] + s(" +0 +0 +0 +0"))),
+            QVERIFY2(r.out.contains(QRegularExpression(u'\n' + row[Building] + s(" +")
+                                                       + QRegularExpression::escape(row[Name]) + s(" +ABRIL 2024 +")
+                                                       + row[Owners] + s(" +") + row[Pdfs] + s(" +0 +0 +0 +0"))),
                      qPrintable(row.join(u';') + s("\n") + r.out));
         }
         // One plain line per building as it ends (not a terminal), in order.
@@ -189,8 +191,9 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(s("algunos"));
         const QString csv = dir.filePath(s("algunos.csv"));
-        const Run r = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--buildings"), codes, s("--out"),
-                                            out, s("--summary=") + csv});
+        const Run r = runCli(
+            m_dir.path(),
+            {s("--db"), tables(), s("generate"), s("--buildings"), codes, s("--out"), out, s("--summary=") + csv});
         QCOMPARE(r.code, unknown.isEmpty() ? 0 : 1);
         QStringList summed;
         for (const QStringList &row : csvRows(readAll(csv)).mid(1))
@@ -280,14 +283,14 @@ private slots:
     {
         const QString office = m_dir.filePath(s("oficina"));
         const QString scheduled = m_dir.filePath(s("programada"));
-        const QStringList noDesktop{s("DISPLAY="), s("WAYLAND_DISPLAY="), s("XDG_RUNTIME_DIR="),
-                                    s("QT_QPA_PLATFORM="), s("LANGUAGE=")};
-        Run r = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--buildings"), s("12,27"), s("--out"),
-                                      office},
+        const QStringList noDesktop{s("DISPLAY="), s("WAYLAND_DISPLAY="), s("XDG_RUNTIME_DIR="), s("QT_QPA_PLATFORM="),
+                                    s("LANGUAGE=")};
+        Run r = runCli(m_dir.path(),
+                       {s("--db"), tables(), s("generate"), s("--buildings"), s("12,27"), s("--out"), office},
                        {s("LANG=es_AR.UTF-8"), s("LC_ALL=es_AR.UTF-8")});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
-        r = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--buildings"), s("12,27"), s("--out"),
-                                  scheduled},
+        r = runCli(m_dir.path(),
+                   {s("--db"), tables(), s("generate"), s("--buildings"), s("12,27"), s("--out"), scheduled},
                    noDesktop + QStringList{s("LANG=C"), s("LC_ALL=C")});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         for (const char *settlement : {"/12/ABRIL 2024/", "/27/ABRIL 2024/"}) {
@@ -319,8 +322,9 @@ private:
             folder + s("/IrvaMailer.dat"),
             mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey)));
         QVERIFY2(written, qPrintable(written.error()));
-        QVERIFY(writeFile(folder + s("/Irvalta.ini"), "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
-                                                          + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
+        QVERIFY(writeFile(folder + s("/Irvalta.ini"),
+                          "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
+                              + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
     }
 
     QTemporaryDir m_dir;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace irvalta::app {
@@ -81,6 +83,8 @@ MonthDialog::MonthDialog(Prompts &prompts, const QString &tablesFolder, const mo
     setObjectName(QStringLiteral("FormTodosLosConsorcios"));
     setWindowTitle(QStringLiteral("Todos los consorcios"));
     buildControls();
+    if (parent)
+        parent->installEventFilter(this);
 
     QStringList reported;
     data::TDM1::Options options;
@@ -242,8 +246,11 @@ void MonthDialog::runMonth(month::MonthTask task)
     setRunning(false);
     LabelConsorcio->setText(month::MonthRun::allDone(m_summary) ? QStringLiteral("Terminado.")
                                                                 : QStringLiteral("Terminado con errores."));
+    LabelTiempo->clear();
     showSummary();
-    if (m_closeWhenDone)
+    if (m_closeParentWhenDone && parentWidget())
+        QTimer::singleShot(0, parentWidget(), &QWidget::close);
+    if (m_closeWhenDone || m_closeParentWhenDone)
         QDialog::reject();
 }
 
@@ -296,6 +303,17 @@ void MonthDialog::reject()
         return;
     }
     QDialog::reject();
+}
+
+bool MonthDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Close && isRunning()) {
+        m_closeParentWhenDone = true;
+        m_run->cancel();
+        event->ignore();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void MonthDialog::buildingStarted(int index, int count, const month::PlannedBuilding &building)

@@ -70,6 +70,10 @@ public slots:
     // Closing while the run works cancels it; the dialog closes when it ends.
     void reject() override;
 
+protected:
+    // The same for the main window: it goes once the run has ended.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildControls();
     void runMonth(month::MonthTask task);
@@ -95,6 +99,7 @@ private:
     QHash<QString, QString> m_errors;          // the last run's error per building code
     QList<month::BuildingSummary> m_summary;
     bool m_closeWhenDone = false;
+    bool m_closeParentWhenDone = false;
 };
 
 } // namespace irvalta::app

@@ -1,15 +1,19 @@
 #include "TestMonthDialog.h"
 
 #include "OfficeWindow.h"
+#include "SmtpTestServer.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
 #include "app/MonthDialog.h"
+#include "mail/SendJournal.h"
 
 #include <QAction>
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +89,8 @@ void screenshot(QWidget *widget, const QString &name)
 void TestMonthDialog::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    QString error;
+    QVERIFY2(SmtpTestServer::makeCertificate(m_certificates.path(), &m_certificate, &m_key, &error), qPrintable(error));
 }
 
 void TestMonthDialog::cleanupTestCase()
@@ -155,9 +161,78 @@ void TestMonthDialog::cancelMidwayAndRunAgain()
     dialog->BtnCrearInformes->click();
     dialog->BtnGuardarResumen->click();
     const QByteArray csv = readAll(w.prompts.chosenFile);
-    QVERIFY2(csv.startsWith("\xEF\xBB\xBF" "Consorcio;"), csv.constData());
+    QVERIFY2(csv.startsWith("\xEF\xBB\xBF"
+                            "Consorcio;"),
+             csv.constData());
     QVERIFY2(csv.contains("\r\n27;"), csv.constData());
     dialog->BtnCerrar->click();
+}
+
+// "Enviar" over two buildings: their owners with an address are mailed once,
+// a second "Enviar" mails nobody, and "Enviados" is what each send journal
+// holds.
+void TestMonthDialog::sentCountsAreTheJournals()
+{
+    MonthWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    SmtpTestServer server;
+    QVERIFY2(server.start({s("administracion"), s("Clave-4711"), m_certificate, m_key}), qPrintable(server.error()));
+    // The office's folder is the working folder, where Irvalta.ini and Body.dat are.
+    const QString previousFolder = QDir::currentPath();
+    const auto back = qScopeGuard([&previousFolder] { QDir::setCurrent(previousFolder); });
+    QDir::setCurrent(w.dir.path());
+    QVERIFY(writeFile(w.dir.filePath(s("Irvalta.ini")),
+                      "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
+                          + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
+    QVERIFY(writeFile(w.dir.filePath(s("Body.dat")), "Expensas de [PERIODO]\r\n"));
+    w.window->state().Mail = {s("127.0.0.1"),      QString::number(server.port()),
+                              s("administracion"), s("Clave-4711"),
+                              QString(),           s("Administración <envios@oficina.com.ar>")};
+
+    MonthDialog *dialog = w.open();
+    QVERIFY(dialog);
+    for (const QString &building : {s("27"), s("31")})
+        dialog->LVConsorcios->item(rowOf(dialog->LVConsorcios, building), 0)->setCheckState(Qt::Checked);
+    dialog->BtnEnviar->click();
+    // 27004's address is not valid and 31003 has none.
+    QCOMPARE(server.messages().size(), 3 + 2);
+    dialog->BtnEnviar->click();
+    QCOMPARE(server.messages().size(), 3 + 2);
+    const QMap<QString, int> sent{{s("27"), 3}, {s("31"), 2}};
+    const QMap<QString, int> owners{{s("27"), 4}, {s("31"), 3}};
+    for (const QString &building : sent.keys()) {
+        const auto journal = irvalta::mail::sendjournal::read(w.folder(building));
+        QVERIFY2(journal, qPrintable(journal.error()));
+        QCOMPARE(journal->entries.size(), sent[building]);
+        QCOMPARE(cell(dialog->LVConsorcios, building, MonthDialog::ColSent),
+                 s("%1 de %2").arg(sent[building]).arg(owners[building]));
+        QCOMPARE(cell(dialog->LVConsorcios, building, MonthDialog::ColErrors), QString());
+    }
+    // The second run's summary: nobody sent, those of the journal left out.
+    QCOMPARE(dialog->LVResumen->item(0, 5)->text(), s("0"));
+    QCOMPARE(dialog->LVResumen->item(0, 7)->text(), s("3"));
+    QCOMPARE(dialog->LVResumen->item(1, 7)->text(), s("2"));
+    dialog->BtnCerrar->click();
+}
+
+// Closing the main window while the month's run works cancels the run
+// after the current owner, and the window goes once it has ended.
+void TestMonthDialog::closingTheWindowDuringTheRun()
+{
+    MonthWindow w;
+    QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
+    MonthDialog *dialog = w.open();
+    QVERIFY(dialog);
+    dialog->LVConsorcios->item(rowOf(dialog->LVConsorcios, s("12")), 0)->setCheckState(Qt::Checked);
+    QObject::connect(dialog->ProgressConsorcio, &QProgressBar::valueChanged, dialog, [&w](int value) {
+        if (value == 2)
+            QTimer::singleShot(0, w.window.get(), &QWidget::close);
+    });
+    dialog->BtnCrearInformes->click();
+    QVERIFY(w.window->isVisible());
+    QTRY_VERIFY(!w.window->isVisible());
+    QVERIFY(!w.window->findChild<MonthDialog *>());
+    QVERIFY2(w.pdfsOnDisk(s("12")) < 10, qPrintable(QString::number(w.pdfsOnDisk(s("12")))));
 }
 
 IRVALTA_TEST(TestMonthDialog)

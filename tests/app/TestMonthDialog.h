@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QTemporaryDir>
 
 // "Archivo → Todos los consorcios…": the month's dialog over the demo office,
 // its states checked against the files on disk.
@@ -9,4 +10,11 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void cancelMidwayAndRunAgain();
+    void sentCountsAreTheJournals();
+    void closingTheWindowDuringTheRun();
+
+private:
+    QTemporaryDir m_certificates;
+    QString m_certificate;
+    QString m_key;
 };

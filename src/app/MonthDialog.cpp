@@ -122,6 +122,7 @@ void MonthDialog::buildControls()
     BtnEnviar = makeButton(QStringLiteral("BtnEnviar"), QStringLiteral("Enviar"));
     BtnCancelar = makeButton(QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar"));
     BtnCancelar->setEnabled(false);
+    BtnActualizar = makeButton(QStringLiteral("BtnActualizar"), QStringLiteral("Actualizar"));
     LabelConsorcio = new QLabel;
     LabelConsorcio->setObjectName(QStringLiteral("LabelConsorcio"));
     ProgressConsorcio = new QProgressBar;
@@ -137,6 +138,7 @@ void MonthDialog::buildControls()
 
     auto *runButtons = new QHBoxLayout;
     runButtons->addWidget(CheckBoxTodos);
+    runButtons->addWidget(BtnActualizar);
     runButtons->addStretch(1);
     for (QPushButton *button : {BtnCrearInformes, BtnEnviar, BtnCancelar})
         runButtons->addWidget(button);
@@ -169,6 +171,7 @@ void MonthDialog::buildControls()
     connect(BtnCrearInformes, &QPushButton::clicked, this, &MonthDialog::BtnCrearInformesClick);
     connect(BtnEnviar, &QPushButton::clicked, this, &MonthDialog::BtnEnviarClick);
     connect(BtnCancelar, &QPushButton::clicked, this, &MonthDialog::BtnCancelarClick);
+    connect(BtnActualizar, &QPushButton::clicked, this, &MonthDialog::refresh);
     connect(BtnGuardarResumen, &QPushButton::clicked, this, &MonthDialog::BtnGuardarResumenClick);
     connect(BtnCerrar, &QPushButton::clicked, this, &MonthDialog::reject);
 }
@@ -264,8 +267,8 @@ void MonthDialog::setRunning(bool running)
     } else {
         QApplication::restoreOverrideCursor();
     }
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{LVConsorcios, CheckBoxTodos, BtnCrearInformes, BtnEnviar, BtnGuardarResumen})
+    for (QWidget *control : std::initializer_list<QWidget *>{LVConsorcios, CheckBoxTodos, BtnActualizar,
+                                                             BtnCrearInformes, BtnEnviar, BtnGuardarResumen})
         control->setEnabled(!running);
     BtnCancelar->setEnabled(running);
 }

@@ -55,7 +55,8 @@ public:
     QPushButton *BtnCrearInformes = nullptr;
     QPushButton *BtnEnviar = nullptr;
     QPushButton *BtnCancelar = nullptr;
-    QLabel *LabelConsorcio = nullptr; // the building under way, "3 de 11"
+    QPushButton *BtnActualizar = nullptr; // the states read again (after a run of irvalta-cli)
+    QLabel *LabelConsorcio = nullptr;     // the building under way, "3 de 11"
     QProgressBar *ProgressConsorcio = nullptr;
     QProgressBar *ProgressMes = nullptr;
     QLabel *LabelTiempo = nullptr;     // the month's estimate

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
@@ -154,6 +155,12 @@ void TestMonthDialog::cancelMidwayAndRunAgain()
     dialog = w.open();
     QVERIFY(dialog);
     checkStatesMatchTheDisk(w, *dialog, owners);
+
+    // PDFs removed by hand show once the states are read again.
+    QVERIFY(QFile::remove(w.folder(s("27")) + s("/Expensas ABRIL 2024-27002.pdf")));
+    dialog->BtnActualizar->click();
+    checkStatesMatchTheDisk(w, *dialog, owners);
+    QCOMPARE(cell(dialog->LVConsorcios, s("27"), MonthDialog::ColDocuments), s("3 de 4"));
 
     w.prompts.chosenFile = w.dir.filePath(s("resumen.csv"));
     QVERIFY(!dialog->BtnGuardarResumen->isEnabled());

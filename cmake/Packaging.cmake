@@ -14,6 +14,11 @@ install(TARGETS irvalta irvalta-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The standard slip templates, where an installed program looks for them.
 install(FILES ${IRVALTA_STANDARD_TEMPLATES} DESTINATION ${CMAKE_INSTALL_DATADIR}/irvalta/boletas)
 
+# The month's unattended send: a systemd user timer and its service,
+# installed disabled (README.md, "The month in one go").
+install(FILES ${packaging}/irvalta-month.service ${packaging}/irvalta-month.timer
+        DESTINATION lib/systemd/user)
+
 # The menu entry, its icon in the hicolor theme, and the AppStream metainfo.
 install(FILES ${packaging}/${IRVALTA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging}/icons/${IRVALTA_APP_ID}.svg

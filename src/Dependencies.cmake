@@ -16,6 +16,7 @@ set(IRVALTA_DEPENDENCY_RULES
   "slip: document templates paycode report data util"
   "pages: document report data util"
   "mail: data util"
+  "month: pages slip mail document templates paycode report data util"
   "app: *"
   "cli: *")
 

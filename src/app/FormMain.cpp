@@ -167,6 +167,8 @@ void TFormMain::buildMenus()
     QMenu *archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
     Configurar1 = archivo->addAction(QStringLiteral("&Configurar"));
     Boletas1 = archivo->addAction(QStringLiteral("&Boletas"));
+    TodosLosConsorcios1 = archivo->addAction(QStringLiteral("&Todos los consorcios…"), this,
+                                             &TFormMain::TodosLosConsorcios1Click);
     archivo->addSeparator();
     Salir1 = archivo->addAction(QStringLiteral("&Salir"));
     // Ctrl+Q everywhere, Windows included (whose standard key for quitting is none).

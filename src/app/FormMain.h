@@ -80,6 +80,8 @@ public:
     void Image3Click();
     // Menu "Archivo" > "Boletas".
     void Boletas1Click();
+    // Menu "Archivo" > "Todos los consorcios…": the month's dialog (MonthDialog).
+    void TodosLosConsorcios1Click();
     // Menu "Archivo" > "Salir".
     void Salir1Click();
     // Menu "Ayuda" > "Acerca de ...".
@@ -142,6 +144,7 @@ public:
     QWidget *Panel3 = nullptr;
     QAction *Configurar1 = nullptr;
     QAction *Boletas1 = nullptr;
+    QAction *TodosLosConsorcios1 = nullptr;
     QAction *Salir1 = nullptr;
     QAction *Acercade1 = nullptr;
     QAction *Guia1 = nullptr;

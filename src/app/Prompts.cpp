@@ -50,6 +50,18 @@ QString DialogPrompts::chooseFileToOpen(QWidget *parent, const QString &startFol
     return dialog.selectedFiles().constFirst();
 }
 
+QString DialogPrompts::chooseFileToSave(QWidget *parent, const QString &startPath, const QString &filter,
+                                        const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent, QString(), startPath, filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QString DialogPrompts::chooseFolder(QWidget *parent, const QString &title, const QString &startFolder)
 {
     return QFileDialog::getExistingDirectory(parent, title, startFolder);

@@ -24,6 +24,10 @@ public:
     // The chosen file's full path; empty when the user cancels.
     virtual QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
                                      const QString &defaultSuffix) = 0;
+    // The path to save a file to, starting at `startPath`; empty when the
+    // user cancels.
+    virtual QString chooseFileToSave(QWidget *parent, const QString &startPath, const QString &filter,
+                                     const QString &defaultSuffix) = 0;
     // An existing folder, chosen in a dialog titled `title` that starts at
     // `startFolder`; empty when the user cancels.
     virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &startFolder) = 0;
@@ -41,6 +45,8 @@ public:
     bool askYesNo(QWidget *parent, const QString &question) override;
     bool askOkCancel(QWidget *parent, const QString &question) override;
     QString chooseFileToOpen(QWidget *parent, const QString &startFolder, const QString &filter,
+                             const QString &defaultSuffix) override;
+    QString chooseFileToSave(QWidget *parent, const QString &startPath, const QString &filter,
                              const QString &defaultSuffix) override;
     QString chooseFolder(QWidget *parent, const QString &title, const QString &startFolder) override;
     std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,

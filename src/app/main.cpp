@@ -8,6 +8,7 @@
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
 #include "document/BundledFonts.h"
+#include "util/RegionalSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,8 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("ar.irvalta.Irvalta"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ar.irvalta.Irvalta")));
     document::loadBundledFonts();
+    // The same regional settings as irvalta-cli in a scheduled run.
+    regional::useDocumentLocale();
     const std::unique_ptr<QTranslator> qtTexts = app::qtTranslator(QLocale::system());
     if (qtTexts)
         QApplication::installTranslator(qtTexts.get());

@@ -1,5 +1,8 @@
 #include "Cli.h"
 
+#include "MonthCommand.h"
+#include "Options.h"
+
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/Guide.h"
@@ -34,6 +37,7 @@ struct Context {
     QString officeDir;   // --office; empty: the program's own office folder
     QTextStream &out;
     QTextStream &err;
+    bool terminal = false; // the standard output is a terminal
 
     // Where the settings files are read and the PDFs made, as the program
     // finds them (docs/settings.md).
@@ -144,29 +148,6 @@ private:
     bool m_testMode;
 };
 
-// The value of an option written "--name VALUE" or "--name=VALUE" at
-// arguments[*i]: true when the argument is that option (*i then stands on its
-// last part); *error is set when the value is missing.
-bool takeOption(const QStringList &arguments, int *i, const QString &name, QString *value, QString *error)
-{
-    const QString &a = arguments[*i];
-    if (a == name) {
-        if (*i + 1 >= arguments.size() || arguments[*i + 1].isEmpty()) {
-            *error = QStringLiteral("%1 necesita un valor").arg(name);
-            return true;
-        }
-        *value = arguments[++*i];
-        return true;
-    }
-    if (a.startsWith(name + QLatin1Char('='))) {
-        *value = a.mid(name.size() + 1);
-        if (value->isEmpty())
-            *error = QStringLiteral("%1 necesita un valor").arg(name);
-        return true;
-    }
-    return false;
-}
-
 // Shows the latest settlement of the building with code `building` in the
 // state, as step 1 does; false after saying why it cannot.
 bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, const QString &building)
@@ -208,11 +189,66 @@ document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data
     return run.run({context.officePath(workFolder), !whole});
 }
 
+// The stored mail account, as the program loads it at start-up: false
+// after saying why there is none.
+bool loadMailSettings(Context &context, mailsettings::MailSettings &mail, QStringList &lines)
+{
+    const QDir working(context.office().working);
+    const QString settingsPath = working.filePath(mailsettings::settingsFileName());
+    QString keyProblem;
+    const QByteArray key = data::passwordKey(working.filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
+    if (!keyProblem.isEmpty())
+        context.err << keyProblem << Qt::endl;
+    switch (mailsettings::LoadSettings(settingsPath, key, mail, lines)) {
+    case mailsettings::LoadResult::NoFile:
+        context.err
+            << QStringLiteral("No hay configuración de correo: falta %1.").arg(QDir::toNativeSeparators(settingsPath))
+            << Qt::endl;
+        return false;
+    case mailsettings::LoadResult::Failed:
+        context.err << messages::configFileProblem() << Qt::endl;
+        return false;
+    case mailsettings::LoadResult::Loaded:
+        break;
+    }
+    return true;
+}
+
+// generate or send for the month (--all, --buildings): every chosen
+// building's latest settlement in the building list's order.
+int monthCommand(Context &context, month::MonthTask task, const MonthArguments &arguments)
+{
+    if (!arguments.error.isEmpty()) {
+        context.err << arguments.error << Qt::endl;
+        return 2;
+    }
+    MonthSettings settings;
+    QStringList settingsLines;
+    if (task == month::MonthTask::Send && !loadMailSettings(context, settings.mail, settingsLines))
+        return 1;
+    const auto dm = context.openDatabase();
+    if (!dm)
+        return 1;
+    QString settingsError;
+    settings.notice = data::consumerNotice(context.settingsFile(), &settingsError);
+    if (!settingsError.isEmpty())
+        context.err << settingsError << Qt::endl;
+    const QString out = arguments.outFolder.isEmpty() ? context.office().besideProgram
+                                                      : context.officePath(arguments.outFolder);
+    settings.places = {QDir(out).absolutePath(), QDir(context.office().working).absolutePath()};
+    MonthArguments inOffice = arguments;
+    if (!inOffice.summaryFile.isEmpty())
+        inOffice.summaryFile = context.officePath(inOffice.summaryFile);
+    return runMonth(*dm, task, inOffice, settings, context.out, context.err, context.terminal);
+}
+
 // The document run for the latest settlement of a building, as "Crear
 // informe" does it: one PDF per owner under OUT/EDIFICIO/settlement/. Fails
 // (1) when no PDF was made.
 int generate(Context &context, const QStringList &arguments)
 {
+    if (const MonthArguments all = parseMonthArguments(QStringLiteral("generate"), arguments); all.requested)
+        return monthCommand(context, month::MonthTask::Generate, all);
     QString building;
     QString outFolder;
     bool testMode = false;
@@ -345,6 +381,8 @@ void leaveOutAlreadySent(QList<RecipientRow> &rows, const QString &folder, const
 // Fails (1) when nothing could be made or the sending stopped on an error.
 int send(Context &context, const QStringList &arguments)
 {
+    if (const MonthArguments all = parseMonthArguments(QStringLiteral("send"), arguments); all.requested)
+        return monthCommand(context, month::MonthTask::Send, all);
     QString building;
     QString outFolder;
     QString testAddress;
@@ -380,26 +418,10 @@ int send(Context &context, const QStringList &arguments)
         return 1;
     }
 
-    // The stored values, as the program loads them at start-up.
     const QDir working(context.office().working);
-    const QString settingsPath = working.filePath(mailsettings::settingsFileName());
-    QString keyProblem;
-    const QByteArray key = data::passwordKey(working.filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
-    if (!keyProblem.isEmpty())
-        context.err << keyProblem << Qt::endl;
     data::MainState state;
-    switch (mailsettings::LoadSettings(settingsPath, key, state.Mail, state.SettingsLines)) {
-    case mailsettings::LoadResult::NoFile:
-        context.err
-            << QStringLiteral("No hay configuración de correo: falta %1.").arg(QDir::toNativeSeparators(settingsPath))
-            << Qt::endl;
+    if (!loadMailSettings(context, state.Mail, state.SettingsLines))
         return 1;
-    case mailsettings::LoadResult::Failed:
-        context.err << messages::configFileProblem() << Qt::endl;
-        return 1;
-    case mailsettings::LoadResult::Loaded:
-        break;
-    }
 
     const auto dm = context.openDatabase();
     if (!dm)
@@ -481,9 +503,16 @@ const Command kCommands[] = {
      "crea los PDF de los propietarios de la última liquidación del consorcio (--test: sólo el primero; --whole: "
      "cada PDF completo, sin reutilizar las páginas que comparten todos)",
      generate},
+    {"generate", "--all | --buildings 12,27,38 [--out CARPETA] [--summary ARCHIVO]",
+     "lo mismo para cada consorcio de la lista (o los nombrados), en el orden de la lista, con un resumen al final "
+     "(ARCHIVO: el resumen como CSV)",
+     generate},
     {"send", "CONSORCIO [--test-address DIRECCIÓN] [--resend] [--out CARPETA]",
      "crea los PDF y envía a cada propietario con dirección el suyo (o sólo el primero a DIRECCIÓN); a quienes "
      "ya lo recibieron no se les envía de nuevo salvo con --resend",
+     send},
+    {"send", "--all | --buildings 12,27,38 [--out CARPETA] [--summary ARCHIVO]",
+     "lo mismo para cada consorcio de la lista (o los nombrados); a nadie se le envía dos veces",
      send},
 };
 
@@ -529,9 +558,9 @@ int wrongUsage(QTextStream &err, const QString &message)
 
 } // namespace
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool outIsTerminal)
 {
-    Context context{{}, {}, out, err};
+    Context context{{}, {}, out, err, outIsTerminal};
     int i = 0;
     for (; i < arguments.size(); ++i) {
         const QString &a = arguments[i];

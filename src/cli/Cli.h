@@ -13,6 +13,7 @@ namespace irvalta::cli {
 // table in Cli.cpp (name, arguments, summary, function); a new command is a
 // new entry there. Returns the process exit code: 0 success, 1 failure
 // (database not opened, a command's own failure), 2 wrong usage.
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// `outIsTerminal`: progress may be redrawn in place on the standard output.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, bool outIsTerminal = false);
 
 } // namespace irvalta::cli

@@ -7,4 +7,8 @@ namespace irvalta::cli {
 // one file of cli with Windows code). Nothing to do on Linux.
 void useUtf8Console();
 
+// Whether the standard output is a terminal (not a file, a pipe or the
+// journal of a scheduled run): progress is then redrawn in place.
+bool outputIsTerminal();
+
 } // namespace irvalta::cli

@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "Console.h"
 #include "document/BundledFonts.h"
+#include "util/RegionalSettings.h"
 
 #include <QGuiApplication>
 #include <QHashSeed>
@@ -41,11 +42,13 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(g_qtHandler);
     irvalta::document::loadBundledFonts();
+    // A scheduled run often has no locale at all: its documents must be the window's.
+    irvalta::regional::useDocumentLocale();
 
     irvalta::cli::useUtf8Console();
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
-    return irvalta::cli::run(app.arguments().mid(1), out, err);
+    return irvalta::cli::run(app.arguments().mid(1), out, err, irvalta::cli::outputIsTerminal());
 }

@@ -260,9 +260,13 @@ private slots:
     {
         const CliResult r = runCli({QStringLiteral("--help")});
         QCOMPARE(r.code, 0);
-        // In Spanish, accents included, in the commands' columns.
-        QVERIFY2(r.out.contains(QStringLiteral("\n  send CONSORCIO [--test-address DIRECCIÓN] [--resend] [--out CARPETA]  "
-                                               "crea los PDF y envía a cada propietario")),
+        // In Spanish, accents included; the summaries line up after the longest usage.
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral(
+                     "\n  send CONSORCIO \\[--test-address DIRECCIÓN\\] \\[--resend\\] \\[--out CARPETA\\]  +"
+                     "crea los PDF y envía a cada propietario"))),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QRegularExpression(QStringLiteral(
+                     "\n  send --all \\| --buildings 12,27,38 \\[--out CARPETA\\] \\[--summary ARCHIVO\\]  +lo mismo"))),
                  qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("de la última liquidación del consorcio")), qPrintable(r.out));
     }

@@ -30,6 +30,12 @@ public:
         fileDialogs.append({startFolder, filter, defaultSuffix});
         return chosenFile;
     }
+    QString chooseFileToSave(QWidget *, const QString &startPath, const QString &filter,
+                             const QString &defaultSuffix) override
+    {
+        fileDialogs.append({startPath, filter, defaultSuffix});
+        return chosenFile;
+    }
     QString chooseFolder(QWidget *, const QString &title, const QString &startFolder) override
     {
         folderDialogs.append({title, startFolder});
@@ -47,7 +53,7 @@ public:
     QStringList questions;
     bool answer = true;
     QString chosenFile;               // empty: the user cancels
-    QList<QStringList> fileDialogs;   // start folder, filter, default suffix
+    QList<QStringList> fileDialogs;   // start folder (or path), filter, default suffix
     QStringList chosenFolders;        // chosen in turn; none left: the user cancels
     QList<QStringList> folderDialogs; // title, start folder
     std::optional<QString> typedText; // nothing: the user cancels

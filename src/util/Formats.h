@@ -9,7 +9,8 @@ namespace irvalta {
 
 // Number formats of the reports and the slip. Separators, the currency symbol
 // and its pattern are those of the machine's regional settings: the default
-// QLocale, which the program never sets (tests set it to pin a region).
+// QLocale, which the programs set only where the environment names none
+// (util/RegionalSettings.h; tests set it to pin a region).
 // Rounding is decimal and half away from zero, done once at the last digit
 // printed, as the old report platform did.
 namespace formats {

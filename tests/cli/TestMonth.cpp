@@ -143,7 +143,9 @@ private slots:
             const QStringList pdfs = pdfsIn(out + u'/' + row[Building] + s("/ABRIL 2024"));
             QCOMPARE(row[Pdfs].toInt(), pdfs.size());
             if (row[Building] == s("31")) {
-                QCOMPARE(row[Error], s("No se encuentró el archivo demo/Boleta31.QR2"));
+                // Named by the full path looked at.
+                QCOMPARE(row[Error], s("No se encuentró el archivo ")
+                                         + QDir::toNativeSeparators(m_dir.filePath(s("demo/Boleta31.QR2"))));
                 QCOMPARE(row[Owners], s("3"));
                 QVERIFY(pdfs.isEmpty());
             } else {
@@ -165,7 +167,8 @@ private slots:
         // One plain line per building as it ends (not a terminal), in order.
         QVERIFY2(r.out.startsWith(s("[ 1/11] 12 Torre Santa Fe 3260, ABRIL 2024: 10 de 10 PDF")), qPrintable(r.out));
         QVERIFY(r.out.contains(s("\n[ 3/11] 31 Edificio Juramento 2150, ABRIL 2024: ERROR: No se encuentró el "
-                                 "archivo demo/Boleta31.QR2")));
+                                 "archivo ")
+                               + QDir::toNativeSeparators(m_dir.filePath(s("demo/Boleta31.QR2")))));
         QVERIFY(r.out.contains(s("\n[ 5/11] 38 Edificio Cabrera 3870, ABRIL 2024: 4 de 4 PDF (Sin boleta: Falta "
                                  "definir el modelo de recibo a utilizar.)")));
     }

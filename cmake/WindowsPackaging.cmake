@@ -103,6 +103,9 @@ set(CPACK_PACKAGE_FILE_NAME Irvalta-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Irvalta)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Irvalta)
 set(CPACK_PACKAGE_EXECUTABLES irvalta Irvalta)
+# The programs sit in the installation folder itself, not in bin\ (CPack's
+# default for the Start-menu entry and the finish page's "Ejecutar Irvalta").
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME Irvalta)
 set(CPACK_NSIS_DISPLAY_NAME "Irvalta ${PROJECT_VERSION}")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

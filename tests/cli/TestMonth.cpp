@@ -1,6 +1,7 @@
 // The office's month from one command: irvalta-cli generate --all and
 // send --all on the demo office, run as processes the way an office (or its
 // scheduler) runs them.
+#include "CliResult.h"
 #include "MakeDb.h"
 #include "SmtpTestServer.h"
 #include "TestFiles.h"
@@ -27,16 +28,10 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
 // irvalta-cli run in `office` (where the demo's slip templates and the mail
 // settings are) with the environment changed by `env` (NAME=value, or NAME=
 // to remove it).
-Run runCli(const QString &office, const QStringList &arguments, const QStringList &env = {})
+CliResult runCli(const QString &office, const QStringList &arguments, const QStringList &env = {})
 {
     QProcess cli;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -123,7 +118,7 @@ private slots:
     {
         const QString out = m_dir.filePath(s("mes"));
         const QString csv = m_dir.filePath(s("resumen.csv"));
-        const Run r = runCli(
+        const CliResult r = runCli(
             m_dir.path(), {s("--db"), brokenTables(), s("generate"), s("--all"), s("--out"), out, s("--summary"), csv});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(s("1 de 11 consorcios no se pudieron completar.")), qPrintable(r.err));
@@ -144,8 +139,9 @@ private slots:
             QCOMPARE(row[Pdfs].toInt(), pdfs.size());
             if (row[Building] == s("31")) {
                 // Named by the full path looked at.
-                QCOMPARE(row[Error], s("No se encuentró el archivo ")
-                                         + QDir::toNativeSeparators(m_dir.filePath(s("demo/Boleta31.QR2"))));
+                QCOMPARE(row[Error],
+                         s("No se encuentró el archivo ")
+                             + QDir::toNativeSeparators(m_dir.filePath(s("demo/Boleta31.QR2"))));
                 QCOMPARE(row[Owners], s("3"));
                 QVERIFY(pdfs.isEmpty());
             } else {
@@ -194,7 +190,7 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath(s("algunos"));
         const QString csv = dir.filePath(s("algunos.csv"));
-        const Run r = runCli(
+        const CliResult r = runCli(
             m_dir.path(),
             {s("--db"), tables(), s("generate"), s("--buildings"), codes, s("--out"), out, s("--summary=") + csv});
         QCOMPARE(r.code, unknown.isEmpty() ? 0 : 1);
@@ -213,7 +209,7 @@ private slots:
 
     void monthOptionsOutOfPlace()
     {
-        const Run usage = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--all"), s("--test")});
+        const CliResult usage = runCli(m_dir.path(), {s("--db"), tables(), s("generate"), s("--all"), s("--test")});
         QCOMPARE(usage.code, 2);
         QVERIFY2(usage.err.contains(s("--test")), qPrintable(usage.err));
     }
@@ -244,7 +240,7 @@ private slots:
         QVERIFY(cli.waitForFinished());
 
         const QString csv = m_dir.filePath(s("envio.csv"));
-        const Run again = runCli(m_dir.path(), arguments + QStringList{s("--summary"), csv});
+        const CliResult again = runCli(m_dir.path(), arguments + QStringList{s("--summary"), csv});
         QVERIFY2(again.code == 0, qPrintable(again.out + again.err));
 
         // Each message's document names its owner: every one exactly once.
@@ -288,9 +284,9 @@ private slots:
         const QString scheduled = m_dir.filePath(s("programada"));
         const QStringList noDesktop{s("DISPLAY="), s("WAYLAND_DISPLAY="), s("XDG_RUNTIME_DIR="), s("QT_QPA_PLATFORM="),
                                     s("LANGUAGE=")};
-        Run r = runCli(m_dir.path(),
-                       {s("--db"), tables(), s("generate"), s("--buildings"), s("12,27"), s("--out"), office},
-                       {s("LANG=es_AR.UTF-8"), s("LC_ALL=es_AR.UTF-8")});
+        CliResult r = runCli(m_dir.path(),
+                             {s("--db"), tables(), s("generate"), s("--buildings"), s("12,27"), s("--out"), office},
+                             {s("LANG=es_AR.UTF-8"), s("LC_ALL=es_AR.UTF-8")});
         QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
         r = runCli(m_dir.path(),
                    {s("--db"), tables(), s("generate"), s("--buildings"), s("12,27"), s("--out"), scheduled},

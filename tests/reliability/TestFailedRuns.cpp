@@ -1,3 +1,4 @@
+#include "CliResult.h"
 #include "FiftyOwnerOffice.h"
 #include "SmallDisk.h"
 #include "TestRegistry.h"
@@ -23,15 +24,9 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
 // irvalta-cli generate 27 as a process, its files limited to `fileLimit`
 // bytes when not negative.
-Run generate(const QString &tables, const QString &out, qint64 fileLimit = -1)
+CliResult generate(const QString &tables, const QString &out, qint64 fileLimit = -1)
 {
     QProcess cli;
     const qint64 previous = fileLimit >= 0 ? limitFileSizes(fileLimit) : -2;
@@ -80,7 +75,7 @@ private slots:
     {
         SmallDisk disk(160 * 1024);
         const QString out = disk.mounted() ? disk.path() : m_dir.filePath(s("lleno"));
-        const Run run = generate(tables(), out, disk.mounted() ? -1 : 8 * 1024);
+        const CliResult run = generate(tables(), out, disk.mounted() ? -1 : 8 * 1024);
         QCOMPARE(run.code, 1);
         const QString last = lines(run.out).value(lines(run.out).size() - 1);
         QVERIFY2(last.contains(s(" de 50 PDF en ")), qPrintable(run.out));
@@ -127,7 +122,7 @@ private slots:
         QThread::msleep(20);
         const QDateTime before = QDateTime::currentDateTime();
 
-        const Run run = generate(tables(), out);
+        const CliResult run = generate(tables(), out);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(s("Propietario 27010: sin informe (%1).").arg(cause)), qPrintable(run.err));
         QVERIFY2(run.out.contains(s("Informes terminados con errores: 49 de 50 informes creados.")),
@@ -151,7 +146,7 @@ private slots:
         const Result<RunLock> claim = RunLock::take(settlementFolder(out));
         QVERIFY2(claim, qPrintable(claim.error()));
 
-        const Run run = generate(tables(), out);
+        const CliResult run = generate(tables(), out);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(s("ya se están creando o enviando en otra ventana o tarea (el proceso %1, que "
                                     "empezó el ")
@@ -179,17 +174,19 @@ private slots:
         const QStringList arguments{s("--office"), office, s("--db"), closed, s("buildings")};
         QProcess cli;
         if (::geteuid() == 0)
-            cli.start(s("setpriv"), QStringList{s("--reuid=65534"), s("--regid=65534"), s("--clear-groups"),
-                                                s(IRVALTA_CLI)} + arguments);
+            cli.start(s("setpriv"),
+                      QStringList{s("--reuid=65534"), s("--regid=65534"), s("--clear-groups"), s(IRVALTA_CLI)}
+                          + arguments);
         else
             cli.start(s(IRVALTA_CLI), arguments);
         QVERIFY(cli.waitForFinished(60000));
         QFile::setPermissions(closed, everybody);
         const QString err = QString::fromUtf8(cli.readAllStandardError());
         QCOMPARE(cli.exitCode(), 1);
-        QVERIFY2(err.contains(s("No se pueden leer las tablas de la carpeta %1: sin permiso para abrir la carpeta.")
-                                  .arg(closed)),
-                 qPrintable(err));
+        QVERIFY2(
+            err.contains(
+                s("No se pueden leer las tablas de la carpeta %1: sin permiso para abrir la carpeta.").arg(closed)),
+            qPrintable(err));
     }
 
 private:

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "CliResult.h"
 #include "cli/Cli.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-
-// What irvalta-cli answered: its exit code and its two output streams.
-struct CliResult {
-    int code;
-    QString out;
-    QString err;
-};
 
 // Runs irvalta-cli's command line in this process, as its main does.
 inline CliResult runCli(const QStringList &arguments)

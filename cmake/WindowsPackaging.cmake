@@ -16,6 +16,28 @@
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 set(IRVALTA_WINDOWS_PREFIX "$ENV{IRVALTA_WINDOWS_PREFIX}" CACHE PATH "the cross-built Qt and libraries")
 
+# The programs' icon and version resource (windows/irvalta.rc.in); the icon
+# is the Linux one's PNG images in one .ico, also the installer's.
+enable_language(RC)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(IRVALTA_ICO ${PROJECT_BINARY_DIR}/irvalta.ico)
+set(icon_pngs)
+foreach(size 16 32 48 64 128 256)
+  list(APPEND icon_pngs ${PROJECT_SOURCE_DIR}/packaging/icons/ar.irvalta.Irvalta-${size}.png)
+endforeach()
+execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/IcoFromPngs.py ${IRVALTA_ICO} ${icon_pngs}
+                COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${icon_pngs})
+foreach(program IN ITEMS irvalta irvalta-cli)
+  set(IRVALTA_PROGRAM ${program})
+  set(IRVALTA_FILE_DESCRIPTION Irvalta)
+  if(program STREQUAL irvalta-cli)
+    set(IRVALTA_FILE_DESCRIPTION "Irvalta, programa de consola")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/windows/irvalta.rc.in ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
+  target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
+endforeach()
+
 install(TARGETS irvalta irvalta-cli makedb RUNTIME DESTINATION .)
 # The standard slip templates, beside the programs (data/OfficeFolder.h).
 install(FILES ${IRVALTA_STANDARD_TEMPLATES} DESTINATION Boletas)
@@ -118,6 +140,8 @@ set(CPACK_NSIS_FINISH_TITLE "Irvalta quedó instalado")
 set(CPACK_NSIS_CONTACT "irvalta@irvalta.ar")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+set(CPACK_NSIS_MUI_ICON ${IRVALTA_ICO})
+set(CPACK_NSIS_MUI_UNIICON ${IRVALTA_ICO})
 # The portable copy: the same files in one folder of the zip.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

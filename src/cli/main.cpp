@@ -45,9 +45,10 @@ int main(int argc, char **argv)
     // A scheduled run often has no locale at all: its documents must be the window's.
     irvalta::regional::useDocumentLocale();
 
-    irvalta::cli::useUtf8Console();
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    const auto outDevice = irvalta::cli::openStandardStream(stdout);
+    const auto errDevice = irvalta::cli::openStandardStream(stderr);
+    QTextStream out(outDevice.get());
+    QTextStream err(errDevice.get());
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
     return irvalta::cli::run(app.arguments().mid(1), out, err, irvalta::cli::outputIsTerminal());

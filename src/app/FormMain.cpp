@@ -1,4 +1,5 @@
 #include "app/FormMain.h"
+#include "app/Guarded.h"
 
 #include "app/AboutBox.h"
 #include "app/CutCellTips.h"
@@ -110,13 +111,7 @@ QString nearestExistingFolder(QString folder)
 template <typename Work>
 bool TFormMain::guarded(Work &&work)
 {
-    try {
-        work();
-        return true;
-    } catch (const data::DataError &error) {
-        m_prompts.warning(this, error.message());
-        return false;
-    }
+    return app::guarded(work, [this](const QString &message) { m_prompts.warning(this, message); });
 }
 
 TFormMain::TFormMain(Prompts &prompts, QByteArray passwordKey, QWidget *parent)

@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/OfficeFolder.h"
 #include "document/DocumentRun.h"
+#include "document/UnattendedCaller.h"
 #include "mail/SendingRun.h"
 #include "mail/SendingSetup.h"
 #include "pages/PageRegistry.h"
@@ -44,33 +45,18 @@ QString noSlipNote()
 // The document run's caller for one building: nobody is asked anything (a
 // PDF that cannot be replaced is left as it is and named), the owners list
 // is kept for the sending run, the last message is the building's error.
-class MonthRun::DocumentCaller : public document::DocumentRunCaller {
+class MonthRun::DocumentCaller : public document::UnattendedCaller {
 public:
     explicit DocumentCaller(MonthRun &month) : m_month(month) {}
 
     void appendLog(const QString &line) override { m_month.m_caller.appendLog(line); }
-    void showStatus(const QString &) override {}
     void showMessage(const QString &text) override { lastMessage = text; }
     void setProgress(int position, int maximum) override { m_month.ownerStep(position, maximum); }
     void setTimeEstimate(const QString &) override {}
     void processEvents() override { m_month.m_caller.processEvents(); }
-    void clearLog() override {}
-    bool askYesNo(const QString &question) override
-    {
-        appendLog(QString(question).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" No"));
-        return false;
-    }
-    void setBusy(bool) override {}
-    void setCreateEnabled(bool) override {}
-    void setNextEnabled(bool) override {}
-    void setCancelVisible(bool) override {}
-    void setProgressVisible(bool) override {}
-    void clearRecipients() override { rows.clear(); }
-    void addRecipient(const RecipientRow &row) override { rows.append(row); }
     bool openFolder(const QString &) override { return true; }
     bool openFile(const QString &) override { return true; }
 
-    QList<RecipientRow> rows;
     QString lastMessage;
 
 private:

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -22,13 +23,6 @@
 namespace irvalta::mail {
 
 namespace {
-
-// Clears the running mark however the run ends.
-struct RunningMark {
-    explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningMark() { m_flag = false; }
-    bool &m_flag;
-};
 
 // The message box of a run stopped by an error.
 QString stopMessage(const QString &destination, const QString &cause, int sent, int planned)
@@ -281,7 +275,8 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
 {
     if (m_running)
         return RunOutcome::NotStarted;
-    RunningMark running(m_running);
+    // Cleared however the run ends.
+    const QScopedValueRollback<bool> running(m_running, true);
     m_input = &input;
     m_counts = {};
     m_inJournal.clear();

@@ -17,18 +17,13 @@
 #include "util/TimeEstimate.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <optional>
 
 namespace irvalta::month {
 namespace {
-
-struct RunningMark {
-    explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningMark() { m_flag = false; }
-    bool &m_flag;
-};
 
 QString cancelledText()
 {
@@ -124,7 +119,8 @@ QList<BuildingSummary> MonthRun::run(MonthTask task, const QList<PlannedBuilding
     QList<BuildingSummary> rows;
     if (m_running)
         return rows;
-    RunningMark running(m_running);
+    // Cleared however the run ends.
+    const QScopedValueRollback<bool> running(m_running, true);
     m_cancelled = false;
     m_start = m_clock ? m_clock() : QDateTime::currentDateTime();
     const qint64 perOwner = task == MonthTask::Send ? 2 : 1;

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString path = fuzz::scratchPath(QStringLiteral("Irvalta.ini"));
     fuzz::writeFile(path, fuzz::bytesOf(data, size));
     QString error;
-    data::readProgramSetting(path, QStringLiteral("Base"), QStringLiteral("Irva"), &error);
+    (void)data::checkedProgramSetting(path, QStringLiteral("Base"), QStringLiteral("Irva"));
     data::passwordKey(path, &error);
     data::consumerNotice(path, &error);
     return 0;

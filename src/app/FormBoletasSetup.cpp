@@ -1,4 +1,5 @@
 #include "app/FormBoletasSetup.h"
+#include "app/Guarded.h"
 
 #include "app/Look.h"
 #include "app/Prompts.h"
@@ -32,13 +33,7 @@ const QString kBoleta = QStringLiteral("BOLETA");
 template <typename Work>
 bool TFormBoletasSetup::guarded(Work &&work)
 {
-    try {
-        work();
-        return true;
-    } catch (const data::DataError &error) {
-        m_prompts.message(this, error.message());
-        return false;
-    }
+    return app::guarded(work, [this](const QString &message) { m_prompts.message(this, message); });
 }
 
 TFormBoletasSetup::TFormBoletasSetup(Prompts &prompts, QWidget *parent) : QDialog(parent), m_prompts(prompts)

@@ -1,4 +1,5 @@
 #include "app/FormMain.h"
+#include "app/Guarded.h"
 
 #include "app/AboutBox.h"
 #include "app/CutCellTips.h"
@@ -110,13 +111,7 @@ QString nearestExistingFolder(QString folder)
 template <typename Work>
 bool TFormMain::guarded(Work &&work)
 {
-    try {
-        work();
-        return true;
-    } catch (const data::DataError &error) {
-        m_prompts.warning(this, error.message());
-        return false;
-    }
+    return app::guarded(work, [this](const QString &message) { m_prompts.warning(this, message); });
 }
 
 TFormMain::TFormMain(Prompts &prompts, QByteArray passwordKey, QWidget *parent)
@@ -134,8 +129,9 @@ TFormMain::TFormMain(Prompts &prompts, QByteArray passwordKey, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildTopStrip());
-    Panels = new QStackedWidget(central);
-    layout->addWidget(Panels, 1);
+    m_steps = new QStackedWidget(central);
+    m_steps->setObjectName(QStringLiteral("Panels"));
+    layout->addWidget(m_steps, 1);
     setCentralWidget(central);
     buildStep1();
     buildStep2();
@@ -165,24 +161,29 @@ void TFormMain::setDialogs(TFormSetup *setup, TFormBoletasSetup *boletas, TAbout
 void TFormMain::buildMenus()
 {
     QMenu *archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
-    Configurar1 = archivo->addAction(QStringLiteral("&Configurar"));
-    Boletas1 = archivo->addAction(QStringLiteral("&Boletas"));
-    TodosLosConsorcios1 = archivo->addAction(QStringLiteral("&Todos los consorcios…"), this,
-                                             &TFormMain::TodosLosConsorcios1Click);
+    m_settingsAction = archivo->addAction(QStringLiteral("&Configurar"));
+    m_slipTemplatesAction = archivo->addAction(QStringLiteral("&Boletas"));
+    m_monthAction = archivo->addAction(QStringLiteral("&Todos los consorcios…"), this, &TFormMain::openMonth);
     archivo->addSeparator();
-    Salir1 = archivo->addAction(QStringLiteral("&Salir"));
+    m_quitAction = archivo->addAction(QStringLiteral("&Salir"));
     // Ctrl+Q everywhere, Windows included (whose standard key for quitting is none).
-    Salir1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu *ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
-    Guia1 = ayuda->addAction(QStringLiteral("&Guía de uso"));
-    Guia1->setShortcut(QKeySequence(Qt::Key_F1));
+    m_guideAction = ayuda->addAction(QStringLiteral("&Guía de uso"));
+    m_guideAction->setShortcut(QKeySequence(Qt::Key_F1));
     ayuda->addSeparator();
-    Acercade1 = ayuda->addAction(QStringLiteral("Acerca de ..."));
-    connect(Guia1, &QAction::triggered, this, &TFormMain::Guia1Click);
-    connect(Configurar1, &QAction::triggered, this, &TFormMain::Image3Click);
-    connect(Boletas1, &QAction::triggered, this, &TFormMain::Boletas1Click);
-    connect(Salir1, &QAction::triggered, this, &TFormMain::Salir1Click);
-    connect(Acercade1, &QAction::triggered, this, &TFormMain::Acercade1Click);
+    m_aboutAction = ayuda->addAction(QStringLiteral("Acerca de ..."));
+    m_settingsAction->setObjectName(QStringLiteral("Configurar1"));
+    m_slipTemplatesAction->setObjectName(QStringLiteral("Boletas1"));
+    m_monthAction->setObjectName(QStringLiteral("TodosLosConsorcios1"));
+    m_quitAction->setObjectName(QStringLiteral("Salir1"));
+    m_guideAction->setObjectName(QStringLiteral("Guia1"));
+    m_aboutAction->setObjectName(QStringLiteral("Acercade1"));
+    connect(m_guideAction, &QAction::triggered, this, &TFormMain::openGuide);
+    connect(m_settingsAction, &QAction::triggered, this, &TFormMain::openSettings);
+    connect(m_slipTemplatesAction, &QAction::triggered, this, &TFormMain::openSlipTemplates);
+    connect(m_quitAction, &QAction::triggered, this, &TFormMain::exitProgram);
+    connect(m_aboutAction, &QAction::triggered, this, &TFormMain::showAbout);
 }
 
 QWidget *TFormMain::buildTopStrip()
@@ -192,17 +193,17 @@ QWidget *TFormMain::buildTopStrip()
     top->setFixedHeight(kTopStripHeight);
     fillBackground(top, colors::kBanner);
     makeLabel(top, QStringLiteral("Irvalta"), calibri(12, true), Qt::white)->setGeometry(16, 0, 300, kTopStripHeight);
-    Image3 = new QLabel(top);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setPixmap(gearPixmap(Qt::white));
-    Image3->setGeometry(kWidth - 24 - 16, (kTopStripHeight - 24) / 2, 24, 24);
-    Image3->setCursor(Qt::PointingHandCursor);
-    Image3->setToolTip(QStringLiteral("Configurar"));
+    m_settingsIcon = new QLabel(top);
+    m_settingsIcon->setObjectName(QStringLiteral("Image3"));
+    m_settingsIcon->setPixmap(gearPixmap(Qt::white));
+    m_settingsIcon->setGeometry(kWidth - 24 - 16, (kTopStripHeight - 24) / 2, 24, 24);
+    m_settingsIcon->setCursor(Qt::PointingHandCursor);
+    m_settingsIcon->setToolTip(QStringLiteral("Configurar"));
     // Reached with Tab like a button, and pressed with Space or Enter.
-    Image3->setFocusPolicy(Qt::StrongFocus);
-    Image3->setAccessibleName(QStringLiteral("Configurar"));
-    Image3->setStyleSheet(QStringLiteral("QLabel#Image3:focus { border: 1px dotted white; }"));
-    Image3->installEventFilter(this);
+    m_settingsIcon->setFocusPolicy(Qt::StrongFocus);
+    m_settingsIcon->setAccessibleName(QStringLiteral("Configurar"));
+    m_settingsIcon->setStyleSheet(QStringLiteral("QLabel#Image3:focus { border: 1px dotted white; }"));
+    m_settingsIcon->installEventFilter(this);
     return top;
 }
 
@@ -220,227 +221,229 @@ void TFormMain::buildStatusBar()
     };
     // The first panel takes the room a larger window gives; what does not
     // fit ends in "…", and the whole text is its tip.
-    StatusPanel1 = new ElidedLabel(bar);
-    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setMinimumWidth(300);
-    StatusPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    StatusPanel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    bar->addWidget(StatusPanel1, 1);
+    m_statusText = new ElidedLabel(bar);
+    m_statusText->setObjectName(QStringLiteral("StatusPanel1"));
+    m_statusText->setMinimumWidth(300);
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bar->addWidget(m_statusText, 1);
     panel(new QLabel(bar), 60, Qt::AlignHCenter);
     panel(new QLabel(bar), 50, Qt::AlignLeft);
 }
 
 void TFormMain::buildStep1()
 {
-    Panel1 = new QWidget;
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    fillBackground(Panel1, 0xFFFFFF);
-    addHeading(Panel1, QStringLiteral("SELECCIONAR"), 20, 12, kWidth - 40);
+    m_buildingStep = new QWidget;
+    m_buildingStep->setObjectName(QStringLiteral("Panel1"));
+    fillBackground(m_buildingStep, 0xFFFFFF);
+    addHeading(m_buildingStep, QStringLiteral("SELECCIONAR"), 20, 12, kWidth - 40);
 
-    makeLabel(Panel1, QStringLiteral("Seleccionar el consorcio:"), font())->setGeometry(28, 60, 300, 18);
-    CBConsorcios = new QComboBox(Panel1);
-    CBConsorcios->setObjectName(QStringLiteral("CBConsorcios"));
-    CBConsorcios->setEditable(false);
-    CBConsorcios->setFont(calibri(11));
-    CBConsorcios->setGeometry(28, 80, 300, 28);
-    connect(CBConsorcios, &QComboBox::currentIndexChanged, this, [this] {
-        CBConsorciosChange();
+    makeLabel(m_buildingStep, QStringLiteral("Seleccionar el consorcio:"), font())->setGeometry(28, 60, 300, 18);
+    m_buildingList = new QComboBox(m_buildingStep);
+    m_buildingList->setObjectName(QStringLiteral("CBConsorcios"));
+    m_buildingList->setEditable(false);
+    m_buildingList->setFont(calibri(11));
+    m_buildingList->setGeometry(28, 80, 300, 28);
+    connect(m_buildingList, &QComboBox::currentIndexChanged, this, [this] {
+        showChosenBuilding();
         rememberBuilding();
     });
 
-    makeLabel(Panel1, QStringLiteral("Consorcio seleccionado:"), font())->setGeometry(372, 60, 308, 18);
-    auto *box = new QWidget(Panel1);
+    makeLabel(m_buildingStep, QStringLiteral("Consorcio seleccionado:"), font())->setGeometry(372, 60, 308, 18);
+    auto *box = new QWidget(m_buildingStep);
     box->setObjectName(QStringLiteral("PanelSeleccionado"));
     box->setGeometry(372, 80, 308, 120);
     fillBackground(box, colors::kGreyBox);
     QFont bold = font();
     bold.setBold(true);
-    LabelConsorcioName = makeLabel(box, QStringLiteral("NOMBRE"), bold);
-    LabelConsorcioName->setObjectName(QStringLiteral("LabelConsorcioName"));
-    LabelConsorcioName->setGeometry(14, 14, 284, 18);
+    m_buildingName = makeLabel(box, QStringLiteral("NOMBRE"), bold);
+    m_buildingName->setObjectName(QStringLiteral("LabelConsorcioName"));
+    m_buildingName->setGeometry(14, 14, 284, 18);
     makeLabel(box, QStringLiteral("Ultima liquidación:"), font())->setGeometry(14, 50, 110, 18);
-    LabelLiquidacionName = makeLabel(box, QStringLiteral("Liquidacion nombre"), font());
-    LabelLiquidacionName->setObjectName(QStringLiteral("LabelLiquidacionName"));
-    LabelLiquidacionName->setGeometry(124, 50, 176, 18);
+    m_settlementName = makeLabel(box, QStringLiteral("Liquidacion nombre"), font());
+    m_settlementName->setObjectName(QStringLiteral("LabelLiquidacionName"));
+    m_settlementName->setGeometry(124, 50, 176, 18);
     makeLabel(box, QStringLiteral("Vencimiento:"), font())->setGeometry(14, 78, 110, 18);
-    LabelVence = makeLabel(box, QStringLiteral("Liquidacion vence"), font());
-    LabelVence->setObjectName(QStringLiteral("LabelVence"));
-    LabelVence->setGeometry(124, 78, 176, 18);
+    m_dueDate = makeLabel(box, QStringLiteral("Liquidacion vence"), font());
+    m_dueDate->setObjectName(QStringLiteral("LabelVence"));
+    m_dueDate->setGeometry(124, 78, 176, 18);
 
-    BitBtn2 = makeButton(Panel1, QStringLiteral("BitBtn2"), QStringLiteral("Siguiente >>"),
-                         QRect(580, kButtonRowY, 100, 28));
+    m_toDocumentsButton = makeButton(m_buildingStep, QStringLiteral("BitBtn2"), QStringLiteral("Siguiente >>"),
+                                     QRect(580, kButtonRowY, 100, 28));
     // Enabled once a settlement is shown.
-    BitBtn2->setEnabled(false);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFormMain::BitBtn2Click);
-    Panels->addWidget(Panel1);
+    m_toDocumentsButton->setEnabled(false);
+    connect(m_toDocumentsButton, &QPushButton::clicked, this, &TFormMain::goToDocuments);
+    m_steps->addWidget(m_buildingStep);
 }
 
 void TFormMain::buildStep2()
 {
-    Panel2 = new QWidget;
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    fillBackground(Panel2, 0xFFFFFF);
-    addHeading(Panel2, QStringLiteral("GENERAR BOLETAS"), 20, 12, kWidth - 40);
+    m_documentsStep = new QWidget;
+    m_documentsStep->setObjectName(QStringLiteral("Panel2"));
+    fillBackground(m_documentsStep, 0xFFFFFF);
+    addHeading(m_documentsStep, QStringLiteral("GENERAR BOLETAS"), 20, 12, kWidth - 40);
     QFont bold = font();
     bold.setBold(true);
 
-    makeLabel(Panel2, QStringLiteral("Consorcio:"), font())->setGeometry(28, 52, 110, 18);
-    LabelConsorcioName2 = makeLabel(Panel2, QString(), bold);
-    LabelConsorcioName2->setObjectName(QStringLiteral("LabelConsorcioName2"));
-    LabelConsorcioName2->setGeometry(140, 52, 540, 18);
-    makeLabel(Panel2, QStringLiteral("Ultima liquidación:"), font())->setGeometry(28, 72, 110, 18);
-    LabelLiquidacionName2 = makeLabel(Panel2, QString(), font());
-    LabelLiquidacionName2->setObjectName(QStringLiteral("LabelLiquidacionName2"));
-    LabelLiquidacionName2->setGeometry(140, 72, 540, 18);
+    makeLabel(m_documentsStep, QStringLiteral("Consorcio:"), font())->setGeometry(28, 52, 110, 18);
+    m_documentsBuildingName = makeLabel(m_documentsStep, QString(), bold);
+    m_documentsBuildingName->setObjectName(QStringLiteral("LabelConsorcioName2"));
+    m_documentsBuildingName->setGeometry(140, 52, 540, 18);
+    makeLabel(m_documentsStep, QStringLiteral("Ultima liquidación:"), font())->setGeometry(28, 72, 110, 18);
+    m_documentsSettlementName = makeLabel(m_documentsStep, QString(), font());
+    m_documentsSettlementName->setObjectName(QStringLiteral("LabelLiquidacionName2"));
+    m_documentsSettlementName->setGeometry(140, 72, 540, 18);
 
-    makePicture(Panel2, QStyle::SP_FileIcon, QPoint(28, 104));
-    BtnCrearInforme = makeButton(Panel2, QStringLiteral("BtnCrearInforme"), QStringLiteral("Crear informe"),
-                                 QRect(68, 106, 160, 28));
-    CBGenerarPrueba = makeCheckBox(Panel2, QStringLiteral("CBGenerarPrueba"), QStringLiteral("Generar una prueba"),
-                                   QRect(28, 148, 220, 20));
-    CheckBoxVerPDF = makeCheckBox(Panel2, QStringLiteral("CheckBoxVerPDF"),
-                                  QStringLiteral("Ver el último PDF al terminar"), QRect(28, 172, 220, 20));
-    CheckBoxAbrirCarpeta = makeCheckBox(Panel2, QStringLiteral("CheckBoxAbrirCarpeta"),
-                                        QStringLiteral("Abrir carpeta contenedora al terminar"),
-                                        QRect(28, 196, 220, 20));
+    makePicture(m_documentsStep, QStyle::SP_FileIcon, QPoint(28, 104));
+    m_createDocumentsButton = makeButton(m_documentsStep, QStringLiteral("BtnCrearInforme"),
+                                         QStringLiteral("Crear informe"), QRect(68, 106, 160, 28));
+    m_testDocumentBox = makeCheckBox(m_documentsStep, QStringLiteral("CBGenerarPrueba"),
+                                     QStringLiteral("Generar una prueba"), QRect(28, 148, 220, 20));
+    m_openPdfBox = makeCheckBox(m_documentsStep, QStringLiteral("CheckBoxVerPDF"),
+                                QStringLiteral("Ver el último PDF al terminar"), QRect(28, 172, 220, 20));
+    m_openFolderBox = makeCheckBox(m_documentsStep, QStringLiteral("CheckBoxAbrirCarpeta"),
+                                   QStringLiteral("Abrir carpeta contenedora al terminar"), QRect(28, 196, 220, 20));
 
-    makePicture(Panel2, QStyle::SP_FileDialogContentsView, QPoint(28, 232));
-    Button1 = makeButton(Panel2, QStringLiteral("Button1"), QStringLiteral("Ver Boleta"), QRect(68, 234, 78, 28));
-    Button2 = makeButton(Panel2, QStringLiteral("Button2"), QStringLiteral("Editar Boleta"), QRect(150, 234, 78, 28));
-    connect(Button1, &QPushButton::clicked, this, &TFormMain::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFormMain::Button2Click);
+    makePicture(m_documentsStep, QStyle::SP_FileDialogContentsView, QPoint(28, 232));
+    m_showSlipButton = makeButton(m_documentsStep, QStringLiteral("Button1"), QStringLiteral("Ver Boleta"),
+                                  QRect(68, 234, 78, 28));
+    m_editSlipButton = makeButton(m_documentsStep, QStringLiteral("Button2"), QStringLiteral("Editar Boleta"),
+                                  QRect(150, 234, 78, 28));
+    connect(m_showSlipButton, &QPushButton::clicked, this, &TFormMain::showSlip);
+    connect(m_editSlipButton, &QPushButton::clicked, this, &TFormMain::editSlip);
 
-    makeLabel(Panel2, QStringLiteral("Progreso:"), font())->setGeometry(260, 104, 200, 18);
-    Memo1 = new QPlainTextEdit(Panel2);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    makeLabel(m_documentsStep, QStringLiteral("Progreso:"), font())->setGeometry(260, 104, 200, 18);
+    m_progressLog = new QPlainTextEdit(m_documentsStep);
+    m_progressLog->setObjectName(QStringLiteral("Memo1"));
+    m_progressLog->setReadOnly(true);
     // Tab goes on to the next control, the log holds no tabs to type.
-    Memo1->setTabChangesFocus(true);
-    Memo1->setFont(calibri(11));
-    Memo1->setGeometry(260, 124, 420, 160);
-    ProgressBar2 = new QProgressBar(Panel2);
-    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
-    ProgressBar2->setGeometry(260, 290, 310, 16);
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->hide();
+    m_progressLog->setTabChangesFocus(true);
+    m_progressLog->setFont(calibri(11));
+    m_progressLog->setGeometry(260, 124, 420, 160);
+    m_documentsProgress = new QProgressBar(m_documentsStep);
+    m_documentsProgress->setObjectName(QStringLiteral("ProgressBar2"));
+    m_documentsProgress->setGeometry(260, 290, 310, 16);
+    m_documentsProgress->setTextVisible(false);
+    m_documentsProgress->hide();
     // The run is cancelled from here, where the user waits for it; shown
     // while it works.
-    BtnCancelarInforme = makeButton(Panel2, QStringLiteral("BtnCancelarInforme"), QStringLiteral("Cancelar"),
-                                    QRect(580, 285, 100, 26));
-    BtnCancelarInforme->hide();
-    connect(BtnCancelarInforme, &QPushButton::clicked, this, &TFormMain::btnCancelarEnvioClick);
-    LabelTimePDF = makeLabel(Panel2, QString(), font());
-    LabelTimePDF->setObjectName(QStringLiteral("LabelTimePDF"));
-    LabelTimePDF->setGeometry(260, 313, 420, 18);
+    m_cancelDocumentsButton = makeButton(m_documentsStep, QStringLiteral("BtnCancelarInforme"),
+                                         QStringLiteral("Cancelar"), QRect(580, 285, 100, 26));
+    m_cancelDocumentsButton->hide();
+    connect(m_cancelDocumentsButton, &QPushButton::clicked, this, &TFormMain::cancelRun);
+    m_documentsTimeLeft = makeLabel(m_documentsStep, QString(), font());
+    m_documentsTimeLeft->setObjectName(QStringLiteral("LabelTimePDF"));
+    m_documentsTimeLeft->setGeometry(260, 313, 420, 18);
 
-    BitBtn4 = makeButton(Panel2, QStringLiteral("BitBtn4"), QStringLiteral("<< Anterior"),
-                         QRect(472, kButtonRowY, 100, 28));
-    BtnSiguiente = makeButton(Panel2, QStringLiteral("BtnSiguiente"), QStringLiteral("Siguiente >>"),
-                              QRect(580, kButtonRowY, 100, 28));
+    m_backToBuildingButton = makeButton(m_documentsStep, QStringLiteral("BitBtn4"), QStringLiteral("<< Anterior"),
+                                        QRect(472, kButtonRowY, 100, 28));
+    m_toSendingButton = makeButton(m_documentsStep, QStringLiteral("BtnSiguiente"), QStringLiteral("Siguiente >>"),
+                                   QRect(580, kButtonRowY, 100, 28));
     // Enabled by a document run that made its last PDF.
-    BtnSiguiente->setEnabled(false);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFormMain::BitBtn4Click);
-    connect(BtnSiguiente, &QPushButton::clicked, this, &TFormMain::BtnSiguienteClick);
-    connect(BtnCrearInforme, &QPushButton::clicked, this, &TFormMain::BtnCrearInformeClick);
-    Panels->addWidget(Panel2);
+    m_toSendingButton->setEnabled(false);
+    connect(m_backToBuildingButton, &QPushButton::clicked, this, &TFormMain::backToBuilding);
+    connect(m_toSendingButton, &QPushButton::clicked, this, &TFormMain::goToSending);
+    connect(m_createDocumentsButton, &QPushButton::clicked, this, &TFormMain::createDocuments);
+    m_steps->addWidget(m_documentsStep);
 }
 
 void TFormMain::buildStep3()
 {
-    Panel3 = new QWidget;
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    fillBackground(Panel3, 0xFFFFFF);
-    addHeading(Panel3, QStringLiteral("ENVIAR"), 20, 12, kWidth - 40);
+    m_sendingStep = new QWidget;
+    m_sendingStep->setObjectName(QStringLiteral("Panel3"));
+    fillBackground(m_sendingStep, 0xFFFFFF);
+    addHeading(m_sendingStep, QStringLiteral("ENVIAR"), 20, 12, kWidth - 40);
 
-    makeLabel(Panel3, QStringLiteral("Propietarios"), font())->setGeometry(28, 52, 200, 18);
-    CheckBox1 = makeCheckBox(Panel3, QStringLiteral("CheckBox1"), QStringLiteral("Seleccionar todos"),
-                             QRect(318, 50, 140, 20));
-    CheckBox1->setChecked(true);
-    LV1 = new QTableWidget(0, 5, Panel3);
-    LV1->setObjectName(QStringLiteral("LV1"));
-    LV1->setGeometry(28, 74, 430, 206);
-    LV1->setFont(QFont(QStringLiteral("Arial"), 9));
-    LV1->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
-                                    QStringLiteral("Total"), QStringLiteral("Envío")});
+    makeLabel(m_sendingStep, QStringLiteral("Propietarios"), font())->setGeometry(28, 52, 200, 18);
+    m_selectAllBox = makeCheckBox(m_sendingStep, QStringLiteral("CheckBox1"), QStringLiteral("Seleccionar todos"),
+                                  QRect(318, 50, 140, 20));
+    m_selectAllBox->setChecked(true);
+    m_ownersList = new QTableWidget(0, 5, m_sendingStep);
+    m_ownersList->setObjectName(QStringLiteral("LV1"));
+    m_ownersList->setGeometry(28, 74, 430, 206);
+    m_ownersList->setFont(QFont(QStringLiteral("Arial"), 9));
+    m_ownersList->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre"), QStringLiteral("Mail"),
+                                             QStringLiteral("Total"), QStringLiteral("Envío")});
     // "Código" holds a check box and the owner's code. The office's old
     // list did it in 55 px; Qt's check box takes more, so the column grows to
     // what a six-digit code needs and "Nombre" and "Mail" give up the rest.
-    const int margin = LV1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, LV1) + 1;
+    const int margin = m_ownersList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_ownersList) + 1;
     const int codeWidth = std::max(55,
-                                   LV1->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, LV1)
-                                       + QFontMetrics(LV1->font()).horizontalAdvance(QStringLiteral("000000"))
+                                   m_ownersList->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_ownersList)
+                                       + QFontMetrics(m_ownersList->font()).horizontalAdvance(QStringLiteral("000000"))
                                        + 4 * margin);
     const int shared = 130 - (codeWidth - 55 + 1) / 2;
     // "Envío" (what the send journal says) comes after them, seen by scrolling
     // sideways; its rows' colour shows it at a glance.
     const int widths[] = {codeWidth, shared, 260 - shared - (codeWidth - 55), 80, 180};
     for (int column = 0; column < 5; ++column)
-        LV1->setColumnWidth(column, widths[column]);
-    LV1->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LV1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    LV1->horizontalHeader()->setHighlightSections(false);
-    LV1->verticalHeader()->hide();
-    LV1->verticalHeader()->setDefaultSectionSize(20);
-    LV1->setShowGrid(true);
-    LV1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV1->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_ownersList->setColumnWidth(column, widths[column]);
+    m_ownersList->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_ownersList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_ownersList->horizontalHeader()->setHighlightSections(false);
+    m_ownersList->verticalHeader()->hide();
+    m_ownersList->verticalHeader()->setDefaultSectionSize(20);
+    m_ownersList->setShowGrid(true);
+    m_ownersList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ownersList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ownersList->setSelectionMode(QAbstractItemView::SingleSelection);
     // Tab leaves the list for the buttons beside it; the arrows move within.
-    LV1->setTabKeyNavigation(false);
-    LV1->setItemDelegate(new CutCellTips(LV1));
-    connect(LV1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+    m_ownersList->setTabKeyNavigation(false);
+    m_ownersList->setItemDelegate(new CutCellTips(m_ownersList));
+    connect(m_ownersList->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
         if (m_columnWidthsShown)
             m_saveColumnWidths->start();
     });
 
-    m_sendPicture = makePicture(Panel3, QStyle::SP_DialogYesButton, QPoint(476, 74));
-    BitBtn1 = makeButton(Panel3, QStringLiteral("BitBtn1"), QStringLiteral("Enviar Informes"), QRect(516, 76, 164, 28));
-    BitBtn3 = makeButton(Panel3, QStringLiteral("BitBtn3"), QStringLiteral("Publicar Informes"),
-                         QRect(516, 112, 164, 28));
-    BitBtn3->setEnabled(false); // publishing does not exist
-    CBPruebaMail = makeCheckBox(Panel3, QStringLiteral("CBPruebaMail"), QStringLiteral("Enviarme una prueba"),
-                                QRect(476, 152, 204, 20));
+    m_sendPicture = makePicture(m_sendingStep, QStyle::SP_DialogYesButton, QPoint(476, 74));
+    m_sendButton = makeButton(m_sendingStep, QStringLiteral("BitBtn1"), QStringLiteral("Enviar Informes"),
+                              QRect(516, 76, 164, 28));
+    m_publishButton = makeButton(m_sendingStep, QStringLiteral("BitBtn3"), QStringLiteral("Publicar Informes"),
+                                 QRect(516, 112, 164, 28));
+    m_publishButton->setEnabled(false); // publishing does not exist
+    m_testMailBox = makeCheckBox(m_sendingStep, QStringLiteral("CBPruebaMail"), QStringLiteral("Enviarme una prueba"),
+                                 QRect(476, 152, 204, 20));
     // The progress and the estimate under the list, as wide as it: the
     // column beside it is too narrow for the estimate's text.
-    ProgressBar1 = new QProgressBar(Panel3);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(28, 290, 430, 16);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->hide(); // shown while a sending run is busy
-    LabelTime = makeLabel(Panel3, QString(), font());
-    LabelTime->setObjectName(QStringLiteral("LabelTime"));
-    LabelTime->setGeometry(28, 313, 430, 18);
+    m_sendingProgress = new QProgressBar(m_sendingStep);
+    m_sendingProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_sendingProgress->setGeometry(28, 290, 430, 16);
+    m_sendingProgress->setTextVisible(false);
+    m_sendingProgress->hide(); // shown while a sending run is busy
+    m_sendingTimeLeft = makeLabel(m_sendingStep, QString(), font());
+    m_sendingTimeLeft->setObjectName(QStringLiteral("LabelTime"));
+    m_sendingTimeLeft->setGeometry(28, 313, 430, 18);
     // The last run's count, on the button row beside "<< Anterior".
-    LabelResumen = makeLabel(Panel3, QString(), font());
-    LabelResumen->setObjectName(QStringLiteral("LabelResumen"));
-    LabelResumen->setGeometry(28, kButtonRowY + 5, 540, 18);
-    btnCancelarEnvio = makeButton(Panel3, QStringLiteral("btnCancelarEnvio"), QStringLiteral("Cancelar envío"),
-                                  QRect(516, 186, 164, 28));
-    btnCancelarEnvio->hide();
-    connect(btnCancelarEnvio, &QPushButton::clicked, this, &TFormMain::btnCancelarEnvioClick);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TFormMain::CheckBox1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormMain::BitBtn1Click);
+    m_sendingSummary = makeLabel(m_sendingStep, QString(), font());
+    m_sendingSummary->setObjectName(QStringLiteral("LabelResumen"));
+    m_sendingSummary->setGeometry(28, kButtonRowY + 5, 540, 18);
+    m_cancelSendingButton = makeButton(m_sendingStep, QStringLiteral("btnCancelarEnvio"),
+                                       QStringLiteral("Cancelar envío"), QRect(516, 186, 164, 28));
+    m_cancelSendingButton->hide();
+    connect(m_cancelSendingButton, &QPushButton::clicked, this, &TFormMain::cancelRun);
+    connect(m_selectAllBox, &QCheckBox::toggled, this, &TFormMain::selectAllOwners);
+    connect(m_sendButton, &QPushButton::clicked, this, &TFormMain::sendDocuments);
 
-    BitBtn5 = makeButton(Panel3, QStringLiteral("BitBtn5"), QStringLiteral("<< Anterior"),
-                         QRect(580, kButtonRowY, 100, 28));
-    connect(BitBtn5, &QPushButton::clicked, this, &TFormMain::BitBtn5Click);
-    Panels->addWidget(Panel3);
+    m_backToDocumentsButton = makeButton(m_sendingStep, QStringLiteral("BitBtn5"), QStringLiteral("<< Anterior"),
+                                         QRect(580, kButtonRowY, 100, 28));
+    connect(m_backToDocumentsButton, &QPushButton::clicked, this, &TFormMain::backToDocuments);
+    m_steps->addWidget(m_sendingStep);
 }
 
 int TFormMain::currentStep() const
 {
-    return Panels->currentIndex() + 1;
+    return m_steps->currentIndex() + 1;
 }
 
 void TFormMain::showStep(Step step)
 {
-    Panels->setCurrentIndex(step - 1);
+    m_steps->setCurrentIndex(step - 1);
     // Each step opens on what is done next in it.
-    QWidget *const first[] = {CBConsorcios, BtnCrearInforme, BitBtn1};
+    QWidget *const first[] = {m_buildingList, m_createDocumentsButton, m_sendButton};
     if (first[step - 1]->isEnabled())
         first[step - 1]->setFocus(Qt::OtherFocusReason);
     else
-        Panels->currentWidget()->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        m_steps->currentWidget()->nextInFocusChain()->setFocus(Qt::TabFocusReason);
 }
 
 void TFormMain::anchorControls()
@@ -448,32 +451,32 @@ void TFormMain::anchorControls()
     // The lists, the log and the bars under them take the room; the
     // buttons keep to the right and bottom edges.
     const std::pair<QWidget *, int> anchored[] = {
-        {LabelConsorcioName2, GrowWidth},
-        {LabelLiquidacionName2, GrowWidth},
-        {BitBtn2, MoveRight | MoveDown},
-        {Memo1, GrowWidth | GrowHeight},
-        {ProgressBar2, GrowWidth | MoveDown},
-        {BtnCancelarInforme, MoveRight | MoveDown},
-        {LabelTimePDF, GrowWidth | MoveDown},
-        {BitBtn4, MoveRight | MoveDown},
-        {BtnSiguiente, MoveRight | MoveDown},
-        {CheckBox1, MoveRight},
-        {LV1, GrowWidth | GrowHeight},
-        {BitBtn1, MoveRight},
-        {BitBtn3, MoveRight},
-        {CBPruebaMail, MoveRight},
-        {btnCancelarEnvio, MoveRight},
-        {ProgressBar1, GrowWidth | MoveDown},
-        {LabelTime, GrowWidth | MoveDown},
-        {LabelResumen, GrowWidth | MoveDown},
-        {BitBtn5, MoveRight | MoveDown},
-        {Image3, MoveRight},
+        {m_documentsBuildingName, GrowWidth},
+        {m_documentsSettlementName, GrowWidth},
+        {m_toDocumentsButton, MoveRight | MoveDown},
+        {m_progressLog, GrowWidth | GrowHeight},
+        {m_documentsProgress, GrowWidth | MoveDown},
+        {m_cancelDocumentsButton, MoveRight | MoveDown},
+        {m_documentsTimeLeft, GrowWidth | MoveDown},
+        {m_backToBuildingButton, MoveRight | MoveDown},
+        {m_toSendingButton, MoveRight | MoveDown},
+        {m_selectAllBox, MoveRight},
+        {m_ownersList, GrowWidth | GrowHeight},
+        {m_sendButton, MoveRight},
+        {m_publishButton, MoveRight},
+        {m_testMailBox, MoveRight},
+        {m_cancelSendingButton, MoveRight},
+        {m_sendingProgress, GrowWidth | MoveDown},
+        {m_sendingTimeLeft, GrowWidth | MoveDown},
+        {m_sendingSummary, GrowWidth | MoveDown},
+        {m_backToDocumentsButton, MoveRight | MoveDown},
+        {m_settingsIcon, MoveRight},
     };
     for (const auto &[widget, anchor] : anchored)
         m_anchors.add(widget, anchor);
     // The headings and their rules reach the right edge, and the pictures
     // beside the buttons that move go with them.
-    for (QWidget *panel : {Panel1, Panel2, Panel3}) {
+    for (QWidget *panel : {m_buildingStep, m_documentsStep, m_sendingStep}) {
         for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (child->objectName() == QLatin1String("Heading") || child->objectName() == QLatin1String("HeadingRule"))
                 m_anchors.add(child, GrowWidth);
@@ -499,12 +502,12 @@ void TFormMain::showColumnWidths()
     const std::optional<QString> kept = data::readProgramSetting(settingsFile(), QLatin1String(kWindowSection),
                                                                  QLatin1String(kColumnWidthsKey));
     const QStringList widths = kept.value_or(QString()).split(QLatin1Char(','));
-    if (widths.size() == LV1->columnCount()) {
+    if (widths.size() == m_ownersList->columnCount()) {
         for (int column = 0; column < widths.size(); ++column) {
             bool isNumber = false;
             const int width = widths[column].trimmed().toInt(&isNumber);
             if (isNumber && width > 0)
-                LV1->setColumnWidth(column, width);
+                m_ownersList->setColumnWidth(column, width);
         }
     }
     m_columnWidthsShown = true;
@@ -516,8 +519,8 @@ void TFormMain::saveColumnWidths()
     if (!m_dm)
         return;
     QStringList widths;
-    for (int column = 0; column < LV1->columnCount(); ++column)
-        widths.append(QString::number(LV1->columnWidth(column)));
+    for (int column = 0; column < m_ownersList->columnCount(); ++column)
+        widths.append(QString::number(m_ownersList->columnWidth(column)));
     // A convenience, like the building chosen last: a settings file that
     // cannot be written has been reported at start-up already.
     (void)data::writeProgramSetting(settingsFile(), QLatin1String(kWindowSection), QLatin1String(kColumnWidthsKey),
@@ -531,7 +534,7 @@ void TFormMain::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     centreOnScreen(this);
-    FormShow();
+    openOffice();
 }
 
 void TFormMain::closeEvent(QCloseEvent *event)
@@ -541,7 +544,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
     if (m_documentRunning || m_sendingRunning) {
         m_state.CancelRequested = true;
         m_closeAfterRun = true;
-        ShowStatus(QStringLiteral("Cancelando... la ventana se cerrará al terminar."));
+        showStatus(QStringLiteral("Cancelando... la ventana se cerrará al terminar."));
         event->ignore();
         return;
     }
@@ -560,7 +563,7 @@ void TFormMain::runEnded()
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != Image3 || !Image3->isEnabled())
+    if (watched != m_settingsIcon || !m_settingsIcon->isEnabled())
         return QMainWindow::eventFilter(watched, event);
     const bool clicked = event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
@@ -569,13 +572,13 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
     };
     const bool pressed = event->type() == QEvent::KeyPress && isPressKey(static_cast<QKeyEvent *>(event)->key());
     if (clicked || pressed) {
-        Image3Click();
+        openSettings();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TFormMain::FormShow()
+void TFormMain::openOffice()
 {
     if (!m_dm || !openDatabase()) {
         m_prompts.warning(this, messages::programWillClose());
@@ -583,22 +586,22 @@ void TFormMain::FormShow()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    LoadSettings();
+    loadMailAccount();
     showColumnWidths();
     showStep(Step1);
     {
-        const QSignalBlocker blocker(CBConsorcios);
-        CBConsorcios->clear();
+        const QSignalBlocker blocker(m_buildingList);
+        m_buildingList->clear();
         m_state.BuildingNames.clear();
         m_state.BuildingCodes.clear();
         m_state.BuildingIndex = -1;
         guarded([&] { data::listBuildingsInto(m_dm->Edificios, m_state); });
-        CBConsorcios->addItems(m_state.BuildingNames);
+        m_buildingList->addItems(m_state.BuildingNames);
         if (const int remembered = m_state.BuildingCodes.indexOf(lastBuildingCode()); remembered >= 0)
             m_state.BuildingIndex = remembered;
-        CBConsorcios->setCurrentIndex(m_state.BuildingIndex);
+        m_buildingList->setCurrentIndex(m_state.BuildingIndex);
     }
-    CBConsorciosChange();
+    showChosenBuilding();
 }
 
 bool TFormMain::openDatabase()
@@ -643,7 +646,7 @@ void TFormMain::rememberBuilding()
                                         QLatin1String(kLastBuildingKey), m_state.selectedBuildingCode());
 }
 
-void TFormMain::LoadSettings()
+void TFormMain::loadMailAccount()
 {
     const mailsettings::LoadResult result = mailsettings::LoadSettings(mailsettings::settingsFileName(), m_passwordKey,
                                                                        m_state.Mail, m_state.SettingsLines);
@@ -651,29 +654,29 @@ void TFormMain::LoadSettings()
         m_prompts.warning(this, messages::configFileProblem());
 }
 
-void TFormMain::CBConsorciosChange()
+void TFormMain::showChosenBuilding()
 {
-    if (CBConsorcios->count() == 0 || !m_dm)
+    if (m_buildingList->count() == 0 || !m_dm)
         return;
-    m_state.BuildingIndex = CBConsorcios->currentIndex();
+    m_state.BuildingIndex = m_buildingList->currentIndex();
     data::SelectionResult result = data::SelectionResult::NoSettlement;
     guarded(
         [&] { result = data::showBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer, m_state); });
-    LabelConsorcioName->setText(m_state.BuildingName);
+    m_buildingName->setText(m_state.BuildingName);
     if (result == data::SelectionResult::Shown) {
-        LabelLiquidacionName->setText(m_state.SettlementName);
-        LabelVence->setText(QLocale().toString(dates::toQDate(m_state.SelectedDueDate), QLocale::ShortFormat));
+        m_settlementName->setText(m_state.SettlementName);
+        m_dueDate->setText(QLocale().toString(dates::toQDate(m_state.SelectedDueDate), QLocale::ShortFormat));
     } else {
-        LabelLiquidacionName->setText(kNoData);
-        LabelVence->clear();
+        m_settlementName->setText(kNoData);
+        m_dueDate->clear();
     }
     // Every building starts without documents made in this window.
-    BitBtn2->setEnabled(LabelLiquidacionName->text() != kNoData);
-    BtnSiguiente->setEnabled(false);
-    Memo1->clear();
-    LV1->setRowCount(0);
-    LabelResumen->clear();
-    BtnCrearInforme->setEnabled(true);
+    m_toDocumentsButton->setEnabled(m_settlementName->text() != kNoData);
+    m_toSendingButton->setEnabled(false);
+    m_progressLog->clear();
+    m_ownersList->setRowCount(0);
+    m_sendingSummary->clear();
+    m_createDocumentsButton->setEnabled(true);
 }
 
 void TFormMain::lookUpSlipTemplate()
@@ -683,48 +686,48 @@ void TFormMain::lookUpSlipTemplate()
     guarded([&] { m_state.SlipTemplatePath = data::lookUpSlipTemplateFile(m_dm->IrvaMailer, m_state); });
 }
 
-void TFormMain::BitBtn2Click()
+void TFormMain::goToDocuments()
 {
-    LabelConsorcioName2->setText(LabelConsorcioName->text());
-    LabelLiquidacionName2->setText(LabelLiquidacionName->text());
+    m_documentsBuildingName->setText(m_buildingName->text());
+    m_documentsSettlementName->setText(m_settlementName->text());
     lookUpSlipTemplate();
     showStep(Step2);
 }
 
-void TFormMain::BitBtn4Click()
+void TFormMain::backToBuilding()
 {
     showStep(Step1);
 }
 
-void TFormMain::BtnSiguienteClick()
+void TFormMain::goToSending()
 {
     showStep(Step3);
     showSentMarks();
 }
 
-void TFormMain::BitBtn5Click()
+void TFormMain::backToDocuments()
 {
     showStep(Step2);
 }
 
-void TFormMain::Image3Click()
+void TFormMain::openSettings()
 {
     if (m_setup)
         m_setup->exec();
 }
 
-void TFormMain::Boletas1Click()
+void TFormMain::openSlipTemplates()
 {
     if (m_boletas)
         m_boletas->exec();
 }
 
-void TFormMain::Salir1Click()
+void TFormMain::exitProgram()
 {
     close();
 }
 
-void TFormMain::Acercade1Click()
+void TFormMain::showAbout()
 {
     if (m_about)
         m_about->exec();
@@ -735,7 +738,7 @@ QString TFormMain::guideFile() const
     return data::guideFile(m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder);
 }
 
-void TFormMain::Guia1Click()
+void TFormMain::openGuide()
 {
     const QString guide = guideFile();
     if (!QFileInfo(guide).isFile()) {
@@ -752,12 +755,12 @@ void TFormMain::Guia1Click()
                               .arg(QDir::toNativeSeparators(guide)));
 }
 
-void TFormMain::ShowStatus(const QString &text)
+void TFormMain::showStatus(const QString &text)
 {
-    StatusPanel1->setText(text);
+    m_statusText->setText(text);
     // A long text (a mail error's cause) is cut by the panel; the whole of it
     // shows when the mouse rests there.
-    StatusPanel1->setToolTip(text);
+    m_statusText->setToolTip(text);
     statusBar()->repaint();
 }
 
@@ -766,15 +769,15 @@ QString TFormMain::documentsFolder() const
     return m_documentsFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_documentsFolder;
 }
 
-void TFormMain::btnCancelarEnvioClick()
+void TFormMain::cancelRun()
 {
     m_state.CancelRequested = true;
 }
 
 void TFormMain::addRecipientRow(const RecipientRow &row)
 {
-    const int r = LV1->rowCount();
-    LV1->insertRow(r);
+    const int r = m_ownersList->rowCount();
+    m_ownersList->insertRow(r);
     auto *code = new QTableWidgetItem(row.code);
     if (row.made()) {
         code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -783,12 +786,12 @@ void TFormMain::addRecipientRow(const RecipientRow &row)
         // No check box: there is nothing to send him.
         code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
-    LV1->setItem(r, 0, code);
+    m_ownersList->setItem(r, 0, code);
     const auto cell = [&](int column, const QString &text, Qt::Alignment align) {
         auto *item = new QTableWidgetItem(text);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setTextAlignment(align | Qt::AlignVCenter);
-        LV1->setItem(r, column, item);
+        m_ownersList->setItem(r, column, item);
     };
     cell(1, row.name, Qt::AlignLeft);
     cell(2, row.mail, Qt::AlignLeft);
@@ -801,15 +804,17 @@ void TFormMain::addRecipientRow(const RecipientRow &row)
 QList<RecipientRow> TFormMain::recipientRows() const
 {
     QList<RecipientRow> rows;
-    for (int r = 0; r < LV1->rowCount(); ++r) {
-        const auto text = [&](int column) { return LV1->item(r, column) ? LV1->item(r, column)->text() : QString(); };
+    for (int r = 0; r < m_ownersList->rowCount(); ++r) {
+        const auto text = [&](int column) {
+            return m_ownersList->item(r, column) ? m_ownersList->item(r, column)->text() : QString();
+        };
         RecipientRow row;
         row.code = text(0);
         row.name = text(1);
         row.mail = text(2);
         row.total = text(3);
         row.notMade = notMadeCause(r);
-        row.checked = row.made() && LV1->item(r, 0) && LV1->item(r, 0)->checkState() == Qt::Checked;
+        row.checked = row.made() && m_ownersList->item(r, 0) && m_ownersList->item(r, 0)->checkState() == Qt::Checked;
         // Checked by hand although the journal has him: sent again on purpose.
         row.resend = row.checked && shownAsSent(r);
         rows.append(row);
@@ -817,7 +822,7 @@ QList<RecipientRow> TFormMain::recipientRows() const
     return rows;
 }
 
-void TFormMain::BtnCrearInformeClick()
+void TFormMain::createDocuments()
 {
     // Pending events run between owners: a second click must not start a
     // second run inside the first, nor inside a sending run.
@@ -833,7 +838,7 @@ void TFormMain::BtnCrearInformeClick()
         m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_state, notice});
         m_slips = std::make_unique<slip::SlipTemplateLoader>(*m_dm);
     }
-    WindowDocumentRunCaller caller(*this);
+    WindowDocumentRunCaller caller(documentRunControls());
     document::DocumentRun run(caller, *m_dm, m_state, *m_pages, *m_slips);
     // The slip filling (ReportDesignerDialog1BandBeforePrint) fills each
     // owner's slip and leaves OwnerTotal for the owners list.
@@ -843,6 +848,30 @@ void TFormMain::BtnCrearInformeClick()
     run.run({documentsFolder()});
     m_documentRunning = false;
     runEnded();
+}
+
+DocumentRunControls TFormMain::documentRunControls()
+{
+    // Pending events run between owners: going back to step 1 (and choosing
+    // another building), the slip template and the dialogs (the slip-template
+    // dialog walks Edificio.DB and changes the assignments) would change
+    // what the run is reading.
+    return {.window = this,
+            .prompts = &m_prompts,
+            .log = m_progressLog,
+            .progress = m_documentsProgress,
+            .timeLeft = m_documentsTimeLeft,
+            .create = m_createDocumentsButton,
+            .next = m_toSendingButton,
+            .cancel = m_cancelDocumentsButton,
+            .owners = m_ownersList,
+            .sendingSummary = m_sendingSummary,
+            .testDocument = m_testDocumentBox,
+            .openPdf = m_openPdfBox,
+            .openFolder = m_openFolderBox,
+            .selectAll = m_selectAllBox,
+            .held = {m_backToBuildingButton, m_showSlipButton, m_editSlipButton, m_settingsIcon},
+            .heldActions = {m_settingsAction, m_slipTemplatesAction}};
 }
 
 } // namespace irvalta::app

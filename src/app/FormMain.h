@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Anchors.h"
+#include "app/RunControls.h"
 #include "data/MainState.h"
 #include "util/RecipientRow.h"
 
@@ -61,59 +62,59 @@ public:
     const data::MainState &state() const { return m_state; }
     int currentStep() const;
 
-    // Handlers, under the names the office's program gives them.
+    // Handlers, named for what they do; each comment names its control.
     // The window's first showing: opens the database and lists the buildings.
-    void FormShow();
+    void openOffice();
     // Reads the mail account of the working folder (IrvaMailer.dat).
-    void LoadSettings();
+    void loadMailAccount();
     // The buildings list (CBConsorcios): shows the chosen building's settlement.
-    void CBConsorciosChange();
+    void showChosenBuilding();
     // Step 1's "Siguiente >>".
-    void BitBtn2Click();
+    void goToDocuments();
     // Step 2's "<< Anterior".
-    void BitBtn4Click();
+    void backToBuilding();
     // Step 2's "Siguiente >>".
-    void BtnSiguienteClick();
+    void goToSending();
     // Step 3's "<< Anterior".
-    void BitBtn5Click();
+    void backToDocuments();
     // The gear of the top strip ("Configurar") and the menu entry of that name.
-    void Image3Click();
+    void openSettings();
     // Menu "Archivo" > "Boletas".
-    void Boletas1Click();
+    void openSlipTemplates();
     // Menu "Archivo" > "Todos los consorcios…": the month's dialog (MonthDialog).
-    void TodosLosConsorcios1Click();
+    void openMonth();
     // Menu "Archivo" > "Salir".
-    void Salir1Click();
+    void exitProgram();
     // Menu "Ayuda" > "Acerca de ...".
-    void Acercade1Click();
+    void showAbout();
     // Menu "Ayuda" > "Guía de uso" (F1): the guide in the browser, or what
     // is missing.
-    void Guia1Click();
+    void openGuide();
     // The guide "Guía de uso" opens (app/Guide.h), for the program's folder:
     // the running program's unless another is set (tests).
     QString guideFile() const;
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
     // The first panel of the status bar, repainted at once.
-    void ShowStatus(const QString &text);
+    void showStatus(const QString &text);
     // "Crear informe": the document run over the window's controls.
-    void BtnCrearInformeClick();
+    void createDocuments();
     // "Ver Boleta": the building's slip template filled for the settlement's
     // first owner, in a preview window that stays open beside this one.
-    void Button1Click();
+    void showSlip();
     // "Editar Boleta": the building's slip template in the template editor,
     // a window of its own; the button waits until it closes.
-    void Button2Click();
+    void editSlip();
     // The editor's questions and dialogs (the real ones unless set: tests).
     void setTemplateEditorPrompts(TemplateEditorPrompts *prompts) { m_editorPrompts = prompts; }
     // "Cancelar envío", and "Cancelar" of step 2: both runs stop before
     // their next owner.
-    void btnCancelarEnvioClick();
+    void cancelRun();
     // "Seleccionar todos": every row of the owners list takes the box's state.
-    void CheckBox1Click();
+    void selectAllOwners();
     // "Enviar Informes": the sending run over the owners list (or to a test
     // address with "Enviarme una prueba"), with the account of IrvaMailer.dat
     // and Irvalta.ini and the message of Body.dat of the working folder.
-    void BitBtn1Click();
+    void sendDocuments();
 
     // The owners list of step 3 (LV1): a row per owner whose document the
     // last run made, with its check box.
@@ -135,55 +136,6 @@ public:
     QString documentsFolder() const;
     void setDocumentsFolder(const QString &folder) { m_documentsFolder = folder; }
 
-    // Top strip and status bar.
-    QLabel *Image3 = nullptr;
-    QLabel *StatusPanel1 = nullptr;
-    QStackedWidget *Panels = nullptr;
-    QWidget *Panel1 = nullptr;
-    QWidget *Panel2 = nullptr;
-    QWidget *Panel3 = nullptr;
-    QAction *Configurar1 = nullptr;
-    QAction *Boletas1 = nullptr;
-    QAction *TodosLosConsorcios1 = nullptr;
-    QAction *Salir1 = nullptr;
-    QAction *Acercade1 = nullptr;
-    QAction *Guia1 = nullptr;
-
-    // Step 1, the building: its list and the settlement it shows.
-    QComboBox *CBConsorcios = nullptr;
-    QLabel *LabelConsorcioName = nullptr;
-    QLabel *LabelLiquidacionName = nullptr;
-    QLabel *LabelVence = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-
-    // Step 2, the documents: "Crear informe", its check boxes, log and progress.
-    QLabel *LabelConsorcioName2 = nullptr;
-    QLabel *LabelLiquidacionName2 = nullptr;
-    QPushButton *BtnCrearInforme = nullptr;
-    QCheckBox *CBGenerarPrueba = nullptr;
-    QCheckBox *CheckBoxVerPDF = nullptr;
-    QCheckBox *CheckBoxAbrirCarpeta = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QProgressBar *ProgressBar2 = nullptr;
-    QPushButton *BtnCancelarInforme = nullptr; // stops the document run before its next owner
-    QLabel *LabelTimePDF = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    QPushButton *BitBtn4 = nullptr;
-    QPushButton *BtnSiguiente = nullptr;
-
-    // Step 3, the sending: the owners list and the sending controls.
-    QTableWidget *LV1 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn3 = nullptr;
-    QCheckBox *CBPruebaMail = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *LabelTime = nullptr;
-    QLabel *LabelResumen = nullptr; // the last run's count of sent, refused and left out
-    QPushButton *btnCancelarEnvio = nullptr;
-    QPushButton *BitBtn5 = nullptr;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -193,9 +145,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The runs' callers speak through the window's prompts.
-    friend class WindowDocumentRunCaller;
-    friend class WindowSendingRunCaller;
+    // What each run's caller drives, and nothing more.
+    DocumentRunControls documentRunControls();
+    SendingRunControls sendingRunControls();
 
     void buildMenus();
     QWidget *buildTopStrip();
@@ -253,6 +205,57 @@ private:
     QTimer *m_saveColumnWidths = nullptr;
     bool m_columnWidthsShown = false;
     TemplateEditorPrompts *m_editorPrompts = nullptr;
+
+    // The controls. Each keeps the name the office's program gives it as
+    // its object name: the tests and the guide find it by that name.
+    // Top strip and status bar.
+    QLabel *m_settingsIcon = nullptr;
+    QLabel *m_statusText = nullptr;
+    QStackedWidget *m_steps = nullptr;
+    QWidget *m_buildingStep = nullptr;
+    QWidget *m_documentsStep = nullptr;
+    QWidget *m_sendingStep = nullptr;
+    QAction *m_settingsAction = nullptr;
+    QAction *m_slipTemplatesAction = nullptr;
+    QAction *m_monthAction = nullptr;
+    QAction *m_quitAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_guideAction = nullptr;
+
+    // Step 1, the building: its list and the settlement it shows.
+    QComboBox *m_buildingList = nullptr;
+    QLabel *m_buildingName = nullptr;
+    QLabel *m_settlementName = nullptr;
+    QLabel *m_dueDate = nullptr;
+    QPushButton *m_toDocumentsButton = nullptr;
+
+    // Step 2, the documents: "Crear informe", its check boxes, log and progress.
+    QLabel *m_documentsBuildingName = nullptr;
+    QLabel *m_documentsSettlementName = nullptr;
+    QPushButton *m_createDocumentsButton = nullptr;
+    QCheckBox *m_testDocumentBox = nullptr;
+    QCheckBox *m_openPdfBox = nullptr;
+    QCheckBox *m_openFolderBox = nullptr;
+    QPlainTextEdit *m_progressLog = nullptr;
+    QProgressBar *m_documentsProgress = nullptr;
+    QPushButton *m_cancelDocumentsButton = nullptr; // stops the document run before its next owner
+    QLabel *m_documentsTimeLeft = nullptr;
+    QPushButton *m_showSlipButton = nullptr;
+    QPushButton *m_editSlipButton = nullptr;
+    QPushButton *m_backToBuildingButton = nullptr;
+    QPushButton *m_toSendingButton = nullptr;
+
+    // Step 3, the sending: the owners list and the sending controls.
+    QTableWidget *m_ownersList = nullptr;
+    QCheckBox *m_selectAllBox = nullptr;
+    QPushButton *m_sendButton = nullptr;
+    QPushButton *m_publishButton = nullptr;
+    QCheckBox *m_testMailBox = nullptr;
+    QProgressBar *m_sendingProgress = nullptr;
+    QLabel *m_sendingTimeLeft = nullptr;
+    QLabel *m_sendingSummary = nullptr; // the last run's count of sent, refused and left out
+    QPushButton *m_cancelSendingButton = nullptr;
+    QPushButton *m_backToDocumentsButton = nullptr;
 };
 
 } // namespace irvalta::app

@@ -14,7 +14,7 @@
 
 namespace irvalta::app {
 
-void TFormMain::Button2Click()
+void TFormMain::editSlip()
 {
     if (!m_dm || m_state.BuildingIndex < 0 || m_documentRunning)
         return;
@@ -41,24 +41,25 @@ void TFormMain::Button2Click()
         if (m_state.SelectedBuilding != building || m_state.SelectedSheet != sheet)
             return Failure{QStringLiteral("En la ventana principal se eligió otro consorcio o liquidación: la vista "
                                           "previa se hace con la liquidación elegida al abrir la boleta.")};
-        slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { Memo1->appendPlainText(line); });
+        slip::SlipFilling filling(*m_dm, m_state,
+                                  [this](const QString &line) { m_progressLog->appendPlainText(line); });
         Result<report::Document> document = slip::previewTemplate(*m_dm, m_state, filling, edited);
         m_state.TemplateSettlementDataset = nullptr;
         return document;
     };
 
-    Button2->setEnabled(false);
+    m_editSlipButton->setEnabled(false);
     TemplateEditor *editor = openTemplateEditor(
         path, m_editorPrompts ? *m_editorPrompts : dialogTemplateEditorPrompts(), this, preview);
     if (!editor) {
-        Button2->setEnabled(true);
+        m_editSlipButton->setEnabled(true);
         return;
     }
     // On closing, not on destruction: the editor also goes with this window,
     // whose members are gone by then.
     connect(editor, &TemplateEditor::closed, this, [this] {
         m_state.TemplateSettlementDataset = nullptr;
-        Button2->setEnabled(!m_documentRunning);
+        m_editSlipButton->setEnabled(!m_documentRunning);
     });
 }
 

@@ -9,7 +9,7 @@
 
 namespace irvalta::app {
 
-void TFormMain::TodosLosConsorcios1Click()
+void TFormMain::openMonth()
 {
     // The dialog is modal to the window, and the window's runs must not be
     // working on a building's folder when the month's run claims it.

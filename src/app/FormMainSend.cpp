@@ -51,19 +51,19 @@ void markRow(QTableWidget *list, int row, const QString &text, const QString &ti
 
 } // namespace
 
-void TFormMain::CheckBox1Click()
+void TFormMain::selectAllOwners()
 {
     // Owners already sent to stay out: checking them is a choice made one by one.
-    const Qt::CheckState state = CheckBox1->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int r = 0; r < LV1->rowCount(); ++r) {
-        if (QTableWidgetItem *item = LV1->item(r, 0); item && notMadeCause(r).isEmpty())
+    const Qt::CheckState state = m_selectAllBox->isChecked() ? Qt::Checked : Qt::Unchecked;
+    for (int r = 0; r < m_ownersList->rowCount(); ++r) {
+        if (QTableWidgetItem *item = m_ownersList->item(r, 0); item && notMadeCause(r).isEmpty())
             item->setCheckState(shownState(item) == mail::sendjournal::SentState::NotSent ? state : Qt::Unchecked);
     }
 }
 
 bool TFormMain::shownAsSent(int row) const
 {
-    const QTableWidgetItem *code = LV1->item(row, 0);
+    const QTableWidgetItem *code = m_ownersList->item(row, 0);
     return code && shownState(code) != mail::sendjournal::SentState::NotSent;
 }
 
@@ -72,8 +72,8 @@ void TFormMain::showSentMarks()
     const QString folder = mail::SendingRun::settlementFolder(documentsFolder(), m_state.SelectedBuilding,
                                                               m_state.SettlementName);
     const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, m_state.SettlementName);
-    for (int r = 0; r < LV1->rowCount(); ++r) {
-        QTableWidgetItem *code = LV1->item(r, 0);
+    for (int r = 0; r < m_ownersList->rowCount(); ++r) {
+        QTableWidgetItem *code = m_ownersList->item(r, 0);
         // A row without its document keeps saying so, whatever was sent before.
         if (!code || !notMadeCause(r).isEmpty())
             continue;
@@ -84,7 +84,7 @@ void TFormMain::showSentMarks()
             continue;
         code->setData(kSentStateRole, int(state));
         if (state == mail::sendjournal::SentState::NotSent) {
-            markRow(LV1, r, QString(), QString(), QColor());
+            markRow(m_ownersList, r, QString(), QString(), QColor());
             continue;
         }
         code->setCheckState(Qt::Unchecked);
@@ -92,14 +92,14 @@ void TFormMain::showSentMarks()
                                  .arg(mail::SendingRun::logTimestamp(owner->last.time.toLocalTime()),
                                       owner->last.addresses);
         if (state == mail::sendjournal::SentState::PossiblyDelivered)
-            markRow(LV1, r, QStringLiteral("Posiblemente entregado"),
+            markRow(m_ownersList, r, QStringLiteral("Posiblemente entregado"),
                     QStringLiteral("Posiblemente entregado a %1: %2 Márquelo para enviarlo de nuevo.")
                         .arg(owner->last.addresses, owner->last.possiblyDelivered),
                     QColor(0xD9, 0xE8, 0xF6));
         else if (state == mail::sendjournal::SentState::Sent)
-            markRow(LV1, r, QStringLiteral("Enviado"), when + QLatin1Char('.'), QColor(0xDF, 0xF0, 0xD8));
+            markRow(m_ownersList, r, QStringLiteral("Enviado"), when + QLatin1Char('.'), QColor(0xDF, 0xF0, 0xD8));
         else
-            markRow(LV1, r, QStringLiteral("Enviado; el PDF cambió"),
+            markRow(m_ownersList, r, QStringLiteral("Enviado; el PDF cambió"),
                     when + QStringLiteral(". El PDF cambió desde entonces: márquelo para enviarlo de nuevo."),
                     QColor(0xFC, 0xF3, 0xCF));
     }
@@ -107,28 +107,28 @@ void TFormMain::showSentMarks()
 
 QString TFormMain::notMadeCause(int row) const
 {
-    const QTableWidgetItem *code = LV1->item(row, 0);
+    const QTableWidgetItem *code = m_ownersList->item(row, 0);
     return code ? code->data(kNotMadeRole).toString() : QString();
 }
 
 void TFormMain::markNotMade(int row, const QString &cause)
 {
-    LV1->item(row, 0)->setData(kNotMadeRole, cause);
-    markRow(LV1, row, QStringLiteral("Sin informe"), QStringLiteral("Sin informe: ") + cause + QLatin1Char('.'),
-            QColor(0xE4, 0xE4, 0xE4));
-    for (int column = 0; column < LV1->columnCount(); ++column)
-        LV1->item(row, column)->setForeground(QColor(0x70, 0x70, 0x70));
+    m_ownersList->item(row, 0)->setData(kNotMadeRole, cause);
+    markRow(m_ownersList, row, QStringLiteral("Sin informe"),
+            QStringLiteral("Sin informe: ") + cause + QLatin1Char('.'), QColor(0xE4, 0xE4, 0xE4));
+    for (int column = 0; column < m_ownersList->columnCount(); ++column)
+        m_ownersList->item(row, column)->setForeground(QColor(0x70, 0x70, 0x70));
 }
 
 void TFormMain::noteRecipient(const QString &code, const QString &note)
 {
-    for (int r = 0; r < LV1->rowCount(); ++r) {
-        if (LV1->item(r, 0) && LV1->item(r, 0)->text() == code)
-            markRow(LV1, r, note, note, QColor(0xF8, 0xD7, 0xDA));
+    for (int r = 0; r < m_ownersList->rowCount(); ++r) {
+        if (m_ownersList->item(r, 0) && m_ownersList->item(r, 0)->text() == code)
+            markRow(m_ownersList, r, note, note, QColor(0xF8, 0xD7, 0xDA));
     }
 }
 
-void TFormMain::BitBtn1Click()
+void TFormMain::sendDocuments()
 {
     // Pending events run while a message goes out: a second click, or a
     // document run started from step 2, must not run inside this one.
@@ -139,9 +139,9 @@ void TFormMain::BitBtn1Click()
     try {
         QStringList problems;
         const mail::SendingRunInput input = mail::sendingRunInput(*m_dm, m_state, recipientRows(),
-                                                                  CBPruebaMail->isChecked(),
+                                                                  m_testMailBox->isChecked(),
                                                                   {documentsFolder(), QDir::currentPath()}, &problems);
-        WindowSendingRunCaller caller(*this);
+        WindowSendingRunCaller caller(sendingRunControls());
         for (const QString &problem : problems)
             caller.appendLog(problem);
         mail::SendingRun run(caller, m_state.CancelRequested);
@@ -155,6 +155,22 @@ void TFormMain::BitBtn1Click()
     }
     m_sendingRunning = false;
     runEnded();
+}
+
+SendingRunControls TFormMain::sendingRunControls()
+{
+    // Everything that would change what the run reads, or start another
+    // run, waits until it ends.
+    return {
+        .window = this,
+        .prompts = &m_prompts,
+        .log = m_progressLog,
+        .progress = m_sendingProgress,
+        .timeLeft = m_sendingTimeLeft,
+        .summary = m_sendingSummary,
+        .cancel = m_cancelSendingButton,
+        .held = {m_sendButton, m_backToDocumentsButton, m_selectAllBox, m_testMailBox, m_ownersList, m_settingsIcon},
+        .heldActions = {m_settingsAction, m_slipTemplatesAction}};
 }
 
 } // namespace irvalta::app

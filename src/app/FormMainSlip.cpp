@@ -15,7 +15,7 @@
 
 namespace irvalta::app {
 
-void TFormMain::Button1Click()
+void TFormMain::showSlip()
 {
     if (!m_dm || m_state.BuildingIndex < 0 || m_documentRunning)
         return;
@@ -26,9 +26,9 @@ void TFormMain::Button1Click()
         return;
     }
 
-    Button1->setEnabled(false);
+    m_showSlipButton->setEnabled(false);
     // Codes the filling refuses go to the progress log, as in a run.
-    slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { Memo1->appendPlainText(line); });
+    slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { m_progressLog->appendPlainText(line); });
     Result<report::Document> document = slip::previewSlip(*m_dm, m_state, filling, path);
     if (document) {
         auto *preview = new SlipPreviewWindow(std::move(*document), this);
@@ -37,7 +37,7 @@ void TFormMain::Button1Click()
         m_prompts.message(this, document.error());
     }
     m_state.TemplateSettlementDataset = nullptr;
-    Button1->setEnabled(true);
+    m_showSlipButton->setEnabled(true);
 }
 
 } // namespace irvalta::app

@@ -276,9 +276,7 @@ void TemplateEditor::buildMenus()
     for (const templates::BandKind kind :
          {templates::BandKind::Title, templates::BandKind::ColumnHeader, templates::BandKind::Detail,
           templates::BandKind::Summary, templates::BandKind::PageFooter}) {
-        QString text = templates::bandKindName(kind);
-        text[0] = text[0].toUpper();
-        QAction *a = m_addBandMenu->addAction(text);
+        QAction *a = m_addBandMenu->addAction(templates::bandKindTitle(kind));
         a->setData(int(kind));
         connect(a, &QAction::triggered, this, [this, kind] { showOutcome(m_model.addBand(kind, 20)); });
     }

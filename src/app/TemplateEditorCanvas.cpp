@@ -32,14 +32,6 @@ const QColor kGrid(0xc8, 0xc8, 0xc8);
 const QColor kOutline(0xc0, 0xc0, 0xc0);
 const QColor kSelection(0x1e, 0x64, 0xc8);
 
-QString bandTagText(templates::BandKind kind)
-{
-    QString text = templates::bandKindName(kind);
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
-}
-
 } // namespace
 
 TemplateEditorCanvas::TemplateEditorCanvas(templates::TemplateEditModel &model, QWidget *parent)
@@ -202,8 +194,9 @@ void TemplateEditorCanvas::paintEvent(QPaintEvent *)
         painter.translate(sheet.left() + std::min(page.marginLeft * k, 18.0 * m_zoom) / 2 + 4, band.bottom() - 2);
         painter.rotate(-90);
         const double room = std::max(0.0, band.height() - 4);
-        painter.drawText(QRectF(0, -8, room, 16), Qt::AlignHCenter | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(bandTagText(t.bands[b].kind), Qt::ElideRight, int(room)));
+        painter.drawText(
+            QRectF(0, -8, room, 16), Qt::AlignHCenter | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(templates::bandKindTitle(t.bands[b].kind), Qt::ElideRight, int(room)));
         painter.restore();
     }
 

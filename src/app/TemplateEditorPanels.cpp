@@ -106,6 +106,14 @@ QComboBox *combo(QWidget *parent, const QString &name, const QStringList &items)
     return box;
 }
 
+// The widget's own font in bold: the titles of the panel's pages.
+QFont boldFont(const QWidget *widget)
+{
+    QFont bold = widget->font();
+    bold.setBold(true);
+    return bold;
+}
+
 // Sets a widget's value without its change signal.
 template <typename W, typename F>
 void quietly(W *widget, F &&set)
@@ -150,14 +158,34 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
-
     auto *nothing = new QLabel(QStringLiteral("Elija un componente o una banda en la hoja."), this);
     nothing->setAlignment(Qt::AlignCenter);
     nothing->setWordWrap(true);
     m_nothing = nothing;
     m_pages->addWidget(m_nothing);
 
-    // ---- a component ----
+    buildComponentPage();
+    buildBandPage();
+
+    // Each field's change becomes one edit of the model.
+    connectGeneral();
+    connectText();
+    connectFont();
+    connectColors();
+    connectPen();
+    connectImage();
+    connectPosition();
+    connectBand();
+    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplatePropertyPanel::refresh);
+    connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, [this] {
+        showOutcome(Status()); // a new selection starts without a refusal
+        refresh();
+    });
+    refresh();
+}
+
+void TemplatePropertyPanel::buildComponentPage()
+{
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -166,11 +194,21 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     m_pages->addWidget(scroll);
     auto *column = new QVBoxLayout(m_component);
 
+    buildTitle(column);
+    buildGeneral(column);
+    buildText(column);
+    buildFont(column);
+    buildPen(column);
+    buildImage(column);
+    buildPosition(column);
+    column->addStretch();
+}
+
+void TemplatePropertyPanel::buildTitle(QVBoxLayout *column)
+{
     Title = new QLabel(m_component);
     Title->setObjectName(QStringLiteral("Title"));
-    QFont bold = Title->font();
-    bold.setBold(true);
-    Title->setFont(bold);
+    Title->setFont(boldFont(Title));
     Title->setWordWrap(true);
     column->addWidget(Title);
 
@@ -180,7 +218,10 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     ErrorText->setStyleSheet(QStringLiteral("color: #b00020;"));
     ErrorText->hide();
     column->addWidget(ErrorText);
+}
 
+void TemplatePropertyPanel::buildGeneral(QVBoxLayout *column)
+{
     auto *general = new QGroupBox(QStringLiteral("General"), m_component);
     auto *generalForm = new QFormLayout(general);
     EditName = new QLineEdit(general);
@@ -192,7 +233,10 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     NameHint->setStyleSheet(QStringLiteral("color: #555555;"));
     generalForm->addRow(NameHint);
     column->addWidget(general);
+}
 
+void TemplatePropertyPanel::buildText(QVBoxLayout *column)
+{
     m_textBox = new QGroupBox(QStringLiteral("Contenido"), m_component);
     auto *textForm = new QFormLayout(m_textBox);
     m_textLabel = new QLabel(QStringLiteral("Texto:"), m_textBox);
@@ -227,7 +271,10 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     background->addStretch();
     textForm->addRow(QStringLiteral("Fondo:"), background);
     column->addWidget(m_textBox);
+}
 
+void TemplatePropertyPanel::buildFont(QVBoxLayout *column)
+{
     m_fontBox = new QGroupBox(QStringLiteral("Fuente"), m_component);
     auto *fontForm = new QFormLayout(m_fontBox);
     ComboFont = new QComboBox(m_fontBox);
@@ -267,7 +314,10 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     ComboCharset->addItem(QStringLiteral("2 - Símbolo (códigos de barras)"), 2);
     fontForm->addRow(QStringLiteral("Juego de caracteres:"), ComboCharset);
     column->addWidget(m_fontBox);
+}
 
+void TemplatePropertyPanel::buildPen(QVBoxLayout *column)
+{
     m_penBox = new QGroupBox(QStringLiteral("Trazo"), m_component);
     auto *penForm = new QFormLayout(m_penBox);
     SpinPenWidth = lengthSpin(m_penBox, QStringLiteral("SpinPenWidth"), 20);
@@ -288,7 +338,10 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
                             QStringLiteral("Diagonal hacia abajo"), QStringLiteral("Diagonal hacia arriba")});
     penForm->addRow(m_directionLabel, ComboDirection);
     column->addWidget(m_penBox);
+}
 
+void TemplatePropertyPanel::buildImage(QVBoxLayout *column)
+{
     m_imageBox = new QGroupBox(QStringLiteral("Imagen"), m_component);
     auto *imageForm = new QVBoxLayout(m_imageBox);
     ButtonImage = new QToolButton(m_imageBox);
@@ -298,7 +351,10 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     CheckKeepAspect = checkBox(m_imageBox, QStringLiteral("CheckKeepAspect"), QStringLiteral("Mantener proporciones"));
     imageForm->addWidget(CheckKeepAspect);
     column->addWidget(m_imageBox);
+}
 
+void TemplatePropertyPanel::buildPosition(QVBoxLayout *column)
+{
     auto *boxGroup = new QGroupBox(QStringLiteral("Posición y tamaño"), m_component);
     auto *boxForm = new QFormLayout(boxGroup);
     SpinLeft = lengthSpin(boxGroup, QStringLiteral("SpinLeft"), 2000);
@@ -310,13 +366,14 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     boxForm->addRow(QStringLiteral("Ancho:"), SpinWidth);
     boxForm->addRow(QStringLiteral("Alto:"), SpinHeight);
     column->addWidget(boxGroup);
-    column->addStretch();
+}
 
-    // ---- a band ----
+void TemplatePropertyPanel::buildBandPage()
+{
     m_band = new QWidget(this);
     auto *bandColumn = new QVBoxLayout(m_band);
     m_bandTitle = new QLabel(m_band);
-    m_bandTitle->setFont(bold);
+    m_bandTitle->setFont(boldFont(m_bandTitle));
     bandColumn->addWidget(m_bandTitle);
     auto *bandGroup = new QGroupBox(QStringLiteral("Banda"), m_band);
     auto *bandForm = new QFormLayout(bandGroup);
@@ -336,13 +393,19 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
     bandColumn->addWidget(bandNote);
     bandColumn->addStretch();
     m_pages->addWidget(m_band);
+}
 
-    // ---- changes ----
+void TemplatePropertyPanel::connectGeneral()
+{
     connect(EditName, &QLineEdit::editingFinished, this, &TemplatePropertyPanel::applyName);
     connect(EditName, &QLineEdit::textEdited, this, [this](const QString &text) {
         NameHint->setText(nameHint(text));
         NameHint->setVisible(!NameHint->text().isEmpty());
     });
+}
+
+void TemplatePropertyPanel::connectText()
+{
     connect(EditText, &QPlainTextEdit::textChanged, this, [this] {
         if (m_refreshing)
             return;
@@ -371,6 +434,24 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
                 f->mask = mask;
         });
     });
+    connect(ComboAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
+        changeStyle(QStringLiteral("Cambiar la alineación de "),
+                    [&](TextStyle &s) { s.alignment = templates::Alignment(std::clamp(index, 0, 2)); });
+    });
+    connect(CheckWordWrap, &QCheckBox::toggled, this, [this](bool on) {
+        changeStyle(QStringLiteral("Cambiar el ajuste de línea de "), [&](TextStyle &s) { s.wordWrap = on; });
+    });
+    connect(CheckAutoSize, &QCheckBox::toggled, this, [this](bool on) {
+        changeStyle(QStringLiteral("Cambiar el tamaño automático de "), [&](TextStyle &s) { s.autoSize = on; });
+    });
+    connect(CheckTransparent, &QCheckBox::toggled, this, [this](bool on) {
+        changeStyle(QStringLiteral("Cambiar el fondo de "),
+                    [&](TextStyle &s) { s.background = on ? QColor() : QColor(Qt::white); });
+    });
+}
+
+void TemplatePropertyPanel::connectFont()
+{
     const auto applyFamily = [this] {
         const QString family = ComboFont->currentText().trimmed();
         changeStyle(QStringLiteral("Cambiar la fuente de "), [&](TextStyle &s) { s.font.family = family; });
@@ -396,22 +477,16 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
         changeStyle(QStringLiteral("Cambiar el juego de caracteres de "),
                     [&](TextStyle &s) { s.font.charset = charset; });
     });
-    connect(ComboAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
-        changeStyle(QStringLiteral("Cambiar la alineación de "),
-                    [&](TextStyle &s) { s.alignment = templates::Alignment(std::clamp(index, 0, 2)); });
-    });
-    connect(CheckWordWrap, &QCheckBox::toggled, this, [this](bool on) {
-        changeStyle(QStringLiteral("Cambiar el ajuste de línea de "), [&](TextStyle &s) { s.wordWrap = on; });
-    });
-    connect(CheckAutoSize, &QCheckBox::toggled, this, [this](bool on) {
-        changeStyle(QStringLiteral("Cambiar el tamaño automático de "), [&](TextStyle &s) { s.autoSize = on; });
-    });
-    connect(CheckTransparent, &QCheckBox::toggled, this, [this](bool on) {
-        changeStyle(QStringLiteral("Cambiar el fondo de "),
-                    [&](TextStyle &s) { s.background = on ? QColor() : QColor(Qt::white); });
-    });
+}
+
+void TemplatePropertyPanel::connectColors()
+{
     for (QToolButton *button : {ButtonFontColor, ButtonBackground, ButtonPenColor, ButtonFill, ButtonBandBackground})
         connect(button, &QToolButton::clicked, this, [this, button] { chooseColorFor(button); });
+}
+
+void TemplatePropertyPanel::connectPen()
+{
     connect(SpinPenWidth, &QDoubleSpinBox::valueChanged, this, [this](double width) {
         change(
             QStringLiteral("Cambiar el trazo de "),
@@ -435,6 +510,10 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
                 l->direction = templates::LineDirection(std::clamp(index, 0, 3));
         });
     });
+}
+
+void TemplatePropertyPanel::connectImage()
+{
     connect(ButtonImage, &QToolButton::clicked, this, [this] {
         if (!m_chooseImage)
             return;
@@ -452,8 +531,16 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
                 i->keepAspect = on;
         });
     });
+}
+
+void TemplatePropertyPanel::connectPosition()
+{
     for (QDoubleSpinBox *spin : {SpinLeft, SpinTop, SpinWidth, SpinHeight})
         connect(spin, &QDoubleSpinBox::valueChanged, this, &TemplatePropertyPanel::applyBox);
+}
+
+void TemplatePropertyPanel::connectBand()
+{
     connect(SpinBandHeight, &QDoubleSpinBox::valueChanged, this, [this](double height) {
         if (m_refreshing)
             return;
@@ -463,13 +550,6 @@ TemplatePropertyPanel::TemplatePropertyPanel(templates::TemplateEditModel &model
         if (!m_refreshing)
             showOutcome(m_model.setBandBackground(m_model.currentBand(), on ? QColor() : QColor(Qt::white)));
     });
-
-    connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplatePropertyPanel::refresh);
-    connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, [this] {
-        showOutcome(Status()); // a new selection starts without a refusal
-        refresh();
-    });
-    refresh();
 }
 
 QString TemplatePropertyPanel::shownError() const

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace irvalta::app {
 
@@ -76,6 +77,26 @@ public:
     QCheckBox *CheckBandTransparent = nullptr;
 
 private:
+    // The page of a component, one group of fields after the other, and
+    // the page of a band.
+    void buildComponentPage();
+    void buildTitle(QVBoxLayout *column);
+    void buildGeneral(QVBoxLayout *column);
+    void buildText(QVBoxLayout *column);
+    void buildFont(QVBoxLayout *column);
+    void buildPen(QVBoxLayout *column);
+    void buildImage(QVBoxLayout *column);
+    void buildPosition(QVBoxLayout *column);
+    void buildBandPage();
+    void connectGeneral();
+    void connectText();
+    void connectFont();
+    void connectColors();
+    void connectPen();
+    void connectImage();
+    void connectPosition();
+    void connectBand();
+
     void refresh();
     // Shows why the model refused an edit and goes back to the model's
     // values; hides the reason when the edit applied.

@@ -18,32 +18,32 @@ namespace irvalta::app {
 
 void WindowDocumentRunCaller::clearLog()
 {
-    m_w.Memo1->clear();
+    m_c.log->clear();
 }
 
 void WindowDocumentRunCaller::appendLog(const QString &line)
 {
-    m_w.Memo1->appendPlainText(line);
+    m_c.log->appendPlainText(line);
 }
 
 void WindowDocumentRunCaller::showStatus(const QString &text)
 {
-    m_w.ShowStatus(text);
+    m_c.window->showStatus(text);
 }
 
 void WindowDocumentRunCaller::showMessage(const QString &text)
 {
-    m_w.m_prompts.message(&m_w, text);
+    m_c.prompts->message(m_c.window, text);
 }
 
 void WindowDocumentRunCaller::showError(const QString &text)
 {
-    m_w.m_prompts.warning(&m_w, text);
+    m_c.prompts->warning(m_c.window, text);
 }
 
 bool WindowDocumentRunCaller::askYesNo(const QString &question)
 {
-    return m_w.m_prompts.askYesNo(&m_w, question);
+    return m_c.prompts->askYesNo(m_c.window, question);
 }
 
 void WindowDocumentRunCaller::setBusy(bool busy)
@@ -55,59 +55,54 @@ void WindowDocumentRunCaller::setBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
-    // Pending events run between owners: going back to step 1 (and
-    // choosing another building), the slip template and the dialogs
-    // (the slip-template dialog walks Edificio.DB and changes the
-    // assignments) would change what the run is reading.
-    for (QPushButton *button : {m_w.BitBtn4, m_w.Button1, m_w.Button2})
-        button->setEnabled(!busy);
-    m_w.Configurar1->setEnabled(!busy);
-    m_w.Boletas1->setEnabled(!busy);
-    m_w.Image3->setEnabled(!busy);
+    for (QWidget *control : std::as_const(m_c.held))
+        control->setEnabled(!busy);
+    for (QAction *action : std::as_const(m_c.heldActions))
+        action->setEnabled(!busy);
 }
 
 void WindowDocumentRunCaller::setCreateEnabled(bool enabled)
 {
-    m_w.BtnCrearInforme->setEnabled(enabled);
+    m_c.create->setEnabled(enabled);
 }
 
 void WindowDocumentRunCaller::setNextEnabled(bool enabled)
 {
-    m_w.BtnSiguiente->setEnabled(enabled);
+    m_c.next->setEnabled(enabled);
 }
 
 void WindowDocumentRunCaller::setCancelVisible(bool visible)
 {
-    m_w.BtnCancelarInforme->setVisible(visible);
+    m_c.cancel->setVisible(visible);
 }
 
 void WindowDocumentRunCaller::setProgressVisible(bool visible)
 {
     if (visible)
-        m_w.ProgressBar2->setValue(0);
-    m_w.ProgressBar2->setVisible(visible);
+        m_c.progress->setValue(0);
+    m_c.progress->setVisible(visible);
 }
 
 void WindowDocumentRunCaller::setProgress(int position, int maximum)
 {
-    m_w.ProgressBar2->setRange(0, maximum);
-    m_w.ProgressBar2->setValue(position);
+    m_c.progress->setRange(0, maximum);
+    m_c.progress->setValue(position);
 }
 
 void WindowDocumentRunCaller::setTimeEstimate(const QString &text)
 {
-    m_w.LabelTimePDF->setText(text);
+    m_c.timeLeft->setText(text);
 }
 
 void WindowDocumentRunCaller::clearRecipients()
 {
-    m_w.LV1->setRowCount(0);
-    m_w.LabelResumen->clear();
+    m_c.owners->setRowCount(0);
+    m_c.sendingSummary->clear();
 }
 
 void WindowDocumentRunCaller::addRecipient(const RecipientRow &row)
 {
-    m_w.addRecipientRow(row);
+    m_c.window->addRecipientRow(row);
 }
 
 void WindowDocumentRunCaller::processEvents()
@@ -117,10 +112,10 @@ void WindowDocumentRunCaller::processEvents()
 
 document::DocumentRunChoices WindowDocumentRunCaller::choices()
 {
-    return {.testMode = m_w.CBGenerarPrueba->isChecked(),
-            .openPdf = m_w.CheckBoxVerPDF->isChecked(),
-            .openFolder = m_w.CheckBoxAbrirCarpeta->isChecked(),
-            .selectAll = m_w.CheckBox1->isChecked()};
+    return {.testMode = m_c.testDocument->isChecked(),
+            .openPdf = m_c.openPdf->isChecked(),
+            .openFolder = m_c.openFolder->isChecked(),
+            .selectAll = m_c.selectAll->isChecked()};
 }
 
 bool WindowDocumentRunCaller::openFolder(const QString &path)

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "app/RunControls.h"
 #include "document/DocumentRun.h"
 
 namespace irvalta::app {
-
-class TFormMain;
 
 // The document run's caller in the main window: step 2's controls, the
 // status bar and the owners list of step 3. Leaves the busy state, if the
 // run left it on, when it goes.
 class WindowDocumentRunCaller : public document::DocumentRunCaller {
 public:
-    explicit WindowDocumentRunCaller(TFormMain &w) : m_w(w) {}
+    explicit WindowDocumentRunCaller(DocumentRunControls controls) : m_c(std::move(controls)) {}
     ~WindowDocumentRunCaller() override { setBusy(false); }
 
     void clearLog() override;
@@ -35,7 +34,7 @@ public:
     bool openFile(const QString &path) override;
 
 private:
-    TFormMain &m_w;
+    DocumentRunControls m_c;
     bool m_busy = false;
 };
 

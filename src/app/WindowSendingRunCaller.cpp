@@ -22,59 +22,59 @@ WindowSendingRunCaller::~WindowSendingRunCaller()
 
 void WindowSendingRunCaller::appendLog(const QString &line)
 {
-    m_w.Memo1->appendPlainText(line);
+    m_c.log->appendPlainText(line);
 }
 
 void WindowSendingRunCaller::showStatus(const QString &text)
 {
-    m_w.ShowStatus(text);
+    m_c.window->showStatus(text);
 }
 
 void WindowSendingRunCaller::showMessage(const QString &text)
 {
-    m_w.m_prompts.message(&m_w, text);
+    m_c.prompts->message(m_c.window, text);
 }
 
 void WindowSendingRunCaller::showError(const QString &text)
 {
-    m_w.m_prompts.warning(&m_w, text);
+    m_c.prompts->warning(m_c.window, text);
 }
 
 std::optional<QString> WindowSendingRunCaller::promptText(const QString &title, const QString &label,
                                                           const QString &initial)
 {
-    return m_w.m_prompts.askText(&m_w, title, label, initial);
+    return m_c.prompts->askText(m_c.window, title, label, initial);
 }
 
 void WindowSendingRunCaller::enterBusy(int maximum)
 {
     m_busy = true;
-    m_w.LabelResumen->clear();
+    m_c.summary->clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setControlsEnabled(false);
-    m_w.btnCancelarEnvio->show();
-    m_w.ProgressBar1->setRange(0, maximum);
-    m_w.ProgressBar1->setValue(0);
-    m_w.ProgressBar1->show();
+    m_c.cancel->show();
+    m_c.progress->setRange(0, maximum);
+    m_c.progress->setValue(0);
+    m_c.progress->show();
 }
 
 void WindowSendingRunCaller::setProgress(int position, int maximum)
 {
-    m_w.ProgressBar1->setRange(0, maximum);
-    m_w.ProgressBar1->setValue(position);
+    m_c.progress->setRange(0, maximum);
+    m_c.progress->setValue(position);
 }
 
 void WindowSendingRunCaller::setTimeEstimate(const QString &text)
 {
-    m_w.LabelTime->setText(text);
+    m_c.timeLeft->setText(text);
 }
 
 void WindowSendingRunCaller::leaveBusy()
 {
     m_busy = false;
-    m_w.btnCancelarEnvio->hide();
-    m_w.LabelTime->clear();
-    m_w.ProgressBar1->hide();
+    m_c.cancel->hide();
+    m_c.timeLeft->clear();
+    m_c.progress->hide();
     setControlsEnabled(true);
     QApplication::restoreOverrideCursor();
 }
@@ -86,28 +86,26 @@ void WindowSendingRunCaller::processEvents()
 
 bool WindowSendingRunCaller::confirm(const QString &question)
 {
-    return m_w.m_prompts.askYesNo(&m_w, question);
+    return m_c.prompts->askYesNo(m_c.window, question);
 }
 
 void WindowSendingRunCaller::noteOwner(const QString &code, const QString &note)
 {
-    m_w.noteRecipient(code, note);
+    m_c.window->noteRecipient(code, note);
 }
 
 void WindowSendingRunCaller::showCounts(const QString &text)
 {
     appendLog(text);
-    m_w.LabelResumen->setText(text);
+    m_c.summary->setText(text);
 }
 
 void WindowSendingRunCaller::setControlsEnabled(bool enabled)
 {
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{m_w.BitBtn1, m_w.BitBtn5, m_w.CheckBox1, m_w.CBPruebaMail, m_w.LV1})
+    for (QWidget *control : std::as_const(m_c.held))
         control->setEnabled(enabled);
-    m_w.Configurar1->setEnabled(enabled);
-    m_w.Boletas1->setEnabled(enabled);
-    m_w.Image3->setEnabled(enabled);
+    for (QAction *action : std::as_const(m_c.heldActions))
+        action->setEnabled(enabled);
 }
 
 } // namespace irvalta::app

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "app/RunControls.h"
 #include "mail/SendingRun.h"
 
 namespace irvalta::app {
-
-class TFormMain;
 
 // The sending run's caller in the main window: step 3's controls, the
 // status bar and step 2's log. Leaves the busy state, if the run left it
 // on, when it goes.
 class WindowSendingRunCaller : public mail::SendingRunCaller {
 public:
-    explicit WindowSendingRunCaller(TFormMain &w) : m_w(w) {}
+    explicit WindowSendingRunCaller(SendingRunControls controls) : m_c(std::move(controls)) {}
     ~WindowSendingRunCaller() override;
 
     void appendLog(const QString &line) override;
@@ -33,7 +32,7 @@ private:
     // run, waits until it ends; "Cancelar envío" stays.
     void setControlsEnabled(bool enabled);
 
-    TFormMain &m_w;
+    SendingRunControls m_c;
     bool m_busy = false;
 };
 

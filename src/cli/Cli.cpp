@@ -10,6 +10,7 @@
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
 #include "document/DocumentRun.h"
+#include "document/UnattendedCaller.h"
 #include "mail/SendingRun.h"
 #include "mail/SendingSetup.h"
 #include "pages/PageRegistry.h"
@@ -102,31 +103,16 @@ int buildings(Context &context, const QStringList &arguments)
 // messages on the error output. Nobody answers questions: a read-only PDF
 // is left as it is. The owners list is kept for the sending run. Nothing is
 // opened: the folder and the PDF are written out instead.
-class TerminalCaller : public document::DocumentRunCaller {
+class TerminalCaller : public document::UnattendedCaller {
 public:
     TerminalCaller(QTextStream &out, QTextStream &err, bool testMode = false)
         : m_out(out), m_err(err), m_testMode(testMode)
     {}
 
-    void clearLog() override {}
     void appendLog(const QString &line) override { m_out << line << Qt::endl; }
-    void showStatus(const QString &) override {}
     void showMessage(const QString &text) override { m_err << text << Qt::endl; }
-    bool askYesNo(const QString &question) override
-    {
-        m_err << QString(question).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << QStringLiteral(" No")
-              << Qt::endl;
-        return false;
-    }
-    void setBusy(bool) override {}
-    void setCreateEnabled(bool) override {}
-    void setNextEnabled(bool) override {}
-    void setCancelVisible(bool) override {}
-    void setProgressVisible(bool) override {}
     void setProgress(int, int) override {}
     void setTimeEstimate(const QString &) override {}
-    void clearRecipients() override { rows.clear(); }
-    void addRecipient(const RecipientRow &row) override { rows.append(row); }
     void processEvents() override {}
     document::DocumentRunChoices choices() override { return {.testMode = m_testMode}; }
     bool openFolder(const QString &path) override
@@ -140,7 +126,8 @@ public:
         return true;
     }
 
-    QList<RecipientRow> rows;
+protected:
+    void tellAnswer(const QString &line) override { m_err << line << Qt::endl; }
 
 private:
     QTextStream &m_out;
@@ -249,34 +236,17 @@ int generate(Context &context, const QStringList &arguments)
 {
     if (const MonthArguments all = parseMonthArguments(QStringLiteral("generate"), arguments); all.requested)
         return monthCommand(context, month::MonthTask::Generate, all);
-    QString building;
-    QString outFolder;
-    bool testMode = false;
-    bool whole = false;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        QString error;
-        if (takeOption(arguments, &i, QStringLiteral("--out"), &outFolder, &error)) {
-            if (!error.isEmpty()) {
-                context.err << error << Qt::endl;
-                return 2;
-            }
-        } else if (a == QLatin1String("--test")) {
-            testMode = true;
-        } else if (a == QLatin1String("--whole")) {
-            whole = true;
-        } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
-            context.err << QStringLiteral("generate: argumento inesperado %1").arg(a) << Qt::endl;
-            return 2;
-        } else {
-            building = a;
-        }
-    }
-    if (building.isEmpty()) {
-        context.err << QStringLiteral("generate necesita el código de un consorcio (vea el comando buildings)")
-                    << Qt::endl;
+    const Result<BuildingArguments> parsed = parseBuildingArguments(
+        QStringLiteral("generate"), arguments, {QStringLiteral("--out")},
+        {QStringLiteral("--test"), QStringLiteral("--whole")});
+    if (!parsed) {
+        context.err << parsed.error() << Qt::endl;
         return 2;
     }
+    const QString &building = parsed->building;
+    QString outFolder = parsed->values.value(QStringLiteral("--out"));
+    const bool testMode = parsed->flags.contains(QStringLiteral("--test"));
+    const bool whole = parsed->flags.contains(QStringLiteral("--whole"));
     if (outFolder.isEmpty())
         outFolder = context.office().besideProgram;
 
@@ -383,32 +353,17 @@ int send(Context &context, const QStringList &arguments)
 {
     if (const MonthArguments all = parseMonthArguments(QStringLiteral("send"), arguments); all.requested)
         return monthCommand(context, month::MonthTask::Send, all);
-    QString building;
-    QString outFolder;
-    QString testAddress;
-    bool resend = false;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        QString error;
-        if (takeOption(arguments, &i, QStringLiteral("--out"), &outFolder, &error)
-            || takeOption(arguments, &i, QStringLiteral("--test-address"), &testAddress, &error)) {
-            if (!error.isEmpty()) {
-                context.err << error << Qt::endl;
-                return 2;
-            }
-        } else if (a == QLatin1String("--resend")) {
-            resend = true;
-        } else if (a.startsWith(QLatin1Char('-')) || !building.isEmpty()) {
-            context.err << QStringLiteral("send: argumento inesperado %1").arg(a) << Qt::endl;
-            return 2;
-        } else {
-            building = a;
-        }
-    }
-    if (building.isEmpty()) {
-        context.err << QStringLiteral("send necesita el código de un consorcio (vea el comando buildings)") << Qt::endl;
+    const Result<BuildingArguments> parsed = parseBuildingArguments(
+        QStringLiteral("send"), arguments, {QStringLiteral("--out"), QStringLiteral("--test-address")},
+        {QStringLiteral("--resend")});
+    if (!parsed) {
+        context.err << parsed.error() << Qt::endl;
         return 2;
     }
+    const QString &building = parsed->building;
+    QString outFolder = parsed->values.value(QStringLiteral("--out"));
+    const QString testAddress = parsed->values.value(QStringLiteral("--test-address"));
+    const bool resend = parsed->flags.contains(QStringLiteral("--resend"));
     if (outFolder.isEmpty())
         outFolder = context.office().besideProgram;
     const bool testMode = !testAddress.isEmpty();
@@ -512,8 +467,7 @@ const Command kCommands[] = {
      "ya lo recibieron no se les envía de nuevo salvo con --resend",
      send},
     {"send", "--all | --buildings 12,27,38 [--out CARPETA] [--summary ARCHIVO]",
-     "lo mismo para cada consorcio de la lista (o los nombrados); a nadie se le envía dos veces",
-     send},
+     "lo mismo para cada consorcio de la lista (o los nombrados); a nadie se le envía dos veces", send},
 };
 
 #ifdef Q_OS_WIN

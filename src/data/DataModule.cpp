@@ -13,14 +13,13 @@ namespace irvalta::data {
 
 Result<QString> readIrvaLocation(const QString &iniPath)
 {
-    QString readError;
-    const std::optional<QString> value = readProgramSetting(iniPath, QStringLiteral("BaseDeDatos"),
-                                                            QStringLiteral("Irva"), &readError);
-    if (!readError.isEmpty())
-        return Failure{readError};
-    if (!value || value->isEmpty())
+    const Result<std::optional<QString>> value = checkedProgramSetting(iniPath, QStringLiteral("BaseDeDatos"),
+                                                                       QStringLiteral("Irva"));
+    if (!value)
+        return Failure{value.error()};
+    if (!*value || (*value)->isEmpty())
         return QString();
-    return QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(*value));
+    return QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(**value));
 }
 
 TDM1::TDM1(Options options, Report report) : m_options(std::move(options)), m_report(std::move(report))
@@ -195,13 +194,11 @@ void TDM1::OpenTables()
         return;
     }
     QString lines;
-    bool anyFailed = false;
     for (Table *table : tables) {
-        bool failed = false;
-        lines += OpenTable(*table, &failed);
-        anyFailed = anyFailed || failed;
+        if (const Status opened = OpenTable(*table); !opened)
+            lines += opened.error();
     }
-    m_databaseOK = !anyFailed;
+    m_databaseOK = lines.isEmpty();
     if (!lines.isEmpty())
         report(openFailureMessage(lines));
 }
@@ -225,15 +222,12 @@ QString TDM1::tablePath(const QString &fileName) const
     return exact;
 }
 
-QString TDM1::OpenTable(Table &table, bool *failed)
+Status TDM1::OpenTable(Table &table)
 {
-    *failed = false;
     table.close();
     const QString path = tablePath(table.name());
-    if (!QFileInfo(path).isFile()) {
-        *failed = true;
-        return messages::fileNotFound(path) + QLatin1Char('\r');
-    }
+    if (!QFileInfo(path).isFile())
+        return Failure{messages::fileNotFound(path) + QLatin1Char('\r')};
     table.setPath(path);
     try {
         table.open();
@@ -244,8 +238,7 @@ QString TDM1::OpenTable(Table &table, bool *failed)
                 throw DataError(QStringLiteral("le falta el campo \"%1\"").arg(field));
     } catch (const std::exception &error) {
         table.close();
-        *failed = true;
-        return damagedTableLine(path, error) + QLatin1Char('\r');
+        return Failure{damagedTableLine(path, error) + QLatin1Char('\r')};
     }
     return {};
 }

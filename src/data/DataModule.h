@@ -3,8 +3,8 @@
 #include "data/Table.h"
 #include "util/Result.h"
 
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -52,11 +52,10 @@ public:
     // A missing folder, or one without any of the tables, is reported as such
     // in one message; otherwise each table that failed has its line.
     void OpenTables();
-    // Checks the table's file and opens it. Returns the failure line (ending
-    // in a carriage return), empty when it opened; *failed tells the same.
-    // A missing file is named by its path; a damaged one by its path and
-    // what is wrong with it.
-    QString OpenTable(Table &table, bool *failed);
+    // Checks the table's file and opens it. The failure is its line of the
+    // start-up message, ending in a carriage return: a missing file named by
+    // its path, a damaged one by its path and what is wrong with it.
+    Status OpenTable(Table &table);
     // Closes every table; DatabaseOK() becomes false.
     void CloseTables();
     void DataModuleDestroy() { CloseTables(); }

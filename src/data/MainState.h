@@ -72,7 +72,7 @@ struct MainState {
 
     bool CancelRequested = false;
 
-    // The progress log (Memo1) while a document run composes documents: the
+    // The progress log while a document run composes documents: the
     // pages append their messages through it. Empty outside a run, when the
     // messages have nowhere to go.
     std::function<void(const QString &line)> AppendLog;

@@ -39,20 +39,17 @@ SettingsText decodeSettings(QByteArray bytes)
     return decoded;
 }
 
-// The file's bytes; nothing when the file is absent, nothing with *error set
-// when it exists but cannot be read.
-std::optional<QByteArray> readSettingsBytes(const QString &iniPath, QString *error)
+// The file's bytes; nothing when the file is absent, a failure when it
+// exists but cannot be read.
+Result<std::optional<QByteArray>> readSettingsBytes(const QString &iniPath)
 {
     const QFileInfo info(iniPath);
     if (!info.exists())
-        return std::nullopt;
+        return std::optional<QByteArray>();
     QFile file(iniPath);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("No se pudo leer el archivo %1.").arg(iniPath);
-        return std::nullopt;
-    }
-    return file.readAll();
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("No se pudo leer el archivo %1.").arg(iniPath)};
+    return std::optional<QByteArray>(file.readAll());
 }
 
 bool isSectionLine(const QString &line)
@@ -79,15 +76,16 @@ qsizetype keyEquals(const QString &line, const QString &key)
 
 } // namespace
 
-std::optional<QString> readProgramSetting(const QString &iniPath, const QString &section, const QString &key,
-                                          QString *error)
+Result<std::optional<QString>> checkedProgramSetting(const QString &iniPath, const QString &section, const QString &key)
 {
-    const std::optional<QByteArray> bytes = readSettingsBytes(iniPath, error);
+    const Result<std::optional<QByteArray>> bytes = readSettingsBytes(iniPath);
     if (!bytes)
-        return std::nullopt;
+        return Failure{bytes.error()};
+    if (!*bytes)
+        return std::optional<QString>();
     bool inSection = false;
     std::optional<QString> value;
-    for (const QString &raw : decodeSettings(*bytes).text.split(u'\n')) {
+    for (const QString &raw : decodeSettings(**bytes).text.split(u'\n')) {
         const QString line = raw.trimmed();
         if (isComment(line))
             continue;
@@ -101,13 +99,32 @@ std::optional<QString> readProgramSetting(const QString &iniPath, const QString 
     return value;
 }
 
+std::optional<QString> readProgramSetting(const QString &iniPath, const QString &section, const QString &key)
+{
+    const Result<std::optional<QString>> value = checkedProgramSetting(iniPath, section, key);
+    return value ? *value : std::nullopt;
+}
+
+namespace {
+
+// The setting, nothing when the file cannot be read; *error says so.
+std::optional<QString> settingNoting(const QString &iniPath, const QString &section, const QString &key, QString *error)
+{
+    const Result<std::optional<QString>> value = checkedProgramSetting(iniPath, section, key);
+    if (!value && error)
+        *error = value.error();
+    return value ? *value : std::nullopt;
+}
+
+} // namespace
+
 Status writeProgramSetting(const QString &iniPath, const QString &section, const QString &key, const QString &value)
 {
-    QString readError;
-    const std::optional<QByteArray> bytes = readSettingsBytes(iniPath, &readError);
+    const Result<std::optional<QByteArray>> read = readSettingsBytes(iniPath);
     // Writing over a file that could not be read would lose its contents.
-    if (!readError.isEmpty())
-        return Failure{readError};
+    if (!read)
+        return Failure{read.error()};
+    const std::optional<QByteArray> &bytes = *read;
     SettingsText settings = decodeSettings(bytes.value_or(QByteArray()));
     // Lines keep their own ends ("\r" stays at the end of a CR LF line).
     QStringList lines = settings.text.split(u'\n');
@@ -169,8 +186,8 @@ Status writeProgramSetting(const QString &iniPath, const QString &section, const
 QByteArray passwordKey(const QString &iniPath, QString *error)
 {
     const QByteArray fallback(cryptico::kDefaultPasswordKey);
-    const std::optional<QString> value = readProgramSetting(iniPath, QStringLiteral("Correo"),
-                                                            QStringLiteral("ClaveCifrado"), error);
+    const std::optional<QString> value = settingNoting(iniPath, QStringLiteral("Correo"),
+                                                       QStringLiteral("ClaveCifrado"), error);
     if (!value || value->isEmpty())
         return fallback;
     const QByteArray key = cp1252::encode(*value);
@@ -194,8 +211,8 @@ ConsumerNotice consumerNotice(const QString &iniPath, QString *error)
 {
     ConsumerNotice notice = defaultConsumerNotice();
     const auto take = [&](const char *key, QString &value) {
-        const std::optional<QString> set = readProgramSetting(iniPath, QStringLiteral("AvisoConsumidor"),
-                                                              QLatin1String(key), error);
+        const std::optional<QString> set = settingNoting(iniPath, QStringLiteral("AvisoConsumidor"), QLatin1String(key),
+                                                         error);
         if (set && !set->isEmpty())
             value = *set;
     };

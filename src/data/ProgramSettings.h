@@ -23,10 +23,13 @@ namespace irvalta::data {
 // The value of `key` in `[section]` of the settings file: sections and keys
 // matched without regard to case, blanks around names and values dropped,
 // lines starting with ";" or "#" skipped, Windows-1252 or UTF-8 text.
-// Nothing when the file, the section or the key is absent; also nothing,
-// with *error set, when the file exists but cannot be read.
-std::optional<QString> readProgramSetting(const QString &iniPath, const QString &section, const QString &key,
-                                          QString *error = nullptr);
+// Nothing when the file, the section or the key is absent; a failure when
+// the file exists but cannot be read.
+Result<std::optional<QString>> checkedProgramSetting(const QString &iniPath, const QString &section,
+                                                     const QString &key);
+// The same, with nothing also for a file that cannot be read: for a value
+// whose absence the caller copes with anyway.
+std::optional<QString> readProgramSetting(const QString &iniPath, const QString &section, const QString &key);
 
 // Sets `key` in `[section]` of the settings file to `value`, replacing the
 // file whole: every other line, comment and blank stays as it was, the line

@@ -17,18 +17,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <cerrno>
 #include <exception>
 #include <optional>
 
 namespace irvalta::document {
 namespace {
-
-struct RunningMark {
-    explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningMark() { m_flag = false; }
-    bool &m_flag;
-};
 
 // Lends the caller's progress log to the pages for the run's duration.
 struct PageLog {
@@ -171,7 +166,8 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
     pass.reuse = options.reuseSharedPages;
     if (m_running || !m_state.SettlementFound)
         return pass.result;
-    RunningMark running(m_running);
+    // Cleared however the run ends.
+    const QScopedValueRollback<bool> running(m_running, true);
     PageLog pageLog(m_state, m_caller);
 
     if (!checkTemplate())

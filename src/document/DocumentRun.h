@@ -41,9 +41,9 @@ public:
     virtual void setCreateEnabled(bool enabled) = 0;
     virtual void setNextEnabled(bool enabled) = 0;
     virtual void setCancelVisible(bool visible) = 0;
-    // The progress bar (ProgressBar2) shown or hidden.
+    // The progress bar shown or hidden.
     virtual void setProgressVisible(bool visible) = 0;
-    // The owners list of the send step (LV1).
+    // The owners list of the send step.
     virtual void clearRecipients() = 0;
     virtual void addRecipient(const RecipientRow &row) = 0;
     // The check boxes as they stand now. The run asks each time it reaches

@@ -4,69 +4,50 @@
 
 namespace irvalta::document {
 
+namespace {
+
+// The class names of the pages of no family and of each family's first
+// member, in PageClass order; a family's further members are not here.
+struct Named {
+    PageClass page;
+    const char *name;
+};
+constexpr Named kNames[] = {
+    {PageClass::Portada, "TFormReportPortada"},
+    {PageClass::PageFooter, "TFormPageFooter"},
+    {PageClass::Remuneraciones, "TFormReportRemuneraciones"},
+    {PageClass::SueldosYAportes, "TFormReportSueldosYAportes"},
+    {PageClass::GastosPagados, "TFormReportGastosPagados"},
+    {PageClass::EstadoFinanciero, "TFormReportEstadoFinanciero"},
+    {PageClass::EstadoFinancieroOC, "TFormReportEstadoFinancieroOC"},
+    {PageClass::MovimientosBancarios, "TFormReportMovimientosBancarios"},
+    {PageClass::EstadoPatrimonial, "TFormReportEstadoPatrimonial"},
+    {PageClass::Juicios, "TFormReportJuicios"},
+    {PageClass::Notas, "TFormReportNotas"},
+    {PageClass::Prorrateos, "TFormReportProrrateos"},
+    {PageClass::ProrrateosR, "TFormReportProrrateosR"},
+    {PageClass::FormasdePago, "TFormReportFormasdePago"},
+};
+
+// The first members of the column-count families, whose members 2 to 5
+// follow them in PageClass.
+constexpr PageClass kFamilies[] = {PageClass::SueldosYAportes, PageClass::GastosPagados, PageClass::Prorrateos,
+                                   PageClass::ProrrateosR};
+constexpr int kMembers = 5;
+
+} // namespace
+
 QString pageClassName(PageClass page)
 {
-    switch (page) {
-    case PageClass::Portada:
-        return QStringLiteral("TFormReportPortada");
-    case PageClass::PageFooter:
-        return QStringLiteral("TFormPageFooter");
-    case PageClass::Remuneraciones:
-        return QStringLiteral("TFormReportRemuneraciones");
-    case PageClass::SueldosYAportes:
-        return QStringLiteral("TFormReportSueldosYAportes");
-    case PageClass::SueldosYAportes2:
-        return QStringLiteral("TFormReportSueldosYAportes2");
-    case PageClass::SueldosYAportes3:
-        return QStringLiteral("TFormReportSueldosYAportes3");
-    case PageClass::SueldosYAportes4:
-        return QStringLiteral("TFormReportSueldosYAportes4");
-    case PageClass::SueldosYAportes5:
-        return QStringLiteral("TFormReportSueldosYAportes5");
-    case PageClass::GastosPagados:
-        return QStringLiteral("TFormReportGastosPagados");
-    case PageClass::GastosPagados2:
-        return QStringLiteral("TFormReportGastosPagados2");
-    case PageClass::GastosPagados3:
-        return QStringLiteral("TFormReportGastosPagados3");
-    case PageClass::GastosPagados4:
-        return QStringLiteral("TFormReportGastosPagados4");
-    case PageClass::GastosPagados5:
-        return QStringLiteral("TFormReportGastosPagados5");
-    case PageClass::EstadoFinanciero:
-        return QStringLiteral("TFormReportEstadoFinanciero");
-    case PageClass::EstadoFinancieroOC:
-        return QStringLiteral("TFormReportEstadoFinancieroOC");
-    case PageClass::MovimientosBancarios:
-        return QStringLiteral("TFormReportMovimientosBancarios");
-    case PageClass::EstadoPatrimonial:
-        return QStringLiteral("TFormReportEstadoPatrimonial");
-    case PageClass::Juicios:
-        return QStringLiteral("TFormReportJuicios");
-    case PageClass::Notas:
-        return QStringLiteral("TFormReportNotas");
-    case PageClass::Prorrateos:
-        return QStringLiteral("TFormReportProrrateos");
-    case PageClass::Prorrateos2:
-        return QStringLiteral("TFormReportProrrateos2");
-    case PageClass::Prorrateos3:
-        return QStringLiteral("TFormReportProrrateos3");
-    case PageClass::Prorrateos4:
-        return QStringLiteral("TFormReportProrrateos4");
-    case PageClass::Prorrateos5:
-        return QStringLiteral("TFormReportProrrateos5");
-    case PageClass::ProrrateosR:
-        return QStringLiteral("TFormReportProrrateosR");
-    case PageClass::ProrrateosR2:
-        return QStringLiteral("TFormReportProrrateosR2");
-    case PageClass::ProrrateosR3:
-        return QStringLiteral("TFormReportProrrateosR3");
-    case PageClass::ProrrateosR4:
-        return QStringLiteral("TFormReportProrrateosR4");
-    case PageClass::ProrrateosR5:
-        return QStringLiteral("TFormReportProrrateosR5");
-    case PageClass::FormasdePago:
-        return QStringLiteral("TFormReportFormasdePago");
+    for (const Named &named : kNames) {
+        if (named.page == page)
+            return QString::fromLatin1(named.name);
+    }
+    // A further member is named as its family's first, with its number.
+    for (const PageClass first : kFamilies) {
+        const int member = int(page) - int(first) + 1;
+        if (member >= 2 && member <= kMembers)
+            return pageClassName(first) + QString::number(member);
     }
     return {};
 }
@@ -74,7 +55,7 @@ QString pageClassName(PageClass page)
 PageClass columnVariant(PageClass family, int expenseColumnCount)
 {
     // The members of a family follow its first member in PageClass.
-    const int member = std::clamp(expenseColumnCount, 1, 5);
+    const int member = std::clamp(expenseColumnCount, 1, kMembers);
     return PageClass(int(family) + member - 1);
 }
 

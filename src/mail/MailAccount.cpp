@@ -27,14 +27,15 @@ public:
     // The value of `key`; nothing when absent or blank.
     std::optional<QString> text(const char *key) const
     {
-        QString error;
-        std::optional<QString> value = data::readProgramSetting(m_iniPath, QLatin1String(kSection), QLatin1String(key),
-                                                                &error);
-        if (!error.isEmpty())
-            addProblem(m_problems, error);
-        if (!value || value->isEmpty())
+        const Result<std::optional<QString>> value = data::checkedProgramSetting(m_iniPath, QLatin1String(kSection),
+                                                                                 QLatin1String(key));
+        if (!value) {
+            addProblem(m_problems, value.error());
             return std::nullopt;
-        return value;
+        }
+        if (!*value || (*value)->isEmpty())
+            return std::nullopt;
+        return *value;
     }
 
     void number(const char *key, int minimum, int maximum, int &target) const

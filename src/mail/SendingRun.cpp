@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -22,13 +23,6 @@
 namespace irvalta::mail {
 
 namespace {
-
-// Clears the running mark however the run ends.
-struct RunningMark {
-    explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningMark() { m_flag = false; }
-    bool &m_flag;
-};
 
 // The message box of a run stopped by an error.
 QString stopMessage(const QString &destination, const QString &cause, int sent, int planned)
@@ -125,6 +119,7 @@ std::optional<SendingRun::Outgoing> SendingRun::outgoing(const RecipientRow &row
     if (leftOutByJournal(row))
         return std::nullopt;
     Outgoing out;
+    out.row = &row;
     out.code = code;
     out.unit = *unit;
     out.destination = input.testMode ? testAddress : row.mail;
@@ -137,34 +132,30 @@ std::optional<SendingRun::Outgoing> SendingRun::outgoing(const RecipientRow &row
     return out;
 }
 
-OwnerMessage SendingRun::ownerMessage(const QString &recipient, const QString &subject, const QString &documentPath,
-                                      const QStringList &extraFiles, const QString &totalText,
-                                      const QDateTime &date) const
+OwnerMessage SendingRun::ownerMessage(const Outgoing &out, const QStringList &extraFiles, const QDateTime &date) const
 {
     const SendingRunInput &input = *m_input;
     OwnerMessage message;
     message.sender = input.settings.mail;
-    message.recipient = recipient;
+    message.recipient = out.destination;
     // The copy address keeps what the owners were sent; a test goes only to
     // the address the user typed.
     if (!input.testMode)
         message.blindCopies = input.settings.cc;
-    message.subject = subject;
-    message.documentPath = documentPath;
+    message.subject = out.subject;
+    message.documentPath = out.document;
     message.extraFiles = extraFiles;
     message.bodyTemplate = input.bodyTemplate;
-    message.values = {input.period, QLocale().toString(input.dueDate, QLocale::ShortFormat), totalText};
+    message.values = {input.period, QLocale().toString(input.dueDate, QLocale::ShortFormat), out.row->total};
     message.senderName = input.settings.senderName.isEmpty() ? input.officeName : input.settings.senderName;
     message.date = date;
     return message;
 }
 
-SendResult SendingRun::SendOwnerMail(const QString &recipient, const QString &subject, const QString &documentPath,
-                                     const QStringList &extraFiles, const QString &totalText,
+SendResult SendingRun::SendOwnerMail(const Outgoing &out, const QStringList &extraFiles,
                                      const std::function<void(const QByteArray &messageId)> &accepted)
 {
-    const Composition composition = composeOwnerMessage(
-        ownerMessage(recipient, subject, documentPath, extraFiles, totalText, now()));
+    const Composition composition = composeOwnerMessage(ownerMessage(out, extraFiles, now()));
     if (!composition.error.isEmpty())
         return {SendOutcome::Failed, composition.error, {}};
     const QByteArray messageId = composition.message.messageId;
@@ -186,30 +177,6 @@ qint64 SendingRun::messageLimit()
     if (server > 0 && cap > 0)
         return qMin(server, cap);
     return qMax(server, cap);
-}
-
-QHash<int, qint64> SendingRun::oversizedMessages(const QString &testAddress, const QString &folder,
-                                                 const QStringList &extras, qint64 limit) const
-{
-    // Only the length of the date counts here.
-    const QDateTime date = QDateTime::currentDateTime();
-    QHash<int, qint64> oversized;
-    for (const RecipientRow &row : m_input->rows) {
-        const std::optional<Outgoing> out = outgoing(row, testAddress, folder);
-        if (!out)
-            continue;
-        if (ValidMailList(out->destination) && QFileInfo(out->document).isFile()) {
-            const qsizetype size = composeOwnerMessage(ownerMessage(out->destination, out->subject, out->document,
-                                                                    extras, row.total, date))
-                                       .message.bytes.size();
-            if (size > limit)
-                oversized.insert(out->code, size);
-        }
-        // The test message is the first such row's, whatever it holds.
-        if (m_input->testMode)
-            break;
-    }
-    return oversized;
 }
 
 namespace {
@@ -283,11 +250,33 @@ void SendingRun::writeLog(const QString &folder, const QStringList &lines)
                            + QStringLiteral(": ") + m_logSaved.error());
 }
 
+struct SendingRun::Pass {
+    QString testAddress; // test mode: where the test message goes
+    QString folder;      // the settlement folder, with its final separator
+    std::optional<RunLock> claim;
+    QStringList extras; // the attachments every message carries
+    QList<Outgoing> messages;
+    int total = 0;    // the checked rows to send: the progress maximum
+    int handled = 0;  // messages handed to the progress so far
+    qint64 limit = 0; // the message size limit; 0: none
+    QStringList logLines;
+    QString failure;           // the cause of a stop on an error
+    QString failedDestination; // the address the failed message was for
+    QString testReport;        // what became of the test message
+};
+
+struct SendingRun::Delivery {
+    MessageStep step = MessageStep::Next;
+    QDateTime acceptedAt; // when the server took the message
+    QString notSent;      // why nothing went, for the log line
+};
+
 RunOutcome SendingRun::run(const SendingRunInput &input)
 {
     if (m_running)
         return RunOutcome::NotStarted;
-    RunningMark running(m_running);
+    // Cleared however the run ends.
+    const QScopedValueRollback<bool> running(m_running, true);
     m_input = &input;
     m_counts = {};
     m_inJournal.clear();
@@ -296,196 +285,275 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
     m_logPath.clear();
     const auto done = qScopeGuard([this] { m_input = nullptr; });
 
+    Pass pass;
+    if (!checkSettlementName() || !askTestAddress(pass))
+        return RunOutcome::NotStarted;
+    if (!claimSettlement(pass))
+        return RunOutcome::Failed;
+    planMessages(pass);
+    if (!checkSizes(pass))
+        return RunOutcome::NotStarted;
+    sendMessages(pass);
+    return finish(pass);
+}
+
+bool SendingRun::checkSettlementName()
+{
     // A name of dots would read the documents from, and write Log.txt into,
     // the building folder or the folder above it.
-    if (!output::isUsableSettlementName(input.settlementName)) {
-        m_caller.showError(QStringLiteral("No se puede enviar: el nombre de la liquidación \"") + input.settlementName
-                           + QStringLiteral("\" no sirve como nombre de carpeta."));
-        return RunOutcome::NotStarted;
-    }
+    if (output::isUsableSettlementName(m_input->settlementName))
+        return true;
+    m_caller.showError(QStringLiteral("No se puede enviar: el nombre de la liquidación \"") + m_input->settlementName
+                       + QStringLiteral("\" no sirve como nombre de carpeta."));
+    return false;
+}
 
-    // Test prompt. A cancelled prompt ends the run: going on would mail every
-    // owner of the list, checked or not. The proposal is the sender's bare
-    // address, which the check below accepts ("Name <address>" it refuses).
-    QString testAddress;
-    if (input.testMode) {
-        const std::optional<QString> answer = m_caller.promptText(QStringLiteral("Enviar mail de prueba"),
-                                                                  QStringLiteral("Mail:"),
-                                                                  mime::parseMailbox(input.settings.mail).address);
-        if (!answer)
-            return RunOutcome::NotStarted;
-        testAddress = *answer;
-        if (!ValidMailList(testAddress)) {
-            m_caller.showMessage(messages::invalidMail());
-            return RunOutcome::NotStarted;
+bool SendingRun::askTestAddress(Pass &pass)
+{
+    if (!m_input->testMode)
+        return true;
+    // A cancelled prompt ends the run: going on would mail every owner of
+    // the list, checked or not. The proposal is the sender's bare address,
+    // which the check below accepts ("Name <address>" it refuses).
+    const std::optional<QString> answer = m_caller.promptText(QStringLiteral("Enviar mail de prueba"),
+                                                              QStringLiteral("Mail:"),
+                                                              mime::parseMailbox(m_input->settings.mail).address);
+    if (!answer)
+        return false;
+    pass.testAddress = *answer;
+    if (!ValidMailList(pass.testAddress)) {
+        m_caller.showMessage(messages::invalidMail());
+        return false;
+    }
+    return true;
+}
+
+bool SendingRun::claimSettlement(Pass &pass)
+{
+    const SendingRunInput &input = *m_input;
+    pass.folder = settlementFolder(input.workFolder, input.buildingCode, input.settlementName);
+    if (input.testMode || !QFileInfo(pass.folder).isDir())
+        return true;
+    return claimFolder(pass.folder, pass.claim) && readJournal(pass.folder);
+}
+
+void SendingRun::planMessages(Pass &pass)
+{
+    pass.extras = extraFiles(pass.folder);
+    for (const RecipientRow &row : m_input->rows) {
+        if (ValidMailList(row.mail)) {
+            // Unchecked by the caller, or checked without asking to resend.
+            if (leftOutByJournal(row))
+                ++m_counts.alreadySent;
+            else if (row.isRecipient())
+                ++pass.total;
         }
+        if (std::optional<Outgoing> out = outgoing(row, pass.testAddress, pass.folder))
+            pass.messages.append(std::move(*out));
     }
+}
 
-    const QString folder = settlementFolder(input.workFolder, input.buildingCode, input.settlementName);
-    std::optional<RunLock> claim;
-    if (!input.testMode && QFileInfo(folder).isDir() && (!claimFolder(folder, claim) || !readJournal(folder)))
-        return RunOutcome::Failed;
-    const QStringList extras = extraFiles(folder);
-    QStringList logLines;
-    int total = 0;
-    for (const RecipientRow &row : input.rows) {
-        if (!ValidMailList(row.mail))
-            continue;
-        // Unchecked by the caller, or checked without asking to resend.
-        if (leftOutByJournal(row))
-            ++m_counts.alreadySent;
-        else if (row.isRecipient())
-            ++total;
+bool SendingRun::checkSizes(Pass &pass)
+{
+    const bool anythingToSend = std::any_of(pass.messages.cbegin(), pass.messages.cend(),
+                                            [](const Outgoing &out) { return QFileInfo(out.document).isFile(); });
+    pass.limit = anythingToSend ? messageLimit() : 0;
+    if (pass.limit <= 0)
+        return true;
+    measureMessages(pass);
+    QHash<int, qint64> oversized;
+    for (const Outgoing &out : std::as_const(pass.messages)) {
+        if (out.oversize > 0)
+            oversized.insert(out.code, out.oversize);
     }
+    return oversized.isEmpty() || m_caller.confirm(oversizedQuestion(oversized, pass.limit));
+}
 
-    // Messages the server (or the office) would not take are known before
-    // anything goes: the user may rather make them smaller first.
-    const bool anythingToSend = std::any_of(input.rows.begin(), input.rows.end(), [&](const RecipientRow &row) {
-        const std::optional<Outgoing> out = outgoing(row, testAddress, folder);
-        return out && QFileInfo(out->document).isFile();
-    });
-    const qint64 limit = anythingToSend ? messageLimit() : 0;
-    const QHash<int, qint64> oversized = limit > 0 ? oversizedMessages(testAddress, folder, extras, limit)
-                                                   : QHash<int, qint64>();
-    if (!oversized.isEmpty() && !m_caller.confirm(oversizedQuestion(oversized, limit)))
-        return RunOutcome::NotStarted;
+void SendingRun::measureMessages(Pass &pass) const
+{
+    // Only the length of the date counts here.
+    const QDateTime date = QDateTime::currentDateTime();
+    for (Outgoing &out : pass.messages) {
+        if (ValidMailList(out.destination) && QFileInfo(out.document).isFile()) {
+            const qsizetype size = composeOwnerMessage(ownerMessage(out, pass.extras, date)).message.bytes.size();
+            if (size > pass.limit)
+                out.oversize = size;
+        }
+        // The test message is the first such row's, whatever it holds.
+        if (m_input->testMode)
+            break;
+    }
+}
 
+void SendingRun::sendMessages(Pass &pass)
+{
     m_cancelRequested = false;
-    m_caller.enterBusy(total);
-
-    int handled = 0;
-    QString failure;           // the cause of a stop on an error
-    QString failedDestination; // the address the failed message was for
-    QString testReport;        // what became of the test message
-    for (const RecipientRow &row : input.rows) {
-        if (m_cancelRequested)
+    m_caller.enterBusy(pass.total);
+    for (const Outgoing &out : std::as_const(pass.messages)) {
+        if (m_cancelRequested || sendMessage(out, pass) == MessageStep::Stop)
             break;
-        const std::optional<Outgoing> out = outgoing(row, testAddress, folder);
-        if (!out)
-            continue;
-        // A checked row whose address was refused ("ERROR: ...") would stop
-        // the whole run at the server; it is left out and said so instead.
-        if (!ValidMailList(out->destination)) {
-            m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + QString::number(out->code));
-            continue;
-        }
-
-        ++handled;
-        m_caller.setProgress(handled, total);
-        m_caller.showStatus(QStringLiteral("Enviando a ") + out->destination + QStringLiteral("..."));
-        m_caller.processEvents();
-        const QDateTime started = now();
-
-        const bool exists = QFileInfo(out->document).isFile();
-        QDateTime acceptedAt; // when the server took the message
-        QString notSent;      // why nothing went, for the log line
-        if (exists && oversized.contains(out->code)) {
-            ++m_counts.tooLarge;
-            const QString size = sizeText(oversized.value(out->code));
-            notSent = QStringLiteral("no enviado: el mensaje mide %1 y el máximo es %2").arg(size, sizeText(limit));
-            m_caller.appendLog(QStringLiteral("Error: el mail de la unidad %1 (%2) mide %3 y supera el tamaño máximo "
-                                              "de %4; no se envió.")
-                                   .arg(QString::number(out->code), out->destination, size, sizeText(limit)));
-            m_caller.noteOwner(row.code,
-                               QStringLiteral("No enviado: mide %1, el máximo es %2").arg(size, sizeText(limit)));
-        } else if (exists) {
-            const QByteArray hash = input.testMode ? QByteArray() : sendjournal::fileHash(out->document);
-            Status noted;
-            const auto record = [&](const QDateTime &time, const QByteArray &messageId, const QString &possibly) {
-                if (!input.testMode)
-                    noted = sendjournal::append(folder, {out->code, time, hash, messageId, out->destination, possibly});
-            };
-            const SendResult result = SendOwnerMail(out->destination, out->subject, out->document, extras, row.total,
-                                                    [&](const QByteArray &messageId) {
-                                                        acceptedAt = now();
-                                                        record(acceptedAt, messageId, QString());
-                                                    });
-            if (result.outcome == SendOutcome::PossiblyDelivered)
-                record(now(), result.messageId, result.cause);
-            if (!noted) {
-                // Going on, the next run would not know this owner has his
-                // message, and would mail him again.
-                failure = QStringLiteral("El mensaje de la unidad %1 se envió, pero no se pudo anotar en el registro "
-                                         "de envíos %2 (%3). El envío se detuvo: anote a mano que esa unidad ya "
-                                         "lo recibió antes de enviar de nuevo.")
-                              .arg(QString::number(out->code), QDir::toNativeSeparators(sendjournal::path(folder)),
-                                   noted.error());
-                failedDestination = out->destination;
-                m_caller.appendLog(failure);
-            }
-            if (result.outcome == SendOutcome::Failed) {
-                m_caller.appendLog(QStringLiteral("Error en envío de mail."));
-                m_caller.appendLog(result.cause);
-                failure = result.cause;
-                failedDestination = out->destination;
-                break;
-            }
-            if (result.outcome == SendOutcome::Cancelled)
-                break;
-            if (result.outcome == SendOutcome::Refused) {
-                ++m_counts.refused;
-                notSent = QStringLiteral("rechazado por el servidor: ") + result.serverReply;
-                m_caller.appendLog(QStringLiteral("Error: el servidor rechazó el mail de la unidad %1 (%2): %3")
-                                       .arg(QString::number(out->code), out->destination, result.serverReply));
-                m_caller.noteOwner(row.code, QStringLiteral("Rechazado: ") + result.serverReply);
-            } else if (result.outcome == SendOutcome::PossiblyDelivered) {
-                ++m_counts.possiblyDelivered;
-                notSent = QStringLiteral("posiblemente entregado: ") + result.cause;
-                m_caller.appendLog(QStringLiteral("Atención: el mail de la unidad %1 (%2) posiblemente se entregó; "
-                                                  "no se enviará de nuevo salvo que se pida. %3")
-                                       .arg(QString::number(out->code), out->destination, result.cause));
-                m_caller.noteOwner(row.code, QStringLiteral("Posiblemente entregado: ") + result.cause);
-            } else {
-                ++m_counts.sent;
-            }
-            if (!noted)
-                break;
-        } else {
-            ++m_counts.missing;
-            notSent = QStringLiteral("no enviado: no existe el archivo");
-            m_caller.noteOwner(row.code, QStringLiteral("No enviado: no existe el PDF"));
-        }
-
-        const QDateTime finished = acceptedAt.isValid() ? acceptedAt : now();
-        m_caller.setTimeEstimate(timeEstimateText(started.msecsTo(finished), total - handled));
-        // The log names the address the message really went to, and says so
-        // when nothing went.
-        QString line = logTimestamp(finished) + QLatin1Char(' ') + out->destination + QStringLiteral(": ")
-            + out->document;
-        if (!notSent.isEmpty())
-            line += QStringLiteral(" (") + notSent + QLatin1Char(')');
-        logLines.append(line);
-
-        if (input.testMode) {
-            if (!exists)
-                testReport = QStringLiteral("No se envió el mail de prueba: no existe el archivo %1.")
-                                 .arg(out->document);
-            else if (!notSent.isEmpty())
-                testReport = QStringLiteral("No se envió el mail de prueba a %1 (%2).").arg(out->destination, notSent);
-            else
-                testReport = QStringLiteral("Mail de prueba enviado a %1 a las %2.")
-                                 .arg(out->destination, dates::timeOfDay(finished.time()));
-            break;
-        }
     }
+}
 
-    writeLog(folder, logLines);
+SendingRun::MessageStep SendingRun::sendMessage(const Outgoing &out, Pass &pass)
+{
+    // A checked row whose address was refused ("ERROR: ...") would stop the
+    // whole run at the server; it is left out and said so instead.
+    if (!ValidMailList(out.destination)) {
+        m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + QString::number(out.code));
+        return MessageStep::Next;
+    }
+    ++pass.handled;
+    m_caller.setProgress(pass.handled, pass.total);
+    m_caller.showStatus(QStringLiteral("Enviando a ") + out.destination + QStringLiteral("..."));
+    m_caller.processEvents();
+    const QDateTime started = now();
 
-    const bool stopped = !failure.isEmpty() || m_cancelRequested;
+    const bool exists = QFileInfo(out.document).isFile();
+    Delivery delivery;
+    if (exists && out.oversize > 0)
+        delivery.notSent = refuseOversized(out, pass.limit);
+    else if (exists)
+        delivery = deliver(out, pass);
+    else
+        delivery.notSent = noDocument(out);
+    if (delivery.step == MessageStep::Stop)
+        return MessageStep::Stop;
+
+    const QDateTime finished = delivery.acceptedAt.isValid() ? delivery.acceptedAt : now();
+    m_caller.setTimeEstimate(timeEstimateText(started.msecsTo(finished), pass.total - pass.handled));
+    // The log names the address the message really went to, and says so
+    // when nothing went.
+    QString line = logTimestamp(finished) + QLatin1Char(' ') + out.destination + QStringLiteral(": ") + out.document;
+    if (!delivery.notSent.isEmpty())
+        line += QStringLiteral(" (") + delivery.notSent + QLatin1Char(')');
+    pass.logLines.append(line);
+
+    if (!m_input->testMode)
+        return MessageStep::Next;
+    pass.testReport = testReport(out, exists, delivery.notSent, finished);
+    return MessageStep::Stop;
+}
+
+QString SendingRun::refuseOversized(const Outgoing &out, qint64 limit)
+{
+    ++m_counts.tooLarge;
+    const QString size = sizeText(out.oversize);
+    m_caller.appendLog(QStringLiteral("Error: el mail de la unidad %1 (%2) mide %3 y supera el tamaño máximo "
+                                      "de %4; no se envió.")
+                           .arg(QString::number(out.code), out.destination, size, sizeText(limit)));
+    m_caller.noteOwner(out.row->code,
+                       QStringLiteral("No enviado: mide %1, el máximo es %2").arg(size, sizeText(limit)));
+    return QStringLiteral("no enviado: el mensaje mide %1 y el máximo es %2").arg(size, sizeText(limit));
+}
+
+QString SendingRun::noDocument(const Outgoing &out)
+{
+    ++m_counts.missing;
+    m_caller.noteOwner(out.row->code, QStringLiteral("No enviado: no existe el PDF"));
+    return QStringLiteral("no enviado: no existe el archivo");
+}
+
+SendingRun::Delivery SendingRun::deliver(const Outgoing &out, Pass &pass)
+{
+    const bool test = m_input->testMode;
+    const QByteArray hash = test ? QByteArray() : sendjournal::fileHash(out.document);
+    Delivery delivery;
+    Status noted;
+    const auto record = [&](const QDateTime &time, const QByteArray &messageId, const QString &possibly) {
+        if (!test)
+            noted = sendjournal::append(pass.folder, {out.code, time, hash, messageId, out.destination, possibly});
+    };
+    const SendResult result = SendOwnerMail(out, pass.extras, [&](const QByteArray &messageId) {
+        delivery.acceptedAt = now();
+        record(delivery.acceptedAt, messageId, QString());
+    });
+    if (result.outcome == SendOutcome::PossiblyDelivered)
+        record(now(), result.messageId, result.cause);
+    if (!noted) {
+        // Going on, the next run would not know this owner has his message,
+        // and would mail him again.
+        stop(pass, out.destination,
+             QStringLiteral("El mensaje de la unidad %1 se envió, pero no se pudo anotar en el registro de envíos "
+                            "%2 (%3). El envío se detuvo: anote a mano que esa unidad ya lo recibió antes de enviar "
+                            "de nuevo.")
+                 .arg(QString::number(out.code), QDir::toNativeSeparators(sendjournal::path(pass.folder)),
+                      noted.error()));
+        m_caller.appendLog(pass.failure);
+    }
+    if (result.outcome == SendOutcome::Failed) {
+        m_caller.appendLog(QStringLiteral("Error en envío de mail."));
+        m_caller.appendLog(result.cause);
+        stop(pass, out.destination, result.cause);
+    }
+    if (result.outcome == SendOutcome::Failed || result.outcome == SendOutcome::Cancelled) {
+        delivery.step = MessageStep::Stop;
+        return delivery;
+    }
+    delivery.notSent = noteAnswer(out, result);
+    if (!noted)
+        delivery.step = MessageStep::Stop;
+    return delivery;
+}
+
+QString SendingRun::noteAnswer(const Outgoing &out, const SendResult &result)
+{
+    if (result.outcome == SendOutcome::Refused) {
+        ++m_counts.refused;
+        m_caller.appendLog(QStringLiteral("Error: el servidor rechazó el mail de la unidad %1 (%2): %3")
+                               .arg(QString::number(out.code), out.destination, result.serverReply));
+        m_caller.noteOwner(out.row->code, QStringLiteral("Rechazado: ") + result.serverReply);
+        return QStringLiteral("rechazado por el servidor: ") + result.serverReply;
+    }
+    if (result.outcome == SendOutcome::PossiblyDelivered) {
+        ++m_counts.possiblyDelivered;
+        m_caller.appendLog(QStringLiteral("Atención: el mail de la unidad %1 (%2) posiblemente se entregó; "
+                                          "no se enviará de nuevo salvo que se pida. %3")
+                               .arg(QString::number(out.code), out.destination, result.cause));
+        m_caller.noteOwner(out.row->code, QStringLiteral("Posiblemente entregado: ") + result.cause);
+        return QStringLiteral("posiblemente entregado: ") + result.cause;
+    }
+    ++m_counts.sent;
+    return {};
+}
+
+void SendingRun::stop(Pass &pass, const QString &destination, const QString &cause)
+{
+    pass.failure = cause;
+    pass.failedDestination = destination;
+}
+
+QString SendingRun::testReport(const Outgoing &out, bool exists, const QString &notSent, const QDateTime &finished)
+{
+    if (!exists)
+        return QStringLiteral("No se envió el mail de prueba: no existe el archivo %1.").arg(out.document);
+    if (!notSent.isEmpty())
+        return QStringLiteral("No se envió el mail de prueba a %1 (%2).").arg(out.destination, notSent);
+    return QStringLiteral("Mail de prueba enviado a %1 a las %2.")
+        .arg(out.destination, dates::timeOfDay(finished.time()));
+}
+
+RunOutcome SendingRun::finish(Pass &pass)
+{
+    const SendingRunInput &input = *m_input;
+    writeLog(pass.folder, pass.logLines);
+
+    const bool stopped = !pass.failure.isEmpty() || m_cancelRequested;
     if (stopped)
         m_counts.left = qMax(0,
-                             total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
+                             pass.total - m_counts.sent - m_counts.refused - m_counts.tooLarge - m_counts.missing
                                  - m_counts.possiblyDelivered);
     if (!input.testMode)
         m_caller.showCounts(m_counts.text());
 
     m_caller.leaveBusy();
     RunOutcome outcome = RunOutcome::Finished;
-    if (!failure.isEmpty()) {
+    if (!pass.failure.isEmpty()) {
         // "Terminado." here would report a failure as success; the cause is
         // shown where the user is, not only in the generation step's log.
-        m_caller.showStatus(QStringLiteral("Envío detenido por un error: ") + failure);
-        m_caller.showError(stopMessage(failedDestination, failure, m_counts.sent, input.testMode ? 1 : total));
+        m_caller.showStatus(QStringLiteral("Envío detenido por un error: ") + pass.failure);
+        m_caller.showError(
+            stopMessage(pass.failedDestination, pass.failure, m_counts.sent, input.testMode ? 1 : pass.total));
         outcome = RunOutcome::Failed;
     } else if (m_cancelRequested) {
         m_caller.showStatus(QStringLiteral("Cancelado."));
@@ -494,17 +562,17 @@ RunOutcome SendingRun::run(const SendingRunInput &input)
         const QString text = QStringLiteral("Envío terminado con problemas: %1 de %2 propietarios no recibieron su "
                                             "mensaje (%3).")
                                  .arg(m_counts.notMailed())
-                                 .arg(total)
+                                 .arg(pass.total)
                                  .arg(m_counts.text());
         m_caller.showStatus(text);
         if (!input.testMode)
             m_caller.showError(text);
-        if (!testReport.isEmpty())
-            m_caller.showMessage(testReport);
+        if (!pass.testReport.isEmpty())
+            m_caller.showMessage(pass.testReport);
     } else {
         m_caller.showStatus(messages::finished());
-        if (!testReport.isEmpty())
-            m_caller.showMessage(testReport);
+        if (!pass.testReport.isEmpty())
+            m_caller.showMessage(pass.testReport);
     }
     m_cancelRequested = false;
     return outcome;

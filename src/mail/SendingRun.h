@@ -146,31 +146,68 @@ public:
     static QString sizeText(qint64 bytes, const QLocale &locale = QLocale());
 
 private:
-    // One row of the list as the run addresses it.
+    // One owner's message as the run addresses it, built once per run.
     struct Outgoing {
+        const RecipientRow *row = nullptr;
         int code = 0;
         QString unit;        // Propieta.DB UNIDAD
         QString destination; // the row's Mail column or the test address
         QString document;
         QString subject;
+        qint64 oversize = 0; // the composed size when over the limit, else 0
     };
+    // What one run works from and what it gathers, step by step.
+    struct Pass;
+    // After one message: on to the next, or the run stops here.
+    enum class MessageStep { Next, Stop };
+    // What became of one message that was handed to the server.
+    struct Delivery;
+
+    // The steps of a run, in their order; a step that returns false has
+    // stopped the run there.
+    // The settlement name must make a folder.
+    bool checkSettlementName();
+    // In test mode, the address the user types for the test message.
+    bool askTestAddress(Pass &pass);
+    // The settlement folder claimed and its journal read (not for a test).
+    bool claimSettlement(Pass &pass);
+    // The rows counted (to send, already sent) and each owner's message
+    // addressed, in the list's order.
+    void planMessages(Pass &pass);
+    // Messages over the size limit are named before anything goes; the
+    // user may rather make them smaller first.
+    bool checkSizes(Pass &pass);
+    // Every planned message, until the end, a stop or the cancel button.
+    void sendMessages(Pass &pass);
+    // The send log, the counts, the status and the closing message.
+    RunOutcome finish(Pass &pass);
+
+    // Parts of the steps.
     // The row's message, or nothing when the row is not sent to (not
     // selected, no such owner, no address).
     std::optional<Outgoing> outgoing(const RecipientRow &row, const QString &testAddress, const QString &folder) const;
-    OwnerMessage ownerMessage(const QString &recipient, const QString &subject, const QString &documentPath,
-                              const QStringList &extraFiles, const QString &totalText, const QDateTime &date) const;
-    // `accepted` gets the Message-ID as soon as the server has taken the message.
-    SendResult SendOwnerMail(const QString &recipient, const QString &subject, const QString &documentPath,
-                             const QStringList &extraFiles, const QString &totalText,
-                             const std::function<void(const QByteArray &messageId)> &accepted);
+    OwnerMessage ownerMessage(const Outgoing &out, const QStringList &extraFiles, const QDateTime &date) const;
     // The smaller of the server's SIZE and the office's cap; 0: no limit.
     qint64 messageLimit();
-    // The owners whose message would be over `limit`, with its size.
-    QHash<int, qint64> oversizedMessages(const QString &testAddress, const QString &folder, const QStringList &extras,
-                                         qint64 limit) const;
+    // Marks the messages that would be over `pass.limit` with their size.
+    void measureMessages(Pass &pass) const;
+    // One message: sent, or said why not, with its line in the send log.
+    MessageStep sendMessage(const Outgoing &out, Pass &pass);
+    // Why a message went nothing, for the log line; the owner is named.
+    QString refuseOversized(const Outgoing &out, qint64 limit);
+    QString noDocument(const Outgoing &out);
+    // The message sent and recorded in the journal.
+    Delivery deliver(const Outgoing &out, Pass &pass);
+    // The server's refusal or uncertain answer counted and said; empty when sent.
+    QString noteAnswer(const Outgoing &out, const SendResult &result);
+    // `accepted` gets the Message-ID as soon as the server has taken the message.
+    SendResult SendOwnerMail(const Outgoing &out, const QStringList &extraFiles,
+                             const std::function<void(const QByteArray &messageId)> &accepted);
+    // Stops the run on `cause`, for the message to `destination`.
+    void stop(Pass &pass, const QString &destination, const QString &cause);
+    // What became of the test message, for its closing message box.
+    static QString testReport(const Outgoing &out, bool exists, const QString &notSent, const QDateTime &finished);
     QDateTime now() const;
-    // The folder claimed and the journal read and writable, and the owners
-    // the journal has left out; false after saying why not.
     // Whether the journal, read under the claim, has the row's owner and
     // the row does not ask to resend.
     bool leftOutByJournal(const RecipientRow &row) const;

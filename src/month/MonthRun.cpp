@@ -4,6 +4,7 @@
 #include "data/DataModule.h"
 #include "data/OfficeFolder.h"
 #include "document/DocumentRun.h"
+#include "document/UnattendedCaller.h"
 #include "mail/SendingRun.h"
 #include "mail/SendingSetup.h"
 #include "pages/PageRegistry.h"
@@ -16,18 +17,13 @@
 #include "util/TimeEstimate.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <optional>
 
 namespace irvalta::month {
 namespace {
-
-struct RunningMark {
-    explicit RunningMark(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningMark() { m_flag = false; }
-    bool &m_flag;
-};
 
 QString cancelledText()
 {
@@ -44,33 +40,18 @@ QString noSlipNote()
 // The document run's caller for one building: nobody is asked anything (a
 // PDF that cannot be replaced is left as it is and named), the owners list
 // is kept for the sending run, the last message is the building's error.
-class MonthRun::DocumentCaller : public document::DocumentRunCaller {
+class MonthRun::DocumentCaller : public document::UnattendedCaller {
 public:
     explicit DocumentCaller(MonthRun &month) : m_month(month) {}
 
     void appendLog(const QString &line) override { m_month.m_caller.appendLog(line); }
-    void showStatus(const QString &) override {}
     void showMessage(const QString &text) override { lastMessage = text; }
     void setProgress(int position, int maximum) override { m_month.ownerStep(position, maximum); }
     void setTimeEstimate(const QString &) override {}
     void processEvents() override { m_month.m_caller.processEvents(); }
-    void clearLog() override {}
-    bool askYesNo(const QString &question) override
-    {
-        appendLog(QString(question).replace(QStringLiteral("\r\n"), QStringLiteral(" ")) + QStringLiteral(" No"));
-        return false;
-    }
-    void setBusy(bool) override {}
-    void setCreateEnabled(bool) override {}
-    void setNextEnabled(bool) override {}
-    void setCancelVisible(bool) override {}
-    void setProgressVisible(bool) override {}
-    void clearRecipients() override { rows.clear(); }
-    void addRecipient(const RecipientRow &row) override { rows.append(row); }
     bool openFolder(const QString &) override { return true; }
     bool openFile(const QString &) override { return true; }
 
-    QList<RecipientRow> rows;
     QString lastMessage;
 
 private:
@@ -138,7 +119,8 @@ QList<BuildingSummary> MonthRun::run(MonthTask task, const QList<PlannedBuilding
     QList<BuildingSummary> rows;
     if (m_running)
         return rows;
-    RunningMark running(m_running);
+    // Cleared however the run ends.
+    const QScopedValueRollback<bool> running(m_running, true);
     m_cancelled = false;
     m_start = m_clock ? m_clock() : QDateTime::currentDateTime();
     const qint64 perOwner = task == MonthTask::Send ? 2 : 1;

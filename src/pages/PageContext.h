@@ -29,7 +29,7 @@ QString fieldText(const data::Table &table, const QString &field);
 // current row or no such field.
 Money fieldMoney(const data::Table &table, const QString &field);
 
-// Appends a line to the document run's progress log (Memo1), when there is one.
+// Appends a line to the document run's progress log, when there is one.
 void appendLog(const PageContext &context, const QString &line);
 // Appends a line that concerns the whole run (a table that lacks a field),
 // only the first time the run meets it, not once per owner.

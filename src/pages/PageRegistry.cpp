@@ -13,6 +13,9 @@
 #include "pages/ReportRemuneraciones.h"
 #include "pages/ReportSueldosYAportes.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace irvalta::pages {
 namespace {
 
@@ -31,31 +34,11 @@ struct Entry {
     Factory make;
 };
 
-// Every page class the program has. A new page class is one more line here;
-// the members of a column-count family each get their line.
+// Every page class of no family, one line each. The members of the
+// column-count families are the rows of their families' layout tables.
 const Entry kPages[] = {
     {PageClass::Portada, make<TFormReportPortada>},
     {PageClass::PageFooter, make<TFormPageFooter>},
-    {PageClass::Prorrateos, make<TFormReportProrrateos>},
-    {PageClass::Prorrateos2, make<TFormReportProrrateos2>},
-    {PageClass::Prorrateos3, make<TFormReportProrrateos3>},
-    {PageClass::Prorrateos4, make<TFormReportProrrateos4>},
-    {PageClass::Prorrateos5, make<TFormReportProrrateos5>},
-    {PageClass::ProrrateosR, make<TFormReportProrrateosR>},
-    {PageClass::ProrrateosR2, make<TFormReportProrrateosR2>},
-    {PageClass::ProrrateosR3, make<TFormReportProrrateosR3>},
-    {PageClass::ProrrateosR4, make<TFormReportProrrateosR4>},
-    {PageClass::ProrrateosR5, make<TFormReportProrrateosR5>},
-    {PageClass::GastosPagados, make<TFormReportGastosPagados>},
-    {PageClass::GastosPagados2, make<TFormReportGastosPagados2>},
-    {PageClass::GastosPagados3, make<TFormReportGastosPagados3>},
-    {PageClass::GastosPagados4, make<TFormReportGastosPagados4>},
-    {PageClass::GastosPagados5, make<TFormReportGastosPagados5>},
-    {PageClass::SueldosYAportes, make<TFormReportSueldosYAportes>},
-    {PageClass::SueldosYAportes2, make<TFormReportSueldosYAportes2>},
-    {PageClass::SueldosYAportes3, make<TFormReportSueldosYAportes3>},
-    {PageClass::SueldosYAportes4, make<TFormReportSueldosYAportes4>},
-    {PageClass::SueldosYAportes5, make<TFormReportSueldosYAportes5>},
     {PageClass::Remuneraciones, make<TFormReportRemuneraciones>},
     {PageClass::EstadoFinanciero, make<TFormReportEstadoFinanciero>},
     {PageClass::EstadoFinancieroOC, make<TFormReportEstadoFinancieroOC>},
@@ -66,12 +49,29 @@ const Entry kPages[] = {
     {PageClass::FormasdePago, make<TFormReportFormasdePago>},
 };
 
+// One page per row of a family's layout table.
+template <typename Page, typename Layout>
+void addMembers(PageRegistry::Pages &pages, const PageContext &context, std::span<const Layout> layouts)
+{
+    for (const Layout &layout : layouts)
+        pages[size_t(layout.page)] = std::make_unique<Page>(context, layout);
+}
+
+template <typename Layout>
+bool lists(std::span<const Layout> layouts, PageClass page)
+{
+    return std::any_of(layouts.begin(), layouts.end(), [page](const Layout &layout) { return layout.page == page; });
+}
+
 } // namespace
 
 PageRegistry::PageRegistry(const PageContext &context)
 {
     for (const Entry &entry : kPages)
         m_pages[size_t(entry.page)] = entry.make(context);
+    addMembers<ApportionmentSheet>(m_pages, context, sheetLayouts());
+    addMembers<PaidExpensesPage>(m_pages, context, paidExpensesLayouts());
+    addMembers<SalariesPage>(m_pages, context, salariesLayouts());
 }
 
 PageRegistry::~PageRegistry() = default;
@@ -84,11 +84,8 @@ report::Section *PageRegistry::page(PageClass page)
 
 bool PageRegistry::has(PageClass page)
 {
-    for (const Entry &entry : kPages) {
-        if (entry.page == page)
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(kPages), std::end(kPages), [page](const Entry &entry) { return entry.page == page; })
+        || lists(sheetLayouts(), page) || lists(paidExpensesLayouts(), page) || lists(salariesLayouts(), page);
 }
 
 } // namespace irvalta::pages

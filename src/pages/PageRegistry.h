@@ -11,11 +11,13 @@ namespace irvalta::pages {
 
 // The program's report pages: one instance of every page class that
 // exists, made when the registry is made and kept as long as it lives. The
-// list of page classes is the table in PageRegistry.cpp, the only place a
-// page class is named; the composition asks for pages by PageClass and
-// leaves out those the table does not have.
+// page classes are the table in PageRegistry.cpp and, for the column-count
+// families, the rows of each family's layout table; the composition asks for
+// pages by PageClass and leaves out those the registry does not have.
 class PageRegistry : public document::PageSet {
 public:
+    using Pages = std::array<std::unique_ptr<report::Section>, document::kPageClassCount>;
+
     // `context` is copied into every page; its references must outlive the
     // registry.
     explicit PageRegistry(const PageContext &context);
@@ -26,7 +28,7 @@ public:
     static bool has(document::PageClass page);
 
 private:
-    std::array<std::unique_ptr<report::Section>, document::kPageClassCount> m_pages;
+    Pages m_pages;
 };
 
 } // namespace irvalta::pages

@@ -101,16 +101,9 @@ std::span<const PaidExpensesLayout> paidExpensesLayouts()
     return kLayouts;
 }
 
-const PaidExpensesLayout &paidExpensesLayout(PageClass page)
-{
-    return kLayouts[int(page) - int(PageClass::GastosPagados)];
-}
-
 PaidExpensesPage::PaidExpensesPage(const PageContext &context, const PaidExpensesLayout &layout)
-    : report::Section(document::pageClassName(layout.page)), m_context(context), m_layout(layout),
-      m_rows(context.dm.Planillas)
+    : rubrosheet::SheetPage(context, layout.page, layout.columns), m_layout(layout)
 {
-    setRows(&m_rows);
     addTitle();
     addDetail();
     addSummary();
@@ -128,18 +121,7 @@ void PaidExpensesPage::addTitle()
     const rubrosheet::Columns &columns = m_layout.columns;
     band.add(text({}, 0, 13.8, columns.captionX[0] - 0.5, 9, true,
                   QStringLiteral("RUBROS - CONCEPTOS - DETALLE DE PROVEEDORES")));
-    for (int n = 1; n <= columns.count; ++n) {
-        Element caption = text(rubrosheet::captionName(n), columns.captionX[n - 1], 13.8, columns.captionWidth, 9, true,
-                               {}, Align::Center);
-        // A caption too wide for its column goes on over a second line, and
-        // the title grows to hold it.
-        caption.wordWrap = true;
-        caption.grows = true;
-        caption.rect.setBottom(18.8);
-        band.add(caption);
-    }
-    if (!singleColumn())
-        band.add(text({}, 178.6, 13.5, 190 - 178.6, 9, true, QStringLiteral("TOTAL")));
+    addCaptions(band, 13.8, 18.8, 13.5);
 }
 
 void PaidExpensesPage::addDetail()
@@ -186,19 +168,9 @@ void PaidExpensesPage::addSummary()
 
 void PaidExpensesPage::beforePrint(bool &)
 {
-    data::TDM1 &dm = m_context.dm;
-    for (int n = 1; n <= m_layout.columns.count; ++n)
-        rubrosheet::setCaption(*element(rubrosheet::captionName(n)),
-                               fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n)));
-    data::Table &lines = dm.Planillas;
-    if (!lines.isOpen())
-        lines.open();
-    lines.setFilter(rubrosheet::settlementLinesFilter(dm.CtaEdificio) + dm.SalaryRubroExclusionFilter());
-    lines.setFiltered(true);
-    lines.first();
+    nameCaptions();
+    selectLines(m_context.dm.SalaryRubroExclusionFilter());
     m_numbering.start();
-    // Item rows keep the rule the row before them set; the page starts without one.
-    band(QStringLiteral("DetailBand1"))->rules.bottom = false;
 }
 
 void PaidExpensesPage::beforeBandPrint(Band &band, report::BandPrint &)
@@ -218,54 +190,19 @@ void PaidExpensesPage::fillLine(Band &detail)
     const bool numbered = m_numbering.count(kind, sum);
 
     const rubrosheet::LineStyle style = rubrosheet::lineStyle(kind);
-    detail.background = style.band;
-    detail.element(QStringLiteral("QRShapeFondo"))->fill = style.box;
-    if (style.underline)
-        detail.rules.bottom = *style.underline;
+    styleLine(detail, style);
 
-    const bool title = kind == LineKind::Title;
     // A line marked both title and subtotal is counted and styled as a title,
     // but its fields follow the subtotal: rubro label, no text.
+    const bool title = kind == LineKind::Title;
     const bool subtotal = rubrosheet::isSubtotal(line);
-    const QString detailText = fieldText(line, QStringLiteral("DETALLE"));
-    Element *textBox = detail.element(QStringLiteral("QRDBTextDetalle"));
-    textBox->font.bold = style.boldText;
-    if (subtotal)
-        textBox->text.clear();
-    else if (title)
-        textBox->text = UpperCaseEs(detailText);
-    else
-        textBox->text = numbered ? QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText
-                                 : detailText;
-
+    fillText(detail, line, kind, style, numbered, m_numbering.item());
     detail.element(QStringLiteral("QRLabelRubroCnt"))->text = title ? QString::number(m_numbering.rubro()) : QString();
     detail.element(QStringLiteral("QRLabelTotalRubro"))->text = subtotal
         ? QStringLiteral("TOTAL RUBRO ") + QString::number(m_numbering.rubro())
         : QString();
-    Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
-    percent->font.bold = style.boldAmounts;
-    percent->text = subtotal && !title ? rubrosheet::subtotalShare(
-                        line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
-                                       : QString();
-
-    for (int n = 1; n <= columns.count; ++n) {
-        Element *amount = detail.element(rubrosheet::amountName(n));
-        const QString field = QStringLiteral("COL%1").arg(n);
-        const Money value = line.hasField(field) ? line.asMoney(field) : Money();
-        amount->text = kind == LineKind::Item ? rubrosheet::amountText(value) : QString();
-    }
-    const QString total = title ? QString() : rubrosheet::amountText(sum);
-    if (singleColumn()) {
-        // The single amount is the row's total: on a subtotal it shows the
-        // sum, styled as a row total.
-        Element *amount = detail.element(rubrosheet::amountName(1));
-        amount->font.bold = style.boldAmounts;
-        amount->text = total;
-    } else {
-        Element *rowTotal = detail.element(QStringLiteral("QRExprSuma"));
-        rowTotal->font.bold = style.boldAmounts;
-        rowTotal->text = total;
-    }
+    fillPercent(detail, line, kind, style);
+    fillAmounts(detail, line, kind, style, title ? QString() : rubrosheet::amountText(sum));
 }
 
 void PaidExpensesPage::fillSummary()
@@ -279,15 +216,6 @@ void PaidExpensesPage::fillSummary()
     }
     element(QStringLiteral("QRLabelTotal"))->text = grouped(
         rubrosheet::settlementMoney(settlement, QStringLiteral("TOTAL")));
-}
-
-void PaidExpensesPage::afterPrint()
-{
-    data::Table &lines = m_context.dm.Planillas;
-    if (lines.isOpen()) {
-        lines.setFiltered(false);
-        lines.setFilter(QString());
-    }
 }
 
 } // namespace irvalta::pages

@@ -140,22 +140,4 @@ private:
     std::vector<ColumnSum> m_sums; // per column of the layout
 };
 
-// The member classes: thin names over the layout table.
-template <document::PageClass Member>
-class ProrrateosMember : public ApportionmentSheet {
-public:
-    explicit ProrrateosMember(const PageContext &context) : ApportionmentSheet(context, sheetLayout(Member)) {}
-};
-
-using TFormReportProrrateos = ProrrateosMember<document::PageClass::Prorrateos>;
-using TFormReportProrrateos2 = ProrrateosMember<document::PageClass::Prorrateos2>;
-using TFormReportProrrateos3 = ProrrateosMember<document::PageClass::Prorrateos3>;
-using TFormReportProrrateos4 = ProrrateosMember<document::PageClass::Prorrateos4>;
-using TFormReportProrrateos5 = ProrrateosMember<document::PageClass::Prorrateos5>;
-using TFormReportProrrateosR = ProrrateosMember<document::PageClass::ProrrateosR>;
-using TFormReportProrrateosR2 = ProrrateosMember<document::PageClass::ProrrateosR2>;
-using TFormReportProrrateosR3 = ProrrateosMember<document::PageClass::ProrrateosR3>;
-using TFormReportProrrateosR4 = ProrrateosMember<document::PageClass::ProrrateosR4>;
-using TFormReportProrrateosR5 = ProrrateosMember<document::PageClass::ProrrateosR5>;
-
 } // namespace irvalta::pages

@@ -65,16 +65,9 @@ std::span<const SalariesLayout> salariesLayouts()
     return kLayouts;
 }
 
-const SalariesLayout &salariesLayout(PageClass page)
-{
-    return kLayouts[int(page) - int(PageClass::SueldosYAportes)];
-}
-
 SalariesPage::SalariesPage(const PageContext &context, const SalariesLayout &layout)
-    : report::Section(document::pageClassName(layout.page)), m_context(context), m_layout(layout),
-      m_rows(context.dm.Planillas)
+    : rubrosheet::SheetPage(context, layout.page, layout.columns), m_layout(layout)
 {
-    setRows(&m_rows);
     addTitle();
     addDetail();
     Band &summary = addBand(BandKind::Summary, 2.6, QStringLiteral("SummaryBand1"));
@@ -86,19 +79,7 @@ void SalariesPage::addTitle()
     Band &band = addBand(BandKind::Title, 7.9, QStringLiteral("TitleBand1"));
     band.background = palette::beige();
     band.add(text({}, 0, 2.1, 60, 9, true, QStringLiteral("REMUNERACIONES")));
-    const rubrosheet::Columns &columns = m_layout.columns;
-    for (int n = 1; n <= columns.count; ++n) {
-        Element caption = text(rubrosheet::captionName(n), columns.captionX[n - 1], 2.1, columns.captionWidth, 9, true,
-                               {}, Align::Center);
-        // A caption too wide for its column goes on over a second line, and
-        // the title grows to hold it.
-        caption.wordWrap = true;
-        caption.grows = true;
-        caption.rect.setBottom(7.9);
-        band.add(caption);
-    }
-    if (!singleColumn())
-        band.add(text({}, 178.6, 2.1, 190 - 178.6, 9, true, QStringLiteral("TOTAL")));
+    addCaptions(band, 2.1, 7.9, 2.1);
 }
 
 void SalariesPage::addDetail()
@@ -130,27 +111,16 @@ void SalariesPage::addDetail()
 
 void SalariesPage::beforePrint(bool &print)
 {
-    data::TDM1 &dm = m_context.dm;
-    for (int n = 1; n <= m_layout.columns.count; ++n)
-        rubrosheet::setCaption(*element(rubrosheet::captionName(n)),
-                               fieldText(dm.Edificios, QStringLiteral("COL%1").arg(n)));
+    nameCaptions();
     // Without salary rubros there is nothing to select.
-    const QString salaryRubros = dm.SalaryRubroInclusionFilter();
+    const QString salaryRubros = m_context.dm.SalaryRubroInclusionFilter();
     if (salaryRubros.isEmpty()) {
         print = false;
         return;
     }
-    data::Table &lines = dm.Planillas;
-    if (!lines.isOpen())
-        lines.open();
-    lines.setFilter(rubrosheet::settlementLinesFilter(dm.CtaEdificio) + QStringLiteral(" and (") + salaryRubros
-                    + QLatin1Char(')'));
-    lines.setFiltered(true);
-    lines.first();
-    print = !lines.isEmpty();
+    selectLines(QStringLiteral(" and (") + salaryRubros + QLatin1Char(')'));
+    print = !m_context.dm.Planillas.isEmpty();
     m_numbering.start();
-    // Item rows keep the rule the row before them set; the page starts without one.
-    band(QStringLiteral("DetailBand1"))->rules.bottom = false;
 }
 
 void SalariesPage::beforeBandPrint(Band &band, report::BandPrint &)
@@ -175,52 +145,17 @@ void SalariesPage::fillLine(Band &detail)
     m_numbering.count(kind, sum); // every item counts: the page numbers zero items too
 
     const rubrosheet::LineStyle style = rubrosheet::lineStyle(kind);
-    detail.background = style.band;
-    detail.element(QStringLiteral("QRShapeFondo"))->fill = style.box;
-    if (style.underline)
-        detail.rules.bottom = *style.underline;
+    styleLine(detail, style);
 
-    const bool title = kind == LineKind::Title;
     // A line marked both title and subtotal is styled as a title, but its
     // fields follow the subtotal: rubro label, no text.
-    const bool subtotal = rubrosheet::isSubtotal(line);
-    const QString detailText = fieldText(line, QStringLiteral("DETALLE"));
-    Element *textBox = detail.element(QStringLiteral("QRDBTextDetalle"));
-    textBox->font.bold = style.boldText;
-    if (subtotal)
-        textBox->text.clear();
-    else if (title)
-        textBox->text = UpperCaseEs(detailText);
-    else
-        textBox->text = QString::number(m_numbering.item()) + QStringLiteral(" - ") + detailText;
-
+    fillText(detail, line, kind, style, true, m_numbering.item());
     // Every salary rubro is rubro 1 of the document.
-    detail.element(QStringLiteral("QRLabelTotalRubro"))->text = subtotal ? QStringLiteral("TOTAL RUBRO 1") : QString();
-    Element *percent = detail.element(QStringLiteral("QRLabelPorcentual"));
-    percent->font.bold = style.boldAmounts;
-    percent->text = subtotal && !title ? rubrosheet::subtotalShare(
-                        line, rubrosheet::settlementMoney(m_context.dm.CtaEdificio, QStringLiteral("TOTAL")))
-                                       : QString();
-
-    for (int n = 1; n <= columns.count; ++n) {
-        const QString field = QStringLiteral("COL%1").arg(n);
-        const Money value = line.hasField(field) ? line.asMoney(field) : Money();
-        detail.element(rubrosheet::amountName(n))->text = kind == LineKind::Item ? rubrosheet::amountText(value)
-                                                                                 : QString();
-    }
-    // In the single-column variant the one amount is the row's total.
-    Element *total = detail.element(singleColumn() ? rubrosheet::amountName(1) : QStringLiteral("QRExprSuma"));
-    total->font.bold = style.boldAmounts;
-    total->text = rowTotalText(kind, sum);
-}
-
-void SalariesPage::afterPrint()
-{
-    data::Table &lines = m_context.dm.Planillas;
-    if (lines.isOpen()) {
-        lines.setFiltered(false);
-        lines.setFilter(QString());
-    }
+    detail.element(QStringLiteral("QRLabelTotalRubro"))->text = rubrosheet::isSubtotal(line)
+        ? QStringLiteral("TOTAL RUBRO 1")
+        : QString();
+    fillPercent(detail, line, kind, style);
+    fillAmounts(detail, line, kind, style, rowTotalText(kind, sum));
 }
 
 } // namespace irvalta::pages

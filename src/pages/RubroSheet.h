@@ -1,6 +1,10 @@
 #pragma once
 
+#include "document/PageSet.h"
+#include "document/TableRows.h"
+#include "pages/PageContext.h"
 #include "report/Element.h"
+#include "report/Section.h"
 #include "util/Money.h"
 
 #include <QColor>
@@ -91,6 +95,43 @@ struct Columns {
     double percentX;
     double rubroLabelX;
     double boxX, boxWidth;
+};
+
+// What the two pages do alike: their rows are the settlement's sheet lines
+// (Planillas.DB), their title carries the building's column names, their
+// detail rows are styled by kind, and the filter goes when they end.
+class SheetPage : public report::Section {
+protected:
+    SheetPage(const PageContext &context, document::PageClass page, const Columns &columns);
+
+    // The expense columns' captions at `top` of the title band, growing down
+    // to its `bottom` at most; "TOTAL" over the row totals at `totalTop`.
+    void addCaptions(report::Band &title, double top, double bottom, double totalTop);
+    // The building's names of the expense columns (Edificios.DB COL1...).
+    void nameCaptions();
+    // Planillas.DB filtered to the settlement's lines and `filter`, at its first.
+    void selectLines(const QString &filter);
+    // The detail row's band, shaded box and rule for a line of `style`.
+    void styleLine(report::Band &detail, const LineStyle &style);
+    // The line's text: none on a subtotal (a line marked both title and
+    // subtotal included), a title in capitals, an item after its number
+    // `item` when it is `numbered`.
+    void fillText(report::Band &detail, const data::Table &line, LineKind kind, const LineStyle &style, bool numbered,
+                  int item);
+    // The settlement's share of a subtotal line that is no title.
+    void fillPercent(report::Band &detail, const data::Table &line, LineKind kind, const LineStyle &style);
+    // An item's amounts, and the row's total: in the single-column variant
+    // the one amount is the row's total, so a subtotal shows its sum there.
+    void fillAmounts(report::Band &detail, const data::Table &line, LineKind kind, const LineStyle &style,
+                     const QString &rowTotal);
+    void afterPrint() override;
+    bool singleColumn() const { return m_columns.rowTotalWidth == 0; }
+
+    PageContext m_context;
+    const Columns &m_columns;
+
+private:
+    document::TableRows m_rows;
 };
 
 inline constexpr double kPercentWidth = 12.7;

@@ -7,23 +7,6 @@ namespace {
 
 using templates::BandKind;
 
-report::BandKind engineKind(BandKind kind)
-{
-    switch (kind) {
-    case BandKind::Title:
-        return report::BandKind::Title;
-    case BandKind::ColumnHeader:
-        return report::BandKind::ColumnHeader;
-    case BandKind::Detail:
-        return report::BandKind::Detail;
-    case BandKind::Summary:
-        return report::BandKind::Summary;
-    case BandKind::PageFooter:
-        return report::BandKind::PageFooter;
-    }
-    return report::BandKind::Detail;
-}
-
 QString bandName(BandKind kind)
 {
     switch (kind) {
@@ -48,7 +31,7 @@ SlipSection::SlipSection(const templates::SlipTemplate &slipTemplate, const QStr
 {
     for (const templates::Band &templateBand : slipTemplate.bands) {
         report::Band band;
-        band.kind = engineKind(templateBand.kind);
+        band.kind = templates::engineBandKind(templateBand.kind);
         band.name = bandName(templateBand.kind);
         band.height = templateBand.height;
         band.background = templateBand.background; // invalid: no fill

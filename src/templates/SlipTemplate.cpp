@@ -159,21 +159,34 @@ const QStringList &pictureMasks()
     return masks;
 }
 
-QString bandKindName(BandKind kind)
+report::BandKind engineBandKind(BandKind kind)
 {
     switch (kind) {
     case BandKind::Title:
-        return QStringLiteral("título");
+        return report::BandKind::Title;
     case BandKind::ColumnHeader:
-        return QStringLiteral("encabezado de columnas");
+        return report::BandKind::ColumnHeader;
     case BandKind::Detail:
-        return QStringLiteral("detalle");
+        return report::BandKind::Detail;
     case BandKind::Summary:
-        return QStringLiteral("resumen");
+        return report::BandKind::Summary;
     case BandKind::PageFooter:
-        return QStringLiteral("pie de página");
+        return report::BandKind::PageFooter;
     }
-    return {};
+    return report::BandKind::Detail;
+}
+
+QString bandKindName(BandKind kind)
+{
+    return report::bandKindName(engineBandKind(kind));
+}
+
+QString bandKindTitle(BandKind kind)
+{
+    QString text = bandKindName(kind);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 QString componentKindName(ComponentKind kind)

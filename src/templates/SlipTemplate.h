@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/Band.h"
+
 #include "util/Result.h"
 
 #include <QByteArray>
@@ -227,8 +229,13 @@ private:
 // The picture masks a data field may use.
 const QStringList &pictureMasks();
 
-// Spanish names used in messages.
+// The report engine's band kind a slip band is laid out as.
+report::BandKind engineBandKind(BandKind kind);
+
+// Spanish names used in messages: the engine's name of the band kind.
 QString bandKindName(BandKind kind);
+// The same with a capital, for a menu entry or a band's tag.
+QString bandKindTitle(BandKind kind);
 QString componentKindName(ComponentKind kind);
 
 } // namespace irvalta::templates

@@ -13,7 +13,7 @@ class RunCaller {
 public:
     virtual ~RunCaller() = default;
 
-    // A line for the progress log of the generation step (Memo1).
+    // A line for the progress log of the generation step.
     virtual void appendLog(const QString &line) = 0;
     // The status line.
     virtual void showStatus(const QString &text) = 0;

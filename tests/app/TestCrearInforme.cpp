@@ -1,4 +1,5 @@
 #include "TestCrearInforme.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "MakeDb.h"
@@ -45,7 +46,7 @@ namespace {
 struct RunWindow : OfficeWindow {
     RunWindow() : OfficeWindow(runOfficeText(), QStringLiteral("Sin Personal")) {}
 
-    QStringList memo() const { return window->Memo1->toPlainText().split(QLatin1Char('\n')); }
+    QStringList memo() const { return controls::Memo1(*window)->toPlainText().split(QLatin1Char('\n')); }
     QString folder() const { return dir.filePath(QStringLiteral("out/27/ABRIL 2024/")); }
     QString document(int owner) const
     {
@@ -84,9 +85,9 @@ void TestCrearInforme::makesTheDocumentsAndTheOwnersList()
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     QVERIFY(w.dm->DatabaseOK());
     QCOMPARE(w.window->currentStep(), 2);
-    QVERIFY(!w.window->BtnSiguiente->isEnabled());
+    QVERIFY(!controls::BtnSiguiente(*w.window)->isEnabled());
 
-    w.window->BtnCrearInforme->click();
+    controls::BtnCrearInforme(*w.window)->click();
 
     const QStringList memo = w.memo();
     QCOMPARE(memo.size(), 5);
@@ -99,49 +100,49 @@ void TestCrearInforme::makesTheDocumentsAndTheOwnersList()
                  {QStringLiteral("Expensas ABRIL 2024-27001.pdf"), QStringLiteral("Expensas ABRIL 2024-27002.pdf")}));
 
     // The controls are back, step 3 may open.
-    QVERIFY(w.window->BtnCrearInforme->isEnabled());
-    QVERIFY(w.window->BtnSiguiente->isEnabled());
-    QVERIFY(w.window->ProgressBar2->isHidden());
-    QVERIFY(w.window->btnCancelarEnvio->isHidden());
-    QCOMPARE(w.window->LabelTimePDF->text(), QString());
+    QVERIFY(controls::BtnCrearInforme(*w.window)->isEnabled());
+    QVERIFY(controls::BtnSiguiente(*w.window)->isEnabled());
+    QVERIFY(controls::ProgressBar2(*w.window)->isHidden());
+    QVERIFY(controls::btnCancelarEnvio(*w.window)->isHidden());
+    QCOMPARE(controls::LabelTimePDF(*w.window)->text(), QString());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(w.prompts.messages.isEmpty());
 
     // The owners list, as step 3 shows and sends it.
-    QCOMPARE(w.window->LV1->rowCount(), 2);
-    QCOMPARE(w.window->LV1->item(0, 0)->text(), QStringLiteral("27001"));
-    QCOMPARE(w.window->LV1->item(0, 0)->checkState(), Qt::Checked);
-    QCOMPARE(w.window->LV1->item(1, 1)->text(), QStringLiteral("Ojeda, Leo"));
-    QCOMPARE(w.window->LV1->item(1, 2)->text(), QStringLiteral("leo@example.com"));
+    QCOMPARE(controls::LV1(*w.window)->rowCount(), 2);
+    QCOMPARE(controls::LV1(*w.window)->item(0, 0)->text(), QStringLiteral("27001"));
+    QCOMPARE(controls::LV1(*w.window)->item(0, 0)->checkState(), Qt::Checked);
+    QCOMPARE(controls::LV1(*w.window)->item(1, 1)->text(), QStringLiteral("Ojeda, Leo"));
+    QCOMPARE(controls::LV1(*w.window)->item(1, 2)->text(), QStringLiteral("leo@example.com"));
     const QList<irvalta::RecipientRow> rows = w.window->recipientRows();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].code, QStringLiteral("27002"));
     QVERIFY(rows[1].checked);
-    QCOMPARE(rows[1].total, w.window->LV1->item(1, 3)->text());
+    QCOMPARE(rows[1].total, controls::LV1(*w.window)->item(1, 3)->text());
 
     // Choosing the building again empties the log and the list.
-    w.window->BitBtn4->click();
-    w.window->CBConsorcios->setCurrentIndex(0);
-    QCOMPARE(w.window->LV1->rowCount(), 0);
-    QVERIFY(w.window->Memo1->toPlainText().isEmpty());
+    controls::BitBtn4(*w.window)->click();
+    controls::CBConsorcios(*w.window)->setCurrentIndex(0);
+    QCOMPARE(controls::LV1(*w.window)->rowCount(), 0);
+    QVERIFY(controls::Memo1(*w.window)->toPlainText().isEmpty());
 }
 
 void TestCrearInforme::testModeAndCancel()
 {
     RunWindow w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-    w.window->CBGenerarPrueba->setChecked(true);
-    w.window->BtnCrearInforme->click();
+    controls::CBGenerarPrueba(*w.window)->setChecked(true);
+    controls::BtnCrearInforme(*w.window)->click();
     QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
-    QCOMPARE(w.window->LV1->rowCount(), 1);
+    QCOMPARE(controls::LV1(*w.window)->rowCount(), 1);
     // The test document is opened without "Ver el último PDF al terminar".
     QCOMPARE(w.opened.urls, QList<QUrl>({QUrl::fromLocalFile(w.document(27001))}));
 
     // "Cancelar envío" of step 3 stops the run too.
-    w.window->CBGenerarPrueba->setChecked(false);
+    controls::CBGenerarPrueba(*w.window)->setChecked(false);
     QDir(w.folder()).removeRecursively();
-    QTimer::singleShot(0, w.window.get(), [&] { w.window->btnCancelarEnvio->click(); });
-    w.window->BtnCrearInforme->click();
+    QTimer::singleShot(0, w.window.get(), [&] { controls::btnCancelarEnvio(*w.window)->click(); });
+    controls::BtnCrearInforme(*w.window)->click();
     QCOMPARE(w.documents().size(), 1);
     QCOMPARE(w.window->notMadeCause(0), QString());
     QVERIFY(!w.window->notMadeCause(1).isEmpty());
@@ -151,14 +152,14 @@ void TestCrearInforme::cancelFromStep2()
 {
     RunWindow w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-    QVERIFY(w.window->BtnCancelarInforme->isHidden());
+    QVERIFY(controls::BtnCancelarInforme(*w.window)->isHidden());
     bool shownOnStep2 = false;
     QTimer::singleShot(0, w.window.get(), [&] {
-        shownOnStep2 = w.window->currentStep() == 2 && w.window->BtnCancelarInforme->isVisible()
-            && w.window->BtnCancelarInforme->isEnabled();
-        QTest::mouseClick(w.window->BtnCancelarInforme, Qt::LeftButton);
+        shownOnStep2 = w.window->currentStep() == 2 && controls::BtnCancelarInforme(*w.window)->isVisible()
+            && controls::BtnCancelarInforme(*w.window)->isEnabled();
+        QTest::mouseClick(controls::BtnCancelarInforme(*w.window), Qt::LeftButton);
     });
-    w.window->BtnCrearInforme->click();
+    controls::BtnCrearInforme(*w.window)->click();
 
     QVERIFY(shownOnStep2);
     // The owner being made when the click came is finished; the next is not.
@@ -167,19 +168,19 @@ void TestCrearInforme::cancelFromStep2()
     QVERIFY(memo.contains(QStringLiteral("Propietario: 27001")));
     QVERIFY(!memo.contains(QStringLiteral("Propietario: 27002")));
     QCOMPARE(memo.last(), w.folderLine());
-    QVERIFY(w.window->BtnCancelarInforme->isHidden());
-    QVERIFY(w.window->BtnCrearInforme->isEnabled());
-    QVERIFY(w.window->BtnSiguiente->isEnabled());
+    QVERIFY(controls::BtnCancelarInforme(*w.window)->isHidden());
+    QVERIFY(controls::BtnCrearInforme(*w.window)->isEnabled());
+    QVERIFY(controls::BtnSiguiente(*w.window)->isEnabled());
 
     // The log and the status bar say it was cancelled, not finished.
     QVERIFY2(memo.at(memo.size() - 2).endsWith(QStringLiteral(": Cancelado: 1 de 2 informes creados.")),
              qPrintable(memo.join(u'|')));
-    QCOMPARE(w.window->StatusPanel1->text(), QStringLiteral("Cancelado: 1 de 2 informes creados."));
+    QCOMPARE(controls::StatusPanel1(*w.window)->text(), QStringLiteral("Cancelado: 1 de 2 informes creados."));
 
     // Step 3 lists the owner not made as such: no check box, not sent,
     // "Sin informe" with the cause in the tip.
-    w.window->BtnSiguiente->click();
-    QTableWidget *list = w.window->LV1;
+    controls::BtnSiguiente(*w.window)->click();
+    QTableWidget *list = controls::LV1(*w.window);
     QCOMPARE(list->rowCount(), 2);
     QCOMPARE(list->item(0, 4)->text(), QString());
     QCOMPARE(list->item(1, 0)->text(), QStringLiteral("27002"));
@@ -189,8 +190,8 @@ void TestCrearInforme::cancelFromStep2()
     QVERIFY(!(list->item(1, 0)->flags() & Qt::ItemIsUserCheckable));
     QVERIFY(!list->item(1, 0)->data(Qt::CheckStateRole).isValid());
     // "Seleccionar todos" gives him no check box either.
-    w.window->CheckBox1->setChecked(false);
-    w.window->CheckBox1->setChecked(true);
+    controls::CheckBox1(*w.window)->setChecked(false);
+    controls::CheckBox1(*w.window)->setChecked(true);
     QVERIFY(!list->item(1, 0)->data(Qt::CheckStateRole).isValid());
     const QList<irvalta::RecipientRow> rows = w.window->recipientRows();
     QVERIFY(rows[0].isRecipient());
@@ -210,7 +211,7 @@ void TestCrearInforme::closingDuringTheRun()
         w.window->close();
         visibleAfterClose = w.window->isVisible();
     });
-    w.window->BtnCrearInforme->click();
+    controls::BtnCrearInforme(*w.window)->click();
 
     QVERIFY(visibleAfterClose);
     QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
@@ -224,17 +225,17 @@ void TestCrearInforme::checkBoxesChangedDuringTheRun()
     // While the first owner is made, the user checks "Generar una prueba" and
     // "Abrir carpeta contenedora al terminar", and unchecks "Seleccionar todos".
     QTimer::singleShot(0, w.window.get(), [&] {
-        clickCheckBox(w.window->CBGenerarPrueba);
-        clickCheckBox(w.window->CheckBoxAbrirCarpeta);
-        w.window->CheckBox1->setChecked(false);
+        clickCheckBox(controls::CBGenerarPrueba(*w.window));
+        clickCheckBox(controls::CheckBoxAbrirCarpeta(*w.window));
+        controls::CheckBox1(*w.window)->setChecked(false);
     });
-    w.window->BtnCrearInforme->click();
-    QVERIFY(w.window->CBGenerarPrueba->isChecked());
-    QVERIFY(w.window->CheckBoxAbrirCarpeta->isChecked());
+    controls::BtnCrearInforme(*w.window)->click();
+    QVERIFY(controls::CBGenerarPrueba(*w.window)->isChecked());
+    QVERIFY(controls::CheckBoxAbrirCarpeta(*w.window)->isChecked());
 
     QCOMPARE(w.documents(), QStringList(QStringLiteral("Expensas ABRIL 2024-27001.pdf")));
-    QCOMPARE(w.window->LV1->rowCount(), 1);
-    QCOMPARE(w.window->LV1->item(0, 0)->checkState(), Qt::Unchecked);
+    QCOMPARE(controls::LV1(*w.window)->rowCount(), 1);
+    QCOMPARE(controls::LV1(*w.window)->item(0, 0)->checkState(), Qt::Unchecked);
     QCOMPARE(w.opened.urls, QList<QUrl>({QUrl::fromLocalFile(w.folder()), QUrl::fromLocalFile(w.document(27001))}));
 }
 
@@ -242,17 +243,18 @@ void TestCrearInforme::whatCouldMoveTheTablesWaits()
 {
     RunWindow w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-    w.window->BtnCrearInforme->click();
-    QVERIFY(w.window->BtnSiguiente->isEnabled());
+    controls::BtnCrearInforme(*w.window)->click();
+    QVERIFY(controls::BtnSiguiente(*w.window)->isEnabled());
 
     const auto waiting = [&] {
         QStringList enabled;
         for (QWidget *control : std::initializer_list<QWidget *>{
-                 w.window->BitBtn4, w.window->Button1, w.window->Button2, w.window->BtnSiguiente, w.window->Image3}) {
+                 controls::BitBtn4(*w.window), controls::Button1(*w.window), controls::Button2(*w.window),
+                 controls::BtnSiguiente(*w.window), controls::Image3(*w.window)}) {
             if (control->isEnabled())
                 enabled.append(control->objectName());
         }
-        for (QAction *action : {w.window->Configurar1, w.window->Boletas1}) {
+        for (QAction *action : {controls::Configurar1(*w.window), controls::Boletas1(*w.window)}) {
             if (action->isEnabled())
                 enabled.append(action->text());
         }
@@ -262,10 +264,11 @@ void TestCrearInforme::whatCouldMoveTheTablesWaits()
     bool boxesUsable = false;
     QTimer::singleShot(0, w.window.get(), [&] {
         enabledDuringTheRun = waiting();
-        boxesUsable = w.window->CBGenerarPrueba->isEnabled() && w.window->CheckBoxVerPDF->isEnabled()
-            && w.window->CheckBoxAbrirCarpeta->isEnabled();
+        boxesUsable = controls::CBGenerarPrueba(*w.window)->isEnabled()
+            && controls::CheckBoxVerPDF(*w.window)->isEnabled()
+            && controls::CheckBoxAbrirCarpeta(*w.window)->isEnabled();
     });
-    w.window->BtnCrearInforme->click();
+    controls::BtnCrearInforme(*w.window)->click();
     // Step 1, the slip template, the settings, the slip-template dialog and
     // the send step wait for the run; the step-2 check boxes do not.
     QCOMPARE(enabledDuringTheRun, QStringList());
@@ -290,7 +293,7 @@ void TestCrearInforme::tableWalkDuringTheRun()
         walkedAfter.append(int(w.documents().size()));
     });
     walker.start();
-    w.window->BtnCrearInforme->click();
+    controls::BtnCrearInforme(*w.window)->click();
     walker.stop();
 
     QVERIFY(walkedAfter.contains(0));
@@ -309,7 +312,7 @@ void TestCrearInforme::labelsFitTheEstimate()
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     // More than a day still to go.
     const QString widest = irvalta::timeEstimateText(98765, 1000);
-    for (QLabel *label : {w.window->LabelTimePDF, w.window->LabelTime}) {
+    for (QLabel *label : {controls::LabelTimePDF(*w.window), controls::LabelTime(*w.window)}) {
         QVERIFY2(label->fontMetrics().horizontalAdvance(widest) <= label->contentsRect().width(),
                  qPrintable(label->objectName()));
         // Nothing else of its step is under it.

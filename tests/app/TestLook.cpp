@@ -1,4 +1,5 @@
 #include "TestLook.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "MakeDb.h"
@@ -77,24 +78,24 @@ void TestLook::mainWindowSteps()
     irvalta::app::TFormMain window(prompts, QByteArray("7C19E2A0F5B3D"));
     window.setDataModule(demo.dm.get());
     window.show();
-    QVERIFY(window.CBConsorcios->count() >= 2);
-    QVERIFY(window.BitBtn2->isEnabled());
+    QVERIFY(controls::CBConsorcios(window)->count() >= 2);
+    QVERIFY(controls::BitBtn2(window)->isEnabled());
 
     const QImage step1 = grabbed(&window, QStringLiteral("main-step1"));
     QCOMPARE(step1.size(), QSize(708, 499));
     const int top = window.menuBar()->height();
     QCOMPARE(at(step1, 300, top + 5), winColor(colors::kBanner)); // top strip
     QCOMPARE(at(step1, 300, top + 49 + 200), QColor(Qt::white));
-    const QImage panel = window.Panel1->grab().toImage();
+    const QImage panel = controls::Panel1(window)->grab().toImage();
     QCOMPARE(at(panel, 200, 12 + 26), winColor(colors::kHeading)); // the heading's rule
     QCOMPARE(at(panel, 372 + 300, 80 + 110), winColor(colors::kGreyBox));
 
-    window.BitBtn2->click();
+    controls::BitBtn2(window)->click();
     const QImage step2 = grabbed(&window, QStringLiteral("main-step2"));
-    QCOMPARE(at(window.Panel2->grab().toImage(), 200, 38), winColor(colors::kHeading));
+    QCOMPARE(at(controls::Panel2(window)->grab().toImage(), 200, 38), winColor(colors::kHeading));
     QVERIFY(step2 != step1);
-    window.BtnSiguiente->setEnabled(true);
-    window.BtnSiguiente->click();
+    controls::BtnSiguiente(window)->setEnabled(true);
+    controls::BtnSiguiente(window)->click();
     grabbed(&window, QStringLiteral("main-step3"));
     QCOMPARE(window.currentStep(), 3);
 }

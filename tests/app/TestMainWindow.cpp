@@ -1,4 +1,5 @@
 #include "TestMainWindow.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "Office.h"
@@ -33,7 +34,7 @@ struct Started {
         window->setDataModule(dm.get());
         window->show();
     }
-    void choose(int index) { window->CBConsorcios->setCurrentIndex(index); }
+    void choose(int index) { controls::CBConsorcios(*window)->setCurrentIndex(index); }
 
     Office office;
     std::unique_ptr<irvalta::data::TDM1> dm;
@@ -60,14 +61,14 @@ void TestMainWindow::listsQualifyingBuildingsOnly()
     QVERIFY(s.dm->DatabaseOK());
     // Blank, "@" and non-positive codes are left out; key order; blanks kept.
     QStringList names;
-    for (int i = 0; i < s.window->CBConsorcios->count(); ++i)
-        names.append(s.window->CBConsorcios->itemText(i));
+    for (int i = 0; i < controls::CBConsorcios(*s.window)->count(); ++i)
+        names.append(controls::CBConsorcios(*s.window)->itemText(i));
     QCOMPARE(names,
              QStringList({QStringLiteral("  Torre"), QStringLiteral("Peñón"), QStringLiteral("Sin Columnas"),
                           QStringLiteral("Solo Cuentas")}));
     QCOMPARE(s.window->state().BuildingCodes,
              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")}));
-    QCOMPARE(s.window->CBConsorcios->currentIndex(), 0);
+    QCOMPARE(controls::CBConsorcios(*s.window)->currentIndex(), 0);
     QCOMPARE(s.window->currentStep(), 1);
     QVERIFY(s.prompts.messages.isEmpty());
 }
@@ -100,15 +101,15 @@ void TestMainWindow::showsTheSelectedBuildingsLatestSettlement()
     Started s;
     s.choose(3); // another building first, so the change is a real one
     s.choose(index);
-    QCOMPARE(s.window->LabelConsorcioName->text(), building);
-    QCOMPARE(s.window->LabelLiquidacionName->text(), settlement);
-    QCOMPARE(s.window->LabelVence->text(), dueDate);
+    QCOMPARE(controls::LabelConsorcioName(*s.window)->text(), building);
+    QCOMPARE(controls::LabelLiquidacionName(*s.window)->text(), settlement);
+    QCOMPARE(controls::LabelVence(*s.window)->text(), dueDate);
     const irvalta::data::MainState &state = s.window->state();
     QCOMPARE(state.SelectedBuilding, s.window->state().BuildingCodes.at(index).toInt());
     QCOMPARE(state.SelectedSheet, sheet);
     QCOMPARE(irvalta::dates::toQDate(state.SecondDueDate), secondDue);
     QCOMPARE(state.SettlementName, settlement);
-    QVERIFY(s.window->BitBtn2->isEnabled());
+    QVERIFY(controls::BitBtn2(*s.window)->isEnabled());
     // The building table stands on the selected building for the pages.
     QCOMPARE(s.dm->Edificios.asInteger(QStringLiteral("COD")), state.SelectedBuilding);
 }
@@ -138,10 +139,10 @@ void TestMainWindow::buildingWithoutOrdinarySettlementShowsNoData()
     Started s;
     // Building 7 has accounts 1 and 2 but no ordinary account 0.
     s.choose(3);
-    QCOMPARE(s.window->LabelConsorcioName->text(), QStringLiteral("SOLO CUENTAS"));
-    QCOMPARE(s.window->LabelLiquidacionName->text(), QStringLiteral("No hay datos"));
-    QCOMPARE(s.window->LabelVence->text(), QString());
-    QVERIFY(!s.window->BitBtn2->isEnabled());
+    QCOMPARE(controls::LabelConsorcioName(*s.window)->text(), QStringLiteral("SOLO CUENTAS"));
+    QCOMPARE(controls::LabelLiquidacionName(*s.window)->text(), QStringLiteral("No hay datos"));
+    QCOMPARE(controls::LabelVence(*s.window)->text(), QString());
+    QVERIFY(!controls::BitBtn2(*s.window)->isEnabled());
     // The values of the building shown before stay.
     QCOMPARE(s.window->state().SelectedBuilding, 1);
     QCOMPARE(s.window->state().SelectedSheet, 11);
@@ -152,11 +153,11 @@ void TestMainWindow::buildingWithoutOrdinarySettlementShowsNoData()
 void TestMainWindow::nothingListedKeepsTheInitialCaptions()
 {
     Started s({QStringLiteral("| 3 | @Baja | | | | | |"), QStringLiteral("| 4 | \"  \" | | | | | |")});
-    QCOMPARE(s.window->CBConsorcios->count(), 0);
-    QCOMPARE(s.window->LabelConsorcioName->text(), QStringLiteral("NOMBRE"));
-    QCOMPARE(s.window->LabelLiquidacionName->text(), QStringLiteral("Liquidacion nombre"));
-    QCOMPARE(s.window->LabelVence->text(), QStringLiteral("Liquidacion vence"));
-    QVERIFY(!s.window->BitBtn2->isEnabled());
+    QCOMPARE(controls::CBConsorcios(*s.window)->count(), 0);
+    QCOMPARE(controls::LabelConsorcioName(*s.window)->text(), QStringLiteral("NOMBRE"));
+    QCOMPARE(controls::LabelLiquidacionName(*s.window)->text(), QStringLiteral("Liquidacion nombre"));
+    QCOMPARE(controls::LabelVence(*s.window)->text(), QStringLiteral("Liquidacion vence"));
+    QVERIFY(!controls::BitBtn2(*s.window)->isEnabled());
     QVERIFY(s.prompts.messages.isEmpty());
 }
 
@@ -174,7 +175,7 @@ void TestMainWindow::slipTemplatePathFollowsTheBuilding()
     s.dm->IrvaMailer.setValue(QStringLiteral("BOLETA"), QStringLiteral("/otra/boleta.QR2"));
     s.dm->IrvaMailer.post();
     QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
-    s.window->BitBtn2->click();
+    controls::BitBtn2(*s.window)->click();
     QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/otra/boleta.QR2"));
 }
 
@@ -182,25 +183,25 @@ void TestMainWindow::stepTransitions()
 {
     Started s;
     TFormMain &w = *s.window;
-    QVERIFY(!w.BtnSiguiente->isEnabled());
-    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    QVERIFY(!controls::BtnSiguiente(w)->isEnabled());
+    QTest::mouseClick(controls::BitBtn2(w), Qt::LeftButton);
     QCOMPARE(w.currentStep(), 2);
-    QCOMPARE(w.LabelConsorcioName2->text(), QStringLiteral("  TORRE"));
-    QCOMPARE(w.LabelLiquidacionName2->text(), QStringLiteral("FEBRERO 2024"));
-    QVERIFY(!w.BtnSiguiente->isEnabled());
+    QCOMPARE(controls::LabelConsorcioName2(w)->text(), QStringLiteral("  TORRE"));
+    QCOMPARE(controls::LabelLiquidacionName2(w)->text(), QStringLiteral("FEBRERO 2024"));
+    QVERIFY(!controls::BtnSiguiente(w)->isEnabled());
 
-    QTest::mouseClick(w.BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(controls::BitBtn4(w), Qt::LeftButton);
     QCOMPARE(w.currentStep(), 1);
-    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(controls::BitBtn2(w), Qt::LeftButton);
     QCOMPARE(w.currentStep(), 2);
     // A document run enables step 2's "Siguiente >>" when its last PDF exists.
-    w.BtnSiguiente->setEnabled(true);
-    QTest::mouseClick(w.BtnSiguiente, Qt::LeftButton);
+    controls::BtnSiguiente(w)->setEnabled(true);
+    QTest::mouseClick(controls::BtnSiguiente(w), Qt::LeftButton);
     QCOMPARE(w.currentStep(), 3);
-    QVERIFY(w.CheckBox1->isChecked());
-    QVERIFY(!w.BitBtn3->isEnabled());
-    QVERIFY(w.btnCancelarEnvio->isHidden());
-    QTest::mouseClick(w.BitBtn5, Qt::LeftButton);
+    QVERIFY(controls::CheckBox1(w)->isChecked());
+    QVERIFY(!controls::BitBtn3(w)->isEnabled());
+    QVERIFY(controls::btnCancelarEnvio(w)->isHidden());
+    QTest::mouseClick(controls::BitBtn5(w), Qt::LeftButton);
     QCOMPARE(w.currentStep(), 2);
 }
 
@@ -208,15 +209,15 @@ void TestMainWindow::changingTheBuildingClearsStepTwo()
 {
     Started s;
     TFormMain &w = *s.window;
-    w.BtnSiguiente->setEnabled(true);
-    w.BtnCrearInforme->setEnabled(false);
-    w.Memo1->setPlainText(QStringLiteral("10:00 Expensas FEBRERO 2024-1001.pdf"));
-    w.LV1->setRowCount(2);
+    controls::BtnSiguiente(w)->setEnabled(true);
+    controls::BtnCrearInforme(w)->setEnabled(false);
+    controls::Memo1(w)->setPlainText(QStringLiteral("10:00 Expensas FEBRERO 2024-1001.pdf"));
+    controls::LV1(w)->setRowCount(2);
     s.choose(1);
-    QVERIFY(!w.BtnSiguiente->isEnabled());
-    QVERIFY(w.BtnCrearInforme->isEnabled());
-    QCOMPARE(w.Memo1->toPlainText(), QString());
-    QCOMPARE(w.LV1->rowCount(), 0);
+    QVERIFY(!controls::BtnSiguiente(w)->isEnabled());
+    QVERIFY(controls::BtnCrearInforme(w)->isEnabled());
+    QCOMPARE(controls::Memo1(w)->toPlainText(), QString());
+    QCOMPARE(controls::LV1(w)->rowCount(), 0);
 }
 
 void TestMainWindow::stopsWhenTheDatabaseDidNotOpen()
@@ -235,8 +236,8 @@ void TestMainWindow::stopsWhenTheDatabaseDidNotOpen()
     QCOMPARE(prompts.warnings, QStringList{QStringLiteral("El programa se cerrará.")});
     QTRY_VERIFY(!window.isVisible());
     // Nothing else of the start-up ran.
-    QCOMPARE(window.CBConsorcios->count(), 0);
-    QCOMPARE(window.LabelConsorcioName->text(), QStringLiteral("NOMBRE"));
+    QCOMPARE(controls::CBConsorcios(window)->count(), 0);
+    QCOMPARE(controls::LabelConsorcioName(window)->text(), QStringLiteral("NOMBRE"));
 }
 
 void TestMainWindow::smallestSizeIsTheDescribedOne()
@@ -253,9 +254,9 @@ void TestMainWindow::smallestSizeIsTheDescribedOne()
 void TestMainWindow::showStatusFillsTheFirstPanel()
 {
     Started s;
-    s.window->ShowStatus(QStringLiteral("Generando 3 de 12"));
-    QCOMPARE(s.window->StatusPanel1->text(), QStringLiteral("Generando 3 de 12"));
-    QVERIFY(s.window->StatusPanel1->width() >= 300);
+    s.window->showStatus(QStringLiteral("Generando 3 de 12"));
+    QCOMPARE(controls::StatusPanel1(*s.window)->text(), QStringLiteral("Generando 3 de 12"));
+    QVERIFY(controls::StatusPanel1(*s.window)->width() >= 300);
 }
 
 void TestMainWindow::programVersion_data()

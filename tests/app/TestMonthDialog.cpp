@@ -1,4 +1,5 @@
 #include "TestMonthDialog.h"
+#include "MainControls.h"
 
 #include "OfficeWindow.h"
 #include "SmtpTestServer.h"
@@ -41,7 +42,7 @@ struct MonthWindow : OfficeWindow {
     // The dialog the menu entry opens.
     MonthDialog *open()
     {
-        window->TodosLosConsorcios1->trigger();
+        controls::TodosLosConsorcios1(*window)->trigger();
         return window->findChild<MonthDialog *>();
     }
     QString folder(const QString &building) const { return dir.filePath(s("out/") + building + s("/ABRIL 2024")); }

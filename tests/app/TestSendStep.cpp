@@ -1,4 +1,5 @@
 #include "TestSendStep.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "MakeDb.h"
@@ -72,14 +73,15 @@ struct SendWindow {
         window->show();
         if (!toStepThree)
             return;
-        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(QStringLiteral("Torre Prueba")));
-        window->BitBtn2->click();
-        window->BtnCrearInforme->click();
-        if (!window->BtnSiguiente->isEnabled()) {
-            error = QStringLiteral("no documents: ") + window->Memo1->toPlainText();
+        controls::CBConsorcios(*window)->setCurrentIndex(
+            controls::CBConsorcios(*window)->findText(QStringLiteral("Torre Prueba")));
+        controls::BitBtn2(*window)->click();
+        controls::BtnCrearInforme(*window)->click();
+        if (!controls::BtnSiguiente(*window)->isEnabled()) {
+            error = QStringLiteral("no documents: ") + controls::Memo1(*window)->toPlainText();
             return;
         }
-        window->BtnSiguiente->click();
+        controls::BtnSiguiente(*window)->click();
     }
 
     ~SendWindow()
@@ -105,7 +107,7 @@ struct SendWindow {
                           "[Correo]\r\nArchivoCA=" + certificate.toUtf8()
                               + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Body.dat")), "Expensas de [PERIODO]: [TOTAL]\r\n"));
-        window->LoadSettings();
+        window->loadMailAccount();
     }
 
     QString folder() const { return dir.filePath(QStringLiteral("out/12/MAYO 2024/")); }
@@ -114,26 +116,28 @@ struct SendWindow {
         return textfile::readLines(folder() + QStringLiteral("Log.txt"))
             .value_or(QStringList({QStringLiteral("<none>")}));
     }
-    QString status() const { return window->StatusPanel1->text(); }
+    QString status() const { return controls::StatusPanel1(*window)->text(); }
     QList<Qt::CheckState> checks() const
     {
         QList<Qt::CheckState> list;
-        for (int r = 0; r < window->LV1->rowCount(); ++r)
-            list.append(window->LV1->item(r, 0)->checkState());
+        for (int r = 0; r < controls::LV1(*window)->rowCount(); ++r)
+            list.append(controls::LV1(*window)->item(r, 0)->checkState());
         return list;
     }
     // The window is idle again: nothing of the busy state is left.
     bool idle() const
     {
-        return window->btnCancelarEnvio->isHidden() && window->ProgressBar1->isHidden()
-            && window->LabelTime->text().isEmpty() && window->BitBtn1->isEnabled() && window->BitBtn5->isEnabled()
-            && window->CheckBox1->isEnabled() && window->LV1->isEnabled() && window->Configurar1->isEnabled()
+        return controls::btnCancelarEnvio(*window)->isHidden() && controls::ProgressBar1(*window)->isHidden()
+            && controls::LabelTime(*window)->text().isEmpty() && controls::BitBtn1(*window)->isEnabled()
+            && controls::BitBtn5(*window)->isEnabled() && controls::CheckBox1(*window)->isEnabled()
+            && controls::LV1(*window)->isEnabled() && controls::Configurar1(*window)->isEnabled()
             && !QApplication::overrideCursor() && !window->state().CancelRequested;
     }
     bool noPasswordShown() const
     {
-        const QString shown = window->Memo1->toPlainText() + status() + prompts.messages.join(QLatin1Char('\n'))
-            + prompts.warnings.join(QLatin1Char('\n')) + log().join(QLatin1Char('\n'));
+        const QString shown = controls::Memo1(*window)->toPlainText() + status()
+            + prompts.messages.join(QLatin1Char('\n')) + prompts.warnings.join(QLatin1Char('\n'))
+            + log().join(QLatin1Char('\n'));
         return !shown.contains(kPassword);
     }
 
@@ -164,7 +168,7 @@ void TestSendStep::ownersListAndSelectAll()
     SendWindow w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     QCOMPARE(w.window->currentStep(), 3);
-    QTableWidget *list = w.window->LV1;
+    QTableWidget *list = controls::LV1(*w.window);
 
     // The list: four columns and what the send journal says, grid lines,
     // whole rows, nothing to edit.
@@ -209,25 +213,26 @@ void TestSendStep::ownersListAndSelectAll()
              QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
 
     // The rest of the step at rest.
-    QVERIFY(w.window->CheckBox1->isChecked());
-    QVERIFY(!w.window->BitBtn3->isEnabled());
-    QCOMPARE(w.window->BitBtn3->text(), QStringLiteral("Publicar Informes"));
-    QVERIFY(w.window->btnCancelarEnvio->isHidden());
-    QVERIFY(w.window->ProgressBar1->isHidden());
-    QCOMPARE(w.window->LabelTime->text(), QString());
+    QVERIFY(controls::CheckBox1(*w.window)->isChecked());
+    QVERIFY(!controls::BitBtn3(*w.window)->isEnabled());
+    QCOMPARE(controls::BitBtn3(*w.window)->text(), QStringLiteral("Publicar Informes"));
+    QVERIFY(controls::btnCancelarEnvio(*w.window)->isHidden());
+    QVERIFY(controls::ProgressBar1(*w.window)->isHidden());
+    QCOMPARE(controls::LabelTime(*w.window)->text(), QString());
 
     // "Seleccionar todos" sets every row, valid or not, to its state.
-    QTest::mouseClick(w.window->CheckBox1, Qt::LeftButton, {}, QPoint(6, w.window->CheckBox1->height() / 2));
-    QVERIFY(!w.window->CheckBox1->isChecked());
+    QTest::mouseClick(controls::CheckBox1(*w.window), Qt::LeftButton, {},
+                      QPoint(6, controls::CheckBox1(*w.window)->height() / 2));
+    QVERIFY(!controls::CheckBox1(*w.window)->isChecked());
     QCOMPARE(w.checks(), QList<Qt::CheckState>(5, Qt::Unchecked));
-    w.window->CheckBox1->click();
+    controls::CheckBox1(*w.window)->click();
     QCOMPARE(w.checks(), QList<Qt::CheckState>(5, Qt::Checked));
 
     // A row's own box, and the states survive going back to step 2.
     list->item(1, 0)->setCheckState(Qt::Unchecked);
-    w.window->BitBtn5->click();
+    controls::BitBtn5(*w.window)->click();
     QCOMPARE(w.window->currentStep(), 2);
-    w.window->BtnSiguiente->click();
+    controls::BtnSiguiente(*w.window)->click();
     QCOMPARE(w.checks(), QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked}));
     QCOMPARE(w.window->recipientRows().at(2).checked, true);
 }
@@ -240,27 +245,27 @@ void TestSendStep::sendsTheCheckedOwners()
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     w.writeSettings(server.port(), kPassword, m_certificate);
     // 12002 has no address: checked, it is still not sent to.
-    w.window->LV1->item(1, 0)->setCheckState(Qt::Checked);
+    controls::LV1(*w.window)->item(1, 0)->setCheckState(Qt::Checked);
 
     // The busy state as the run shows it, seen from inside the run.
     QStringList seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!w.window->btnCancelarEnvio->isHidden() && seen.isEmpty()) {
+        if (!controls::btnCancelarEnvio(*w.window)->isHidden() && seen.isEmpty()) {
             seen << QStringLiteral("cancel shown");
-            if (!w.window->ProgressBar1->isHidden() && w.window->ProgressBar1->maximum() == 2)
+            if (!controls::ProgressBar1(*w.window)->isHidden() && controls::ProgressBar1(*w.window)->maximum() == 2)
                 seen << QStringLiteral("progress 0 to 2");
-            if (!w.window->BitBtn1->isEnabled() && !w.window->BitBtn5->isEnabled() && !w.window->CheckBox1->isEnabled()
-                && !w.window->Configurar1->isEnabled())
+            if (!controls::BitBtn1(*w.window)->isEnabled() && !controls::BitBtn5(*w.window)->isEnabled()
+                && !controls::CheckBox1(*w.window)->isEnabled() && !controls::Configurar1(*w.window)->isEnabled())
                 seen << QStringLiteral("controls disabled");
             if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
                 seen << QStringLiteral("hourglass");
             // A second click while busy starts nothing.
-            w.window->BitBtn1Click();
+            w.window->sendDocuments();
         }
     });
     watch.start(0);
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
     watch.stop();
 
     QCOMPARE(seen,
@@ -300,11 +305,11 @@ void TestSendStep::cancelWhileAMessageIsBeingSent()
         if (!clicked && server.authAttempts().size() == 2
             && w.status() == QStringLiteral("Enviando a lento@example.com...")) {
             clicked = true;
-            QTest::mouseClick(w.window->btnCancelarEnvio, Qt::LeftButton);
+            QTest::mouseClick(controls::btnCancelarEnvio(*w.window), Qt::LeftButton);
         }
     });
     watch.start(5);
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
     watch.stop();
 
     QVERIFY(clicked);
@@ -324,12 +329,12 @@ void TestSendStep::testAddress()
     SmtpTestServer server;
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     w.writeSettings(server.port(), kPassword, m_certificate);
-    w.window->CBPruebaMail->setChecked(true);
+    controls::CBPruebaMail(*w.window)->setChecked(true);
 
     // An address that does not pass: "Mail no válido", nothing else.
     const QString statusBefore = w.status();
     w.prompts.typedText = QStringLiteral("prueba@");
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
     QCOMPARE(w.prompts.textPrompts,
              QList<QStringList>({{QStringLiteral("Enviar mail de prueba"), QStringLiteral("Mail:"),
                                   QStringLiteral("envios@oficina.com.ar")}}));
@@ -340,17 +345,17 @@ void TestSendStep::testAddress()
 
     // A cancelled prompt sends nothing either.
     w.prompts.typedText.reset();
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
     QCOMPARE(w.prompts.textPrompts.size(), 2);
     QCOMPARE(w.prompts.messages.size(), 1);
     QVERIFY(!QFileInfo::exists(w.folder() + QStringLiteral("Log.txt")));
 
     // The proposal taken as it is: the sender's address passes the check,
     // and the first owner's document goes there, whatever the boxes say.
-    for (int r = 0; r < w.window->LV1->rowCount(); ++r)
-        w.window->LV1->item(r, 0)->setCheckState(Qt::Unchecked);
+    for (int r = 0; r < controls::LV1(*w.window)->rowCount(); ++r)
+        controls::LV1(*w.window)->item(r, 0)->setCheckState(Qt::Unchecked);
     w.prompts.typedText = w.prompts.textPrompts.at(0).at(2);
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
     QCOMPARE(deliveredTo(server), QStringList({QStringLiteral("envios@oficina.com.ar")}));
     QCOMPARE(header(server.messages().at(0), QStringLiteral("Subject")),
              QStringLiteral("[PRUEBA] Expensas MAYO 2024 - TORRE PRUEBA 1A"));
@@ -426,13 +431,13 @@ void TestSendStep::mailErrorShownOnStep3()
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     w.writeSettings(server.port(), password, m_certificate);
     cause.replace(QStringLiteral("%1"), QString::number(server.port()));
-    const QString before = w.window->Memo1->toPlainText();
-    w.window->BitBtn1->click();
+    const QString before = controls::Memo1(*w.window)->toPlainText();
+    controls::BitBtn1(*w.window)->click();
 
     QCOMPARE(server.messages().size(), sent);
     // Step 2's log keeps the error, as before.
     const QStringList added =
-        w.window->Memo1->toPlainText().mid(before.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        controls::Memo1(*w.window)->toPlainText().mid(before.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(added,
              QStringList({QStringLiteral("Error en envío de mail."), cause,
                           QStringLiteral("Enviados %1, rechazados 0, omitidos por ya enviados 0, sin enviar por "
@@ -448,10 +453,10 @@ void TestSendStep::mailErrorShownOnStep3()
                               .arg(sent)}));
     QVERIFY(w.prompts.messages.isEmpty());
     QCOMPARE(w.status(), QStringLiteral("Envío detenido por un error: ") + cause);
-    QCOMPARE(w.window->StatusPanel1->toolTip(), w.status());
+    QCOMPARE(controls::StatusPanel1(*w.window)->toolTip(), w.status());
     QCOMPARE(w.log().size(), sent);
     QVERIFY(w.idle());
-    QVERIFY(!w.window->Memo1->toPlainText().contains(password));
+    QVERIFY(!controls::Memo1(*w.window)->toPlainText().contains(password));
     QVERIFY(w.noPasswordShown());
 }
 
@@ -465,8 +470,8 @@ const QList<std::pair<QString, QString>> kFourOwners{
 QStringList sentColumn(const TFormMain &window)
 {
     QStringList texts;
-    for (int r = 0; r < window.LV1->rowCount(); ++r)
-        texts.append(window.LV1->item(r, 4)->text());
+    for (int r = 0; r < controls::LV1(window)->rowCount(); ++r)
+        texts.append(controls::LV1(window)->item(r, 4)->text());
     return texts;
 }
 
@@ -535,28 +540,28 @@ void TestSendStep::wholeMonthWithKeysOnly()
 
     // Step 1 opens on the buildings list.
     QCOMPARE(focusName(), QStringLiteral("CBConsorcios"));
-    QComboBox *buildings = w.window->CBConsorcios;
+    QComboBox *buildings = controls::CBConsorcios(*w.window);
     press(Qt::Key_Home);
     for (int i = 0; i < buildings->count() && buildings->currentText() != QStringLiteral("Torre Prueba"); ++i)
         press(Qt::Key_Down);
     QCOMPARE(buildings->currentText(), QStringLiteral("Torre Prueba"));
-    QVERIFY2(tabTo(w.window->BitBtn2), qPrintable(focusName()));
+    QVERIFY2(tabTo(controls::BitBtn2(*w.window)), qPrintable(focusName()));
     press(Qt::Key_Return);
 
     // Step 2 opens on "Crear informe".
     QCOMPARE(w.window->currentStep(), 2);
     QCOMPARE(focusName(), QStringLiteral("BtnCrearInforme"));
     press(Qt::Key_Return);
-    QVERIFY2(w.window->BtnSiguiente->isEnabled(), qPrintable(w.window->Memo1->toPlainText()));
-    QVERIFY2(tabTo(w.window->BtnSiguiente), qPrintable(focusName()));
+    QVERIFY2(controls::BtnSiguiente(*w.window)->isEnabled(), qPrintable(controls::Memo1(*w.window)->toPlainText()));
+    QVERIFY2(tabTo(controls::BtnSiguiente(*w.window)), qPrintable(focusName()));
     press(Qt::Key_Enter);
 
     // Step 3: Tab goes through the owners list and on to "Enviar Informes".
     QCOMPARE(w.window->currentStep(), 3);
-    w.window->LV1->setFocus();
+    controls::LV1(*w.window)->setFocus();
     press(Qt::Key_Tab);
-    QVERIFY2(QApplication::focusWidget() != w.window->LV1, "Tab stays in the owners list");
-    QVERIFY2(tabTo(w.window->BitBtn1), qPrintable(focusName()));
+    QVERIFY2(QApplication::focusWidget() != controls::LV1(*w.window), "Tab stays in the owners list");
+    QVERIFY2(tabTo(controls::BitBtn1(*w.window)), qPrintable(focusName()));
     press(Qt::Key_Return);
 
     QCOMPARE(server.messages().size(), 2);
@@ -584,29 +589,30 @@ void TestSendStep::secondRunSendsOnlyTheRest()
     options.refuseAfter = 2;
     QVERIFY2(limited.start(options), qPrintable(limited.error()));
     w.writeSettings(limited.port(), kPassword, m_certificate);
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
     QCOMPARE(w.prompts.warnings.size(), 1);
     QCOMPARE(sentColumn(*w.window),
              (QStringList{QStringLiteral("Enviado"), QString(), QStringLiteral("Enviado"), QString(), QString()}));
     QCOMPARE(w.checks(),
              (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
-    QCOMPARE(w.window->LabelResumen->text(),
+    QCOMPARE(controls::LabelResumen(*w.window)->text(),
              QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 0, sin enviar por la interrupción 2"));
-    QVERIFY(w.window->LV1->item(0, 1)->toolTip().startsWith(QStringLiteral("Enviado el ")));
+    QVERIFY(controls::LV1(*w.window)->item(0, 1)->toolTip().startsWith(QStringLiteral("Enviado el ")));
     screenshot(w.window.get(), QStringLiteral("send-stopped"));
 
     // "Seleccionar todos" leaves out who already has his documents.
-    w.window->CheckBox1->setChecked(false);
-    w.window->CheckBox1->setChecked(true);
+    controls::CheckBox1(*w.window)->setChecked(false);
+    controls::CheckBox1(*w.window)->setChecked(true);
     QCOMPARE(w.checks(), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Checked}));
 
     // An hour later "Enviar Informes" again: only the rest.
     SmtpTestServer server;
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     w.writeSettings(server.port(), kPassword, m_certificate);
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
     QCOMPARE(w.status(), QStringLiteral("Terminado."));
-    QCOMPARE(w.window->LabelResumen->text(), QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 2"));
+    QCOMPARE(controls::LabelResumen(*w.window)->text(),
+             QStringLiteral("Enviados 2, rechazados 0, omitidos por ya enviados 2"));
     QCOMPARE(messagesPerOwner({&limited, &server}),
              (QMap<QString, int>{{QStringLiteral("12001"), 1},
                                  {QStringLiteral("12003"), 1},
@@ -619,19 +625,20 @@ void TestSendStep::secondRunSendsOnlyTheRest()
     // A document made again differs from the one sent: shown so, and sent
     // again only when checked on purpose.
     QVERIFY(writeFile(w.folder() + QStringLiteral("Expensas MAYO 2024-12004.pdf"), "%PDF-1.4 corregido"));
-    w.window->BitBtn5->click();
-    w.window->BtnSiguiente->click();
+    controls::BitBtn5(*w.window)->click();
+    controls::BtnSiguiente(*w.window)->click();
     QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado; el PDF cambió"));
-    w.window->LV1->horizontalScrollBar()->setValue(w.window->LV1->horizontalScrollBar()->maximum());
+    controls::LV1(*w.window)->horizontalScrollBar()->setValue(
+        controls::LV1(*w.window)->horizontalScrollBar()->maximum());
     screenshot(w.window.get(), QStringLiteral("send-journal"));
-    w.window->LV1->horizontalScrollBar()->setValue(0);
-    QCOMPARE(w.window->LV1->item(3, 0)->checkState(), Qt::Unchecked);
-    w.window->LV1->item(3, 0)->setCheckState(Qt::Checked);
-    w.window->BitBtn1->click();
+    controls::LV1(*w.window)->horizontalScrollBar()->setValue(0);
+    QCOMPARE(controls::LV1(*w.window)->item(3, 0)->checkState(), Qt::Unchecked);
+    controls::LV1(*w.window)->item(3, 0)->setCheckState(Qt::Checked);
+    controls::BitBtn1(*w.window)->click();
     QCOMPARE(deliveredTo(server).size(), 3);
     QCOMPARE(deliveredTo(server).last(), QStringLiteral("juan@example.com, jibanez@example.net"));
     QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado"));
-    QCOMPARE(w.window->LV1->item(3, 0)->checkState(), Qt::Unchecked);
+    QCOMPARE(controls::LV1(*w.window)->item(3, 0)->checkState(), Qt::Unchecked);
 }
 
 void TestSendStep::refusedOwnerNamedInTheList()
@@ -641,7 +648,7 @@ void TestSendStep::refusedOwnerNamedInTheList()
     SmtpTestServer server;
     QVERIFY2(server.start({kUser, kPassword, m_certificate, m_key}), qPrintable(server.error()));
     w.writeSettings(server.port(), kPassword, m_certificate);
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
 
     // Not "Terminado.": one owner has no message.
     const QString problems = QStringLiteral("Envío terminado con problemas: 1 de 2 propietarios no recibieron su "
@@ -651,10 +658,11 @@ void TestSendStep::refusedOwnerNamedInTheList()
     QCOMPARE(deliveredTo(server), QStringList{QStringLiteral("juan@example.com, jibanez@example.net")});
     QCOMPARE(sentColumn(*w.window).at(0), QStringLiteral("Rechazado: 550 5.1.1 Mailbox unavailable"));
     QCOMPARE(sentColumn(*w.window).at(3), QStringLiteral("Enviado"));
-    QVERIFY(w.window->Memo1->toPlainText().contains(
+    QVERIFY(controls::Memo1(*w.window)->toPlainText().contains(
         QStringLiteral("Error: el servidor rechazó el mail de la unidad 12001 (rechazado@example.com): 550 5.1.1 "
                        "Mailbox unavailable")));
-    QCOMPARE(w.window->LabelResumen->text(), QStringLiteral("Enviados 1, rechazados 1, omitidos por ya enviados 0"));
+    QCOMPARE(controls::LabelResumen(*w.window)->text(),
+             QStringLiteral("Enviados 1, rechazados 1, omitidos por ya enviados 0"));
     QVERIFY(w.log().at(0).endsWith(QStringLiteral("(rechazado por el servidor: 550 5.1.1 Mailbox unavailable)")));
 }
 
@@ -668,7 +676,7 @@ void TestSendStep::oversizedMessagesAskedAboutFirst()
     QVERIFY2(server.start(options), qPrintable(server.error()));
     w.writeSettings(server.port(), kPassword, m_certificate);
     w.prompts.answer = false;
-    w.window->BitBtn1->click();
+    controls::BitBtn1(*w.window)->click();
 
     QCOMPARE(w.prompts.questions.size(), 1);
     QVERIFY2(w.prompts.questions[0].startsWith(QStringLiteral("El tamaño máximo de un mensaje es 1.000 bytes. Estos "

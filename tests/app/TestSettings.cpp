@@ -107,7 +107,7 @@ void TestSettings::unreadableSettingsFileIsReported()
     QVERIFY(QDir().mkdir(QStringLiteral("IrvaMailer.dat"))); // there, but no file to read
     FakePrompts prompts;
     TFormMain window(prompts, kKey);
-    window.LoadSettings();
+    window.loadMailAccount();
     QCOMPARE(prompts.warnings, QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.")});
 }
 
@@ -259,10 +259,10 @@ void TestSettings::passwordRoundTripWithTheConfiguredKey()
     setup.BitBtn3Click();
 
     TFormMain reader(prompts, otherKey);
-    reader.LoadSettings();
+    reader.loadMailAccount();
     QVERIFY(reader.state().Mail.PASS == QStringLiteral("Contraseña=42"));
     TFormMain withDefaultKey(prompts, kKey);
-    withDefaultKey.LoadSettings();
+    withDefaultKey.loadMailAccount();
     QVERIFY(withDefaultKey.state().Mail.PASS != QStringLiteral("Contraseña=42"));
     QVERIFY(prompts.messages.isEmpty());
 }

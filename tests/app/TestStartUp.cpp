@@ -1,4 +1,5 @@
 #include "TestStartUp.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "Office.h"
@@ -105,8 +106,8 @@ void TestStartUp::missingTablesFolderIsChosenAndKept()
     QVERIFY(m.dm->DatabaseOK());
     QCOMPARE(m.dm->DatabaseDir(), m.office.tablesFolder());
     QVERIFY(m.window->isVisible());
-    QCOMPARE(m.window->CBConsorcios->count(), 4);
-    QCOMPARE(m.window->LabelConsorcioName->text(), QStringLiteral("  TORRE"));
+    QCOMPARE(controls::CBConsorcios(*m.window)->count(), 4);
+    QCOMPARE(controls::LabelConsorcioName(*m.window)->text(), QStringLiteral("  TORRE"));
 
     // Kept in Irvalta.ini, the rest of the file as it was.
     QCOMPARE(readAll(m.settingsFile()),
@@ -136,7 +137,7 @@ void TestStartUp::notChoosingAFolderEndsTheProgram()
     QCOMPARE(m.prompts.folderDialogs.size(), answer ? 1 : 0);
     QCOMPARE(m.prompts.warnings, QStringList{QStringLiteral("El programa se cerrará.")});
     QTRY_VERIFY(!m.window->isVisible());
-    QCOMPARE(m.window->CBConsorcios->count(), 0);
+    QCOMPARE(controls::CBConsorcios(*m.window)->count(), 0);
     QCOMPARE(readAll(m.settingsFile()), kOfficeSettings);
 }
 
@@ -153,7 +154,7 @@ void TestStartUp::aFolderWithoutTheTablesIsAskedAgain()
     // The second dialog starts where the first choice was.
     QCOMPARE(m.prompts.folderDialogs.at(1), QStringList({kChooseTitle, wrong}));
     QVERIFY(m.dm->DatabaseOK());
-    QCOMPARE(m.window->CBConsorcios->count(), 4);
+    QCOMPARE(controls::CBConsorcios(*m.window)->count(), 4);
     QVERIFY(readAll(m.settingsFile()).endsWith("Irva=" + m.office.tablesFolder().toUtf8() + "\r\n"));
 }
 
@@ -164,18 +165,18 @@ void TestStartUp::remembersTheLastBuilding()
     const QString settings = office.folder() + QStringLiteral("/Irvalta.ini");
     {
         Shown first(office);
-        QCOMPARE(first.window->CBConsorcios->currentIndex(), 0);
+        QCOMPARE(controls::CBConsorcios(*first.window)->currentIndex(), 0);
         // Showing the window chose nothing.
         QVERIFY(!QFile::exists(settings));
-        first.window->CBConsorcios->setCurrentIndex(1);
+        controls::CBConsorcios(*first.window)->setCurrentIndex(1);
         QCOMPARE(readAll(settings), QByteArray("[Ventana]\r\nUltimoConsorcio=2\r\n"));
     }
     Shown next(office);
-    QCOMPARE(next.window->CBConsorcios->currentIndex(), 1);
-    QCOMPARE(next.window->LabelConsorcioName->text(), QStringLiteral("PEÑÓN"));
-    QCOMPARE(next.window->LabelLiquidacionName->text(), QStringLiteral("ÑANDÚ Y PINGÜINO"));
+    QCOMPARE(controls::CBConsorcios(*next.window)->currentIndex(), 1);
+    QCOMPARE(controls::LabelConsorcioName(*next.window)->text(), QStringLiteral("PEÑÓN"));
+    QCOMPARE(controls::LabelLiquidacionName(*next.window)->text(), QStringLiteral("ÑANDÚ Y PINGÜINO"));
     QCOMPARE(next.window->state().SelectedBuilding, 2);
-    QVERIFY(next.window->BitBtn2->isEnabled());
+    QVERIFY(controls::BitBtn2(*next.window)->isEnabled());
     QVERIFY(next.prompts.messages.isEmpty());
 }
 
@@ -185,8 +186,8 @@ void TestStartUp::aRememberedBuildingNoLongerListedFallsBackToTheFirst()
     // Building 3 is "@Baja": not listed.
     QVERIFY(writeFile(office.folder() + QStringLiteral("/Irvalta.ini"), "[Ventana]\r\nUltimoConsorcio=3\r\n"));
     Shown s(office);
-    QCOMPARE(s.window->CBConsorcios->currentIndex(), 0);
-    QCOMPARE(s.window->LabelConsorcioName->text(), QStringLiteral("  TORRE"));
+    QCOMPARE(controls::CBConsorcios(*s.window)->currentIndex(), 0);
+    QCOMPARE(controls::LabelConsorcioName(*s.window)->text(), QStringLiteral("  TORRE"));
     QCOMPARE(s.window->state().SelectedBuilding, 1);
 }
 

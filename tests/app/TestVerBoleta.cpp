@@ -1,4 +1,5 @@
 #include "TestVerBoleta.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "MakeDb.h"
@@ -73,10 +74,10 @@ void TestVerBoleta::templateMessages()
     SlipWindow w(templatePath);
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     QCOMPARE(w.window->currentStep(), 2);
-    w.window->Button1->click();
+    controls::Button1(*w.window)->click();
     QCOMPARE(w.prompts.messages, QStringList{message});
     QVERIFY(!w.preview());
-    QVERIFY(w.window->Button1->isEnabled());
+    QVERIFY(controls::Button1(*w.window)->isEnabled());
 }
 
 void TestVerBoleta::previewShowsTheFilledSlip()
@@ -92,17 +93,17 @@ void TestVerBoleta::previewShowsTheFilledSlip()
     {
         SlipWindow w(notATemplate);
         QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-        w.window->Button1->click();
+        controls::Button1(*w.window)->click();
         QCOMPARE(w.prompts.messages.size(), 1);
         QVERIFY2(w.prompts.messages.constFirst().contains(notATemplate), qPrintable(w.prompts.messages.constFirst()));
         QVERIFY(!w.preview());
-        QVERIFY(w.window->Button1->isEnabled());
+        QVERIFY(controls::Button1(*w.window)->isEnabled());
     }
 
     SlipWindow w(demoTemplate(), Tables::Demo);
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     QCOMPARE(w.window->state().SlipTemplatePath, demoTemplate());
-    w.window->Button1->click();
+    controls::Button1(*w.window)->click();
     QVERIFY2(w.prompts.messages.isEmpty(), qPrintable(w.prompts.messages.join(u'\n')));
     SlipPreviewWindow *preview = w.preview();
     QVERIFY(preview);
@@ -110,7 +111,7 @@ void TestVerBoleta::previewShowsTheFilledSlip()
     QVERIFY(preview->isWindow());
     QVERIFY(preview->windowState() & Qt::WindowMaximized);
     QCOMPARE(preview->windowModality(), Qt::NonModal);
-    QVERIFY(w.window->Button1->isEnabled());
+    QVERIFY(controls::Button1(*w.window)->isEnabled());
     // The template's dataset lived only while the slip was laid out.
     QCOMPARE(w.window->state().TemplateSettlementDataset, nullptr);
     QVERIFY(w.dm->Liquidacion.filter().isEmpty());
@@ -135,7 +136,7 @@ void TestVerBoleta::previewPagesAndZoom()
 {
     SlipWindow w(demoTemplate(), Tables::Demo);
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-    w.window->Button1->click();
+    controls::Button1(*w.window)->click();
     SlipPreviewWindow *preview = w.preview();
     QVERIFY(preview);
     const int pages = int(preview->document().pages.size());

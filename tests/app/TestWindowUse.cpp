@@ -1,4 +1,5 @@
 #include "TestWindowUse.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "OfficeWindow.h"
@@ -42,11 +43,11 @@ struct Step3Window : OfficeWindow {
     {
         if (!error.isEmpty())
             return;
-        window->BtnCrearInforme->click();
-        if (!window->BtnSiguiente->isEnabled())
-            error = QStringLiteral("no documents: ") + window->Memo1->toPlainText();
+        controls::BtnCrearInforme(*window)->click();
+        if (!controls::BtnSiguiente(*window)->isEnabled())
+            error = QStringLiteral("no documents: ") + controls::Memo1(*window)->toPlainText();
         else
-            window->BtnSiguiente->click();
+            controls::BtnSiguiente(*window)->click();
     }
     OpenedUrls opened;
 };
@@ -71,19 +72,19 @@ void TestWindowUse::largerWindowGivesTheListTheRoom()
     QCOMPARE(window.minimumSize(), QSize(708, 499));
     QCOMPARE(window.size(), QSize(708, 499));
     QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
-    const QRect list = window.LV1->geometry();
-    const QRect back = window.BitBtn5->geometry();
-    const QRect send = window.BitBtn1->geometry();
-    const QRect log = window.Memo1->geometry();
+    const QRect list = controls::LV1(window)->geometry();
+    const QRect back = controls::BitBtn5(window)->geometry();
+    const QRect send = controls::BitBtn1(window)->geometry();
+    const QRect log = controls::Memo1(window)->geometry();
 
     window.resize(1000, 700);
     QCOMPARE(window.size(), QSize(1000, 700));
-    QCOMPARE(window.LV1->geometry(), list.adjusted(0, 0, 292, 201));
-    QCOMPARE(window.BitBtn5->geometry(), back.translated(292, 201));
-    QCOMPARE(window.BitBtn1->geometry(), send.translated(292, 0));
-    QCOMPARE(window.Memo1->geometry(), log.adjusted(0, 0, 292, 201));
+    QCOMPARE(controls::LV1(window)->geometry(), list.adjusted(0, 0, 292, 201));
+    QCOMPARE(controls::BitBtn5(window)->geometry(), back.translated(292, 201));
+    QCOMPARE(controls::BitBtn1(window)->geometry(), send.translated(292, 0));
+    QCOMPARE(controls::Memo1(window)->geometry(), log.adjusted(0, 0, 292, 201));
     // Nothing of a step reaches past its panel (a panel is laid out when shown).
-    for (QWidget *panel : {window.Panel3}) {
+    for (QWidget *panel : {controls::Panel3(window)}) {
         for (QWidget *child : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             QVERIFY2(panel->rect().contains(child->geometry()),
                      qPrintable(child->objectName()
@@ -97,7 +98,7 @@ void TestWindowUse::largerWindowGivesTheListTheRoom()
     // Smaller than the smallest size is refused; back to it, all is as it was.
     window.resize(600, 400);
     QCOMPARE(window.size(), QSize(708, 499));
-    QCOMPARE(window.LV1->geometry(), list);
+    QCOMPARE(controls::LV1(window)->geometry(), list);
     window.showMaximized();
     QVERIFY(window.windowState() & Qt::WindowMaximized);
 }
@@ -107,8 +108,8 @@ void TestWindowUse::columnWidthsAreKept()
     Step3Window w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     // The user drags the edges of "Nombre" and "Mail".
-    w.window->LV1->horizontalHeader()->resizeSection(1, 211);
-    w.window->LV1->horizontalHeader()->resizeSection(2, 97);
+    controls::LV1(*w.window)->horizontalHeader()->resizeSection(1, 211);
+    controls::LV1(*w.window)->horizontalHeader()->resizeSection(2, 97);
     w.window->close();
     QFile file(w.dm->settingsFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -119,15 +120,15 @@ void TestWindowUse::columnWidthsAreKept()
     TFormMain again(w.prompts, QByteArray("7C19E2A0F5B3D"));
     again.setDataModule(w.dm.get());
     again.show();
-    QCOMPARE(again.LV1->columnWidth(1), 211);
-    QCOMPARE(again.LV1->columnWidth(2), 97);
+    QCOMPARE(controls::LV1(again)->columnWidth(1), 211);
+    QCOMPARE(controls::LV1(again)->columnWidth(2), 97);
 }
 
 void TestWindowUse::cutCellsShowTheirWholeText()
 {
     Step3Window w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-    QTableWidget *list = w.window->LV1;
+    QTableWidget *list = controls::LV1(*w.window);
     auto *tips = qobject_cast<irvalta::app::CutCellTips *>(list->itemDelegate());
     QVERIFY(tips);
     const QString name = list->item(1, 1)->text();
@@ -151,13 +152,13 @@ void TestWindowUse::statusLineCutWithEllipsis()
 {
     Step3Window w;
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-    auto *status = qobject_cast<irvalta::app::ElidedLabel *>(w.window->StatusPanel1);
+    auto *status = qobject_cast<irvalta::app::ElidedLabel *>(controls::StatusPanel1(*w.window));
     QVERIFY(status);
-    w.window->ShowStatus(QStringLiteral("Terminado."));
+    w.window->showStatus(QStringLiteral("Terminado."));
     QCOMPARE(status->shownText(), QStringLiteral("Terminado."));
     const QString cause = QStringLiteral("Envío detenido por un error: el servidor smtp.oficina.com.ar no respondió "
                                          "en 20 segundos después del mensaje de la unidad 12 (PB A).");
-    w.window->ShowStatus(cause);
+    w.window->showStatus(cause);
     QCOMPARE(status->text(), cause);
     QCOMPARE(status->toolTip(), cause);
     QVERIFY2(status->shownText().endsWith(QChar(0x2026)), qPrintable(status->shownText()));
@@ -197,7 +198,7 @@ void TestWindowUse::keysOfTheWindow()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     // "&Archivo": Alt+A opens it.
-    auto *archivo = qobject_cast<QMenu *>(window.Salir1->parent());
+    auto *archivo = qobject_cast<QMenu *>(controls::Salir1(window)->parent());
     QVERIFY(archivo);
     QCOMPARE(archivo->title(), QStringLiteral("&Archivo"));
     QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
@@ -206,14 +207,14 @@ void TestWindowUse::keysOfTheWindow()
     QTRY_VERIFY(!archivo->isVisible());
 
     // The gear is reached with Tab and pressed with Space: "Configurar" opens.
-    QVERIFY(window.Image3->focusPolicy() & Qt::TabFocus);
-    window.BitBtn5->click(); // step 2
-    window.BitBtn4->click(); // step 1
-    window.CBConsorcios->setFocus();
+    QVERIFY(controls::Image3(window)->focusPolicy() & Qt::TabFocus);
+    controls::BitBtn5(window)->click(); // step 2
+    controls::BitBtn4(window)->click(); // step 1
+    controls::CBConsorcios(window)->setFocus();
     bool reached = false;
     for (int i = 0; i < 20 && !reached; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        reached = QApplication::focusWidget() == window.Image3;
+        reached = QApplication::focusWidget() == controls::Image3(window);
     }
     QVERIFY(reached);
     irvalta::app::TFormSetup setup(window.state(), w.prompts, QByteArray("7C19E2A0F5B3D"), &window);
@@ -229,7 +230,7 @@ void TestWindowUse::keysOfTheWindow()
     };
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
         closeWhenShown();
-        QTest::keyClick(window.Image3, key);
+        QTest::keyClick(controls::Image3(window), key);
     }
     QCOMPARE(shown, QStringList(2, setup.objectName()));
 }
@@ -281,22 +282,22 @@ void TestWindowUse::guideFromTheMenu()
     window.setProgramFolder(build.filePath(QStringLiteral("src/app")));
 
     // F1, from wherever the focus is.
-    QCOMPARE(window.Guia1->text(), QStringLiteral("&Guía de uso"));
-    QCOMPARE(window.Guia1->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(controls::Guia1(window)->text(), QStringLiteral("&Guía de uso"));
+    QCOMPARE(controls::Guia1(window)->shortcut(), QKeySequence(Qt::Key_F1));
     QVERIFY(writeFile(guide, "<html></html>"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     QCOMPARE(w.opened.urls, QList<QUrl>({QUrl::fromLocalFile(guide)}));
 
     // Missing, the message names where it was looked for, as an error.
     QVERIFY(QFile::remove(guide));
-    w.window->Guia1->trigger();
+    controls::Guia1(*w.window)->trigger();
     QCOMPARE(w.opened.urls.size(), 1);
     QCOMPARE(w.prompts.warnings.size(), 1);
     QVERIFY2(w.prompts.warnings[0].contains(QDir::toNativeSeparators(window.guideFile())),
              qPrintable(w.prompts.warnings[0]));
     QVERIFY(w.prompts.warnings[0].startsWith(QStringLiteral("No se encontró la guía de uso en ")));
     // "Acerca de ..." stays in the same menu.
-    QCOMPARE(window.Acercade1->parent(), window.Guia1->parent());
+    QCOMPARE(controls::Acercade1(window)->parent(), controls::Guia1(window)->parent());
 }
 
 void TestWindowUse::qtTextsInArgentineSpanish()

@@ -1,4 +1,5 @@
 #include "TestEditorRun.h"
+#include "MainControls.h"
 
 #include "FakePrompts.h"
 #include "MakeDb.h"
@@ -47,8 +48,8 @@ struct DemoOffice : OfficeWindow {
     // "Generar una prueba": the first owner's PDF, copied to `keep`.
     bool makeFirstPdf(const QString &keep)
     {
-        window->CBGenerarPrueba->setChecked(true);
-        window->BtnCrearInforme->click();
+        controls::CBGenerarPrueba(*window)->setChecked(true);
+        controls::BtnCrearInforme(*window)->click();
         QDirIterator it(dir.filePath(QStringLiteral("out")), {QStringLiteral("*-12001.pdf")}, QDir::Files,
                         QDirIterator::Subdirectories);
         if (!it.hasNext())
@@ -102,10 +103,10 @@ void TestEditorRun::editarBoletaMessages()
     const QString missing = QStringLiteral("/no/such/folder/Boleta.QR2");
     DemoOffice office(missing);
     QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
-    office.window->Button2->click();
+    controls::Button2(*office.window)->click();
     QCOMPARE(office.prompts.messages, QStringList{QStringLiteral("No se encuentró el archivo ") + missing});
     QVERIFY(!office.editor());
-    QVERIFY(office.window->Button2->isEnabled());
+    QVERIFY(controls::Button2(*office.window)->isEnabled());
 
     // A file that is not a template: the loader's message, naming the file.
     QTemporaryDir files;
@@ -117,11 +118,11 @@ void TestEditorRun::editarBoletaMessages()
     }
     DemoOffice other(notATemplate);
     QVERIFY2(other.error.isEmpty(), qPrintable(other.error));
-    other.window->Button2->click();
+    controls::Button2(*other.window)->click();
     QCOMPARE(other.editorPrompts.messages.size(), 1);
     QVERIFY(other.editorPrompts.messages.first().startsWith(QStringLiteral("El archivo ") + notATemplate));
     QVERIFY(!other.editor());
-    QVERIFY(other.window->Button2->isEnabled());
+    QVERIFY(controls::Button2(*other.window)->isEnabled());
 }
 
 void TestEditorRun::editedTemplateChangesTheOwnersPdf()
@@ -139,11 +140,11 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     const QString afterPdf = files.filePath(QStringLiteral("after.pdf"));
     QVERIFY(office.makeFirstPdf(beforePdf));
 
-    office.window->Button2->click();
+    controls::Button2(*office.window)->click();
     TemplateEditor *editor = office.editor();
     QVERIFY(editor);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
-    QVERIFY(!office.window->Button2->isEnabled());
+    QVERIFY(!controls::Button2(*office.window)->isEnabled());
     QCOMPARE(editor->model().path(), templatePath);
     QVERIFY(editor->ActionPreview->isEnabled());
     app::TemplatePropertyPanel &panel = *editor->Properties;
@@ -200,7 +201,7 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     QVERIFY(editor->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!office.editor());
-    QVERIFY(office.window->Button2->isEnabled());
+    QVERIFY(controls::Button2(*office.window)->isEnabled());
     QVERIFY(office.editorPrompts.questions.isEmpty());
     QVERIFY(office.editorPrompts.messages.isEmpty());
 
@@ -275,11 +276,11 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
     {
         DemoOffice office(templatePath);
         QVERIFY2(office.error.isEmpty(), qPrintable(office.error));
-        office.window->Button2->click();
+        controls::Button2(*office.window)->click();
         QVERIFY(office.editor());
         // Pressed again while it is open: the same window.
-        office.window->Button2->setEnabled(true);
-        office.window->Button2->click();
+        controls::Button2(*office.window)->setEnabled(true);
+        controls::Button2(*office.window)->click();
         QCOMPARE(office.window->findChildren<TemplateEditor *>().size(), 1);
         QVERIFY(office.editor()->model().selectName(u"LabelUF"));
         QCOMPARE(office.editor()->model().nudgeSelected(1, 0).error(), QString());
@@ -297,7 +298,7 @@ void TestEditorRun::mainWindowGoesWithTheEditorOpen()
 
         // Opened again and left open, the editor goes with the window.
         office.window->show();
-        office.window->Button2->click();
+        controls::Button2(*office.window)->click();
         QVERIFY(office.editor());
         QVERIFY(office.editor()->model().selectName(u"LabelUF"));
         QCOMPARE(office.editor()->model().nudgeSelected(1, 0).error(), QString());
@@ -409,7 +410,7 @@ void TestEditorRun::relativeTemplateIsTheOffices()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(elsewhere.path()));
 
-    office.window->Button2->click();
+    controls::Button2(*office.window)->click();
     QVERIFY(QDir::setCurrent(previous));
     QCOMPARE(office.prompts.messages, QStringList());
     QVERIFY(office.editor());

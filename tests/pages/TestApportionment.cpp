@@ -44,16 +44,6 @@ QString captionOf(const Element &e)
 
 } // namespace
 
-void TestApportionment::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-}
-
-void TestApportionment::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
 void TestApportionment::membersKeepTheirDesign_data()
 {
     QTest::addColumn<int>("page");

@@ -1,15 +1,12 @@
 #pragma once
-#include <QObject>
+#include "ArgentineLocaleTest.h"
 
 // The apportionment sheets: every member's layout checked against its
 // design, and owners' documents composed on an office whose buildings cover
 // the members, read back from their PDFs and their laid-out pages.
-class TestApportionment : public QObject {
+class TestApportionment : public ArgentineLocaleTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-
     void membersKeepTheirDesign_data();
     void membersKeepTheirDesign();
     void captionsBreakAtSyllables_data();

@@ -60,16 +60,6 @@ QStringList valuesAfter(const PdfText &pdf, const QString &label)
 
 } // namespace
 
-void TestNotesPages::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-}
-
-void TestNotesPages::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
 void TestNotesPages::lawsuitsReadBack()
 {
     SheetOffice office;

@@ -1,15 +1,12 @@
 #pragma once
-#include <QObject>
+#include "ArgentineLocaleTest.h"
 
 // The lawsuits, the notes and the payment methods read back from owners'
 // documents: each page only when it has something to show, the notes'
 // notice against the bottom margin, each owner's own payment code.
-class TestNotesPages : public QObject {
+class TestNotesPages : public ArgentineLocaleTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-
     void lawsuitsReadBack();
     void noLawsuitsNoPage();
     void notes_data();

@@ -139,16 +139,6 @@ public:
 
 } // namespace
 
-void TestPages::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-}
-
-void TestPages::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
 void TestPages::coverPlacesItsFields()
 {
     CoverTables tables;

@@ -1,16 +1,13 @@
 #pragma once
-#include <QObject>
+#include "ArgentineLocaleTest.h"
 
 // The cover and the closing footer as laid out (positions in millimetres,
 // fonts, colours, texts), the page registry, and whole owner documents made
 // by the document run with the real pages and slip template, read back from
 // their PDFs.
-class TestPages : public QObject {
+class TestPages : public ArgentineLocaleTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-
     void coverPlacesItsFields();
     void coverFiscalSituation_data();
     void coverFiscalSituation();

@@ -22,16 +22,6 @@ QString paidExpensesOffice()
 
 } // namespace
 
-void TestPaidExpenses::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-}
-
-void TestPaidExpenses::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
 void TestPaidExpenses::salaryRubroFilters_data()
 {
     QTest::addColumn<QString>("rubros");

@@ -1,15 +1,12 @@
 #pragma once
-#include <QObject>
+#include "ArgentineLocaleTest.h"
 
 // The salary rubro filter clauses and the paid-expenses page: owners'
 // documents composed for buildings of one to five expense columns, read
 // back from their PDFs.
-class TestPaidExpenses : public QObject {
+class TestPaidExpenses : public ArgentineLocaleTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-
     void salaryRubroFilters_data();
     void salaryRubroFilters();
     void variantsListThePaidRubros_data();

@@ -185,16 +185,6 @@ QList<QList<PdfWord>> linesBetween(const PdfText &pdf, int page, double top, dou
 
 } // namespace
 
-void TestReceipts::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-}
-
-void TestReceipts::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
 void TestReceipts::receiptPerRecord_data()
 {
     QTest::addColumn<int>("receipt"); // its place on the page, from 0

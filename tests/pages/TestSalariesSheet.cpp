@@ -27,16 +27,6 @@ QString zeroContribution(int building)
 
 } // namespace
 
-void TestSalariesSheet::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-}
-
-void TestSalariesSheet::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
 void TestSalariesSheet::variantsListTheSalaryRubros_data()
 {
     QTest::addColumn<int>("building");

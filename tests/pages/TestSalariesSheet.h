@@ -1,14 +1,11 @@
 #pragma once
-#include <QObject>
+#include "ArgentineLocaleTest.h"
 
 // The salaries and contributions sheet: owners' documents composed for
 // buildings of one to five expense columns, read back from their PDFs.
-class TestSalariesSheet : public QObject {
+class TestSalariesSheet : public ArgentineLocaleTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-
     void variantsListTheSalaryRubros_data();
     void variantsListTheSalaryRubros();
     void leftOutWithoutSalaryLines();

@@ -94,16 +94,6 @@ int countOf(const Document &document, const QString &section)
 
 } // namespace
 
-void TestStatements::initTestCase()
-{
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-}
-
-void TestStatements::cleanupTestCase()
-{
-    QLocale::setDefault(QLocale::c());
-}
-
 void TestStatements::settlementPeriod_data()
 {
     QTest::addColumn<int>("building");

@@ -1,15 +1,12 @@
 #pragma once
-#include <QObject>
+#include "ArgentineLocaleTest.h"
 
 // The cash statement, the other accounts' and the bank movements, and the
 // balance sheet: owners' documents composed for buildings of the
 // statements office, read back from their PDFs and laid-out pages.
-class TestStatements : public QObject {
+class TestStatements : public ArgentineLocaleTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
-
     void settlementPeriod_data();
     void settlementPeriod();
     void missingPeriodIsLogged_data();

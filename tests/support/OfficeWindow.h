@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePrompts.h"
+#include "MainControls.h"
 #include "MakeDb.h"
 #include "app/FormMain.h"
 #include "data/DataModule.h"
@@ -33,8 +34,8 @@ struct OfficeWindow {
         window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
         window->setTemplateEditorPrompts(&editorPrompts);
         window->show();
-        window->CBConsorcios->setCurrentIndex(window->CBConsorcios->findText(building));
-        window->BitBtn2->click();
+        controls::CBConsorcios(*window)->setCurrentIndex(controls::CBConsorcios(*window)->findText(building));
+        controls::BitBtn2(*window)->click();
     }
 
     QTemporaryDir dir;

@@ -73,10 +73,13 @@ public:
     // the glyph's own advance or, for invisible text under another font's
     // outlines, `width` (thousandths of the font size); notes the glyph as
     // drawn.
-    Drawn draw(const QRawFont &sized, quint32 glyph, const QString &text, std::optional<double> width = {})
+    Drawn draw(const QRawFont &sized, quint32 glyph, QStringView text, std::optional<double> width = {})
     {
-        if (glyph >= m_used.size())
+        if (glyph >= m_used.size()) {
             m_used.resize(glyph + 1, false);
+            m_advances.resize(glyph + 1, 0);
+            m_codesOf.resize(glyph + 1);
+        }
         if (!m_used[glyph]) {
             m_used[glyph] = true;
             ++m_usedCount;
@@ -85,17 +88,21 @@ public:
             m_advances[glyph] = advance.x() * 1000 / sized.pixelSize();
         }
         const double advance = width.value_or(m_advances[glyph]);
-        const CodeKey key{glyph, text, std::llround(advance * 1000)};
-        if (const auto found = m_codeOf.constFind(key); found != m_codeOf.cend())
-            return {*found, m_codes.at(*found).width};
+        const long long widthKey = std::llround(advance * 1000);
+        std::vector<Variant> &variants = m_codesOf[glyph];
+        for (const Variant &variant : variants) {
+            if (variant.width == widthKey && variant.text == text)
+                return {variant.code, m_codes.at(variant.code).width};
+        }
         quint32 code = glyph;
-        if (m_codes.count(glyph)) {
+        if (!variants.empty()) {
             if (m_nextCode > 0xFFFF) // no code left: the glyph copies as its first text
                 return {quint16(glyph), m_codes.at(glyph).width};
             code = m_nextCode++;
         }
-        m_codes.emplace(code, Code{glyph, text, advance});
-        m_codeOf.insert(key, quint16(code));
+        const QString owned = text.toString();
+        m_codes.emplace(code, Code{glyph, owned, advance});
+        variants.push_back(Variant{owned, widthKey, quint16(code)});
         return {quint16(code), advance};
     }
 
@@ -156,15 +163,11 @@ private:
         QString text;
         double width;
     };
-    struct CodeKey {
-        quint32 glyph;
+    // A code of a glyph: the text it stands for and its width.
+    struct Variant {
         QString text;
         long long width; // millionths of the font size
-        bool operator==(const CodeKey &) const = default;
-        friend size_t qHash(const CodeKey &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.glyph, key.text, key.width);
-        }
+        quint16 code;
     };
 
     double scaled(double fontUnits) const { return fontUnits * 1000 / m_unitsPerEm; }
@@ -252,8 +255,10 @@ private:
     QByteArray subsetTag() const
     {
         QCryptographicHash hash(QCryptographicHash::Md5);
-        for (const auto &[glyph, width] : m_advances)
-            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&glyph), sizeof glyph));
+        for (quint32 glyph = 0; glyph < m_used.size(); ++glyph) {
+            if (m_used[glyph])
+                hash.addData(QByteArrayView(reinterpret_cast<const char *>(&glyph), sizeof glyph));
+        }
         const QByteArray digest = hash.result();
         QByteArray tag;
         for (int i = 0; i < 6; ++i)
@@ -267,9 +272,9 @@ private:
     bool m_embeddable;
     std::vector<bool> m_used;
     int m_usedCount = 0;
-    std::map<quint32, double> m_advances; // by glyph
-    std::map<quint32, Code> m_codes;      // by code
-    QHash<CodeKey, quint16> m_codeOf;
+    std::vector<double> m_advances;              // by glyph
+    std::vector<std::vector<Variant>> m_codesOf; // by glyph, usually one
+    std::map<quint32, Code> m_codes;             // by code
     quint32 m_nextCode;
     int m_programFor = -1;
     std::size_t m_mapsFor = std::size_t(-1);
@@ -320,9 +325,9 @@ private:
     PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight, Compression compression);
     void drawText(pdf::Content &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
-    void glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops, EncodedText &encoded,
-                  const std::vector<double> *invisibleWidths = nullptr);
-    void outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded);
+    void glyphsOf(const QGlyphRun &run, int index, const QList<QStringView> &texts, pdf::Content &ops,
+                  EncodedText &encoded, const std::vector<double> *invisibleWidths = nullptr);
+    void outlinesOf(const QGlyphRun &run, const QList<QStringView> &texts, pdf::Content &ops, EncodedText &encoded);
     const QRawFont &standIn();
     int fontIndex(const QRawFont &font);
     void drawImage(pdf::Content &ops, PageContent &content, const ImageRun &run, double pageHeight);
@@ -359,7 +364,7 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
     EncodedText encoded;
     pdf::Content ops;
     const QList<QGlyphRun> runs = shapedText(font, text);
-    const QList<QStringList> texts = glyphTexts(runs, text);
+    const QList<QList<QStringView>> texts = glyphTexts(runs, text);
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const int index = fontIndex(runs[r].rawFont());
         if (m_fonts[std::size_t(index)].embeddable())
@@ -375,7 +380,7 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
 // advance by the font's widths, corrected where shaping placed them
 // otherwise; glyph i stands for texts[i]. Invisible text, there to be
 // searched and copied only, comes with the widths of the glyphs it is under.
-void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops,
+void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QList<QStringView> &texts, pdf::Content &ops,
                               EncodedText &encoded, const std::vector<double> *invisibleWidths)
 {
     const bool invisible = invisibleWidths != nullptr;
@@ -402,7 +407,7 @@ void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList
             open = true;
         }
         ops.adjust((pen - at.x()) * 1000 / size);
-        const EmbeddedFont::Drawn drawn = embedded.draw(raw, glyphs[i], i < texts.size() ? texts[i] : QString(),
+        const EmbeddedFont::Drawn drawn = embedded.draw(raw, glyphs[i], i < texts.size() ? texts[i] : QStringView(),
                                                         invisible ? std::optional((*invisibleWidths)[std::size_t(i)])
                                                                   : std::nullopt);
         ops.glyph(drawn.code);
@@ -433,7 +438,8 @@ const QRawFont &PdfWriter::Run::standIn()
 // letters), drawn as the stand-in's glyph of its first character (or a blank
 // where the stand-in has none) with the drawn glyph's advance, so that
 // readers find the characters where the outlines are, none overlapping.
-void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded)
+void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QList<QStringView> &texts, pdf::Content &ops,
+                                EncodedText &encoded)
 {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -470,12 +476,12 @@ void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, 
     const QList<quint32> blank = text.glyphIndexesForString(QStringLiteral(" "));
     QList<quint32> textGlyphs;
     QList<QPointF> textPositions;
-    QStringList textTexts;
+    QList<QStringView> textTexts;
     std::vector<double> textWidths;
     for (qsizetype i = 0; i < glyphs.size() && i < texts.size(); ++i) {
         if (texts[i].isEmpty())
             continue;
-        QList<quint32> mapped = text.glyphIndexesForString(texts[i]);
+        QList<quint32> mapped = text.glyphIndexesForString(texts[i].toString());
         if (mapped.isEmpty() || mapped.first() == 0)
             mapped = blank;
         if (mapped.isEmpty())

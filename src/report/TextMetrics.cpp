@@ -171,7 +171,7 @@ QList<QGlyphRun> shapedText(const FontSpec &font, const QString &text, int dpi)
     return *shaped.insert(std::move(key), std::move(runs));
 }
 
-QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
+QList<QList<QStringView>> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
 {
     // The text's code points: where each starts, and one past the end.
     std::vector<qsizetype> starts;
@@ -212,15 +212,9 @@ QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
     const auto isBlank = [&](qsizetype codePoint) { return text[starts[std::size_t(codePoint)]].isSpace(); };
     // What shaping may leave undrawn: blanks, format marks, combining marks.
     const auto mayBeUndrawn = [&](qsizetype codePoint) {
-        switch (text[starts[std::size_t(codePoint)]].category()) {
-        case QChar::Other_Format:
-        case QChar::Other_Control:
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_Enclosing:
-            return true;
-        default:
-            return isBlank(codePoint);
-        }
+        const QChar::Category category = text[starts[std::size_t(codePoint)]].category();
+        return category == QChar::Other_Format || category == QChar::Other_Control || category == QChar::Mark_NonSpacing
+            || category == QChar::Mark_Enclosing || isBlank(codePoint);
     };
     const auto isOwn = [&](qsizetype glyph, qsizetype codePoint) {
         return glyphs[std::size_t(glyph)] != 0
@@ -309,14 +303,16 @@ QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
         }
     }
 
-    QList<QStringList> texts;
+    QList<QList<QStringView>> texts;
     qsizetype j = 0;
     for (const QGlyphRun &run : runs) {
-        QStringList &strings = texts.emplace_back();
-        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i, ++j) {
+        QList<QStringView> &strings = texts.emplace_back();
+        const qsizetype count = run.glyphIndexes().size();
+        strings.reserve(count);
+        for (qsizetype i = 0; i < count; ++i, ++j) {
             const qsizetype begin = starts[std::size_t(from[std::size_t(j)])];
             const qsizetype end = starts[std::size_t(from[std::size_t(j) + 1])];
-            strings.append(text.mid(begin, end - begin));
+            strings.append(QStringView(text).sliced(begin, end - begin));
         }
     }
     return texts;

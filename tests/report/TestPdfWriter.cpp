@@ -200,12 +200,13 @@ void TestPdfWriter::glyphTexts()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     const QList<QGlyphRun> runs = shapedText(spec, text);
-    const QList<QStringList> texts = report::glyphTexts(runs, text);
+    const QList<QList<QStringView>> texts = report::glyphTexts(runs, text);
     QCOMPARE(texts.size(), runs.size());
     QStringList all;
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QCOMPARE(texts[r].size(), runs[r].glyphIndexes().size());
-        all += texts[r];
+        for (const QStringView glyphText : texts[r])
+            all << glyphText.toString();
     }
     QCOMPARE(visible(all), visible(expected));
     QCOMPARE(all.join(QString()), text);

@@ -91,8 +91,8 @@ public:
         const long long widthKey = std::llround(advance * 1000);
         std::vector<Variant> &variants = m_codesOf[glyph];
         for (const Variant &variant : variants) {
-            if (variant.width == widthKey && variant.text == text)
-                return {variant.code, m_codes.at(variant.code).width};
+            if (variant.widthKey == widthKey && variant.text == text)
+                return {variant.code, variant.width};
         }
         quint32 code = glyph;
         if (!variants.empty()) {
@@ -102,7 +102,7 @@ public:
         }
         const QString owned = text.toString();
         m_codes.emplace(code, Code{glyph, owned, advance});
-        variants.push_back(Variant{owned, widthKey, quint16(code)});
+        variants.push_back(Variant{owned, widthKey, advance, quint16(code)});
         return {quint16(code), advance};
     }
 
@@ -166,7 +166,8 @@ private:
     // A code of a glyph: the text it stands for and its width.
     struct Variant {
         QString text;
-        long long width; // millionths of the font size
+        long long widthKey; // millionths of the font size
+        double width;       // thousandths of the font size
         quint16 code;
     };
 

@@ -45,6 +45,13 @@ QByteArray deflated(const QByteArray &data, Compression compression = Compressio
     return pdf::deflated(data, int(compression));
 }
 
+// What an object the run keeps and copies into many files counts by in each
+// file's /ID (pdf::File::add): its MD5, made once.
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
 // A font face as one PDF font (Type 0, Identity-H). A code is a CID: the
 // glyph's index the first time the glyph is drawn, and for each further
 // text the same glyph stands for (a space and a no-break space, a hyphen and
@@ -118,7 +125,7 @@ public:
             if (!program)
                 return Failure{program.error()};
             m_program = pdf::stream(dict().pair("Length1", double(program->size())), deflated(*program));
-            m_programDigest = QCryptographicHash::hash(m_program, QCryptographicHash::Md5);
+            m_programDigest = digest(m_program);
             m_subsetName = subsetTag() + '+' + m_name;
             m_programFor = m_usedCount;
         }
@@ -127,10 +134,13 @@ public:
             m_cidToGid = m_codes.empty() || m_codes.rbegin()->first == m_codes.rbegin()->second.glyph
                 ? QByteArray()
                 : pdf::stream(dict(), deflated(cidToGid()));
+            m_toUnicodeDigest = digest(m_toUnicode);
+            m_cidToGidDigest = digest(m_cidToGid);
             m_mapsFor = m_codes.size();
         }
         const Ref font = file.reserve(), descendant = file.reserve(), descriptor = file.reserve();
-        const Ref program = file.add(m_program, m_programDigest), toUnicode = file.add(m_toUnicode);
+        const Ref program = file.add(m_program, m_programDigest);
+        const Ref toUnicode = file.add(m_toUnicode, m_toUnicodeDigest);
         pdf::Dict cid =
             dict()
                 .pair("Type", Name{"Font"})
@@ -142,7 +152,7 @@ public:
         if (m_cidToGid.isEmpty())
             cid.pair("CIDToGIDMap", Name{"Identity"});
         else
-            cid.pair("CIDToGIDMap", file.add(m_cidToGid));
+            cid.pair("CIDToGIDMap", file.add(m_cidToGid, m_cidToGidDigest));
         file.set(descendant, cid.pair("W", widthArray()).bytes());
         file.set(descriptor, descriptorOf(program));
         file.set(font,
@@ -279,7 +289,7 @@ private:
     quint32 m_nextCode;
     int m_programFor = -1;
     std::size_t m_mapsFor = std::size_t(-1);
-    QByteArray m_subsetName, m_program, m_programDigest, m_toUnicode, m_cidToGid;
+    QByteArray m_subsetName, m_program, m_programDigest, m_toUnicode, m_toUnicodeDigest, m_cidToGid, m_cidToGidDigest;
 };
 
 // A text drawn at the origin: its operators (text objects, or outlines for a
@@ -302,8 +312,8 @@ struct PageContent {
 struct EncodedImage {
     int index; // its resource name is /Im<index>
     int width, height;
-    QByteArray image;
-    QByteArray mask; // empty for an opaque image
+    QByteArray image, imageDigest;
+    QByteArray mask, maskDigest; // empty for an opaque image
 };
 
 } // namespace
@@ -529,13 +539,15 @@ void PdfWriter::Run::drawImage(pdf::Content &ops, PageContent &content, const Im
         QByteArray pixels;
         for (int y = 0; y < rgb.height(); ++y)
             pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
-        EncodedImage encoded{int(m_images.size()), rgb.width(), rgb.height(), deflated(pixels), {}};
+        EncodedImage encoded{int(m_images.size()), rgb.width(), rgb.height(), deflated(pixels), {}, {}, {}};
+        encoded.imageDigest = digest(encoded.image);
         if (image.hasAlphaChannel()) {
             const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
             QByteArray mask;
             for (int y = 0; y < alpha.height(); ++y)
                 mask.append(reinterpret_cast<const char *>(alpha.constScanLine(y)), alpha.width());
             encoded.mask = deflated(mask);
+            encoded.maskDigest = digest(encoded.mask);
         }
         m_images.emplace(key, std::move(encoded));
     }
@@ -629,7 +641,7 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
     ops.restore();
     content.stream = deflated(ops.take(), compression);
     if (compression == Compression::Kept)
-        content.digest = QCryptographicHash::hash(content.stream, QCryptographicHash::Md5);
+        content.digest = digest(content.stream);
     return content;
 }
 
@@ -691,8 +703,9 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
         };
         pdf::Dict picture = imageDict("DeviceRGB");
         if (!image.mask.isEmpty())
-            picture.pair("SMask", file.add(pdf::stream(imageDict("DeviceGray"), image.mask)));
-        imageResources.pair("Im" + QByteArray::number(image.index), file.add(pdf::stream(picture, image.image)));
+            picture.pair("SMask", file.add(pdf::stream(imageDict("DeviceGray"), image.mask), image.maskDigest));
+        imageResources.pair("Im" + QByteArray::number(image.index),
+                            file.add(pdf::stream(picture, image.image), image.imageDigest));
     }
     const pdf::Array mediaBox =
         array().item(0).item(0).item(document.setup.width * kPointsPerMm).item(document.setup.height * kPointsPerMm);

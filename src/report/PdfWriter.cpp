@@ -45,6 +45,13 @@ QByteArray deflated(const QByteArray &data, Compression compression = Compressio
     return pdf::deflated(data, int(compression));
 }
 
+// What an object the run keeps and copies into many files counts by in each
+// file's /ID (pdf::File::add): its MD5, made once.
+QByteArray digest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
 // A font face as one PDF font (Type 0, Identity-H). A code is a CID: the
 // glyph's index the first time the glyph is drawn, and for each further
 // text the same glyph stands for (a space and a no-break space, a hyphen and
@@ -73,10 +80,13 @@ public:
     // the glyph's own advance or, for invisible text under another font's
     // outlines, `width` (thousandths of the font size); notes the glyph as
     // drawn.
-    Drawn draw(const QRawFont &sized, quint32 glyph, const QString &text, std::optional<double> width = {})
+    Drawn draw(const QRawFont &sized, quint32 glyph, QStringView text, std::optional<double> width = {})
     {
-        if (glyph >= m_used.size())
+        if (glyph >= m_used.size()) {
             m_used.resize(glyph + 1, false);
+            m_advances.resize(glyph + 1, 0);
+            m_codesOf.resize(glyph + 1);
+        }
         if (!m_used[glyph]) {
             m_used[glyph] = true;
             ++m_usedCount;
@@ -85,17 +95,21 @@ public:
             m_advances[glyph] = advance.x() * 1000 / sized.pixelSize();
         }
         const double advance = width.value_or(m_advances[glyph]);
-        const CodeKey key{glyph, text, std::llround(advance * 1000)};
-        if (const auto found = m_codeOf.constFind(key); found != m_codeOf.cend())
-            return {*found, m_codes.at(*found).width};
+        const long long widthKey = std::llround(advance * 1000);
+        std::vector<Variant> &variants = m_codesOf[glyph];
+        for (const Variant &variant : variants) {
+            if (variant.widthKey == widthKey && variant.text == text)
+                return {variant.code, variant.width};
+        }
         quint32 code = glyph;
-        if (m_codes.count(glyph)) {
+        if (!variants.empty()) {
             if (m_nextCode > 0xFFFF) // no code left: the glyph copies as its first text
                 return {quint16(glyph), m_codes.at(glyph).width};
             code = m_nextCode++;
         }
-        m_codes.emplace(code, Code{glyph, text, advance});
-        m_codeOf.insert(key, quint16(code));
+        const QString owned = text.toString();
+        m_codes.emplace(code, Code{glyph, owned, advance});
+        variants.push_back(Variant{owned, widthKey, advance, quint16(code)});
         return {quint16(code), advance};
     }
 
@@ -111,7 +125,7 @@ public:
             if (!program)
                 return Failure{program.error()};
             m_program = pdf::stream(dict().pair("Length1", double(program->size())), deflated(*program));
-            m_programDigest = QCryptographicHash::hash(m_program, QCryptographicHash::Md5);
+            m_programDigest = digest(m_program);
             m_subsetName = subsetTag() + '+' + m_name;
             m_programFor = m_usedCount;
         }
@@ -120,10 +134,13 @@ public:
             m_cidToGid = m_codes.empty() || m_codes.rbegin()->first == m_codes.rbegin()->second.glyph
                 ? QByteArray()
                 : pdf::stream(dict(), deflated(cidToGid()));
+            m_toUnicodeDigest = digest(m_toUnicode);
+            m_cidToGidDigest = digest(m_cidToGid);
             m_mapsFor = m_codes.size();
         }
         const Ref font = file.reserve(), descendant = file.reserve(), descriptor = file.reserve();
-        const Ref program = file.add(m_program, m_programDigest), toUnicode = file.add(m_toUnicode);
+        const Ref program = file.add(m_program, m_programDigest);
+        const Ref toUnicode = file.add(m_toUnicode, m_toUnicodeDigest);
         pdf::Dict cid =
             dict()
                 .pair("Type", Name{"Font"})
@@ -135,7 +152,7 @@ public:
         if (m_cidToGid.isEmpty())
             cid.pair("CIDToGIDMap", Name{"Identity"});
         else
-            cid.pair("CIDToGIDMap", file.add(m_cidToGid));
+            cid.pair("CIDToGIDMap", file.add(m_cidToGid, m_cidToGidDigest));
         file.set(descendant, cid.pair("W", widthArray()).bytes());
         file.set(descriptor, descriptorOf(program));
         file.set(font,
@@ -156,15 +173,12 @@ private:
         QString text;
         double width;
     };
-    struct CodeKey {
-        quint32 glyph;
+    // A code of a glyph: the text it stands for and its width.
+    struct Variant {
         QString text;
-        long long width; // millionths of the font size
-        bool operator==(const CodeKey &) const = default;
-        friend size_t qHash(const CodeKey &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.glyph, key.text, key.width);
-        }
+        long long widthKey; // millionths of the font size
+        double width;       // thousandths of the font size
+        quint16 code;
     };
 
     double scaled(double fontUnits) const { return fontUnits * 1000 / m_unitsPerEm; }
@@ -252,8 +266,10 @@ private:
     QByteArray subsetTag() const
     {
         QCryptographicHash hash(QCryptographicHash::Md5);
-        for (const auto &[glyph, width] : m_advances)
-            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&glyph), sizeof glyph));
+        for (quint32 glyph = 0; glyph < m_used.size(); ++glyph) {
+            if (m_used[glyph])
+                hash.addData(QByteArrayView(reinterpret_cast<const char *>(&glyph), sizeof glyph));
+        }
         const QByteArray digest = hash.result();
         QByteArray tag;
         for (int i = 0; i < 6; ++i)
@@ -267,13 +283,13 @@ private:
     bool m_embeddable;
     std::vector<bool> m_used;
     int m_usedCount = 0;
-    std::map<quint32, double> m_advances; // by glyph
-    std::map<quint32, Code> m_codes;      // by code
-    QHash<CodeKey, quint16> m_codeOf;
+    std::vector<double> m_advances;              // by glyph
+    std::vector<std::vector<Variant>> m_codesOf; // by glyph, usually one
+    std::map<quint32, Code> m_codes;             // by code
     quint32 m_nextCode;
     int m_programFor = -1;
     std::size_t m_mapsFor = std::size_t(-1);
-    QByteArray m_subsetName, m_program, m_programDigest, m_toUnicode, m_cidToGid;
+    QByteArray m_subsetName, m_program, m_programDigest, m_toUnicode, m_toUnicodeDigest, m_cidToGid, m_cidToGidDigest;
 };
 
 // A text drawn at the origin: its operators (text objects, or outlines for a
@@ -296,8 +312,8 @@ struct PageContent {
 struct EncodedImage {
     int index; // its resource name is /Im<index>
     int width, height;
-    QByteArray image;
-    QByteArray mask; // empty for an opaque image
+    QByteArray image, imageDigest;
+    QByteArray mask, maskDigest; // empty for an opaque image
 };
 
 } // namespace
@@ -320,9 +336,9 @@ private:
     PageContent paint(const Page &page, std::size_t first, std::size_t end, double pageHeight, Compression compression);
     void drawText(pdf::Content &ops, PageContent &content, const TextRun &run, double pageHeight);
     const EncodedText &encoded(const FontSpec &font, const QString &text);
-    void glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops, EncodedText &encoded,
-                  const std::vector<double> *invisibleWidths = nullptr);
-    void outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded);
+    void glyphsOf(const QGlyphRun &run, int index, const QList<QStringView> &texts, pdf::Content &ops,
+                  EncodedText &encoded, const std::vector<double> *invisibleWidths = nullptr);
+    void outlinesOf(const QGlyphRun &run, const QList<QStringView> &texts, pdf::Content &ops, EncodedText &encoded);
     const QRawFont &standIn();
     int fontIndex(const QRawFont &font);
     void drawImage(pdf::Content &ops, PageContent &content, const ImageRun &run, double pageHeight);
@@ -359,7 +375,7 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
     EncodedText encoded;
     pdf::Content ops;
     const QList<QGlyphRun> runs = shapedText(font, text);
-    const QList<QStringList> texts = glyphTexts(runs, text);
+    const QList<QList<QStringView>> texts = glyphTexts(runs, text);
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const int index = fontIndex(runs[r].rawFont());
         if (m_fonts[std::size_t(index)].embeddable())
@@ -375,7 +391,7 @@ const EncodedText &PdfWriter::Run::encoded(const FontSpec &font, const QString &
 // advance by the font's widths, corrected where shaping placed them
 // otherwise; glyph i stands for texts[i]. Invisible text, there to be
 // searched and copied only, comes with the widths of the glyphs it is under.
-void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList &texts, pdf::Content &ops,
+void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QList<QStringView> &texts, pdf::Content &ops,
                               EncodedText &encoded, const std::vector<double> *invisibleWidths)
 {
     const bool invisible = invisibleWidths != nullptr;
@@ -402,7 +418,7 @@ void PdfWriter::Run::glyphsOf(const QGlyphRun &run, int index, const QStringList
             open = true;
         }
         ops.adjust((pen - at.x()) * 1000 / size);
-        const EmbeddedFont::Drawn drawn = embedded.draw(raw, glyphs[i], i < texts.size() ? texts[i] : QString(),
+        const EmbeddedFont::Drawn drawn = embedded.draw(raw, glyphs[i], i < texts.size() ? texts[i] : QStringView(),
                                                         invisible ? std::optional((*invisibleWidths)[std::size_t(i)])
                                                                   : std::nullopt);
         ops.glyph(drawn.code);
@@ -433,7 +449,8 @@ const QRawFont &PdfWriter::Run::standIn()
 // letters), drawn as the stand-in's glyph of its first character (or a blank
 // where the stand-in has none) with the drawn glyph's advance, so that
 // readers find the characters where the outlines are, none overlapping.
-void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, pdf::Content &ops, EncodedText &encoded)
+void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QList<QStringView> &texts, pdf::Content &ops,
+                                EncodedText &encoded)
 {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
@@ -470,12 +487,12 @@ void PdfWriter::Run::outlinesOf(const QGlyphRun &run, const QStringList &texts, 
     const QList<quint32> blank = text.glyphIndexesForString(QStringLiteral(" "));
     QList<quint32> textGlyphs;
     QList<QPointF> textPositions;
-    QStringList textTexts;
+    QList<QStringView> textTexts;
     std::vector<double> textWidths;
     for (qsizetype i = 0; i < glyphs.size() && i < texts.size(); ++i) {
         if (texts[i].isEmpty())
             continue;
-        QList<quint32> mapped = text.glyphIndexesForString(texts[i]);
+        QList<quint32> mapped = text.glyphIndexesForString(texts[i].toString());
         if (mapped.isEmpty() || mapped.first() == 0)
             mapped = blank;
         if (mapped.isEmpty())
@@ -522,13 +539,15 @@ void PdfWriter::Run::drawImage(pdf::Content &ops, PageContent &content, const Im
         QByteArray pixels;
         for (int y = 0; y < rgb.height(); ++y)
             pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
-        EncodedImage encoded{int(m_images.size()), rgb.width(), rgb.height(), deflated(pixels), {}};
+        EncodedImage encoded{int(m_images.size()), rgb.width(), rgb.height(), deflated(pixels), {}, {}, {}};
+        encoded.imageDigest = digest(encoded.image);
         if (image.hasAlphaChannel()) {
             const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
             QByteArray mask;
             for (int y = 0; y < alpha.height(); ++y)
                 mask.append(reinterpret_cast<const char *>(alpha.constScanLine(y)), alpha.width());
             encoded.mask = deflated(mask);
+            encoded.maskDigest = digest(encoded.mask);
         }
         m_images.emplace(key, std::move(encoded));
     }
@@ -622,7 +641,7 @@ PageContent PdfWriter::Run::paint(const Page &page, std::size_t first, std::size
     ops.restore();
     content.stream = deflated(ops.take(), compression);
     if (compression == Compression::Kept)
-        content.digest = QCryptographicHash::hash(content.stream, QCryptographicHash::Md5);
+        content.digest = digest(content.stream);
     return content;
 }
 
@@ -684,8 +703,9 @@ Result<QByteArray> PdfWriter::Run::assemble(const Document &document, const std:
         };
         pdf::Dict picture = imageDict("DeviceRGB");
         if (!image.mask.isEmpty())
-            picture.pair("SMask", file.add(pdf::stream(imageDict("DeviceGray"), image.mask)));
-        imageResources.pair("Im" + QByteArray::number(image.index), file.add(pdf::stream(picture, image.image)));
+            picture.pair("SMask", file.add(pdf::stream(imageDict("DeviceGray"), image.mask), image.maskDigest));
+        imageResources.pair("Im" + QByteArray::number(image.index),
+                            file.add(pdf::stream(picture, image.image), image.imageDigest));
     }
     const pdf::Array mediaBox =
         array().item(0).item(0).item(document.setup.width * kPointsPerMm).item(document.setup.height * kPointsPerMm);

@@ -171,7 +171,7 @@ QList<QGlyphRun> shapedText(const FontSpec &font, const QString &text, int dpi)
     return *shaped.insert(std::move(key), std::move(runs));
 }
 
-QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
+QList<QList<QStringView>> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
 {
     // The text's code points: where each starts, and one past the end.
     std::vector<qsizetype> starts;
@@ -206,6 +206,16 @@ QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
         }
     }
     const qsizetype m = qsizetype(glyphs.size());
+    const auto isFormat = [&](qsizetype codePoint) {
+        return text[starts[std::size_t(codePoint)]].category() == QChar::Other_Format;
+    };
+    const auto isBlank = [&](qsizetype codePoint) { return text[starts[std::size_t(codePoint)]].isSpace(); };
+    // What shaping may leave undrawn: blanks, format marks, combining marks.
+    const auto mayBeUndrawn = [&](qsizetype codePoint) {
+        const QChar::Category category = text[starts[std::size_t(codePoint)]].category();
+        return category == QChar::Other_Format || category == QChar::Other_Control || category == QChar::Mark_NonSpacing
+            || category == QChar::Mark_Enclosing || isBlank(codePoint);
+    };
     const auto isOwn = [&](qsizetype glyph, qsizetype codePoint) {
         return glyphs[std::size_t(glyph)] != 0
             && glyphs[std::size_t(glyph)] == own[std::size_t(runOf[glyph])][codePoint];
@@ -220,10 +230,16 @@ QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
         for (qsizetype j = 0; j < m; ++j)
             from[std::size_t(j)] = j;
     } else if (m > 0) {
-        // Glyph j standing for code points [s, t) scores 2 when it is the one
-        // character's own glyph, 1 when its first character's own glyph, 0
-        // for a ligature or a glyph shaping substituted, -1 for none; the
-        // best total wins, ties going to the earlier glyphs taking more.
+        // Glyph j standing for code points [s, t) is scored on its first
+        // character past any format marks (a soft hyphen shaping leaves
+        // undrawn, which may share its glyph with the character before it):
+        // 2 when the glyph is that one character's own, 1 when its own and
+        // the rest are characters shaping may leave undrawn, -1 when its own
+        // and the rest hold one it draws (that character has a glyph of its
+        // own), 0 for a ligature or a glyph shaping substituted; standing
+        // for format marks alone scores 1 for their own glyph, 0 otherwise,
+        // and for nothing -1. The best total wins, ties going to the earlier
+        // glyphs taking more.
         // Clusters are short: only the last glyph may take more than
         // kLongest code points (everything shaping left undrawn at the end).
         constexpr qsizetype kLongest = 16;
@@ -241,8 +257,20 @@ QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
                 if (before == kNone)
                     continue;
                 const qsizetype longest = j + 1 == m ? n - s : std::min(kLongest, n - s);
+                qsizetype drawn = s;     // the first character past format marks
+                bool restUndrawn = true; // whether the characters after it may be left undrawn
                 for (qsizetype length = 0; length <= longest; ++length) {
-                    const int gain = length == 0 ? -1 : !isOwn(j, s) ? 0 : length == 1 ? 2 : 1;
+                    const qsizetype last = s + length - 1;
+                    if (length > 0 && drawn == last && isFormat(last))
+                        ++drawn;
+                    else if (length > 0 && drawn < last)
+                        restUndrawn = restUndrawn && mayBeUndrawn(last);
+                    const int gain = length == 0 ? -1
+                        : drawn > last           ? (isOwn(j, s) ? 1 : 0)
+                        : !isOwn(j, drawn)       ? 0
+                        : !restUndrawn           ? -1
+                        : drawn == last          ? 2
+                                                 : 1;
                     Cell &next = cell(j + 1, s + length);
                     if (before + gain > next.score || (before + gain == next.score && s > next.from))
                         next = Cell{before + gain, s};
@@ -255,16 +283,36 @@ QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
             s = cell(j, s).from;
         }
         from[0] = 0;
+        // pdf.js takes a glyph whose text starts with a blank for a blank
+        // and drops one whose text ends in a format mark (a soft hyphen),
+        // whatever else the text holds: what it would lose goes with the
+        // next glyph.
+        for (qsizetype j = 1; j < m; ++j) {
+            const qsizetype first = from[std::size_t(j) - 1];
+            qsizetype &boundary = from[std::size_t(j)];
+            if (isBlank(first)) {
+                for (qsizetype c = first + 1; c < boundary; ++c) {
+                    if (!isBlank(c)) {
+                        boundary = c;
+                        break;
+                    }
+                }
+            }
+            while (boundary - 1 > first && isFormat(boundary - 1))
+                --boundary;
+        }
     }
 
-    QList<QStringList> texts;
+    QList<QList<QStringView>> texts;
     qsizetype j = 0;
     for (const QGlyphRun &run : runs) {
-        QStringList &strings = texts.emplace_back();
-        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i, ++j) {
+        QList<QStringView> &strings = texts.emplace_back();
+        const qsizetype count = run.glyphIndexes().size();
+        strings.reserve(count);
+        for (qsizetype i = 0; i < count; ++i, ++j) {
             const qsizetype begin = starts[std::size_t(from[std::size_t(j)])];
             const qsizetype end = starts[std::size_t(from[std::size_t(j) + 1])];
-            strings.append(text.mid(begin, end - begin));
+            strings.append(QStringView(text).sliced(begin, end - begin));
         }
     }
     return texts;

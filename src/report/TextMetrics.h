@@ -49,13 +49,16 @@ inline constexpr qsizetype kShapedTextsKept = 20000;
 void forgetShapedTexts();
 
 // The characters each glyph of `runs` (shapedText of `text`) stands for: one
-// string per glyph, run by run. Every character of the text belongs to
+// view into `text` per glyph, run by run. Every character of the text belongs to
 // exactly one glyph, in the text's order, so the strings joined give the
 // text back: a ligature stands for all its letters ("fi"), and a character
-// shaping draws no glyph for (a soft hyphen, a tab) goes with the glyph
-// before it. Found by aligning the glyphs with what each run's font maps the
-// characters to, preferring glyphs that are their character's own.
-QList<QStringList> glyphTexts(const QList<QGlyphRun> &runs, const QString &text);
+// shaping draws no glyph for goes with the glyph before it (a tab). Readers
+// must not lose what a glyph stands for: no glyph's text but the last ends
+// in a format mark (a soft hyphen), and none that starts with a blank holds
+// anything else; such characters go with the next glyph. Found by aligning
+// the glyphs with what each run's font maps the characters to, preferring
+// glyphs that are their character's own.
+QList<QList<QStringView>> glyphTexts(const QList<QGlyphRun> &runs, const QString &text);
 
 // Breaks one paragraph (no line breaks in it) into lines no wider than
 // `width` mm, at blanks; a word wider than the box stays whole on its line.

@@ -23,6 +23,7 @@ using namespace irvalta::report;
 namespace {
 
 const QString kFontCheck = QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/check_fonts.py");
+const QString kPdfjsText = QStringLiteral(IRVALTA_SOURCE_DIR "/tests/report/pdfjs_text.mjs");
 
 FontSpec font(const QString &family, double size = 10, bool bold = false, bool italic = false)
 {
@@ -67,9 +68,9 @@ QStringList popplerLines(const QString &pdf)
                 {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")})));
 }
 
-// What poppler makes of written lines: it writes every no-break space as a
-// space, whatever the file maps it to.
-QStringList asPopplerWrites(QStringList lines)
+// What poppler and pdf.js make of written lines: they write every no-break
+// space as a space, whatever the file maps it to.
+QStringList noBreakSpacesAsSpaces(QStringList lines)
 {
     for (QString &line : lines)
         line.replace(QChar(0xA0), QLatin1Char(' '));
@@ -86,6 +87,14 @@ QStringList pypdfLines(const QString &pdf)
         "sys.stdout.buffer.write(text.encode('utf-8'))\n");
     return nonEmptyLines(
         QString::fromUtf8(runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, pdf})));
+}
+
+// The text pdf.js's text layer holds (pdfjs_text.mjs), one line per line of
+// text.
+QStringList pdfjsLines(const QString &pdf)
+{
+    return nonEmptyLines(QString::fromUtf8(
+        runTool(QStringLiteral("/usr/bin/node"), {kPdfjsText, QStringLiteral(IRVALTA_PDFJS_DIR), pdf})));
 }
 
 // Code points written out, so that a no-break space or a soft hyphen shows
@@ -133,6 +142,9 @@ void TestPdfWriter::initTestCase()
     for (const char *tool : {"pdftotext", "qpdf", "ots-sanitize", "fc-match"})
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
     QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/python3")), "Debian's python3 (fontTools, pypdf)");
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/node"))
+                 && QFile::exists(QStringLiteral(IRVALTA_PDFJS_DIR "/node_modules/pdfjs-dist/package.json")),
+             "Node.js and pdfjs-dist in " IRVALTA_PDFJS_DIR " (scripts/setup-debian installs them)");
     // The fonts the cases draw in (scripts/setup-debian installs them).
     for (const QString &family : {QStringLiteral("Lato"), QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans")})
         QVERIFY2(!shapedText(font(family), QStringLiteral("x")).isEmpty()
@@ -158,14 +170,24 @@ void TestPdfWriter::glyphTexts_data()
     QTest::newRow("no-break space")      << arial << QStringLiteral("$\u00A01,50")
                                          << glyphs(QStringLiteral("$|\u00A0|1|,|5|0"));
     QTest::newRow("soft hyphen, undrawn") << arial << QStringLiteral("Adminis\u00ADtra-ción")
-                                         << glyphs(QStringLiteral("A|d|m|i|n|i|s\u00AD|t|r|a|-|c|i|ó|n"));
+                                         << glyphs(QStringLiteral("A|d|m|i|n|i|s|\u00ADt|r|a|-|c|i|ó|n"));
     QTest::newRow("tab, undrawn")        << arial << QStringLiteral("a\tb") << glyphs(QStringLiteral("a\t|b"));
     QTest::newRow("ligatures")           << lato << QStringLiteral("Edificio ffl")
                                          << glyphs(QStringLiteral("E|d|i|fi|c|i|o| |ffl"));
-    QTest::newRow("ligature, soft hyphen") << lato << QStringLiteral("fl\u00ADx") << glyphs(QStringLiteral("fl\u00AD|x"));
+    QTest::newRow("ligature, soft hyphen") << lato << QStringLiteral("fl\u00ADx") << glyphs(QStringLiteral("fl|\u00ADx"));
+    QTest::newRow("soft hyphen, then tab") << arial << QStringLiteral("a\u00AD\tb") << glyphs(QStringLiteral("a\u00AD\t|b"));
+    QTest::newRow("tab, then soft hyphen") << arial << QStringLiteral("a\t\u00ADb") << glyphs(QStringLiteral("a\t|\u00ADb"));
+    QTest::newRow("soft hyphen at the end") << arial << QStringLiteral("ab\u00AD") << glyphs(QStringLiteral("a|b|\u00AD"));
     QTest::newRow("undrawn at the start") << arial << QStringLiteral("\u00ADab") << glyphs(QStringLiteral("\u00ADa|b"));
     QTest::newRow("fallback font runs")  << font(QStringLiteral("Nimbus Sans")) << QStringLiteral("a ✓ b")
                                          << glyphs(QStringLiteral("a| |✓| |b"));
+    QTest::newRow("soft hyphen after a hyphen") << lato << QStringLiteral("v-\u00AD E")
+                                         << glyphs(QStringLiteral("v|-|\u00AD |E"));
+    QTest::newRow("blanks, soft hyphens") << lato << QStringLiteral("ý\u00A0\u00AD\u00A0\u00AD\t³")
+                                         << glyphs(QStringLiteral("ý|\u00A0|\u00AD\u00A0\u00AD\t|³"));
+    QTest::newRow("tab stops, soft hyphens") << font(QStringLiteral("Arial"), 9, true, true)
+                                         << QStringLiteral("{\u00AD\u00A0\u00AD²\t\t \u00AD\tW")
+                                         << glyphs(QStringLiteral("{|\u00AD\u00A0|\u00AD²\t\t |\u00AD\t|W"));
     QTest::newRow("combining accent")    << arial << QStringLiteral("x\u0301y") << glyphs(QStringLiteral("x|\u0301|y"));
     // clang-format on
 }
@@ -178,12 +200,13 @@ void TestPdfWriter::glyphTexts()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     const QList<QGlyphRun> runs = shapedText(spec, text);
-    const QList<QStringList> texts = report::glyphTexts(runs, text);
+    const QList<QList<QStringView>> texts = report::glyphTexts(runs, text);
     QCOMPARE(texts.size(), runs.size());
     QStringList all;
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QCOMPARE(texts[r].size(), runs[r].glyphIndexes().size());
-        all += texts[r];
+        for (const QStringView glyphText : texts[r])
+            all << glyphText.toString();
     }
     QCOMPARE(visible(all), visible(expected));
     QCOMPARE(all.join(QString()), text);
@@ -225,8 +248,9 @@ void TestPdfWriter::textCopiesAsWrittenInAnyOrder()
     QVERIFY(writer.write(linesOf(spec, first), a));
     QVERIFY(writer.write(linesOf(spec, second), b));
     for (const auto &[file, lines] : {std::pair{a, first}, std::pair{b, second}}) {
-        QCOMPARE(visible(popplerLines(file)), visible(asPopplerWrites(lines)));
+        QCOMPARE(visible(popplerLines(file)), visible(noBreakSpacesAsSpaces(lines)));
         QCOMPARE(visible(pypdfLines(file)), visible(lines));
+        QCOMPARE(visible(pdfjsLines(file)), visible(noBreakSpacesAsSpaces(lines)));
     }
 }
 
@@ -250,8 +274,9 @@ void TestPdfWriter::ligaturesCopyTheirLetters()
     QFETCH(QStringList, lines);
     const QString file = path(QStringLiteral("ligatures.pdf"));
     QVERIFY(writePdf(linesOf(spec, lines), file));
-    QCOMPARE(visible(popplerLines(file)), visible(asPopplerWrites(lines)));
+    QCOMPARE(visible(popplerLines(file)), visible(noBreakSpacesAsSpaces(lines)));
     QCOMPARE(visible(pypdfLines(file)), visible(lines));
+    QCOMPARE(visible(pdfjsLines(file)), visible(noBreakSpacesAsSpaces(lines)));
 }
 
 void TestPdfWriter::subsetsPassStrictReaders_data()
@@ -432,6 +457,23 @@ QStringList blanksAsOne(QStringList lines)
     return lines;
 }
 
+// `read` with the lines a reader broke rejoined where together they begin
+// the expected line: poppler's raw order starts a new line where a kerned
+// pair draws its second glyph back by more than a fifth of the font size
+// (Lato's "//"). No character is dropped or added.
+QStringList rejoined(const QStringList &read, const QStringList &expected)
+{
+    QStringList lines;
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        QString line = read[k];
+        const QString wanted = expected.value(lines.size());
+        while (line != wanted && k + 1 < read.size() && wanted.startsWith(line + read[k + 1]))
+            line += read[++k];
+        lines << line;
+    }
+    return lines;
+}
+
 QString randomText(QRandomGenerator &random, const QString &letters)
 {
     static const QString blanks = QStringLiteral(" \u00A0\u00AD\t");
@@ -468,43 +510,44 @@ void TestPdfWriter::randomTextsComeBack()
     int checked = 0;
     for (int f = 0; f < kFiles; ++f) {
         Document document;
-        QStringList written;
+        QStringList written, writtenIn; // the texts and their fonts
         for (int p = 0; p < kPages; ++p) {
             Page &page = document.pages.emplace_back();
             for (int l = 0; l < kLines; ++l) {
                 const QString text = randomText(random, letters);
                 const QPointF baseline(15, 20 + 9 * l);
-                page.items.push_back(PageItem{TextRun{baseline, QRectF(baseline, QSizeF(180, 5)), text,
-                                                      fonts[random.bounded(fonts.size())], Qt::black}});
+                const FontSpec &spec = fonts[random.bounded(fonts.size())];
+                page.items.push_back(
+                    PageItem{TextRun{baseline, QRectF(baseline, QSizeF(180, 5)), text, spec, Qt::black}});
                 written << text;
+                writtenIn << QStringLiteral("%1%2%3").arg(spec.family, spec.bold ? QStringLiteral(" bold") : QString(),
+                                                          spec.italic ? QStringLiteral(" italic") : QString());
             }
         }
         const QString file = path(QStringLiteral("random-%1.pdf").arg(f));
         QVERIFY(writer.write(document, file));
         // Readers find blanks in the room between glyphs as well as in the
-        // text: poppler gives a run of blanks back as one space (and writes
-        // a no-break space as a space), pypdf adds a blank where a tab left
-        // room or two glyphs stand apart (a kerned pair, a stand-in glyph
-        // narrower than the outline it is under). Blanks are compared as
-        // poppler gives them; every other character exactly, by both.
-        const QStringList fromPypdf = pypdfLines(file);
-        const QStringList fromPoppler = popplerLines(file);
+        // text: poppler and pdf.js give a run of blanks back as one space
+        // (and write a no-break space as a space), pypdf adds a blank where a
+        // tab left room or two glyphs stand apart (a kerned pair, a stand-in
+        // glyph narrower than the outline it is under). Blanks are compared
+        // as poppler gives them; every other character exactly, by all three.
         for (const auto &[reader, read, expected] :
-             {std::tuple{"pypdf", withoutBlanks(fromPypdf), withoutBlanks(written)},
-              std::tuple{"poppler", blanksAsOne(fromPoppler), blanksAsOne(written)}}) {
-            QVERIFY2(read.size() == expected.size(),
-                     qPrintable(QStringLiteral("%1: %2 lines read, %3 written")
-                                    .arg(QLatin1String(reader))
-                                    .arg(read.size())
-                                    .arg(expected.size())));
-            for (qsizetype i = 0; i < expected.size(); ++i) {
-                QVERIFY2(read[i] == expected[i],
-                         qPrintable(QStringLiteral("%1, seed %2, file %3, line %4:\n%5")
+             {std::tuple{"pypdf", withoutBlanks(pypdfLines(file)), withoutBlanks(written)},
+              std::tuple{"poppler", rejoined(blanksAsOne(popplerLines(file)), blanksAsOne(written)),
+                         blanksAsOne(written)},
+              std::tuple{"pdf.js", blanksAsOne(pdfjsLines(file)), blanksAsOne(written)}}) {
+            for (qsizetype i = 0; i < std::max(read.size(), expected.size()); ++i) {
+                if (read.value(i) != expected.value(i))
+                    QFile::copy(file, QStringLiteral("/tmp/wt29/failed.pdf"));
+                QVERIFY2(read.value(i) == expected.value(i),
+                         qPrintable(QStringLiteral("%1, seed %2, file %3, line %4 in %5:\n%6")
                                         .arg(QLatin1String(reader))
                                         .arg(seed)
                                         .arg(f)
                                         .arg(i)
-                                        .arg(visible({read[i], expected[i]}))));
+                                        .arg(writtenIn.value(i),
+                                             visible({read.value(i), expected.value(i), written.value(i)}))));
             }
         }
         checked += int(written.size());

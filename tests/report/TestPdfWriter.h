@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 
 // The PDF writer's own behaviour, read back as its readers read it: text
-// that copies as it was written (pdftotext, pypdf), font programs that strict
+// that copies as it was written (pdftotext, pypdf, pdf.js), font programs that strict
 // readers accept (the OpenType sanitizer, fontTools), the file's identifier.
 class TestPdfWriter : public QObject {
     Q_OBJECT

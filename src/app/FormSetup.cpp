@@ -349,9 +349,7 @@ void TFormSetup::checkConnection()
         return;
     // The account as typed, with the rest of Irvalta.ini, exactly as a
     // sending run would take it.
-    QString problems;
-    const mail::SmtpSettings settings = mail::mailaccount::smtpSettings(typedSettings(), iniPath(), QString(),
-                                                                        &problems);
+    const Warned<mail::SmtpSettings> settings = mail::mailaccount::smtpSettings(typedSettings(), iniPath(), QString());
 
     // The window stays painted while the server is waited for; nothing in it
     // can be changed or closed until the check ends.
@@ -360,7 +358,7 @@ void TFormSetup::checkConnection()
     m_sections->setEnabled(false);
     m_acceptButton->setEnabled(false);
     m_cancelButton->setEnabled(false);
-    const mail::ConnectionCheck check = mail::checkSmtpConnection(settings,
+    const mail::ConnectionCheck check = mail::checkSmtpConnection(*settings,
                                                                   {[] { QCoreApplication::processEvents(); }, {}, {}});
     m_cancelButton->setEnabled(true);
     m_acceptButton->setEnabled(true);
@@ -369,8 +367,8 @@ void TFormSetup::checkConnection()
     m_checking = false;
 
     QString report = check.ok ? check.report : QStringLiteral("La prueba de conexión falló.\n") + check.report;
-    if (!problems.isEmpty())
-        report += QStringLiteral("\n\n") + problems;
+    if (!settings.warnings().isEmpty())
+        report += QStringLiteral("\n\n") + settings.warningText();
     if (check.ok)
         m_prompts.message(this, report);
     else

@@ -98,13 +98,12 @@ MonthDialog::MonthDialog(Prompts &prompts, const QString &tablesFolder, const mo
         m_sendButton->setEnabled(false);
         return;
     }
-    QString noticeError;
-    const data::ConsumerNotice notice = data::consumerNotice(
-        QDir(places.settingsFolder).filePath(QLatin1String(data::kDatabaseSettingsFile)), &noticeError);
-    if (!noticeError.isEmpty())
-        m_prompts.message(this, noticeError);
+    const Warned<data::ConsumerNotice> notice = data::consumerNotice(
+        QDir(places.settingsFolder).filePath(QLatin1String(data::kDatabaseSettingsFile)));
+    if (!notice.warnings().isEmpty())
+        m_prompts.message(this, notice.warningText());
     month::MonthRunCaller &caller = *this;
-    m_run = std::make_unique<month::MonthRun>(caller, *m_dm, places, notice, mail);
+    m_run = std::make_unique<month::MonthRun>(caller, *m_dm, places, *notice, mail);
     refresh();
 }
 

@@ -187,7 +187,7 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     QCOMPARE(readAll(QStringLiteral("Irvalta.ini")),
              QByteArray("[Correo]\r\nTamanoMaximoMB=20\r\nEsperaConexion=10\r\n"));
     QCOMPARE(
-        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes,
         20 * 1024 * 1024);
     controls::EditTamanoMaximo(setup)->clear();
     setup.show(); // read back
@@ -197,7 +197,7 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     controls::EditTamanoMaximo(setup)->clear();
     setup.acceptSettings();
     QCOMPARE(
-        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes,
         0);
 }
 
@@ -292,9 +292,9 @@ void TestSettings::passwordKeySetting()
     Folder folder;
     if (!ini.isEmpty())
         QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), ini));
-    QString error;
-    QCOMPARE(irvalta::data::passwordKey(QStringLiteral("Irvalta.ini"), &error), key);
-    QCOMPARE(!error.isEmpty(), problem);
+    const irvalta::Warned<QByteArray> read = irvalta::data::passwordKey(QStringLiteral("Irvalta.ini"));
+    QCOMPARE(*read, key);
+    QCOMPARE(!read.warnings().isEmpty(), problem);
 }
 
 void TestSettings::sectionMenuColours()

@@ -8,9 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace irvalta;
     static const QString path = fuzz::scratchPath(QStringLiteral("Irvalta.ini"));
     fuzz::writeFile(path, fuzz::bytesOf(data, size));
-    QString error;
     (void)data::checkedProgramSetting(path, QStringLiteral("Base"), QStringLiteral("Irva"));
-    data::passwordKey(path, &error);
-    data::consumerNotice(path, &error);
+    (void)data::passwordKey(path);
+    (void)data::consumerNotice(path);
     return 0;
 }

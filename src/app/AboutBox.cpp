@@ -23,9 +23,9 @@ TAboutBox::TAboutBox(QWidget *parent, const QString &version) : QDialog(parent)
 
     auto *product = makeLabel(this, QStringLiteral("Irvalta"), calibri(13, true), winColor(colors::kHeading));
     product->setGeometry(16, 60, 268, 24);
-    Version = makeLabel(this, QStringLiteral("Versión ") + version, font());
-    Version->setObjectName(QStringLiteral("Version"));
-    Version->setGeometry(16, 88, 268, 18);
+    QLabel *versionLabel = makeLabel(this, QStringLiteral("Versión ") + version, font());
+    versionLabel->setObjectName(QStringLiteral("Version"));
+    versionLabel->setGeometry(16, 88, 268, 18);
 
     auto *ok = new QPushButton(QStringLiteral("Aceptar"), this);
     ok->setObjectName(QStringLiteral("OKButton"));

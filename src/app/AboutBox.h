@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-class QLabel;
-
 namespace irvalta::app {
 
 // The version is the one the command line shows (util/Version.h).
@@ -16,8 +14,6 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget *parent = nullptr, const QString &version = buildVersion());
-
-    QLabel *Version = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -53,52 +53,52 @@ TFormBoletasSetup::TFormBoletasSetup(Prompts &prompts, QWidget *parent) : QDialo
     fillBackground(top, colors::kBanner);
     makeLabel(top, QStringLiteral("Configuración de boletas asociadas a cada consorcio"), bold, Qt::white)
         ->setGeometry(12, 0, 500, kTopStripHeight);
-    Label3 = makeLabel(top, QStringLiteral("Cerrar"), bold, Qt::white);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label3->setGeometry(kWidth - 72, 0, 60, kTopStripHeight);
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->installEventFilter(this);
+    m_closeLabel = makeLabel(top, QStringLiteral("Cerrar"), bold, Qt::white);
+    m_closeLabel->setObjectName(QStringLiteral("Label3"));
+    m_closeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_closeLabel->setGeometry(kWidth - 72, 0, 60, kTopStripHeight);
+    m_closeLabel->setCursor(Qt::PointingHandCursor);
+    m_closeLabel->installEventFilter(this);
 
     makeLabel(this, QStringLiteral("Consorcios"), bold)->setGeometry(12, 52, 200, 16);
     makeRule(this, QColor(0xC0, 0xC0, 0xC0), 12, 70, kColumnWidth - 24, 1);
-    DBGrid1 = new QTableWidget(0, 1, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(12, 76, kColumnWidth - 20, kHeight - 76 - 28);
-    DBGrid1->setFrameShape(QFrame::NoFrame);
-    DBGrid1->horizontalHeader()->hide();
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->verticalHeader()->setDefaultSectionSize(18);
-    DBGrid1->setColumnWidth(0, 200);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->setShowGrid(true);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_buildingList = new QTableWidget(0, 1, this);
+    m_buildingList->setObjectName(QStringLiteral("DBGrid1"));
+    m_buildingList->setGeometry(12, 76, kColumnWidth - 20, kHeight - 76 - 28);
+    m_buildingList->setFrameShape(QFrame::NoFrame);
+    m_buildingList->horizontalHeader()->hide();
+    m_buildingList->verticalHeader()->hide();
+    m_buildingList->verticalHeader()->setDefaultSectionSize(18);
+    m_buildingList->setColumnWidth(0, 200);
+    m_buildingList->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_buildingList->setShowGrid(true);
+    m_buildingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_buildingList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_buildingList->setSelectionMode(QAbstractItemView::SingleSelection);
     {
         // The chosen row stays marked when the grid loses the focus.
-        QPalette palette = DBGrid1->palette();
+        QPalette palette = m_buildingList->palette();
         palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
         palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          palette.color(QPalette::Active, QPalette::HighlightedText));
-        DBGrid1->setPalette(palette);
+        m_buildingList->setPalette(palette);
     }
-    DBGrid1->installEventFilter(this);
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) { rowChosen(row); });
+    m_buildingList->installEventFilter(this);
+    connect(m_buildingList, &QTableWidget::currentCellChanged, this, [this](int row) { rowChosen(row); });
 
     makeRule(this, QColor(0xC0, 0xC0, 0xC0), kColumnWidth, kTopStripHeight, 1, kHeight - kTopStripHeight - 20);
     const int x = kColumnWidth + 16;
     makeLabel(this, QStringLiteral("Boleta"), bold)->setGeometry(x, 52, 200, 16);
-    DBEditBoleta = new QLineEdit(this);
-    DBEditBoleta->setObjectName(QStringLiteral("DBEditBoleta"));
-    DBEditBoleta->setGeometry(x, 74, 355, 21);
-    connect(DBEditBoleta, &QLineEdit::textEdited, this, [this] { fieldEdited(); });
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setAutoRaise(true); // flat
-    SpeedButton1->setGeometry(x + 359, 74, 21, 21);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFormBoletasSetup::SpeedButton1Click);
+    m_templateField = new QLineEdit(this);
+    m_templateField->setObjectName(QStringLiteral("DBEditBoleta"));
+    m_templateField->setGeometry(x, 74, 355, 21);
+    connect(m_templateField, &QLineEdit::textEdited, this, [this] { fieldEdited(); });
+    m_chooseFileButton = new QToolButton(this);
+    m_chooseFileButton->setObjectName(QStringLiteral("SpeedButton1"));
+    m_chooseFileButton->setText(QStringLiteral("..."));
+    m_chooseFileButton->setAutoRaise(true); // flat
+    m_chooseFileButton->setGeometry(x + 359, 74, 21, 21);
+    connect(m_chooseFileButton, &QToolButton::clicked, this, &TFormBoletasSetup::chooseTemplateFile);
 
     auto *note = makeLabel(this,
                            QStringLiteral("La boleta seleccionada será utilizada para fabricar el archivo pdf y "
@@ -108,20 +108,20 @@ TFormBoletasSetup::TFormBoletasSetup(Prompts &prompts, QWidget *parent) : QDialo
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     note->setGeometry(x, 108, 380, 44);
 
-    BtnGuardar = new QPushButton(QStringLiteral("Guardar"), this);
-    BtnGuardar->setObjectName(QStringLiteral("BtnGuardar"));
-    BtnGuardar->setGeometry(x, 164, 85, 27);
-    BtnGuardar->setDefault(true);
-    BtnGuardar->setEnabled(false);
-    connect(BtnGuardar, &QPushButton::clicked, this, &TFormBoletasSetup::BtnGuardarClick);
-    BtnEditarBoleta = new QPushButton(QStringLiteral("Editar boleta"), this);
-    BtnEditarBoleta->setObjectName(QStringLiteral("BtnEditarBoleta"));
-    BtnEditarBoleta->setGeometry(x + 91, 164, 105, 27);
-    connect(BtnEditarBoleta, &QPushButton::clicked, this, &TFormBoletasSetup::BtnEditarBoletaClick);
-    BtnNuevaBoleta = new QPushButton(QStringLiteral("Nueva boleta..."), this);
-    BtnNuevaBoleta->setObjectName(QStringLiteral("BtnNuevaBoleta"));
-    BtnNuevaBoleta->setGeometry(x + 202, 164, 110, 27);
-    connect(BtnNuevaBoleta, &QPushButton::clicked, this, &TFormBoletasSetup::BtnNuevaBoletaClick);
+    m_saveButton = new QPushButton(QStringLiteral("Guardar"), this);
+    m_saveButton->setObjectName(QStringLiteral("BtnGuardar"));
+    m_saveButton->setGeometry(x, 164, 85, 27);
+    m_saveButton->setDefault(true);
+    m_saveButton->setEnabled(false);
+    connect(m_saveButton, &QPushButton::clicked, this, &TFormBoletasSetup::saveRow);
+    m_editTemplateButton = new QPushButton(QStringLiteral("Editar boleta"), this);
+    m_editTemplateButton->setObjectName(QStringLiteral("BtnEditarBoleta"));
+    m_editTemplateButton->setGeometry(x + 91, 164, 105, 27);
+    connect(m_editTemplateButton, &QPushButton::clicked, this, &TFormBoletasSetup::editTemplate);
+    m_newTemplateButton = new QPushButton(QStringLiteral("Nueva boleta..."), this);
+    m_newTemplateButton->setObjectName(QStringLiteral("BtnNuevaBoleta"));
+    m_newTemplateButton->setGeometry(x + 202, 164, 110, 27);
+    connect(m_newTemplateButton, &QPushButton::clicked, this, &TFormBoletasSetup::newTemplate);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -140,7 +140,7 @@ void TFormBoletasSetup::setDataModule(data::TDM1 *dm)
 {
     m_dm = dm;
     if (m_dm)
-        m_dm->IrvaMailer.setStateChangeHandler([this] { DSIrvaMailerStateChange(); });
+        m_dm->IrvaMailer.setStateChangeHandler([this] { followTableState(); });
 }
 
 bool TFormBoletasSetup::editing() const
@@ -149,21 +149,21 @@ bool TFormBoletasSetup::editing() const
     return state == data::Table::State::Edit || state == data::Table::State::Insert;
 }
 
-void TFormBoletasSetup::DSIrvaMailerStateChange()
+void TFormBoletasSetup::followTableState()
 {
     if (!m_dm || !m_dm->DatabaseOK() || !isVisible())
         return;
-    BtnGuardar->setEnabled(editing());
+    m_saveButton->setEnabled(editing());
 }
 
 void TFormBoletasSetup::showEvent(QShowEvent *event)
 {
     centreOnScreen(this);
     QDialog::showEvent(event);
-    FormShow();
+    showBuildingTemplates();
 }
 
-void TFormBoletasSetup::FormShow()
+void TFormBoletasSetup::showBuildingTemplates()
 {
     if (!m_dm || !m_dm->DatabaseOK())
         return;
@@ -172,7 +172,7 @@ void TFormBoletasSetup::FormShow()
         m_dm->IrvaMailer.first();
     });
     refreshGrid();
-    DSIrvaMailerStateChange();
+    followTableState();
 }
 
 void TFormBoletasSetup::completeTable()
@@ -197,7 +197,7 @@ void TFormBoletasSetup::refreshGrid()
     data::Table &irvaMailer = m_dm->IrvaMailer;
     m_refreshing = true;
     m_codes.clear();
-    DBGrid1->setRowCount(0);
+    m_buildingList->setRowCount(0);
     int current = -1;
     guarded([&] {
         const int currentCode = irvaMailer.isEmpty() ? -1 : irvaMailer.asInteger(QStringLiteral("CONSORCIO"));
@@ -209,14 +209,14 @@ void TFormBoletasSetup::refreshGrid()
             m_codes.append(code);
             names.append(irvaMailer.asText(QStringLiteral("Nombre")));
         }
-        DBGrid1->setRowCount(int(names.size()));
+        m_buildingList->setRowCount(int(names.size()));
         for (int row = 0; row < names.size(); ++row)
-            DBGrid1->setItem(row, 0, new QTableWidgetItem(names.at(row)));
+            m_buildingList->setItem(row, 0, new QTableWidgetItem(names.at(row)));
         if (current >= 0)
             irvaMailer.findKey({QVariant(m_codes.at(current))});
     });
     if (current >= 0)
-        DBGrid1->setCurrentCell(current, 0);
+        m_buildingList->setCurrentCell(current, 0);
     m_refreshing = false;
     showCurrentRow();
 }
@@ -227,10 +227,10 @@ void TFormBoletasSetup::showCurrentRow()
     QString path;
     if (hasRow)
         guarded([&] { path = m_dm->IrvaMailer.asText(kBoleta); });
-    DBEditBoleta->setText(path);
-    DBEditBoleta->setEnabled(hasRow);
-    SpeedButton1->setEnabled(hasRow);
-    BtnNuevaBoleta->setEnabled(hasRow);
+    m_templateField->setText(path);
+    m_templateField->setEnabled(hasRow);
+    m_chooseFileButton->setEnabled(hasRow);
+    m_newTemplateButton->setEnabled(hasRow);
 }
 
 void TFormBoletasSetup::rowChosen(int row)
@@ -265,7 +265,7 @@ bool TFormBoletasSetup::saveTypedPath()
 {
     if (!editing())
         return true;
-    const QString path = DBEditBoleta->text();
+    const QString path = m_templateField->text();
     if (path.size() > kMaxPathLength) {
         m_prompts.message(this, tooLongMessage(path));
         return false;
@@ -276,17 +276,17 @@ bool TFormBoletasSetup::saveTypedPath()
     });
 }
 
-void TFormBoletasSetup::BtnGuardarClick()
+void TFormBoletasSetup::saveRow()
 {
     if (m_dm && saveTypedPath())
         showCurrentRow();
 }
 
-void TFormBoletasSetup::SpeedButton1Click()
+void TFormBoletasSetup::chooseTemplateFile()
 {
     if (!m_dm || m_dm->IrvaMailer.isEmpty())
         return;
-    const QString shown = DBEditBoleta->text();
+    const QString shown = m_templateField->text();
     const QString startFolder = shown.isEmpty() ? QString() : QFileInfo(shown).path();
     const QString chosen = m_prompts.chooseFileToOpen(
         this, startFolder, QStringLiteral("Archivos QR2 (*.QR2);;Todos los archivos (*.*)"), QStringLiteral("QR2"));
@@ -324,7 +324,7 @@ void TFormBoletasSetup::deleteCurrentRow()
     refreshGrid();
 }
 
-void TFormBoletasSetup::Label3Click()
+void TFormBoletasSetup::closeDialog()
 {
     close();
 }
@@ -340,12 +340,12 @@ void TFormBoletasSetup::done(int result)
 
 bool TFormBoletasSetup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease
+    if (watched == m_closeLabel && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label3Click();
+        closeDialog();
         return true;
     }
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_buildingList && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
             deleteCurrentRow();

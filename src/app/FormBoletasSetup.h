@@ -37,38 +37,33 @@ public:
     // The data module is created after the dialog.
     void setDataModule(data::TDM1 *dm);
 
-    // "...": chooses the current row's template file.
-    void SpeedButton1Click();
-    // "Guardar": posts the current row.
-    void BtnGuardarClick();
-    // "Cerrar" of the top strip.
-    void Label3Click();
-    // "Editar boleta": the current row's template in the template editor.
-    void BtnEditarBoletaClick();
-    // "Nueva boleta...": a copy of a standard template (or of any template
+    // Handlers, named for what they do; each comment names its control.
+    // "..." (SpeedButton1): chooses the current row's template file.
+    void chooseTemplateFile();
+    // "Guardar" (BtnGuardar): posts the current row.
+    void saveRow();
+    // "Cerrar" of the top strip (Label3).
+    void closeDialog();
+    // "Editar boleta" (BtnEditarBoleta): the current row's template in the
+    // template editor.
+    void editTemplate();
+    // "Nueva boleta..." (BtnNuevaBoleta): a copy of a standard template (or of any template
     // the user chooses) becomes the current row's template, in the office's
     // folder Boletas, and opens in the template editor.
-    void BtnNuevaBoletaClick();
+    void newTemplate();
     // Where relative template paths are taken from, and the standard
     // templates' folder (data/OfficeFolder.h). Unset: the current folder and
     // no standard templates.
     void setTemplateFolders(const QString &officeFolder, const QString &standardFolder);
     // The editor's questions and dialogs (the real ones unless set: tests).
     void setTemplateEditorPrompts(TemplateEditorPrompts *prompts) { m_editorPrompts = prompts; }
-    // Enables "Guardar" exactly while the current row is being edited or
-    // inserted (only while the database is open and the dialog is showing).
-    void DSIrvaMailerStateChange();
+    // The table IrvaMailer's state changed: enables "Guardar" exactly while
+    // the current row is being edited or inserted (only while the database is
+    // open and the dialog is showing).
+    void followTableState();
 
     // The building code of each grid row, in the grid's order.
     const QList<int> &rowCodes() const { return m_codes; }
-
-    QTableWidget *DBGrid1 = nullptr;
-    QLineEdit *DBEditBoleta = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
-    QPushButton *BtnGuardar = nullptr;
-    QPushButton *BtnEditarBoleta = nullptr;
-    QPushButton *BtnNuevaBoleta = nullptr;
-    QLabel *Label3 = nullptr;
 
     void done(int result) override;
 
@@ -78,7 +73,7 @@ protected:
 
 private:
     // The dialog's showing: lists every building with its template.
-    void FormShow();
+    void showBuildingTemplates();
     void completeTable();
     void refreshGrid();
     void showCurrentRow();
@@ -104,6 +99,16 @@ private:
     TemplateEditorPrompts *m_editorPrompts = nullptr;
     QString m_officeFolder;
     QString m_standardFolder;
+
+    // The controls. Each keeps the name the office's program gives it as its
+    // object name: the tests find it by that name.
+    QTableWidget *m_buildingList = nullptr; // the buildings, one a row
+    QLineEdit *m_templateField = nullptr;
+    QToolButton *m_chooseFileButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QPushButton *m_editTemplateButton = nullptr;
+    QPushButton *m_newTemplateButton = nullptr;
+    QLabel *m_closeLabel = nullptr;
 };
 
 } // namespace irvalta::app

@@ -43,10 +43,10 @@ QString TFormBoletasSetup::templateFile(const QString &path) const
     return data::slipTemplateFile(m_officeFolder, m_standardFolder, path);
 }
 
-void TFormBoletasSetup::BtnEditarBoletaClick()
+void TFormBoletasSetup::editTemplate()
 {
     // The path as shown, also when typed and not saved yet.
-    const QString path = templateFile(DBEditBoleta->text().trimmed());
+    const QString path = templateFile(m_templateField->text().trimmed());
     if (const Status assigned = templates::checkAssignedTemplate(path); !assigned) {
         m_prompts.message(this, assigned.error());
         return;
@@ -61,7 +61,7 @@ void TFormBoletasSetup::BtnEditarBoletaClick()
     openTemplateEditor(path, m_editorPrompts ? *m_editorPrompts : dialogTemplateEditorPrompts(), this);
 }
 
-void TFormBoletasSetup::BtnNuevaBoletaClick()
+void TFormBoletasSetup::newTemplate()
 {
     if (!m_dm || m_dm->IrvaMailer.isEmpty() || m_codes.isEmpty())
         return;
@@ -100,7 +100,7 @@ void TFormBoletasSetup::BtnNuevaBoletaClick()
     if (editing())
         m_dm->IrvaMailer.cancel();
     assignPath(path);
-    BtnEditarBoletaClick();
+    editTemplate();
 }
 
 } // namespace irvalta::app

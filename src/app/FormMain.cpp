@@ -830,12 +830,11 @@ void TFormMain::createDocuments()
         return;
 
     if (!m_pages) {
-        QString error;
-        const data::ConsumerNotice notice = data::consumerNotice(
-            QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &error);
-        if (!error.isEmpty())
-            m_prompts.message(this, error);
-        m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_state, notice});
+        const Warned<data::ConsumerNotice> notice = data::consumerNotice(
+            QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)));
+        if (!notice.warnings().isEmpty())
+            m_prompts.message(this, notice.warningText());
+        m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_state, *notice});
         m_slips = std::make_unique<slip::SlipTemplateLoader>(*m_dm);
     }
     WindowDocumentRunCaller caller(documentRunControls());

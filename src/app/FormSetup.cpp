@@ -74,13 +74,14 @@ TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray pass
             w->setMouseTracking(true);
             w->installEventFilter(this);
         }
-        MenuStrips.append(strip);
-        MenuLabels.append(label);
+        m_menuStrips.append(strip);
+        m_menuLabels.append(label);
         m_stripColors.append(0);
     }
 
-    Sections = new QStackedWidget(this);
-    Sections->setGeometry(kColumnWidth, 0, kWidth - kColumnWidth, kHeight - kButtonStripHeight);
+    m_sections = new QStackedWidget(this);
+    m_sections->setObjectName(QStringLiteral("Sections"));
+    m_sections->setGeometry(kColumnWidth, 0, kWidth - kColumnWidth, kHeight - kButtonStripHeight);
     auto *correo = new QWidget;
     correo->setObjectName(QStringLiteral("PanelCorreoSection"));
     buildCorreo(correo);
@@ -94,27 +95,27 @@ TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray pass
         fillBackground(page, 0xFFFFFF);
         page->setMouseTracking(true);
         page->installEventFilter(this);
-        Sections->addWidget(page);
+        m_sections->addWidget(page);
     }
 
     auto *buttons = new QWidget(this);
     buttons->setObjectName(QStringLiteral("PanelBotones"));
     buttons->setGeometry(kColumnWidth, kHeight - kButtonStripHeight, kWidth - kColumnWidth, kButtonStripHeight);
     makeRule(buttons, QColor(Qt::lightGray), 16, 0, kWidth - kColumnWidth - 32, 1);
-    BtnAceptar = new QPushButton(QStringLiteral("Aceptar"), buttons);
-    BtnAceptar->setObjectName(QStringLiteral("BitBtn3"));
-    BtnAceptar->setGeometry(kWidth - kColumnWidth - 196, 12, 85, 27);
-    BtnAceptar->setDefault(true);
-    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), buttons);
-    BtnCancelar->setObjectName(QStringLiteral("BitBtn1"));
-    BtnCancelar->setGeometry(kWidth - kColumnWidth - 101, 12, 85, 27);
-    connect(BtnAceptar, &QPushButton::clicked, this, &TFormSetup::BitBtn3Click);
+    m_acceptButton = new QPushButton(QStringLiteral("Aceptar"), buttons);
+    m_acceptButton->setObjectName(QStringLiteral("BitBtn3"));
+    m_acceptButton->setGeometry(kWidth - kColumnWidth - 196, 12, 85, 27);
+    m_acceptButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancelar"), buttons);
+    m_cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_cancelButton->setGeometry(kWidth - kColumnWidth - 101, 12, 85, 27);
+    connect(m_acceptButton, &QPushButton::clicked, this, &TFormSetup::acceptSettings);
     // Escape rejects a QDialog too.
-    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     // Before any mouse movement: the selected strip in the banner colour, the
     // others grey.
-    for (int i = 0; i < MenuStrips.size(); ++i)
+    for (int i = 0; i < m_menuStrips.size(); ++i)
         setStripColor(i, i == m_selected ? colors::kBanner : colors::kGreyBox);
     selectSection(Correo);
 }
@@ -140,34 +141,34 @@ void TFormSetup::buildCorreo(QWidget *page)
     };
 
     caption(QStringLiteral("Servidor de correo saliente:"), 50);
-    EditSMTP = field(QStringLiteral("Servidor SMTP:"), QStringLiteral("EditSMTP"), 78, 230);
-    EditPort = field(QStringLiteral("Puerto:"), QStringLiteral("EditPort"), 108, 60);
+    m_serverField = field(QStringLiteral("Servidor SMTP:"), QStringLiteral("EditSMTP"), 78, 230);
+    m_portField = field(QStringLiteral("Puerto:"), QStringLiteral("EditPort"), 108, 60);
     // Beside the port: the office's cap on a message ([Correo] TamanoMaximoMB of Irvalta.ini).
-    EditTamanoMaximo = field(QStringLiteral("Máx. (MB):"), QStringLiteral("EditTamanoMaximo"), 108, 50, 314);
-    EditTamanoMaximo->setValidator(new QIntValidator(1, 100000, EditTamanoMaximo));
-    EditTamanoMaximo->setToolTip(QStringLiteral("Tamaño máximo de un mensaje en MB. Vacío: sin límite propio; el "
-                                                "límite que anuncia el servidor se respeta igual."));
-    EditMailUser = field(QStringLiteral("Usuario:"), QStringLiteral("EditMailUser"), 138, 230);
-    EditMailPass = field(QStringLiteral("Contraseña:"), QStringLiteral("EditMailPass"), 168, 230);
-    EditMailPass->setEchoMode(QLineEdit::Password);
-    EditMailPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    m_maxSizeField = field(QStringLiteral("Máx. (MB):"), QStringLiteral("EditTamanoMaximo"), 108, 50, 314);
+    m_maxSizeField->setValidator(new QIntValidator(1, 100000, m_maxSizeField));
+    m_maxSizeField->setToolTip(QStringLiteral("Tamaño máximo de un mensaje en MB. Vacío: sin límite propio; el "
+                                              "límite que anuncia el servidor se respeta igual."));
+    m_userField = field(QStringLiteral("Usuario:"), QStringLiteral("EditMailUser"), 138, 230);
+    m_passwordField = field(QStringLiteral("Contraseña:"), QStringLiteral("EditMailPass"), 168, 230);
+    m_passwordField->setEchoMode(QLineEdit::Password);
+    m_passwordField->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     caption(QStringLiteral("Configuración de copia de mensaje"), 208);
-    EditCC = field(QStringLiteral("CC:"), QStringLiteral("EditCC"), 236, 230);
+    m_copyToField = field(QStringLiteral("CC:"), QStringLiteral("EditCC"), 236, 230);
     caption(QStringLiteral("Configuración de respuesta:"), 276);
-    EditMailReply = field(QStringLiteral("Mail (Reply to):"), QStringLiteral("EditMailReply"), 304, 230);
+    m_replyToField = field(QStringLiteral("Mail (Reply to):"), QStringLiteral("EditMailReply"), 304, 230);
 
-    BtnProbarConexion = new QPushButton(QStringLiteral("Probar conexión"), page);
-    BtnProbarConexion->setObjectName(QStringLiteral("BtnProbarConexion"));
-    BtnProbarConexion->setGeometry(134, 338, 120, 27);
-    connect(BtnProbarConexion, &QPushButton::clicked, this, &TFormSetup::BtnProbarConexionClick);
+    m_checkConnectionButton = new QPushButton(QStringLiteral("Probar conexión"), page);
+    m_checkConnectionButton->setObjectName(QStringLiteral("BtnProbarConexion"));
+    m_checkConnectionButton->setGeometry(134, 338, 120, 27);
+    connect(m_checkConnectionButton, &QPushButton::clicked, this, &TFormSetup::checkConnection);
 }
 
 void TFormSetup::buildMensajes(QWidget *page)
 {
     addHeading(page, QStringLiteral("MENSAJES"), 16, 12, kWidth - kColumnWidth - 32);
-    MemoBody = new QPlainTextEdit(page);
-    MemoBody->setObjectName(QStringLiteral("MemoBody"));
-    MemoBody->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_messageTemplate = new QPlainTextEdit(page);
+    m_messageTemplate->setObjectName(QStringLiteral("MemoBody"));
+    m_messageTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     // Under the template, the placeholders it may use; the template gives up
     // the height the text needs in the page's font.
@@ -181,7 +182,7 @@ void TFormSetup::buildMensajes(QWidget *page)
     placeholders->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int hintHeight = placeholders->heightForWidth(kMemoWidth);
     const int hintTop = kMemoTop + kMemoHeight - hintHeight;
-    MemoBody->setGeometry(16, kMemoTop, kMemoWidth, hintTop - kMemoTop - 6);
+    m_messageTemplate->setGeometry(16, kMemoTop, kMemoWidth, hintTop - kMemoTop - 6);
     placeholders->setGeometry(16, hintTop, kMemoWidth, hintHeight);
 }
 
@@ -190,20 +191,20 @@ void TFormSetup::buildOficina(QWidget *page)
     const int width = kWidth - kColumnWidth - 32;
     addHeading(page, QStringLiteral("OFICINA"), 16, 12, width);
     makeLabel(page, QStringLiteral("Carpeta de la oficina:"), calibri(11))->setGeometry(16, 50, width, 22);
-    EditOficina = new QLineEdit(page);
-    EditOficina->setObjectName(QStringLiteral("EditOficina"));
-    EditOficina->setFont(calibri(11));
-    EditOficina->setReadOnly(true);
-    EditOficina->setGeometry(16, 78, width, 24);
-    BtnCambiarOficina = new QPushButton(QStringLiteral("Cambiar..."), page);
-    BtnCambiarOficina->setObjectName(QStringLiteral("BtnCambiarOficina"));
-    BtnCambiarOficina->setGeometry(16 + width - 100, 110, 100, 27);
-    connect(BtnCambiarOficina, &QPushButton::clicked, this, &TFormSetup::BtnCambiarOficinaClick);
-    LabelOficina = makeLabel(page, QString(), calibri(10));
-    LabelOficina->setObjectName(QStringLiteral("LabelOficina"));
-    LabelOficina->setWordWrap(true);
-    LabelOficina->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabelOficina->setGeometry(16, 150, width, 150);
+    m_officeField = new QLineEdit(page);
+    m_officeField->setObjectName(QStringLiteral("EditOficina"));
+    m_officeField->setFont(calibri(11));
+    m_officeField->setReadOnly(true);
+    m_officeField->setGeometry(16, 78, width, 24);
+    m_changeOfficeButton = new QPushButton(QStringLiteral("Cambiar..."), page);
+    m_changeOfficeButton->setObjectName(QStringLiteral("BtnCambiarOficina"));
+    m_changeOfficeButton->setGeometry(16 + width - 100, 110, 100, 27);
+    connect(m_changeOfficeButton, &QPushButton::clicked, this, &TFormSetup::chooseOfficeFolder);
+    m_officeNote = makeLabel(page, QString(), calibri(10));
+    m_officeNote->setObjectName(QStringLiteral("LabelOficina"));
+    m_officeNote->setWordWrap(true);
+    m_officeNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_officeNote->setGeometry(16, 150, width, 150);
     showOffice();
 }
 
@@ -216,11 +217,11 @@ void TFormSetup::setOffice(const data::OfficeFolders &office, const QString &use
 
 void TFormSetup::showOffice()
 {
-    EditOficina->setText(QDir::toNativeSeparators(m_office.working));
+    m_officeField->setText(QDir::toNativeSeparators(m_office.working));
     // Only the per-user folder of an installed program is the user's to
     // choose; a copy run from a folder keeps its own layout.
-    BtnCambiarOficina->setEnabled(m_office.perUser);
-    LabelOficina->setText(
+    m_changeOfficeButton->setEnabled(m_office.perUser);
+    m_officeNote->setText(
         m_office.perUser
             ? QStringLiteral("En esta carpeta se guardan la configuración (Irvalta.ini, IrvaMailer.dat y Body.dat), "
                              "los PDF de cada liquidación y, si no se eligió otra, la carpeta Tablas con las tablas "
@@ -230,43 +231,43 @@ void TFormSetup::showOffice()
                   .arg(QDir::toNativeSeparators(m_office.besideProgram)));
 }
 
-void TFormSetup::BtnCambiarOficinaClick()
+void TFormSetup::chooseOfficeFolder()
 {
     const QString folder = m_prompts.chooseFolder(this, QStringLiteral("Carpeta de la oficina"),
-                                                  QDir::fromNativeSeparators(EditOficina->text()));
+                                                  QDir::fromNativeSeparators(m_officeField->text()));
     if (!folder.isEmpty())
-        EditOficina->setText(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+        m_officeField->setText(QDir::toNativeSeparators(QDir::cleanPath(folder)));
 }
 
 void TFormSetup::showEvent(QShowEvent *event)
 {
-    FormShow();
+    showStoredSettings();
     QDialog::showEvent(event);
 }
 
-void TFormSetup::FormShow()
+void TFormSetup::showStoredSettings()
 {
     // Unsaved typing of an earlier showing is dropped here.
     const mailsettings::MailSettings &stored = m_state.Mail;
-    EditSMTP->setText(stored.SMTP);
-    EditPort->setText(stored.PORT);
-    EditMailUser->setText(stored.USER);
-    EditMailPass->setText(stored.PASS);
-    EditCC->setText(stored.CC);
-    EditMailReply->setText(stored.MAIL);
-    EditTamanoMaximo->setText(data::readProgramSetting(iniPath(), QLatin1String(mail::mailaccount::kSection),
-                                                       QLatin1String(mail::mailaccount::kMaxMessageMegabytes))
-                                  .value_or(QString()));
-    EditOficina->setText(QDir::toNativeSeparators(m_office.working));
+    m_serverField->setText(stored.SMTP);
+    m_portField->setText(stored.PORT);
+    m_userField->setText(stored.USER);
+    m_passwordField->setText(stored.PASS);
+    m_copyToField->setText(stored.CC);
+    m_replyToField->setText(stored.MAIL);
+    m_maxSizeField->setText(data::readProgramSetting(iniPath(), QLatin1String(mail::mailaccount::kSection),
+                                                     QLatin1String(mail::mailaccount::kMaxMessageMegabytes))
+                                .value_or(QString()));
+    m_officeField->setText(QDir::toNativeSeparators(m_office.working));
     if (const auto body = mailsettings::readBody(mailsettings::bodyFileName()))
-        MemoBody->setPlainText(body->join(u'\n'));
+        m_messageTemplate->setPlainText(body->join(u'\n'));
 }
 
 Status TFormSetup::saveMaxMessageSize() const
 {
     const QString section = QLatin1String(mail::mailaccount::kSection);
     const QString key = QLatin1String(mail::mailaccount::kMaxMessageMegabytes);
-    const QString typed = EditTamanoMaximo->text().trimmed();
+    const QString typed = m_maxSizeField->text().trimmed();
     // Irvalta.ini is left alone when nothing changed (it need not even exist).
     if (typed == data::readProgramSetting(iniPath(), section, key).value_or(QString()).trimmed())
         return {};
@@ -280,7 +281,7 @@ QString TFormSetup::iniPath()
 
 QStringList TFormSetup::memoLines() const
 {
-    const QString text = MemoBody->toPlainText();
+    const QString text = m_messageTemplate->toPlainText();
     if (text.isEmpty())
         return {};
     return text.split(u'\n');
@@ -289,16 +290,16 @@ QStringList TFormSetup::memoLines() const
 mailsettings::MailSettings TFormSetup::typedSettings() const
 {
     mailsettings::MailSettings typed;
-    typed.SMTP = EditSMTP->text();
-    typed.PORT = EditPort->text();
-    typed.USER = EditMailUser->text();
-    typed.PASS = EditMailPass->text();
-    typed.CC = EditCC->text();
-    typed.MAIL = EditMailReply->text();
+    typed.SMTP = m_serverField->text();
+    typed.PORT = m_portField->text();
+    typed.USER = m_userField->text();
+    typed.PASS = m_passwordField->text();
+    typed.CC = m_copyToField->text();
+    typed.MAIL = m_replyToField->text();
     return typed;
 }
 
-void TFormSetup::BitBtn3Click()
+void TFormSetup::acceptSettings()
 {
     const mailsettings::MailSettings typed = typedSettings();
 
@@ -309,12 +310,14 @@ void TFormSetup::BitBtn3Click()
     const auto saving = [](const QString &file, Status status) -> Status {
         if (status)
             return status;
-        return Failure{QDir::toNativeSeparators(QDir::current().filePath(file)) + QStringLiteral(": ") + status.error()};
+        return Failure{QDir::toNativeSeparators(QDir::current().filePath(file)) + QStringLiteral(": ")
+                       + status.error()};
     };
     Status saved = saving(mailsettings::settingsFileName(),
                           mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines));
     if (saved)
-        saved = saving(mailsettings::bodyFileName(), mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()));
+        saved = saving(mailsettings::bodyFileName(),
+                       mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()));
     if (saved)
         saved = saveMaxMessageSize();
     if (saved)
@@ -327,7 +330,7 @@ void TFormSetup::BitBtn3Click()
 
 void TFormSetup::keepOfficeChoice()
 {
-    const QString chosen = QDir::fromNativeSeparators(EditOficina->text());
+    const QString chosen = QDir::fromNativeSeparators(m_officeField->text());
     if (!m_office.perUser || chosen == m_office.working)
         return;
     if (const Status kept = data::setUserOfficeFolder(m_userChoiceFile, chosen); !kept) {
@@ -340,34 +343,32 @@ void TFormSetup::keepOfficeChoice()
                           .arg(QDir::toNativeSeparators(chosen)));
 }
 
-void TFormSetup::BtnProbarConexionClick()
+void TFormSetup::checkConnection()
 {
     if (m_checking)
         return;
     // The account as typed, with the rest of Irvalta.ini, exactly as a
     // sending run would take it.
-    QString problems;
-    const mail::SmtpSettings settings = mail::mailaccount::smtpSettings(typedSettings(), iniPath(), QString(),
-                                                                        &problems);
+    const Warned<mail::SmtpSettings> settings = mail::mailaccount::smtpSettings(typedSettings(), iniPath(), QString());
 
     // The window stays painted while the server is waited for; nothing in it
     // can be changed or closed until the check ends.
     m_checking = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Sections->setEnabled(false);
-    BtnAceptar->setEnabled(false);
-    BtnCancelar->setEnabled(false);
-    const mail::ConnectionCheck check = mail::checkSmtpConnection(settings,
+    m_sections->setEnabled(false);
+    m_acceptButton->setEnabled(false);
+    m_cancelButton->setEnabled(false);
+    const mail::ConnectionCheck check = mail::checkSmtpConnection(*settings,
                                                                   {[] { QCoreApplication::processEvents(); }, {}, {}});
-    BtnCancelar->setEnabled(true);
-    BtnAceptar->setEnabled(true);
-    Sections->setEnabled(true);
+    m_cancelButton->setEnabled(true);
+    m_acceptButton->setEnabled(true);
+    m_sections->setEnabled(true);
     QApplication::restoreOverrideCursor();
     m_checking = false;
 
     QString report = check.ok ? check.report : QStringLiteral("La prueba de conexión falló.\n") + check.report;
-    if (!problems.isEmpty())
-        report += QStringLiteral("\n\n") + problems;
+    if (!settings.warnings().isEmpty())
+        report += QStringLiteral("\n\n") + settings.warningText();
     if (check.ok)
         m_prompts.message(this, report);
     else
@@ -388,32 +389,32 @@ int TFormSetup::labelColor(int section) const
 void TFormSetup::setStripColor(int section, int color)
 {
     m_stripColors[section] = color;
-    fillBackground(MenuStrips.at(section), color);
+    fillBackground(m_menuStrips.at(section), color);
 }
 
-void TFormSetup::MenuEntryClick(int section)
+void TFormSetup::chooseSection(int section)
 {
     selectSection(section);
     // The click comes with the mouse over the entry: the strips take the
     // colours of that entry under the mouse, now as the selected one, so the
     // highlight follows the section shown.
-    MenuEntryMouseMove(section);
+    highlightEntry(section);
 }
 
 void TFormSetup::selectSection(int section)
 {
     m_selected = section;
-    for (int i = 0; i < MenuLabels.size(); ++i) {
-        QPalette palette = MenuLabels.at(i)->palette();
+    for (int i = 0; i < m_menuLabels.size(); ++i) {
+        QPalette palette = m_menuLabels.at(i)->palette();
         palette.setColor(QPalette::WindowText, i == section ? Qt::white : Qt::black);
-        MenuLabels.at(i)->setPalette(palette);
+        m_menuLabels.at(i)->setPalette(palette);
     }
-    Sections->setCurrentIndex(section);
+    m_sections->setCurrentIndex(section);
 }
 
-void TFormSetup::MenuEntryMouseMove(int section)
+void TFormSetup::highlightEntry(int section)
 {
-    for (int i = 0; i < MenuStrips.size(); ++i) {
+    for (int i = 0; i < m_menuStrips.size(); ++i) {
         const bool selected = i == m_selected;
         if (i == section)
             setStripColor(i, selected ? colors::kMenuHotSelected : colors::kMenuHot);
@@ -422,10 +423,10 @@ void TFormSetup::MenuEntryMouseMove(int section)
     }
 }
 
-void TFormSetup::MenuBackgroundMouseMove()
+void TFormSetup::leaveEntries()
 {
     // The selected strip keeps whatever colour it has.
-    for (int i = 0; i < MenuStrips.size(); ++i) {
+    for (int i = 0; i < m_menuStrips.size(); ++i) {
         if (i != m_selected)
             setStripColor(i, colors::kMenuColumn);
     }
@@ -435,20 +436,20 @@ bool TFormSetup::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) {
-        for (int i = 0; i < MenuStrips.size(); ++i) {
-            if (watched == MenuStrips.at(i) || watched == MenuLabels.at(i)) {
+        for (int i = 0; i < m_menuStrips.size(); ++i) {
+            if (watched == m_menuStrips.at(i) || watched == m_menuLabels.at(i)) {
                 if (type == QEvent::MouseMove)
-                    MenuEntryMouseMove(i);
+                    highlightEntry(i);
                 else if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-                    MenuEntryClick(i);
+                    chooseSection(i);
                 // Not handed on to the column, whose own move would undo the
                 // entry's highlight.
                 return true;
             }
         }
         if (type == QEvent::MouseMove
-            && (watched == m_menuColumn || Sections->indexOf(qobject_cast<QWidget *>(watched)) >= 0))
-            MenuBackgroundMouseMove();
+            && (watched == m_menuColumn || m_sections->indexOf(qobject_cast<QWidget *>(watched)) >= 0))
+            leaveEntries();
     }
     return QDialog::eventFilter(watched, event);
 }

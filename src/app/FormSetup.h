@@ -41,43 +41,29 @@ public:
     // `userChoiceFile` (data/OfficeFolder.h).
     void setOffice(const data::OfficeFolders &office, const QString &userChoiceFile);
 
-    // "Aceptar": writes both files, then takes the fields into the stored
-    // values, then keeps a changed office folder; closes with OK in every case.
-    void BitBtn3Click();
-    // "Cambiar...": a folder dialog for the office folder, taken on "Aceptar".
-    void BtnCambiarOficinaClick();
-    // "Probar conexión": a session with the typed account and Irvalta.ini's
-    // mail options, as the sending run makes it, up to the login and QUIT;
-    // nothing is sent. The result is shown in a message.
-    void BtnProbarConexionClick();
-    // Section menu: a click on an entry, the mouse over an entry, the mouse
-    // over the left column's background or over a section.
-    void MenuEntryClick(int section);
-    void MenuEntryMouseMove(int section);
-    void MenuBackgroundMouseMove();
+    // Handlers, named for what they do; each comment names its control.
+    // "Aceptar" (BitBtn3): writes both files, then takes the fields into the
+    // stored values, then keeps a changed office folder; closes with OK in
+    // every case.
+    void acceptSettings();
+    // "Cambiar..." (BtnCambiarOficina): a folder dialog for the office
+    // folder, taken on "Aceptar".
+    void chooseOfficeFolder();
+    // "Probar conexión" (BtnProbarConexion): a session with the typed account
+    // and Irvalta.ini's mail options, as the sending run makes it, up to the
+    // login and QUIT; nothing is sent. The result is shown in a message.
+    void checkConnection();
+    // The section menu (PanelCorreo, PanelMensajes, PanelOficina and their
+    // labels): a click on an entry, the mouse over an entry, the mouse over
+    // the left column's background or over a section.
+    void chooseSection(int section);
+    void highlightEntry(int section);
+    void leaveEntries();
 
     int selectedSection() const { return m_selected; }
     // Windows colour values of an entry's strip and of its label.
     int stripColor(int section) const { return m_stripColors.at(section); }
     int labelColor(int section) const;
-
-    QLineEdit *EditSMTP = nullptr;
-    QLineEdit *EditPort = nullptr;
-    QLineEdit *EditTamanoMaximo = nullptr; // the office's cap on a message in MB; empty: none
-    QLineEdit *EditMailUser = nullptr;
-    QLineEdit *EditMailPass = nullptr;
-    QLineEdit *EditCC = nullptr;
-    QLineEdit *EditMailReply = nullptr;
-    QPlainTextEdit *MemoBody = nullptr;
-    QLineEdit *EditOficina = nullptr;
-    QPushButton *BtnCambiarOficina = nullptr;
-    QLabel *LabelOficina = nullptr;
-    QPushButton *BtnAceptar = nullptr;
-    QPushButton *BtnCancelar = nullptr;
-    QPushButton *BtnProbarConexion = nullptr;
-    QList<QFrame *> MenuStrips;
-    QList<QLabel *> MenuLabels;
-    QStackedWidget *Sections = nullptr;
 
 public slots:
     // Escape, "Cancelar" and the close box; ignored while a connection check runs.
@@ -89,7 +75,7 @@ protected:
 
 private:
     // The dialog's showing: fills the fields from the stored values.
-    void FormShow();
+    void showStoredSettings();
     void buildCorreo(QWidget *page);
     void buildMensajes(QWidget *page);
     void buildOficina(QWidget *page);
@@ -113,6 +99,26 @@ private:
     bool m_checking = false;
     data::OfficeFolders m_office; // until setOffice: the working folder and the program's
     QString m_userChoiceFile;
+
+    // The controls. Each keeps the name the office's program gives it as its
+    // object name: the tests find it by that name.
+    QLineEdit *m_serverField = nullptr;
+    QLineEdit *m_portField = nullptr;
+    QLineEdit *m_maxSizeField = nullptr; // the office's cap on a message in MB; empty: none
+    QLineEdit *m_userField = nullptr;
+    QLineEdit *m_passwordField = nullptr;
+    QLineEdit *m_copyToField = nullptr;
+    QLineEdit *m_replyToField = nullptr;
+    QPlainTextEdit *m_messageTemplate = nullptr;
+    QLineEdit *m_officeField = nullptr;
+    QPushButton *m_changeOfficeButton = nullptr;
+    QLabel *m_officeNote = nullptr;
+    QPushButton *m_acceptButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_checkConnectionButton = nullptr;
+    QList<QFrame *> m_menuStrips;
+    QList<QLabel *> m_menuLabels;
+    QStackedWidget *m_sections = nullptr; // the page of the chosen section
 };
 
 } // namespace irvalta::app

@@ -94,17 +94,16 @@ MonthDialog::MonthDialog(Prompts &prompts, const QString &tablesFolder, const mo
     m_dm->DataModuleCreate();
     if (!m_dm->DatabaseOK()) {
         m_prompts.message(this, reported.join(QStringLiteral("\r\n")));
-        BtnCrearInformes->setEnabled(false);
-        BtnEnviar->setEnabled(false);
+        m_createDocumentsButton->setEnabled(false);
+        m_sendButton->setEnabled(false);
         return;
     }
-    QString noticeError;
-    const data::ConsumerNotice notice = data::consumerNotice(
-        QDir(places.settingsFolder).filePath(QLatin1String(data::kDatabaseSettingsFile)), &noticeError);
-    if (!noticeError.isEmpty())
-        m_prompts.message(this, noticeError);
+    const Warned<data::ConsumerNotice> notice = data::consumerNotice(
+        QDir(places.settingsFolder).filePath(QLatin1String(data::kDatabaseSettingsFile)));
+    if (!notice.warnings().isEmpty())
+        m_prompts.message(this, notice.warningText());
     month::MonthRunCaller &caller = *this;
-    m_run = std::make_unique<month::MonthRun>(caller, *m_dm, places, notice, mail);
+    m_run = std::make_unique<month::MonthRun>(caller, *m_dm, places, *notice, mail);
     refresh();
 }
 
@@ -112,68 +111,68 @@ MonthDialog::~MonthDialog() = default;
 
 void MonthDialog::buildControls()
 {
-    LVConsorcios = makeTable(QStringLiteral("LVConsorcios"),
-                             {QStringLiteral("Consorcio"), QStringLiteral("Nombre"), QStringLiteral("Liquidación"),
-                              QStringLiteral("PDF creados"), QStringLiteral("Enviados"), QStringLiteral("Errores")});
-    LVConsorcios->horizontalHeader()->setStretchLastSection(true);
-    CheckBoxTodos = new QCheckBox(QStringLiteral("Seleccionar todos"));
-    CheckBoxTodos->setObjectName(QStringLiteral("CheckBoxTodos"));
-    BtnCrearInformes = makeButton(QStringLiteral("BtnCrearInformes"), QStringLiteral("Crear informes"));
-    BtnEnviar = makeButton(QStringLiteral("BtnEnviar"), QStringLiteral("Enviar"));
-    BtnCancelar = makeButton(QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar"));
-    BtnCancelar->setEnabled(false);
-    BtnActualizar = makeButton(QStringLiteral("BtnActualizar"), QStringLiteral("Actualizar"));
-    LabelConsorcio = new QLabel;
-    LabelConsorcio->setObjectName(QStringLiteral("LabelConsorcio"));
-    ProgressConsorcio = new QProgressBar;
-    ProgressConsorcio->setObjectName(QStringLiteral("ProgressConsorcio"));
-    ProgressMes = new QProgressBar;
-    ProgressMes->setObjectName(QStringLiteral("ProgressMes"));
-    LabelTiempo = new QLabel;
-    LabelTiempo->setObjectName(QStringLiteral("LabelTiempo"));
-    LVResumen = makeTable(QStringLiteral("LVResumen"), month::summaryTitles());
-    BtnGuardarResumen = makeButton(QStringLiteral("BtnGuardarResumen"), QStringLiteral("Guardar resumen…"));
-    BtnGuardarResumen->setEnabled(false);
-    BtnCerrar = makeButton(QStringLiteral("BtnCerrar"), QStringLiteral("Cerrar"));
+    m_buildingList = makeTable(QStringLiteral("LVConsorcios"),
+                               {QStringLiteral("Consorcio"), QStringLiteral("Nombre"), QStringLiteral("Liquidación"),
+                                QStringLiteral("PDF creados"), QStringLiteral("Enviados"), QStringLiteral("Errores")});
+    m_buildingList->horizontalHeader()->setStretchLastSection(true);
+    m_selectAllBox = new QCheckBox(QStringLiteral("Seleccionar todos"));
+    m_selectAllBox->setObjectName(QStringLiteral("CheckBoxTodos"));
+    m_createDocumentsButton = makeButton(QStringLiteral("BtnCrearInformes"), QStringLiteral("Crear informes"));
+    m_sendButton = makeButton(QStringLiteral("BtnEnviar"), QStringLiteral("Enviar"));
+    m_cancelButton = makeButton(QStringLiteral("BtnCancelar"), QStringLiteral("Cancelar"));
+    m_cancelButton->setEnabled(false);
+    m_refreshButton = makeButton(QStringLiteral("BtnActualizar"), QStringLiteral("Actualizar"));
+    m_buildingUnderWay = new QLabel;
+    m_buildingUnderWay->setObjectName(QStringLiteral("LabelConsorcio"));
+    m_buildingProgress = new QProgressBar;
+    m_buildingProgress->setObjectName(QStringLiteral("ProgressConsorcio"));
+    m_monthProgress = new QProgressBar;
+    m_monthProgress->setObjectName(QStringLiteral("ProgressMes"));
+    m_monthTimeLeft = new QLabel;
+    m_monthTimeLeft->setObjectName(QStringLiteral("LabelTiempo"));
+    m_summaryList = makeTable(QStringLiteral("LVResumen"), month::summaryTitles());
+    m_saveSummaryButton = makeButton(QStringLiteral("BtnGuardarResumen"), QStringLiteral("Guardar resumen…"));
+    m_saveSummaryButton->setEnabled(false);
+    m_closeButton = makeButton(QStringLiteral("BtnCerrar"), QStringLiteral("Cerrar"));
 
     auto *runButtons = new QHBoxLayout;
-    runButtons->addWidget(CheckBoxTodos);
-    runButtons->addWidget(BtnActualizar);
+    runButtons->addWidget(m_selectAllBox);
+    runButtons->addWidget(m_refreshButton);
     runButtons->addStretch(1);
-    for (QPushButton *button : {BtnCrearInformes, BtnEnviar, BtnCancelar})
+    for (QPushButton *button : {m_createDocumentsButton, m_sendButton, m_cancelButton})
         runButtons->addWidget(button);
     auto *progress = new QGridLayout;
     progress->addWidget(new QLabel(QStringLiteral("Consorcio:")), 0, 0);
-    progress->addWidget(ProgressConsorcio, 0, 1);
-    progress->addWidget(LabelConsorcio, 0, 2);
+    progress->addWidget(m_buildingProgress, 0, 1);
+    progress->addWidget(m_buildingUnderWay, 0, 2);
     progress->addWidget(new QLabel(QStringLiteral("Mes:")), 1, 0);
-    progress->addWidget(ProgressMes, 1, 1);
-    progress->addWidget(LabelTiempo, 1, 2);
+    progress->addWidget(m_monthProgress, 1, 1);
+    progress->addWidget(m_monthTimeLeft, 1, 2);
     progress->setColumnStretch(1, 1);
     progress->setColumnStretch(2, 1);
     auto *closeButtons = new QHBoxLayout;
     closeButtons->addStretch(1);
-    closeButtons->addWidget(BtnGuardarResumen);
-    closeButtons->addWidget(BtnCerrar);
+    closeButtons->addWidget(m_saveSummaryButton);
+    closeButtons->addWidget(m_closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(LVConsorcios, 3);
+    layout->addWidget(m_buildingList, 3);
     layout->addLayout(runButtons);
     layout->addLayout(progress);
     layout->addWidget(new QLabel(QStringLiteral("Resumen")));
-    layout->addWidget(LVResumen, 2);
+    layout->addWidget(m_summaryList, 2);
     layout->addLayout(closeButtons);
     resize(900, 600);
 
-    connect(CheckBoxTodos, &QCheckBox::clicked, this, [this](bool checked) {
-        for (int row = 0; row < LVConsorcios->rowCount(); ++row)
-            LVConsorcios->item(row, ColBuilding)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    connect(m_selectAllBox, &QCheckBox::clicked, this, [this](bool checked) {
+        for (int row = 0; row < m_buildingList->rowCount(); ++row)
+            m_buildingList->item(row, ColBuilding)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     });
-    connect(BtnCrearInformes, &QPushButton::clicked, this, &MonthDialog::BtnCrearInformesClick);
-    connect(BtnEnviar, &QPushButton::clicked, this, &MonthDialog::BtnEnviarClick);
-    connect(BtnCancelar, &QPushButton::clicked, this, &MonthDialog::BtnCancelarClick);
-    connect(BtnActualizar, &QPushButton::clicked, this, &MonthDialog::refresh);
-    connect(BtnGuardarResumen, &QPushButton::clicked, this, &MonthDialog::BtnGuardarResumenClick);
-    connect(BtnCerrar, &QPushButton::clicked, this, &MonthDialog::reject);
+    connect(m_createDocumentsButton, &QPushButton::clicked, this, &MonthDialog::createDocuments);
+    connect(m_sendButton, &QPushButton::clicked, this, &MonthDialog::sendDocuments);
+    connect(m_cancelButton, &QPushButton::clicked, this, &MonthDialog::cancelRun);
+    connect(m_refreshButton, &QPushButton::clicked, this, &MonthDialog::refresh);
+    connect(m_saveSummaryButton, &QPushButton::clicked, this, &MonthDialog::saveSummary);
+    connect(m_closeButton, &QPushButton::clicked, this, &MonthDialog::reject);
 }
 
 void MonthDialog::refresh()
@@ -182,52 +181,52 @@ void MonthDialog::refresh()
         return;
     const QStringList checked = checkedBuildings();
     m_buildings = month::planMonth(*m_dm);
-    LVConsorcios->setRowCount(int(m_buildings.size()));
+    m_buildingList->setRowCount(int(m_buildings.size()));
     for (int row = 0; row < m_buildings.size(); ++row) {
         const month::PlannedBuilding &building = m_buildings[row];
         auto *code = new QTableWidgetItem(building.code);
         code->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         code->setCheckState(checked.contains(building.code) ? Qt::Checked : Qt::Unchecked);
-        LVConsorcios->setItem(row, ColBuilding, code);
-        setCell(LVConsorcios, row, ColName, building.name.trimmed());
-        setCell(LVConsorcios, row, ColSettlement,
+        m_buildingList->setItem(row, ColBuilding, code);
+        setCell(m_buildingList, row, ColName, building.name.trimmed());
+        setCell(m_buildingList, row, ColSettlement,
                 building.hasSettlement ? building.settlementName : messages::noData());
         showState(row);
     }
-    LVConsorcios->resizeColumnsToContents();
+    m_buildingList->resizeColumnsToContents();
 }
 
 void MonthDialog::showState(int row)
 {
     const month::PlannedBuilding &building = m_buildings[row];
     const month::DiskState state = month::readDiskState(m_places.workFolder, building);
-    setCell(LVConsorcios, row, ColDocuments, countOf(state.documents, state, building.hasSettlement));
-    setCell(LVConsorcios, row, ColSent, countOf(state.sent, state, building.hasSettlement));
-    setCell(LVConsorcios, row, ColErrors, errorsText(m_errors.value(building.code), state));
+    setCell(m_buildingList, row, ColDocuments, countOf(state.documents, state, building.hasSettlement));
+    setCell(m_buildingList, row, ColSent, countOf(state.sent, state, building.hasSettlement));
+    setCell(m_buildingList, row, ColErrors, errorsText(m_errors.value(building.code), state));
 }
 
 QStringList MonthDialog::checkedBuildings() const
 {
     QStringList codes;
-    for (int row = 0; row < LVConsorcios->rowCount(); ++row) {
-        const QTableWidgetItem *item = LVConsorcios->item(row, ColBuilding);
+    for (int row = 0; row < m_buildingList->rowCount(); ++row) {
+        const QTableWidgetItem *item = m_buildingList->item(row, ColBuilding);
         if (item && item->checkState() == Qt::Checked)
             codes.append(item->text());
     }
     return codes;
 }
 
-void MonthDialog::BtnCrearInformesClick()
+void MonthDialog::createDocuments()
 {
     runMonth(month::MonthTask::Generate);
 }
 
-void MonthDialog::BtnEnviarClick()
+void MonthDialog::sendDocuments()
 {
     runMonth(month::MonthTask::Send);
 }
 
-void MonthDialog::BtnCancelarClick()
+void MonthDialog::cancelRun()
 {
     if (isRunning())
         m_run->cancel();
@@ -247,9 +246,9 @@ void MonthDialog::runMonth(month::MonthTask task)
     setRunning(true);
     m_summary = m_run->run(task, month::planMonth(*m_dm, codes));
     setRunning(false);
-    LabelConsorcio->setText(month::MonthRun::allDone(m_summary) ? QStringLiteral("Terminado.")
-                                                                : QStringLiteral("Terminado con errores."));
-    LabelTiempo->clear();
+    m_buildingUnderWay->setText(month::MonthRun::allDone(m_summary) ? QStringLiteral("Terminado.")
+                                                                    : QStringLiteral("Terminado con errores."));
+    m_monthTimeLeft->clear();
     showSummary();
     if (m_closeParentWhenDone && parentWidget())
         QTimer::singleShot(0, parentWidget(), &QWidget::close);
@@ -261,31 +260,32 @@ void MonthDialog::setRunning(bool running)
 {
     if (running) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
-        ProgressConsorcio->setValue(0);
-        ProgressMes->setValue(0);
-        LabelTiempo->clear();
+        m_buildingProgress->setValue(0);
+        m_monthProgress->setValue(0);
+        m_monthTimeLeft->clear();
     } else {
         QApplication::restoreOverrideCursor();
     }
-    for (QWidget *control : std::initializer_list<QWidget *>{LVConsorcios, CheckBoxTodos, BtnActualizar,
-                                                             BtnCrearInformes, BtnEnviar, BtnGuardarResumen})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_buildingList, m_selectAllBox, m_refreshButton, m_createDocumentsButton,
+                                          m_sendButton, m_saveSummaryButton})
         control->setEnabled(!running);
-    BtnCancelar->setEnabled(running);
+    m_cancelButton->setEnabled(running);
 }
 
 void MonthDialog::showSummary()
 {
-    LVResumen->setRowCount(int(m_summary.size()));
+    m_summaryList->setRowCount(int(m_summary.size()));
     for (int row = 0; row < m_summary.size(); ++row) {
         const QStringList fields = month::summaryFields(m_summary[row]);
         for (int column = 0; column < fields.size(); ++column)
-            setCell(LVResumen, row, column, fields[column]);
+            setCell(m_summaryList, row, column, fields[column]);
     }
-    LVResumen->resizeColumnsToContents();
-    BtnGuardarResumen->setEnabled(!m_summary.isEmpty());
+    m_summaryList->resizeColumnsToContents();
+    m_saveSummaryButton->setEnabled(!m_summary.isEmpty());
 }
 
-void MonthDialog::BtnGuardarResumenClick()
+void MonthDialog::saveSummary()
 {
     if (m_summary.isEmpty())
         return;
@@ -324,25 +324,25 @@ void MonthDialog::buildingStarted(int index, int count, const month::PlannedBuil
     QString text = QStringLiteral("%1 %2").arg(building.code, building.name.trimmed());
     if (!building.settlementName.isEmpty())
         text += QStringLiteral(", ") + building.settlementName;
-    LabelConsorcio->setText(text + QStringLiteral(" (%1 de %2)").arg(index + 1).arg(count));
-    ProgressConsorcio->setValue(0);
+    m_buildingUnderWay->setText(text + QStringLiteral(" (%1 de %2)").arg(index + 1).arg(count));
+    m_buildingProgress->setValue(0);
 }
 
 void MonthDialog::ownerProgress(int position, int maximum)
 {
-    ProgressConsorcio->setRange(0, maximum);
-    ProgressConsorcio->setValue(position);
+    m_buildingProgress->setRange(0, maximum);
+    m_buildingProgress->setValue(position);
 }
 
 void MonthDialog::monthEstimate(const QString &text)
 {
-    LabelTiempo->setText(text);
+    m_monthTimeLeft->setText(text);
 }
 
 void MonthDialog::monthProgress(qint64 done, qint64 total)
 {
-    ProgressMes->setRange(0, int(total));
-    ProgressMes->setValue(int(done));
+    m_monthProgress->setRange(0, int(total));
+    m_monthProgress->setValue(int(done));
 }
 
 void MonthDialog::buildingFinished(const month::BuildingSummary &row)

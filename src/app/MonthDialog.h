@@ -40,31 +40,18 @@ public:
 
     // The building list and each settlement's state, read again.
     void refresh();
-    // "Crear informes" and "Enviar": the month's run over the checked buildings.
-    void BtnCrearInformesClick();
-    void BtnEnviarClick();
-    // "Cancelar": the run stops after the current owner.
-    void BtnCancelarClick();
-    // "Guardar resumen…": the last run's summary as CSV.
-    void BtnGuardarResumenClick();
+    // Handlers, named for what they do; each comment names its control.
+    // "Crear informes" (BtnCrearInformes) and "Enviar" (BtnEnviar): the
+    // month's run over the checked buildings.
+    void createDocuments();
+    void sendDocuments();
+    // "Cancelar" (BtnCancelar): the run stops after the current owner.
+    void cancelRun();
+    // "Guardar resumen…" (BtnGuardarResumen): the last run's summary as CSV.
+    void saveSummary();
     bool isRunning() const { return m_run && m_run->isRunning(); }
 
-    // One row per listed building; the first cell holds its check box and code.
-    QTableWidget *LVConsorcios = nullptr;
-    QCheckBox *CheckBoxTodos = nullptr;
-    QPushButton *BtnCrearInformes = nullptr;
-    QPushButton *BtnEnviar = nullptr;
-    QPushButton *BtnCancelar = nullptr;
-    QPushButton *BtnActualizar = nullptr; // the states read again (after a run of irvalta-cli)
-    QLabel *LabelConsorcio = nullptr;     // the building under way, "3 de 11"
-    QProgressBar *ProgressConsorcio = nullptr;
-    QProgressBar *ProgressMes = nullptr;
-    QLabel *LabelTiempo = nullptr;     // the month's estimate
-    QTableWidget *LVResumen = nullptr; // the last run's summary
-    QPushButton *BtnGuardarResumen = nullptr;
-    QPushButton *BtnCerrar = nullptr;
-
-    // The columns of LVConsorcios.
+    // The columns of the building list (LVConsorcios).
     enum Column { ColBuilding, ColName, ColSettlement, ColDocuments, ColSent, ColErrors, ColumnCount };
 
 public slots:
@@ -96,11 +83,28 @@ private:
     month::MonthPlaces m_places;
     std::unique_ptr<data::TDM1> m_dm;
     std::unique_ptr<month::MonthRun> m_run;
-    QList<month::PlannedBuilding> m_buildings; // LVConsorcios' rows
+    QList<month::PlannedBuilding> m_buildings; // the building list's rows
     QHash<QString, QString> m_errors;          // the last run's error per building code
     QList<month::BuildingSummary> m_summary;
     bool m_closeWhenDone = false;
     bool m_closeParentWhenDone = false;
+
+    // The controls. Each keeps the name it has always had as its object
+    // name: the tests find it by that name.
+    // One row per listed building; the first cell holds its check box and code.
+    QTableWidget *m_buildingList = nullptr;
+    QCheckBox *m_selectAllBox = nullptr;
+    QPushButton *m_createDocumentsButton = nullptr;
+    QPushButton *m_sendButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_refreshButton = nullptr; // the states read again (after a run of irvalta-cli)
+    QLabel *m_buildingUnderWay = nullptr;   // the building under way, "3 de 11"
+    QProgressBar *m_buildingProgress = nullptr;
+    QProgressBar *m_monthProgress = nullptr;
+    QLabel *m_monthTimeLeft = nullptr;     // the month's estimate
+    QTableWidget *m_summaryList = nullptr; // the last run's summary
+    QPushButton *m_saveSummaryButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
 };
 
 } // namespace irvalta::app

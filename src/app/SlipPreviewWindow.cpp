@@ -48,48 +48,52 @@ SlipPreviewWindow::SlipPreviewWindow(report::Document document, QWidget *parent)
     setWindowTitle(QStringLiteral("Vista previa de la boleta"));
 
     auto *bar = new QHBoxLayout;
-    FirstPage = toolButton(this, QStringLiteral("FirstPage"), QStringLiteral("|<"), QStringLiteral("Primera página"));
-    PreviousPage = toolButton(this, QStringLiteral("PreviousPage"), QStringLiteral("<"),
-                              QStringLiteral("Página anterior"));
-    PageLabel = new QLabel(this);
-    PageLabel->setObjectName(QStringLiteral("PageLabel"));
-    NextPage = toolButton(this, QStringLiteral("NextPage"), QStringLiteral(">"), QStringLiteral("Página siguiente"));
-    LastPage = toolButton(this, QStringLiteral("LastPage"), QStringLiteral(">|"), QStringLiteral("Última página"));
-    ZoomOut = toolButton(this, QStringLiteral("ZoomOut"), QStringLiteral("-"), QStringLiteral("Alejar"));
-    ZoomIn = toolButton(this, QStringLiteral("ZoomIn"), QStringLiteral("+"), QStringLiteral("Acercar"));
-    ZoomBox = new QComboBox(this);
-    ZoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_firstPageButton = toolButton(this, QStringLiteral("FirstPage"), QStringLiteral("|<"),
+                                   QStringLiteral("Primera página"));
+    m_previousPageButton = toolButton(this, QStringLiteral("PreviousPage"), QStringLiteral("<"),
+                                      QStringLiteral("Página anterior"));
+    m_pageNumber = new QLabel(this);
+    m_pageNumber->setObjectName(QStringLiteral("PageLabel"));
+    m_nextPageButton = toolButton(this, QStringLiteral("NextPage"), QStringLiteral(">"),
+                                  QStringLiteral("Página siguiente"));
+    m_lastPageButton = toolButton(this, QStringLiteral("LastPage"), QStringLiteral(">|"),
+                                  QStringLiteral("Última página"));
+    m_zoomOutButton = toolButton(this, QStringLiteral("ZoomOut"), QStringLiteral("-"), QStringLiteral("Alejar"));
+    m_zoomInButton = toolButton(this, QStringLiteral("ZoomIn"), QStringLiteral("+"), QStringLiteral("Acercar"));
+    m_zoomList = new QComboBox(this);
+    m_zoomList->setObjectName(QStringLiteral("ZoomBox"));
     for (int step : kZoomSteps)
-        ZoomBox->addItem(QString::number(step) + QLatin1Char('%'), step);
-    ZoomBox->addItem(QStringLiteral("Ancho de página"), kFitWidth);
-    ZoomBox->addItem(QStringLiteral("Página entera"), kFitPage);
-    for (QWidget *widget : std::initializer_list<QWidget *>{FirstPage, PreviousPage, PageLabel, NextPage, LastPage})
+        m_zoomList->addItem(QString::number(step) + QLatin1Char('%'), step);
+    m_zoomList->addItem(QStringLiteral("Ancho de página"), kFitWidth);
+    m_zoomList->addItem(QStringLiteral("Página entera"), kFitPage);
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_firstPageButton, m_previousPageButton, m_pageNumber,
+                                                            m_nextPageButton, m_lastPageButton})
         bar->addWidget(widget);
     bar->addSpacing(24);
-    for (QWidget *widget : std::initializer_list<QWidget *>{ZoomOut, ZoomBox, ZoomIn})
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_zoomOutButton, m_zoomList, m_zoomInButton})
         bar->addWidget(widget);
     bar->addStretch();
 
-    Scroll = new QScrollArea(this);
-    Scroll->setObjectName(QStringLiteral("Scroll"));
-    Scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Scroll->setBackgroundRole(QPalette::Dark);
-    PageImage = new QLabel;
-    PageImage->setObjectName(QStringLiteral("PageImage"));
-    Scroll->setWidget(PageImage);
+    m_pageScroll = new QScrollArea(this);
+    m_pageScroll->setObjectName(QStringLiteral("Scroll"));
+    m_pageScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_pageScroll->setBackgroundRole(QPalette::Dark);
+    m_pageImage = new QLabel;
+    m_pageImage->setObjectName(QStringLiteral("PageImage"));
+    m_pageScroll->setWidget(m_pageImage);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addWidget(Scroll, 1);
+    layout->addWidget(m_pageScroll, 1);
 
-    connect(FirstPage, &QPushButton::clicked, this, [this] { showPage(0); });
-    connect(PreviousPage, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
-    connect(NextPage, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
-    connect(LastPage, &QPushButton::clicked, this, [this] { showPage(int(m_document.pages.size()) - 1); });
-    connect(ZoomIn, &QPushButton::clicked, this, &SlipPreviewWindow::zoomIn);
-    connect(ZoomOut, &QPushButton::clicked, this, &SlipPreviewWindow::zoomOut);
-    connect(ZoomBox, &QComboBox::activated, this, [this](int index) {
-        const int percent = ZoomBox->itemData(index).toInt();
+    connect(m_firstPageButton, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(m_previousPageButton, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(m_nextPageButton, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(m_lastPageButton, &QPushButton::clicked, this, [this] { showPage(int(m_document.pages.size()) - 1); });
+    connect(m_zoomInButton, &QPushButton::clicked, this, &SlipPreviewWindow::zoomIn);
+    connect(m_zoomOutButton, &QPushButton::clicked, this, &SlipPreviewWindow::zoomOut);
+    connect(m_zoomList, &QComboBox::activated, this, [this](int index) {
+        const int percent = m_zoomList->itemData(index).toInt();
         if (percent == kFitWidth)
             fitWidth();
         else if (percent == kFitPage)
@@ -99,7 +103,7 @@ SlipPreviewWindow::SlipPreviewWindow(report::Document document, QWidget *parent)
     });
     addShortcuts();
     // Ctrl and the wheel zoom, as in other viewers; the wheel alone scrolls.
-    Scroll->viewport()->installEventFilter(this);
+    m_pageScroll->viewport()->installEventFilter(this);
 
     resize(900, 700);
     render();
@@ -125,7 +129,7 @@ void SlipPreviewWindow::closeWindow()
 
 bool SlipPreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != Scroll->viewport() || event->type() != QEvent::Wheel)
+    if (watched != m_pageScroll->viewport() || event->type() != QEvent::Wheel)
         return QWidget::eventFilter(watched, event);
     auto *wheel = static_cast<QWheelEvent *>(event);
     if (!(wheel->modifiers() & Qt::ControlModifier)) {
@@ -170,7 +174,7 @@ void SlipPreviewWindow::setZoom(int percent)
 
 void SlipPreviewWindow::fitWidth()
 {
-    const QSize room = Scroll->viewport()->size() - QSize(2, 2);
+    const QSize room = m_pageScroll->viewport()->size() - QSize(2, 2);
     if (m_document.setup.width <= 0 || room.width() <= 0)
         return;
     setZoom(int(room.width() / (m_document.setup.width / 25.4 * kScreenDpi) * 100));
@@ -178,7 +182,7 @@ void SlipPreviewWindow::fitWidth()
 
 void SlipPreviewWindow::fitPage()
 {
-    const QSize room = Scroll->viewport()->size() - QSize(2, 2);
+    const QSize room = m_pageScroll->viewport()->size() - QSize(2, 2);
     if (m_document.setup.width <= 0 || m_document.setup.height <= 0 || room.width() <= 0 || room.height() <= 0)
         return;
     const double widthZoom = room.width() / (m_document.setup.width / 25.4 * kScreenDpi);
@@ -189,32 +193,32 @@ void SlipPreviewWindow::fitPage()
 void SlipPreviewWindow::render()
 {
     if (m_document.pages.empty()) {
-        PageImage->setText(QStringLiteral("La boleta no tiene páginas."));
+        m_pageImage->setText(QStringLiteral("La boleta no tiene páginas."));
     } else {
         const double dpi = kScreenDpi * m_zoom / 100.0;
-        PageImage->setPixmap(QPixmap::fromImage(report::renderPage(m_document, m_page, dpi)));
+        m_pageImage->setPixmap(QPixmap::fromImage(report::renderPage(m_document, m_page, dpi)));
     }
-    PageImage->adjustSize();
+    m_pageImage->adjustSize();
     updateControls();
 }
 
 void SlipPreviewWindow::updateControls()
 {
     const int count = int(m_document.pages.size());
-    PageLabel->setText(QStringLiteral("Página ") + QString::number(count ? m_page + 1 : 0) + QStringLiteral(" de ")
-                       + QString::number(count));
-    FirstPage->setEnabled(m_page > 0);
-    PreviousPage->setEnabled(m_page > 0);
-    NextPage->setEnabled(m_page + 1 < count);
-    LastPage->setEnabled(m_page + 1 < count);
-    ZoomOut->setEnabled(m_zoom > kMinZoom);
-    ZoomIn->setEnabled(m_zoom < kMaxZoom);
-    const int at = ZoomBox->findData(m_zoom);
+    m_pageNumber->setText(QStringLiteral("Página ") + QString::number(count ? m_page + 1 : 0) + QStringLiteral(" de ")
+                          + QString::number(count));
+    m_firstPageButton->setEnabled(m_page > 0);
+    m_previousPageButton->setEnabled(m_page > 0);
+    m_nextPageButton->setEnabled(m_page + 1 < count);
+    m_lastPageButton->setEnabled(m_page + 1 < count);
+    m_zoomOutButton->setEnabled(m_zoom > kMinZoom);
+    m_zoomInButton->setEnabled(m_zoom < kMaxZoom);
+    const int at = m_zoomList->findData(m_zoom);
     if (at >= 0) {
-        ZoomBox->setCurrentIndex(at);
+        m_zoomList->setCurrentIndex(at);
     } else {
-        ZoomBox->setCurrentIndex(-1);
-        ZoomBox->setPlaceholderText(QString::number(m_zoom) + QLatin1Char('%'));
+        m_zoomList->setCurrentIndex(-1);
+        m_zoomList->setPlaceholderText(QString::number(m_zoom) + QLatin1Char('%'));
     }
 }
 

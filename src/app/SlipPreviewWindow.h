@@ -36,17 +36,6 @@ public:
     // The zoom at which the whole page fits the window.
     void fitPage();
 
-    QPushButton *FirstPage = nullptr;
-    QPushButton *PreviousPage = nullptr;
-    QPushButton *NextPage = nullptr;
-    QPushButton *LastPage = nullptr;
-    QLabel *PageLabel = nullptr;
-    QPushButton *ZoomOut = nullptr;
-    QPushButton *ZoomIn = nullptr;
-    QComboBox *ZoomBox = nullptr;
-    QScrollArea *Scroll = nullptr;
-    QLabel *PageImage = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,6 +49,19 @@ private:
     int m_page = 0;
     int m_zoom = 100;
     int m_wheelDelta = 0; // wheel turn not yet made into a zoom step
+
+    // The controls, each with its earlier name as its object name: the
+    // tests find it by that name.
+    QPushButton *m_firstPageButton = nullptr;
+    QPushButton *m_previousPageButton = nullptr;
+    QPushButton *m_nextPageButton = nullptr;
+    QPushButton *m_lastPageButton = nullptr;
+    QLabel *m_pageNumber = nullptr;
+    QPushButton *m_zoomOutButton = nullptr;
+    QPushButton *m_zoomInButton = nullptr;
+    QComboBox *m_zoomList = nullptr;
+    QScrollArea *m_pageScroll = nullptr;
+    QLabel *m_pageImage = nullptr;
 };
 
 } // namespace irvalta::app

@@ -109,26 +109,26 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     resize(1280, 860);
     fitOnScreen(this);
 
-    Canvas = new TemplateEditorCanvas(m_model);
-    CanvasScroll = new QScrollArea;
-    CanvasScroll->setObjectName(QStringLiteral("CanvasScroll"));
-    CanvasScroll->setWidget(Canvas);
-    CanvasScroll->setWidgetResizable(false);
-    CanvasScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    CanvasScroll->setBackgroundRole(QPalette::Dark);
+    m_canvas = new TemplateEditorCanvas(m_model);
+    m_canvasScroll = new QScrollArea;
+    m_canvasScroll->setObjectName(QStringLiteral("CanvasScroll"));
+    m_canvasScroll->setWidget(m_canvas);
+    m_canvasScroll->setWidgetResizable(false);
+    m_canvasScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_canvasScroll->setBackgroundRole(QPalette::Dark);
 
-    Properties = new TemplatePropertyPanel(
+    m_properties = new TemplatePropertyPanel(
         m_model, [this](const QColor &initial) { return m_prompts.chooseColor(this, initial); },
         [this] { return chooseImageData(); });
-    Contract = new TemplateContractPanel(m_model);
-    Panels = new QTabWidget;
-    Panels->setObjectName(QStringLiteral("Panels"));
-    Panels->addTab(Properties, QStringLiteral("Propiedades"));
-    Panels->addTab(Contract, QStringLiteral("Nombres que llena el programa"));
+    m_contract = new TemplateContractPanel(m_model);
+    m_panelTabs = new QTabWidget;
+    m_panelTabs->setObjectName(QStringLiteral("Panels"));
+    m_panelTabs->addTab(m_properties, QStringLiteral("Propiedades"));
+    m_panelTabs->addTab(m_contract, QStringLiteral("Nombres que llena el programa"));
 
     auto *split = new QSplitter(Qt::Horizontal);
-    split->addWidget(CanvasScroll);
-    split->addWidget(Panels);
+    split->addWidget(m_canvasScroll);
+    split->addWidget(m_panelTabs);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     // The panels keep their width; the page gets what is left.
@@ -140,43 +140,43 @@ TemplateEditor::TemplateEditor(TemplateEditorPrompts &prompts, QWidget *parent)
     buildMenus();
     buildToolBar();
 
-    LabelPointer = new QLabel;
-    LabelPointer->setObjectName(QStringLiteral("LabelPointer"));
-    LabelPointer->setMinimumWidth(170);
-    LabelWarnings = new QLabel;
-    LabelWarnings->setObjectName(QStringLiteral("LabelWarnings"));
-    statusBar()->addPermanentWidget(LabelWarnings);
-    statusBar()->addPermanentWidget(LabelPointer);
+    m_pointerPosition = new QLabel;
+    m_pointerPosition->setObjectName(QStringLiteral("LabelPointer"));
+    m_pointerPosition->setMinimumWidth(170);
+    m_warningCount = new QLabel;
+    m_warningCount->setObjectName(QStringLiteral("LabelWarnings"));
+    statusBar()->addPermanentWidget(m_warningCount);
+    statusBar()->addPermanentWidget(m_pointerPosition);
 
     connect(&m_model, &templates::TemplateEditModel::templateChanged, this, &TemplateEditor::updateActions);
     connect(&m_model, &templates::TemplateEditModel::selectionChanged, this, &TemplateEditor::updateActions);
     connect(&m_model, &templates::TemplateEditModel::modifiedChanged, this, &TemplateEditor::updateTitle);
-    connect(Canvas, &TemplateEditorCanvas::editRefused, this, &TemplateEditor::showRefusal);
-    connect(Canvas, &TemplateEditorCanvas::insertRequested, this, &TemplateEditor::insertAt);
-    connect(Canvas, &TemplateEditorCanvas::deleteRequested, ActionDelete, &QAction::trigger);
-    connect(Canvas, &TemplateEditorCanvas::textEditRequested, this, [this] {
-        Panels->setCurrentWidget(Properties);
-        Properties->editText();
+    connect(m_canvas, &TemplateEditorCanvas::editRefused, this, &TemplateEditor::showRefusal);
+    connect(m_canvas, &TemplateEditorCanvas::insertRequested, this, &TemplateEditor::insertAt);
+    connect(m_canvas, &TemplateEditorCanvas::deleteRequested, m_deleteAction, &QAction::trigger);
+    connect(m_canvas, &TemplateEditorCanvas::textEditRequested, this, [this] {
+        m_panelTabs->setCurrentWidget(m_properties);
+        m_properties->editText();
     });
-    connect(Canvas, &TemplateEditorCanvas::zoomStepRequested, this, &TemplateEditor::zoomStep);
-    connect(Canvas, &TemplateEditorCanvas::pointerMoved, this, [this](QPointF p) {
-        LabelPointer->setText(QStringLiteral("x: %1 mm   y: %2 mm").arg(millimetres(p.x()), millimetres(p.y())));
+    connect(m_canvas, &TemplateEditorCanvas::zoomStepRequested, this, &TemplateEditor::zoomStep);
+    connect(m_canvas, &TemplateEditorCanvas::pointerMoved, this, [this](QPointF p) {
+        m_pointerPosition->setText(QStringLiteral("x: %1 mm   y: %2 mm").arg(millimetres(p.x()), millimetres(p.y())));
     });
-    connect(Contract, &TemplateContractPanel::warningCountChanged, this, [this](int count) {
+    connect(m_contract, &TemplateContractPanel::warningCountChanged, this, [this](int count) {
         const QString text = count == 0 ? QString()
             : count == 1                ? QStringLiteral("1 aviso de nombres")
                                         : QStringLiteral("%1 avisos de nombres").arg(count);
-        LabelWarnings->setText(text);
-        Panels->setTabText(1,
-                           count == 0 ? QStringLiteral("Nombres que llena el programa")
-                                      : QStringLiteral("Nombres que llena el programa (%1)").arg(count));
+        m_warningCount->setText(text);
+        m_panelTabs->setTabText(1,
+                                count == 0 ? QStringLiteral("Nombres que llena el programa")
+                                           : QStringLiteral("Nombres que llena el programa (%1)").arg(count));
     });
     // The panel counted before the connection was made.
-    emit Contract->warningCountChanged(int(m_model.contractWarnings().size()));
+    emit m_contract->warningCountChanged(int(m_model.contractWarnings().size()));
 
     updateTitle();
     updateActions();
-    Canvas->setFocus();
+    m_canvas->setFocus();
     if (parent)
         parent->window()->installEventFilter(this);
 }
@@ -200,75 +200,77 @@ void TemplateEditor::buildActions()
             a->setShortcut(key);
         return a;
     };
-    ActionSave = action(QStringLiteral("ActionSave"), QStringLiteral("&Guardar"), QKeySequence::Save);
-    ActionSaveAs = action(QStringLiteral("ActionSaveAs"), QStringLiteral("Guardar &como…"), QKeySequence::SaveAs);
-    ActionPreview = action(QStringLiteral("ActionPreview"), QStringLiteral("&Vista previa"), QKeySequence(Qt::Key_F5));
-    ActionClose = action(QStringLiteral("ActionClose"), QStringLiteral("C&errar"), QKeySequence::Close);
-    ActionUndo = action(QStringLiteral("ActionUndo"), QStringLiteral("&Deshacer"), QKeySequence::Undo);
-    ActionRedo = action(QStringLiteral("ActionRedo"), QStringLiteral("&Rehacer"));
+    m_saveAction = action(QStringLiteral("ActionSave"), QStringLiteral("&Guardar"), QKeySequence::Save);
+    m_saveAsAction = action(QStringLiteral("ActionSaveAs"), QStringLiteral("Guardar &como…"), QKeySequence::SaveAs);
+    m_previewAction = action(QStringLiteral("ActionPreview"), QStringLiteral("&Vista previa"),
+                             QKeySequence(Qt::Key_F5));
+    m_closeAction = action(QStringLiteral("ActionClose"), QStringLiteral("C&errar"), QKeySequence::Close);
+    m_undoAction = action(QStringLiteral("ActionUndo"), QStringLiteral("&Deshacer"), QKeySequence::Undo);
+    m_redoAction = action(QStringLiteral("ActionRedo"), QStringLiteral("&Rehacer"));
     // Ctrl+Y as on the office's machines, and the platform's own redo key.
     QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::Key_Y)};
     for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Redo))
         if (!redoKeys.contains(key)) // a key bound twice would be ambiguous and do nothing
             redoKeys.append(key);
-    ActionRedo->setShortcuts(redoKeys);
-    ActionDelete = action(QStringLiteral("ActionDelete"), QStringLiteral("&Eliminar"), QKeySequence::Delete);
-    ActionInsertLabel = action(QStringLiteral("ActionInsertLabel"), QStringLiteral("&Etiqueta"));
-    ActionInsertMemo = action(QStringLiteral("ActionInsertMemo"), QStringLiteral("&Memo"));
-    ActionInsertField = action(QStringLiteral("ActionInsertField"), QStringLiteral("&Campo de datos"));
-    ActionInsertRectangle = action(QStringLiteral("ActionInsertRectangle"), QStringLiteral("&Rectángulo"));
-    ActionInsertLine = action(QStringLiteral("ActionInsertLine"), QStringLiteral("&Línea"));
-    ActionInsertImage = action(QStringLiteral("ActionInsertImage"), QStringLiteral("&Imagen…"));
-    ActionRemoveBand = action(QStringLiteral("ActionRemoveBand"), QStringLiteral("&Quitar la banda elegida"));
-    ActionZoomIn = action(QStringLiteral("ActionZoomIn"), QStringLiteral("&Acercar"), QKeySequence::ZoomIn);
-    ActionZoomOut = action(QStringLiteral("ActionZoomOut"), QStringLiteral("A&lejar"), QKeySequence::ZoomOut);
-    ActionZoomReset = action(QStringLiteral("ActionZoomReset"), QStringLiteral("&Tamaño real"),
-                             QKeySequence(Qt::CTRL | Qt::Key_0));
+    m_redoAction->setShortcuts(redoKeys);
+    m_deleteAction = action(QStringLiteral("ActionDelete"), QStringLiteral("&Eliminar"), QKeySequence::Delete);
+    m_insertLabelAction = action(QStringLiteral("ActionInsertLabel"), QStringLiteral("&Etiqueta"));
+    m_insertMemoAction = action(QStringLiteral("ActionInsertMemo"), QStringLiteral("&Memo"));
+    m_insertFieldAction = action(QStringLiteral("ActionInsertField"), QStringLiteral("&Campo de datos"));
+    m_insertRectangleAction = action(QStringLiteral("ActionInsertRectangle"), QStringLiteral("&Rectángulo"));
+    m_insertLineAction = action(QStringLiteral("ActionInsertLine"), QStringLiteral("&Línea"));
+    m_insertImageAction = action(QStringLiteral("ActionInsertImage"), QStringLiteral("&Imagen…"));
+    m_removeBandAction = action(QStringLiteral("ActionRemoveBand"), QStringLiteral("&Quitar la banda elegida"));
+    m_zoomInAction = action(QStringLiteral("ActionZoomIn"), QStringLiteral("&Acercar"), QKeySequence::ZoomIn);
+    m_zoomOutAction = action(QStringLiteral("ActionZoomOut"), QStringLiteral("A&lejar"), QKeySequence::ZoomOut);
+    m_zoomResetAction = action(QStringLiteral("ActionZoomReset"), QStringLiteral("&Tamaño real"),
+                               QKeySequence(Qt::CTRL | Qt::Key_0));
 
     // Supr deletes a component only from the sheet: in the property panel it
     // edits the field it is typed in.
-    ActionDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    CanvasScroll->addAction(ActionDelete);
+    m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_canvasScroll->addAction(m_deleteAction);
 
-    connect(ActionSave, &QAction::triggered, this, &TemplateEditor::save);
-    connect(ActionSaveAs, &QAction::triggered, this, &TemplateEditor::saveAs);
-    connect(ActionPreview, &QAction::triggered, this, &TemplateEditor::preview);
-    connect(ActionClose, &QAction::triggered, this, &QWidget::close);
-    connect(ActionUndo, &QAction::triggered, &m_model, &templates::TemplateEditModel::undo);
-    connect(ActionRedo, &QAction::triggered, &m_model, &templates::TemplateEditModel::redo);
-    connect(ActionDelete, &QAction::triggered, this, [this] { showOutcome(m_model.removeSelected()); });
-    connect(ActionInsertLabel, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Label); });
-    connect(ActionInsertMemo, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Memo); });
-    connect(ActionInsertField, &QAction::triggered, this, [this] { insert(templates::ComponentKind::DataField); });
-    connect(ActionInsertRectangle, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Rectangle); });
-    connect(ActionInsertLine, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Line); });
-    connect(ActionInsertImage, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Image); });
-    connect(ActionRemoveBand, &QAction::triggered, this,
+    connect(m_saveAction, &QAction::triggered, this, &TemplateEditor::save);
+    connect(m_saveAsAction, &QAction::triggered, this, &TemplateEditor::saveAs);
+    connect(m_previewAction, &QAction::triggered, this, &TemplateEditor::preview);
+    connect(m_closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(m_undoAction, &QAction::triggered, &m_model, &templates::TemplateEditModel::undo);
+    connect(m_redoAction, &QAction::triggered, &m_model, &templates::TemplateEditModel::redo);
+    connect(m_deleteAction, &QAction::triggered, this, [this] { showOutcome(m_model.removeSelected()); });
+    connect(m_insertLabelAction, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Label); });
+    connect(m_insertMemoAction, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Memo); });
+    connect(m_insertFieldAction, &QAction::triggered, this, [this] { insert(templates::ComponentKind::DataField); });
+    connect(m_insertRectangleAction, &QAction::triggered, this,
+            [this] { insert(templates::ComponentKind::Rectangle); });
+    connect(m_insertLineAction, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Line); });
+    connect(m_insertImageAction, &QAction::triggered, this, [this] { insert(templates::ComponentKind::Image); });
+    connect(m_removeBandAction, &QAction::triggered, this,
             [this] { showOutcome(m_model.removeBand(m_model.currentBand())); });
-    connect(ActionZoomIn, &QAction::triggered, this, [this] { zoomStep(1); });
-    connect(ActionZoomOut, &QAction::triggered, this, [this] { zoomStep(-1); });
-    connect(ActionZoomReset, &QAction::triggered, this, [this] { setZoom(1.0); });
+    connect(m_zoomInAction, &QAction::triggered, this, [this] { zoomStep(1); });
+    connect(m_zoomOutAction, &QAction::triggered, this, [this] { zoomStep(-1); });
+    connect(m_zoomResetAction, &QAction::triggered, this, [this] { setZoom(1.0); });
 }
 
 void TemplateEditor::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Archivo"));
-    file->addAction(ActionSave);
-    file->addAction(ActionSaveAs);
+    file->addAction(m_saveAction);
+    file->addAction(m_saveAsAction);
     file->addSeparator();
-    file->addAction(ActionPreview);
+    file->addAction(m_previewAction);
     file->addSeparator();
-    file->addAction(ActionClose);
+    file->addAction(m_closeAction);
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edición"));
-    edit->addAction(ActionUndo);
-    edit->addAction(ActionRedo);
+    edit->addAction(m_undoAction);
+    edit->addAction(m_redoAction);
     edit->addSeparator();
-    edit->addAction(ActionDelete);
+    edit->addAction(m_deleteAction);
 
     QMenu *insertMenu = menuBar()->addMenu(QStringLiteral("&Insertar"));
-    for (QAction *a : {ActionInsertLabel, ActionInsertMemo, ActionInsertField, ActionInsertRectangle, ActionInsertLine,
-                       ActionInsertImage})
+    for (QAction *a : {m_insertLabelAction, m_insertMemoAction, m_insertFieldAction, m_insertRectangleAction,
+                       m_insertLineAction, m_insertImageAction})
         insertMenu->addAction(a);
 
     QMenu *bands = menuBar()->addMenu(QStringLiteral("&Bandas"));
@@ -280,12 +282,12 @@ void TemplateEditor::buildMenus()
         a->setData(int(kind));
         connect(a, &QAction::triggered, this, [this, kind] { showOutcome(m_model.addBand(kind, 20)); });
     }
-    bands->addAction(ActionRemoveBand);
+    bands->addAction(m_removeBandAction);
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&Ver"));
-    view->addAction(ActionZoomIn);
-    view->addAction(ActionZoomOut);
-    view->addAction(ActionZoomReset);
+    view->addAction(m_zoomInAction);
+    view->addAction(m_zoomOutAction);
+    view->addAction(m_zoomResetAction);
 }
 
 void TemplateEditor::buildToolBar()
@@ -294,52 +296,52 @@ void TemplateEditor::buildToolBar()
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(ActionSave);
+    bar->addAction(m_saveAction);
     bar->addSeparator();
-    bar->addAction(ActionUndo);
-    bar->addAction(ActionRedo);
+    bar->addAction(m_undoAction);
+    bar->addAction(m_redoAction);
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Agregar: ")));
-    for (QAction *a : {ActionInsertLabel, ActionInsertMemo, ActionInsertField, ActionInsertRectangle, ActionInsertLine,
-                       ActionInsertImage})
+    for (QAction *a : {m_insertLabelAction, m_insertMemoAction, m_insertFieldAction, m_insertRectangleAction,
+                       m_insertLineAction, m_insertImageAction})
         bar->addAction(a);
-    bar->addAction(ActionDelete);
+    bar->addAction(m_deleteAction);
     bar->addSeparator();
 
-    ComboZoom = new QComboBox;
-    ComboZoom->setObjectName(QStringLiteral("ComboZoom"));
+    m_zoomList = new QComboBox;
+    m_zoomList->setObjectName(QStringLiteral("ComboZoom"));
     for (const double z : kZooms)
-        ComboZoom->addItem(percent(z), z);
-    ComboZoom->setCurrentIndex(2);
+        m_zoomList->addItem(percent(z), z);
+    m_zoomList->setCurrentIndex(2);
     bar->addWidget(new QLabel(QStringLiteral(" Zoom: ")));
-    bar->addWidget(ComboZoom);
-    connect(ComboZoom, &QComboBox::currentIndexChanged, this,
-            [this](int index) { setZoom(ComboZoom->itemData(index).toDouble()); });
+    bar->addWidget(m_zoomList);
+    connect(m_zoomList, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setZoom(m_zoomList->itemData(index).toDouble()); });
 
-    CheckShowGrid = new QCheckBox(QStringLiteral("Cuadrícula"));
-    CheckShowGrid->setObjectName(QStringLiteral("CheckShowGrid"));
-    CheckShowGrid->setChecked(Canvas->gridVisible());
-    CheckSnap = new QCheckBox(QStringLiteral("Ajustar a la cuadrícula"));
-    CheckSnap->setObjectName(QStringLiteral("CheckSnap"));
-    CheckSnap->setChecked(m_model.snapToGrid());
-    ComboGrid = new QComboBox;
-    ComboGrid->setObjectName(QStringLiteral("ComboGrid"));
+    m_showGridBox = new QCheckBox(QStringLiteral("Cuadrícula"));
+    m_showGridBox->setObjectName(QStringLiteral("CheckShowGrid"));
+    m_showGridBox->setChecked(m_canvas->gridVisible());
+    m_snapBox = new QCheckBox(QStringLiteral("Ajustar a la cuadrícula"));
+    m_snapBox->setObjectName(QStringLiteral("CheckSnap"));
+    m_snapBox->setChecked(m_model.snapToGrid());
+    m_gridSizeList = new QComboBox;
+    m_gridSizeList->setObjectName(QStringLiteral("ComboGrid"));
     for (const double g : kGrids)
-        ComboGrid->addItem(QLocale().toString(g) + QStringLiteral(" mm"), g);
-    ComboGrid->setCurrentIndex(1);
+        m_gridSizeList->addItem(QLocale().toString(g) + QStringLiteral(" mm"), g);
+    m_gridSizeList->setCurrentIndex(1);
     bar->addSeparator();
-    bar->addWidget(CheckShowGrid);
-    bar->addWidget(ComboGrid);
-    bar->addWidget(CheckSnap);
-    connect(CheckShowGrid, &QCheckBox::toggled, Canvas, &TemplateEditorCanvas::setGridVisible);
-    connect(CheckSnap, &QCheckBox::toggled, &m_model, &templates::TemplateEditModel::setSnapToGrid);
-    connect(ComboGrid, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_model.setGridStep(ComboGrid->itemData(index).toDouble());
-        Canvas->update();
+    bar->addWidget(m_showGridBox);
+    bar->addWidget(m_gridSizeList);
+    bar->addWidget(m_snapBox);
+    connect(m_showGridBox, &QCheckBox::toggled, m_canvas, &TemplateEditorCanvas::setGridVisible);
+    connect(m_snapBox, &QCheckBox::toggled, &m_model, &templates::TemplateEditModel::setSnapToGrid);
+    connect(m_gridSizeList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_model.setGridStep(m_gridSizeList->itemData(index).toDouble());
+        m_canvas->update();
     });
 
     bar->addSeparator();
-    bar->addAction(ActionPreview);
+    bar->addAction(m_previewAction);
 }
 
 bool TemplateEditor::openFile(const QString &path)
@@ -368,23 +370,23 @@ void TemplateEditor::updateTitle()
 void TemplateEditor::updateActions()
 {
     // Toolbar buttons keep the short text; the menu tells what is undone.
-    ActionUndo->setIconText(QStringLiteral("Deshacer"));
-    ActionRedo->setIconText(QStringLiteral("Rehacer"));
-    ActionUndo->setEnabled(m_model.canUndo());
-    ActionUndo->setText(m_model.canUndo() ? QStringLiteral("&Deshacer: ") + m_model.undoText()
-                                          : QStringLiteral("&Deshacer"));
-    ActionRedo->setEnabled(m_model.canRedo());
-    ActionRedo->setText(m_model.canRedo() ? QStringLiteral("&Rehacer: ") + m_model.redoText()
-                                          : QStringLiteral("&Rehacer"));
-    ActionDelete->setEnabled(m_model.selection().has_value());
-    ActionRemoveBand->setEnabled(m_model.currentBand() >= 0 && !m_model.selection());
+    m_undoAction->setIconText(QStringLiteral("Deshacer"));
+    m_redoAction->setIconText(QStringLiteral("Rehacer"));
+    m_undoAction->setEnabled(m_model.canUndo());
+    m_undoAction->setText(m_model.canUndo() ? QStringLiteral("&Deshacer: ") + m_model.undoText()
+                                            : QStringLiteral("&Deshacer"));
+    m_redoAction->setEnabled(m_model.canRedo());
+    m_redoAction->setText(m_model.canRedo() ? QStringLiteral("&Rehacer: ") + m_model.redoText()
+                                            : QStringLiteral("&Rehacer"));
+    m_deleteAction->setEnabled(m_model.selection().has_value());
+    m_removeBandAction->setEnabled(m_model.currentBand() >= 0 && !m_model.selection());
     for (QAction *a : m_addBandMenu->actions())
         a->setEnabled(!m_model.slipTemplate().bandOf(templates::BandKind(a->data().toInt())));
-    ActionPreview->setEnabled(bool(m_previewSource));
-    ActionPreview->setToolTip(m_previewSource
-                                  ? QStringLiteral("La boleta llena para el primer propietario del consorcio")
-                                  : QStringLiteral("La vista previa se abre con \"Editar Boleta\" de la "
-                                                   "ventana principal, con un consorcio elegido"));
+    m_previewAction->setEnabled(bool(m_previewSource));
+    m_previewAction->setToolTip(m_previewSource
+                                    ? QStringLiteral("La boleta llena para el primer propietario del consorcio")
+                                    : QStringLiteral("La vista previa se abre con \"Editar Boleta\" de la "
+                                                     "ventana principal, con un consorcio elegido"));
     setWindowModified(m_model.isModified());
 }
 
@@ -405,20 +407,20 @@ void TemplateEditor::showOutcome(const Status &edit)
 
 void TemplateEditor::setZoom(double zoom)
 {
-    Canvas->setZoom(zoom);
+    m_canvas->setZoom(zoom);
     int nearest = 0;
-    for (int i = 0; i < ComboZoom->count(); ++i)
-        if (std::abs(ComboZoom->itemData(i).toDouble() - zoom)
-            < std::abs(ComboZoom->itemData(nearest).toDouble() - zoom))
+    for (int i = 0; i < m_zoomList->count(); ++i)
+        if (std::abs(m_zoomList->itemData(i).toDouble() - zoom)
+            < std::abs(m_zoomList->itemData(nearest).toDouble() - zoom))
             nearest = i;
-    const QSignalBlocker block(ComboZoom);
-    ComboZoom->setCurrentIndex(nearest);
+    const QSignalBlocker block(m_zoomList);
+    m_zoomList->setCurrentIndex(nearest);
 }
 
 void TemplateEditor::zoomStep(int steps)
 {
-    const int index = std::clamp(ComboZoom->currentIndex() + steps, 0, ComboZoom->count() - 1);
-    setZoom(ComboZoom->itemData(index).toDouble());
+    const int index = std::clamp(m_zoomList->currentIndex() + steps, 0, m_zoomList->count() - 1);
+    setZoom(m_zoomList->itemData(index).toDouble());
 }
 
 QByteArray TemplateEditor::chooseImageData()
@@ -447,7 +449,7 @@ void TemplateEditor::insert(templates::ComponentKind kind)
     }
     // Where the sheet is in view, inside the band.
     const QRectF bandRect = m_model.bandRect(band);
-    const QPointF centre = Canvas->visibleCentre() - bandRect.topLeft();
+    const QPointF centre = m_canvas->visibleCentre() - bandRect.topLeft();
     const QPointF at(std::clamp(centre.x(), 0.0, std::max(0.0, bandRect.width() - 30)),
                      std::clamp(centre.y(), 0.0, std::max(0.0, bandRect.height() - 5)));
     insertAt(kind, band, at);
@@ -465,7 +467,7 @@ void TemplateEditor::insertAt(templates::ComponentKind kind, int band, QPointF a
     if (!added && kind == templates::ComponentKind::Image)
         m_prompts.message(this, QStringLiteral("No se pudo agregar la imagen: ") + added.error() + u'.');
     showOutcome(added);
-    Canvas->setFocus();
+    m_canvas->setFocus();
 }
 
 bool TemplateEditor::save()

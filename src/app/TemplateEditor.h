@@ -85,36 +85,6 @@ public:
     void insertAt(templates::ComponentKind kind, int band, QPointF at);
     void setZoom(double zoom);
 
-    TemplateEditorCanvas *Canvas = nullptr;
-    QScrollArea *CanvasScroll = nullptr;
-    TemplatePropertyPanel *Properties = nullptr;
-    TemplateContractPanel *Contract = nullptr;
-    QTabWidget *Panels = nullptr;
-    QComboBox *ComboZoom = nullptr;
-    QComboBox *ComboGrid = nullptr;
-    QCheckBox *CheckShowGrid = nullptr;
-    QCheckBox *CheckSnap = nullptr;
-    QLabel *LabelPointer = nullptr;
-    QLabel *LabelWarnings = nullptr;
-
-    QAction *ActionSave = nullptr;
-    QAction *ActionSaveAs = nullptr;
-    QAction *ActionPreview = nullptr;
-    QAction *ActionClose = nullptr;
-    QAction *ActionUndo = nullptr;
-    QAction *ActionRedo = nullptr;
-    QAction *ActionDelete = nullptr;
-    QAction *ActionInsertLabel = nullptr;
-    QAction *ActionInsertMemo = nullptr;
-    QAction *ActionInsertField = nullptr;
-    QAction *ActionInsertRectangle = nullptr;
-    QAction *ActionInsertLine = nullptr;
-    QAction *ActionInsertImage = nullptr;
-    QAction *ActionRemoveBand = nullptr;
-    QAction *ActionZoomIn = nullptr;
-    QAction *ActionZoomOut = nullptr;
-    QAction *ActionZoomReset = nullptr;
-
 signals:
     void saved(const QString &path);
     // The user closed the window (after any question about unsaved changes);
@@ -142,6 +112,38 @@ private:
     templates::TemplateEditModel m_model;
     PreviewSource m_previewSource;
     QMenu *m_addBandMenu = nullptr;
+
+    // The controls. Each keeps its earlier name as its object name: the
+    // tests find it by that name.
+    TemplateEditorCanvas *m_canvas = nullptr;
+    QScrollArea *m_canvasScroll = nullptr;
+    TemplatePropertyPanel *m_properties = nullptr;
+    TemplateContractPanel *m_contract = nullptr;
+    QTabWidget *m_panelTabs = nullptr;
+    QComboBox *m_zoomList = nullptr;
+    QComboBox *m_gridSizeList = nullptr;
+    QCheckBox *m_showGridBox = nullptr;
+    QCheckBox *m_snapBox = nullptr;
+    QLabel *m_pointerPosition = nullptr;
+    QLabel *m_warningCount = nullptr;
+
+    QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_previewAction = nullptr;
+    QAction *m_closeAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_insertLabelAction = nullptr;
+    QAction *m_insertMemoAction = nullptr;
+    QAction *m_insertFieldAction = nullptr;
+    QAction *m_insertRectangleAction = nullptr;
+    QAction *m_insertLineAction = nullptr;
+    QAction *m_insertImageAction = nullptr;
+    QAction *m_removeBandAction = nullptr;
+    QAction *m_zoomInAction = nullptr;
+    QAction *m_zoomOutAction = nullptr;
+    QAction *m_zoomResetAction = nullptr;
 };
 
 // The process's real dialogs, for windows that open the editor.

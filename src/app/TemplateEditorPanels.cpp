@@ -206,32 +206,32 @@ void TemplatePropertyPanel::buildComponentPage()
 
 void TemplatePropertyPanel::buildTitle(QVBoxLayout *column)
 {
-    Title = new QLabel(m_component);
-    Title->setObjectName(QStringLiteral("Title"));
-    Title->setFont(boldFont(Title));
-    Title->setWordWrap(true);
-    column->addWidget(Title);
+    m_title = new QLabel(m_component);
+    m_title->setObjectName(QStringLiteral("Title"));
+    m_title->setFont(boldFont(m_title));
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
 
-    ErrorText = new QLabel(m_component);
-    ErrorText->setObjectName(QStringLiteral("ErrorText"));
-    ErrorText->setWordWrap(true);
-    ErrorText->setStyleSheet(QStringLiteral("color: #b00020;"));
-    ErrorText->hide();
-    column->addWidget(ErrorText);
+    m_errorText = new QLabel(m_component);
+    m_errorText->setObjectName(QStringLiteral("ErrorText"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_errorText->hide();
+    column->addWidget(m_errorText);
 }
 
 void TemplatePropertyPanel::buildGeneral(QVBoxLayout *column)
 {
     auto *general = new QGroupBox(QStringLiteral("General"), m_component);
     auto *generalForm = new QFormLayout(general);
-    EditName = new QLineEdit(general);
-    EditName->setObjectName(QStringLiteral("EditName"));
-    generalForm->addRow(QStringLiteral("Nombre:"), EditName);
-    NameHint = new QLabel(general);
-    NameHint->setObjectName(QStringLiteral("NameHint"));
-    NameHint->setWordWrap(true);
-    NameHint->setStyleSheet(QStringLiteral("color: #555555;"));
-    generalForm->addRow(NameHint);
+    m_nameField = new QLineEdit(general);
+    m_nameField->setObjectName(QStringLiteral("EditName"));
+    generalForm->addRow(QStringLiteral("Nombre:"), m_nameField);
+    m_nameHint = new QLabel(general);
+    m_nameHint->setObjectName(QStringLiteral("NameHint"));
+    m_nameHint->setWordWrap(true);
+    m_nameHint->setStyleSheet(QStringLiteral("color: #555555;"));
+    generalForm->addRow(m_nameHint);
     column->addWidget(general);
 }
 
@@ -240,34 +240,34 @@ void TemplatePropertyPanel::buildText(QVBoxLayout *column)
     m_textBox = new QGroupBox(QStringLiteral("Contenido"), m_component);
     auto *textForm = new QFormLayout(m_textBox);
     m_textLabel = new QLabel(QStringLiteral("Texto:"), m_textBox);
-    EditText = new QPlainTextEdit(m_textBox);
-    EditText->setObjectName(QStringLiteral("EditText"));
-    EditText->setTabChangesFocus(true);
-    EditText->setFixedHeight(EditText->fontMetrics().lineSpacing() * 4 + 12);
-    textForm->addRow(m_textLabel, EditText);
+    m_textField = new QPlainTextEdit(m_textBox);
+    m_textField->setObjectName(QStringLiteral("EditText"));
+    m_textField->setTabChangesFocus(true);
+    m_textField->setFixedHeight(m_textField->fontMetrics().lineSpacing() * 4 + 12);
+    textForm->addRow(m_textLabel, m_textField);
     m_fieldLabel = new QLabel(QStringLiteral("Campo:"), m_textBox);
-    EditField = new QLineEdit(m_textBox);
-    EditField->setObjectName(QStringLiteral("EditField"));
-    textForm->addRow(m_fieldLabel, EditField);
+    m_dataField = new QLineEdit(m_textBox);
+    m_dataField->setObjectName(QStringLiteral("EditField"));
+    textForm->addRow(m_fieldLabel, m_dataField);
     m_maskLabel = new QLabel(QStringLiteral("Máscara:"), m_textBox);
-    ComboMask = combo(m_textBox, QStringLiteral("ComboMask"),
-                      QStringList{QStringLiteral("(ninguna)")} + templates::pictureMasks());
-    textForm->addRow(m_maskLabel, ComboMask);
-    ComboAlignment = combo(m_textBox, QStringLiteral("ComboAlignment"),
-                           {QStringLiteral("Izquierda"), QStringLiteral("Centro"), QStringLiteral("Derecha")});
-    textForm->addRow(QStringLiteral("Alineación:"), ComboAlignment);
-    CheckWordWrap = checkBox(m_textBox, QStringLiteral("CheckWordWrap"), QStringLiteral("Ajuste de línea"));
-    CheckAutoSize = checkBox(m_textBox, QStringLiteral("CheckAutoSize"), QStringLiteral("Tamaño automático"));
+    m_maskList = combo(m_textBox, QStringLiteral("ComboMask"),
+                       QStringList{QStringLiteral("(ninguna)")} + templates::pictureMasks());
+    textForm->addRow(m_maskLabel, m_maskList);
+    m_alignmentList = combo(m_textBox, QStringLiteral("ComboAlignment"),
+                            {QStringLiteral("Izquierda"), QStringLiteral("Centro"), QStringLiteral("Derecha")});
+    textForm->addRow(QStringLiteral("Alineación:"), m_alignmentList);
+    m_wordWrapBox = checkBox(m_textBox, QStringLiteral("CheckWordWrap"), QStringLiteral("Ajuste de línea"));
+    m_autoSizeBox = checkBox(m_textBox, QStringLiteral("CheckAutoSize"), QStringLiteral("Tamaño automático"));
     auto *flags = new QHBoxLayout;
-    flags->addWidget(CheckWordWrap);
-    flags->addWidget(CheckAutoSize);
+    flags->addWidget(m_wordWrapBox);
+    flags->addWidget(m_autoSizeBox);
     flags->addStretch();
     textForm->addRow(flags);
-    ButtonBackground = colorButton(m_textBox, QStringLiteral("ButtonBackground"));
-    CheckTransparent = checkBox(m_textBox, QStringLiteral("CheckTransparent"), QStringLiteral("Transparente"));
+    m_backgroundButton = colorButton(m_textBox, QStringLiteral("ButtonBackground"));
+    m_transparentBox = checkBox(m_textBox, QStringLiteral("CheckTransparent"), QStringLiteral("Transparente"));
     auto *background = new QHBoxLayout;
-    background->addWidget(ButtonBackground);
-    background->addWidget(CheckTransparent);
+    background->addWidget(m_backgroundButton);
+    background->addWidget(m_transparentBox);
     background->addStretch();
     textForm->addRow(QStringLiteral("Fondo:"), background);
     column->addWidget(m_textBox);
@@ -277,42 +277,42 @@ void TemplatePropertyPanel::buildFont(QVBoxLayout *column)
 {
     m_fontBox = new QGroupBox(QStringLiteral("Fuente"), m_component);
     auto *fontForm = new QFormLayout(m_fontBox);
-    ComboFont = new QComboBox(m_fontBox);
-    ComboFont->setObjectName(QStringLiteral("ComboFont"));
-    ComboFont->setEditable(true);
-    ComboFont->setInsertPolicy(QComboBox::NoInsert);
+    m_fontList = new QComboBox(m_fontBox);
+    m_fontList->setObjectName(QStringLiteral("ComboFont"));
+    m_fontList->setEditable(true);
+    m_fontList->setInsertPolicy(QComboBox::NoInsert);
     QStringList families = QFontDatabase::families();
     for (const QString &wanted : {QStringLiteral("Arial"), QStringLiteral("I25HRd")})
         if (!families.contains(wanted, Qt::CaseInsensitive))
             families.append(wanted);
     families.sort(Qt::CaseInsensitive);
-    ComboFont->addItems(families);
-    fontForm->addRow(QStringLiteral("Nombre:"), ComboFont);
-    SpinFontSize = new QDoubleSpinBox(m_fontBox);
-    SpinFontSize->setObjectName(QStringLiteral("SpinFontSize"));
-    SpinFontSize->setRange(1, 400);
-    SpinFontSize->setDecimals(1);
-    SpinFontSize->setSingleStep(0.5);
-    SpinFontSize->setSuffix(QStringLiteral(" pt"));
-    SpinFontSize->setKeyboardTracking(false);
-    fontForm->addRow(QStringLiteral("Tamaño:"), SpinFontSize);
-    CheckBold = checkBox(m_fontBox, QStringLiteral("CheckBold"), QStringLiteral("Negrita"));
-    CheckItalic = checkBox(m_fontBox, QStringLiteral("CheckItalic"), QStringLiteral("Cursiva"));
-    CheckUnderline = checkBox(m_fontBox, QStringLiteral("CheckUnderline"), QStringLiteral("Subrayada"));
+    m_fontList->addItems(families);
+    fontForm->addRow(QStringLiteral("Nombre:"), m_fontList);
+    m_fontSizeSpin = new QDoubleSpinBox(m_fontBox);
+    m_fontSizeSpin->setObjectName(QStringLiteral("SpinFontSize"));
+    m_fontSizeSpin->setRange(1, 400);
+    m_fontSizeSpin->setDecimals(1);
+    m_fontSizeSpin->setSingleStep(0.5);
+    m_fontSizeSpin->setSuffix(QStringLiteral(" pt"));
+    m_fontSizeSpin->setKeyboardTracking(false);
+    fontForm->addRow(QStringLiteral("Tamaño:"), m_fontSizeSpin);
+    m_boldBox = checkBox(m_fontBox, QStringLiteral("CheckBold"), QStringLiteral("Negrita"));
+    m_italicBox = checkBox(m_fontBox, QStringLiteral("CheckItalic"), QStringLiteral("Cursiva"));
+    m_underlineBox = checkBox(m_fontBox, QStringLiteral("CheckUnderline"), QStringLiteral("Subrayada"));
     auto *styles = new QHBoxLayout;
-    styles->addWidget(CheckBold);
-    styles->addWidget(CheckItalic);
-    styles->addWidget(CheckUnderline);
+    styles->addWidget(m_boldBox);
+    styles->addWidget(m_italicBox);
+    styles->addWidget(m_underlineBox);
     styles->addStretch();
     fontForm->addRow(QStringLiteral("Estilo:"), styles);
-    ButtonFontColor = colorButton(m_fontBox, QStringLiteral("ButtonFontColor"));
-    fontForm->addRow(QStringLiteral("Color:"), ButtonFontColor);
-    ComboCharset = new QComboBox(m_fontBox);
-    ComboCharset->setObjectName(QStringLiteral("ComboCharset"));
-    ComboCharset->addItem(QStringLiteral("0 - ANSI"), 0);
-    ComboCharset->addItem(QStringLiteral("1 - Predeterminado"), 1);
-    ComboCharset->addItem(QStringLiteral("2 - Símbolo (códigos de barras)"), 2);
-    fontForm->addRow(QStringLiteral("Juego de caracteres:"), ComboCharset);
+    m_fontColorButton = colorButton(m_fontBox, QStringLiteral("ButtonFontColor"));
+    fontForm->addRow(QStringLiteral("Color:"), m_fontColorButton);
+    m_charsetList = new QComboBox(m_fontBox);
+    m_charsetList->setObjectName(QStringLiteral("ComboCharset"));
+    m_charsetList->addItem(QStringLiteral("0 - ANSI"), 0);
+    m_charsetList->addItem(QStringLiteral("1 - Predeterminado"), 1);
+    m_charsetList->addItem(QStringLiteral("2 - Símbolo (códigos de barras)"), 2);
+    fontForm->addRow(QStringLiteral("Juego de caracteres:"), m_charsetList);
     column->addWidget(m_fontBox);
 }
 
@@ -320,23 +320,23 @@ void TemplatePropertyPanel::buildPen(QVBoxLayout *column)
 {
     m_penBox = new QGroupBox(QStringLiteral("Trazo"), m_component);
     auto *penForm = new QFormLayout(m_penBox);
-    SpinPenWidth = lengthSpin(m_penBox, QStringLiteral("SpinPenWidth"), 20);
-    penForm->addRow(QStringLiteral("Grosor:"), SpinPenWidth);
-    ButtonPenColor = colorButton(m_penBox, QStringLiteral("ButtonPenColor"));
-    penForm->addRow(QStringLiteral("Color:"), ButtonPenColor);
+    m_penWidthSpin = lengthSpin(m_penBox, QStringLiteral("SpinPenWidth"), 20);
+    penForm->addRow(QStringLiteral("Grosor:"), m_penWidthSpin);
+    m_penColorButton = colorButton(m_penBox, QStringLiteral("ButtonPenColor"));
+    penForm->addRow(QStringLiteral("Color:"), m_penColorButton);
     m_fillLabel = new QLabel(QStringLiteral("Relleno:"), m_penBox);
-    ButtonFill = colorButton(m_penBox, QStringLiteral("ButtonFill"));
-    CheckNoFill = checkBox(m_penBox, QStringLiteral("CheckNoFill"), QStringLiteral("Sin relleno"));
+    m_fillButton = colorButton(m_penBox, QStringLiteral("ButtonFill"));
+    m_noFillBox = checkBox(m_penBox, QStringLiteral("CheckNoFill"), QStringLiteral("Sin relleno"));
     auto *fill = new QHBoxLayout;
-    fill->addWidget(ButtonFill);
-    fill->addWidget(CheckNoFill);
+    fill->addWidget(m_fillButton);
+    fill->addWidget(m_noFillBox);
     fill->addStretch();
     penForm->addRow(m_fillLabel, fill);
     m_directionLabel = new QLabel(QStringLiteral("Dirección:"), m_penBox);
-    ComboDirection = combo(m_penBox, QStringLiteral("ComboDirection"),
-                           {QStringLiteral("Horizontal"), QStringLiteral("Vertical"),
-                            QStringLiteral("Diagonal hacia abajo"), QStringLiteral("Diagonal hacia arriba")});
-    penForm->addRow(m_directionLabel, ComboDirection);
+    m_directionList = combo(m_penBox, QStringLiteral("ComboDirection"),
+                            {QStringLiteral("Horizontal"), QStringLiteral("Vertical"),
+                             QStringLiteral("Diagonal hacia abajo"), QStringLiteral("Diagonal hacia arriba")});
+    penForm->addRow(m_directionLabel, m_directionList);
     column->addWidget(m_penBox);
 }
 
@@ -344,12 +344,12 @@ void TemplatePropertyPanel::buildImage(QVBoxLayout *column)
 {
     m_imageBox = new QGroupBox(QStringLiteral("Imagen"), m_component);
     auto *imageForm = new QVBoxLayout(m_imageBox);
-    ButtonImage = new QToolButton(m_imageBox);
-    ButtonImage->setObjectName(QStringLiteral("ButtonImage"));
-    ButtonImage->setText(QStringLiteral("Cambiar imagen…"));
-    imageForm->addWidget(ButtonImage);
-    CheckKeepAspect = checkBox(m_imageBox, QStringLiteral("CheckKeepAspect"), QStringLiteral("Mantener proporciones"));
-    imageForm->addWidget(CheckKeepAspect);
+    m_imageButton = new QToolButton(m_imageBox);
+    m_imageButton->setObjectName(QStringLiteral("ButtonImage"));
+    m_imageButton->setText(QStringLiteral("Cambiar imagen…"));
+    imageForm->addWidget(m_imageButton);
+    m_keepAspectBox = checkBox(m_imageBox, QStringLiteral("CheckKeepAspect"), QStringLiteral("Mantener proporciones"));
+    imageForm->addWidget(m_keepAspectBox);
     column->addWidget(m_imageBox);
 }
 
@@ -357,14 +357,14 @@ void TemplatePropertyPanel::buildPosition(QVBoxLayout *column)
 {
     auto *boxGroup = new QGroupBox(QStringLiteral("Posición y tamaño"), m_component);
     auto *boxForm = new QFormLayout(boxGroup);
-    SpinLeft = lengthSpin(boxGroup, QStringLiteral("SpinLeft"), 2000);
-    SpinTop = lengthSpin(boxGroup, QStringLiteral("SpinTop"), 2000);
-    SpinWidth = lengthSpin(boxGroup, QStringLiteral("SpinWidth"), 2000);
-    SpinHeight = lengthSpin(boxGroup, QStringLiteral("SpinHeight"), 2000);
-    boxForm->addRow(QStringLiteral("Izquierda:"), SpinLeft);
-    boxForm->addRow(QStringLiteral("Arriba:"), SpinTop);
-    boxForm->addRow(QStringLiteral("Ancho:"), SpinWidth);
-    boxForm->addRow(QStringLiteral("Alto:"), SpinHeight);
+    m_leftSpin = lengthSpin(boxGroup, QStringLiteral("SpinLeft"), 2000);
+    m_topSpin = lengthSpin(boxGroup, QStringLiteral("SpinTop"), 2000);
+    m_widthSpin = lengthSpin(boxGroup, QStringLiteral("SpinWidth"), 2000);
+    m_heightSpin = lengthSpin(boxGroup, QStringLiteral("SpinHeight"), 2000);
+    boxForm->addRow(QStringLiteral("Izquierda:"), m_leftSpin);
+    boxForm->addRow(QStringLiteral("Arriba:"), m_topSpin);
+    boxForm->addRow(QStringLiteral("Ancho:"), m_widthSpin);
+    boxForm->addRow(QStringLiteral("Alto:"), m_heightSpin);
     column->addWidget(boxGroup);
 }
 
@@ -377,13 +377,13 @@ void TemplatePropertyPanel::buildBandPage()
     bandColumn->addWidget(m_bandTitle);
     auto *bandGroup = new QGroupBox(QStringLiteral("Banda"), m_band);
     auto *bandForm = new QFormLayout(bandGroup);
-    SpinBandHeight = lengthSpin(bandGroup, QStringLiteral("SpinBandHeight"), 2000);
-    bandForm->addRow(QStringLiteral("Alto:"), SpinBandHeight);
-    ButtonBandBackground = colorButton(bandGroup, QStringLiteral("ButtonBandBackground"));
-    CheckBandTransparent = checkBox(bandGroup, QStringLiteral("CheckBandTransparent"), QStringLiteral("Transparente"));
+    m_bandHeightSpin = lengthSpin(bandGroup, QStringLiteral("SpinBandHeight"), 2000);
+    bandForm->addRow(QStringLiteral("Alto:"), m_bandHeightSpin);
+    m_bandBackgroundButton = colorButton(bandGroup, QStringLiteral("ButtonBandBackground"));
+    m_bandTransparentBox = checkBox(bandGroup, QStringLiteral("CheckBandTransparent"), QStringLiteral("Transparente"));
     auto *bandBackground = new QHBoxLayout;
-    bandBackground->addWidget(ButtonBandBackground);
-    bandBackground->addWidget(CheckBandTransparent);
+    bandBackground->addWidget(m_bandBackgroundButton);
+    bandBackground->addWidget(m_bandTransparentBox);
     bandBackground->addStretch();
     bandForm->addRow(QStringLiteral("Fondo:"), bandBackground);
     bandColumn->addWidget(bandGroup);
@@ -397,19 +397,19 @@ void TemplatePropertyPanel::buildBandPage()
 
 void TemplatePropertyPanel::connectGeneral()
 {
-    connect(EditName, &QLineEdit::editingFinished, this, &TemplatePropertyPanel::applyName);
-    connect(EditName, &QLineEdit::textEdited, this, [this](const QString &text) {
-        NameHint->setText(nameHint(text));
-        NameHint->setVisible(!NameHint->text().isEmpty());
+    connect(m_nameField, &QLineEdit::editingFinished, this, &TemplatePropertyPanel::applyName);
+    connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_nameHint->setText(nameHint(text));
+        m_nameHint->setVisible(!m_nameHint->text().isEmpty());
     });
 }
 
 void TemplatePropertyPanel::connectText()
 {
-    connect(EditText, &QPlainTextEdit::textChanged, this, [this] {
+    connect(m_textField, &QPlainTextEdit::textChanged, this, [this] {
         if (m_refreshing)
             return;
-        const QString text = EditText->toPlainText();
+        const QString text = m_textField->toPlainText();
         change(
             QStringLiteral("Cambiar el texto de "),
             [&](Component &c) {
@@ -420,31 +420,31 @@ void TemplatePropertyPanel::connectText()
             },
             QStringLiteral("text"));
     });
-    connect(EditField, &QLineEdit::editingFinished, this, [this] {
-        const QString field = EditField->text().trimmed();
+    connect(m_dataField, &QLineEdit::editingFinished, this, [this] {
+        const QString field = m_dataField->text().trimmed();
         change(QStringLiteral("Cambiar el campo de "), [&](Component &c) {
             if (auto *f = std::get_if<templates::DataField>(&c.content))
                 f->field = field;
         });
     });
-    connect(ComboMask, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_maskList, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QString mask = index <= 0 ? QString() : templates::pictureMasks().value(index - 1);
         change(QStringLiteral("Cambiar la máscara de "), [&](Component &c) {
             if (auto *f = std::get_if<templates::DataField>(&c.content))
                 f->mask = mask;
         });
     });
-    connect(ComboAlignment, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_alignmentList, &QComboBox::currentIndexChanged, this, [this](int index) {
         changeStyle(QStringLiteral("Cambiar la alineación de "),
                     [&](TextStyle &s) { s.alignment = templates::Alignment(std::clamp(index, 0, 2)); });
     });
-    connect(CheckWordWrap, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_wordWrapBox, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar el ajuste de línea de "), [&](TextStyle &s) { s.wordWrap = on; });
     });
-    connect(CheckAutoSize, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_autoSizeBox, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar el tamaño automático de "), [&](TextStyle &s) { s.autoSize = on; });
     });
-    connect(CheckTransparent, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_transparentBox, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar el fondo de "),
                     [&](TextStyle &s) { s.background = on ? QColor() : QColor(Qt::white); });
     });
@@ -453,27 +453,27 @@ void TemplatePropertyPanel::connectText()
 void TemplatePropertyPanel::connectFont()
 {
     const auto applyFamily = [this] {
-        const QString family = ComboFont->currentText().trimmed();
+        const QString family = m_fontList->currentText().trimmed();
         changeStyle(QStringLiteral("Cambiar la fuente de "), [&](TextStyle &s) { s.font.family = family; });
     };
-    connect(ComboFont, &QComboBox::activated, this, applyFamily);
-    connect(ComboFont->lineEdit(), &QLineEdit::editingFinished, this, applyFamily);
-    connect(SpinFontSize, &QDoubleSpinBox::valueChanged, this, [this](double size) {
+    connect(m_fontList, &QComboBox::activated, this, applyFamily);
+    connect(m_fontList->lineEdit(), &QLineEdit::editingFinished, this, applyFamily);
+    connect(m_fontSizeSpin, &QDoubleSpinBox::valueChanged, this, [this](double size) {
         changeStyle(
             QStringLiteral("Cambiar el tamaño de letra de "), [&](TextStyle &s) { s.font.pointSize = size; },
             QStringLiteral("fontSize"));
     });
-    connect(CheckBold, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_boldBox, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar la negrita de "), [&](TextStyle &s) { s.font.bold = on; });
     });
-    connect(CheckItalic, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_italicBox, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar la cursiva de "), [&](TextStyle &s) { s.font.italic = on; });
     });
-    connect(CheckUnderline, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_underlineBox, &QCheckBox::toggled, this, [this](bool on) {
         changeStyle(QStringLiteral("Cambiar el subrayado de "), [&](TextStyle &s) { s.font.underline = on; });
     });
-    connect(ComboCharset, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const int charset = ComboCharset->itemData(index).toInt();
+    connect(m_charsetList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int charset = m_charsetList->itemData(index).toInt();
         changeStyle(QStringLiteral("Cambiar el juego de caracteres de "),
                     [&](TextStyle &s) { s.font.charset = charset; });
     });
@@ -481,13 +481,14 @@ void TemplatePropertyPanel::connectFont()
 
 void TemplatePropertyPanel::connectColors()
 {
-    for (QToolButton *button : {ButtonFontColor, ButtonBackground, ButtonPenColor, ButtonFill, ButtonBandBackground})
+    for (QToolButton *button :
+         {m_fontColorButton, m_backgroundButton, m_penColorButton, m_fillButton, m_bandBackgroundButton})
         connect(button, &QToolButton::clicked, this, [this, button] { chooseColorFor(button); });
 }
 
 void TemplatePropertyPanel::connectPen()
 {
-    connect(SpinPenWidth, &QDoubleSpinBox::valueChanged, this, [this](double width) {
+    connect(m_penWidthSpin, &QDoubleSpinBox::valueChanged, this, [this](double width) {
         change(
             QStringLiteral("Cambiar el trazo de "),
             [&](Component &c) {
@@ -498,13 +499,13 @@ void TemplatePropertyPanel::connectPen()
             },
             QStringLiteral("penWidth"));
     });
-    connect(CheckNoFill, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_noFillBox, &QCheckBox::toggled, this, [this](bool on) {
         change(QStringLiteral("Cambiar el relleno de "), [&](Component &c) {
             if (auto *r = std::get_if<templates::Rectangle>(&c.content))
                 r->fill = on ? QColor() : QColor(Qt::white);
         });
     });
-    connect(ComboDirection, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(m_directionList, &QComboBox::currentIndexChanged, this, [this](int index) {
         change(QStringLiteral("Cambiar la dirección de "), [&](Component &c) {
             if (auto *l = std::get_if<templates::Line>(&c.content))
                 l->direction = templates::LineDirection(std::clamp(index, 0, 3));
@@ -514,7 +515,7 @@ void TemplatePropertyPanel::connectPen()
 
 void TemplatePropertyPanel::connectImage()
 {
-    connect(ButtonImage, &QToolButton::clicked, this, [this] {
+    connect(m_imageButton, &QToolButton::clicked, this, [this] {
         if (!m_chooseImage)
             return;
         const QByteArray picture = m_chooseImage();
@@ -525,7 +526,7 @@ void TemplatePropertyPanel::connectImage()
                 i->data = picture;
         });
     });
-    connect(CheckKeepAspect, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_keepAspectBox, &QCheckBox::toggled, this, [this](bool on) {
         change(QStringLiteral("Cambiar las proporciones de "), [&](Component &c) {
             if (auto *i = std::get_if<templates::Image>(&c.content))
                 i->keepAspect = on;
@@ -535,18 +536,18 @@ void TemplatePropertyPanel::connectImage()
 
 void TemplatePropertyPanel::connectPosition()
 {
-    for (QDoubleSpinBox *spin : {SpinLeft, SpinTop, SpinWidth, SpinHeight})
+    for (QDoubleSpinBox *spin : {m_leftSpin, m_topSpin, m_widthSpin, m_heightSpin})
         connect(spin, &QDoubleSpinBox::valueChanged, this, &TemplatePropertyPanel::applyBox);
 }
 
 void TemplatePropertyPanel::connectBand()
 {
-    connect(SpinBandHeight, &QDoubleSpinBox::valueChanged, this, [this](double height) {
+    connect(m_bandHeightSpin, &QDoubleSpinBox::valueChanged, this, [this](double height) {
         if (m_refreshing)
             return;
         showOutcome(m_model.setBandHeight(m_model.currentBand(), height, QStringLiteral("bandHeight")));
     });
-    connect(CheckBandTransparent, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_bandTransparentBox, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_refreshing)
             showOutcome(m_model.setBandBackground(m_model.currentBand(), on ? QColor() : QColor(Qt::white)));
     });
@@ -554,13 +555,13 @@ void TemplatePropertyPanel::connectBand()
 
 QString TemplatePropertyPanel::shownError() const
 {
-    return ErrorText->isHidden() ? QString() : ErrorText->text();
+    return m_errorText->isHidden() ? QString() : m_errorText->text();
 }
 
 void TemplatePropertyPanel::showOutcome(const Status &edit)
 {
-    ErrorText->setText(edit ? QString() : QStringLiteral("No se aplicó el cambio: ") + edit.error() + u'.');
-    ErrorText->setHidden(edit.ok());
+    m_errorText->setText(edit ? QString() : QStringLiteral("No se aplicó el cambio: ") + edit.error() + u'.');
+    m_errorText->setHidden(edit.ok());
     if (!edit)
         refresh(); // back to the model's values
 }
@@ -571,11 +572,11 @@ void TemplatePropertyPanel::editText()
     if (!c)
         return;
     if (c->kind() == ComponentKind::DataField) {
-        EditField->setFocus();
-        EditField->selectAll();
+        m_dataField->setFocus();
+        m_dataField->selectAll();
     } else if (c->kind() == ComponentKind::Label || c->kind() == ComponentKind::Memo) {
-        EditText->setFocus();
-        EditText->selectAll();
+        m_textField->setFocus();
+        m_textField->selectAll();
     }
 }
 
@@ -608,19 +609,19 @@ void TemplatePropertyPanel::applyName()
 {
     if (m_refreshing || !m_model.selectedComponent())
         return;
-    const QString name = EditName->text();
+    const QString name = m_nameField->text();
     if (name == m_model.selectedComponent()->name)
         return;
     showOutcome(m_model.renameSelected(name));
-    NameHint->setText(nameHint(EditName->text()));
-    NameHint->setVisible(!NameHint->text().isEmpty());
+    m_nameHint->setText(nameHint(m_nameField->text()));
+    m_nameHint->setVisible(!m_nameHint->text().isEmpty());
 }
 
 void TemplatePropertyPanel::applyBox()
 {
     if (m_refreshing || !m_model.selectedComponent())
         return;
-    const templates::Box box{SpinLeft->value(), SpinTop->value(), SpinWidth->value(), SpinHeight->value()};
+    const templates::Box box{m_leftSpin->value(), m_topSpin->value(), m_widthSpin->value(), m_heightSpin->value()};
     const templates::Box &now = m_model.selectedComponent()->box;
     const bool moves = box.left != now.left || box.top != now.top;
     const QString what = (moves ? QStringLiteral("Mover ") : QStringLiteral("Cambiar tamaño de "))
@@ -636,20 +637,20 @@ void TemplatePropertyPanel::chooseColorFor(QToolButton *button)
     if (!chosen || !chosen->isValid())
         return;
     const QColor color = *chosen;
-    if (button == ButtonFontColor)
+    if (button == m_fontColorButton)
         changeStyle(QStringLiteral("Cambiar el color de "), [&](TextStyle &s) { s.font.color = color; });
-    else if (button == ButtonBackground)
+    else if (button == m_backgroundButton)
         changeStyle(QStringLiteral("Cambiar el fondo de "), [&](TextStyle &s) { s.background = color; });
-    else if (button == ButtonPenColor)
+    else if (button == m_penColorButton)
         change(QStringLiteral("Cambiar el color del trazo de "), [&](Component &c) {
             if (auto *r = std::get_if<templates::Rectangle>(&c.content))
                 r->pen.color = color;
             else if (auto *l = std::get_if<templates::Line>(&c.content))
                 l->pen.color = color;
         });
-    else if (button == ButtonBandBackground)
+    else if (button == m_bandBackgroundButton)
         showOutcome(m_model.setBandBackground(m_model.currentBand(), color));
-    else if (button == ButtonFill)
+    else if (button == m_fillButton)
         change(QStringLiteral("Cambiar el relleno de "), [&](Component &c) {
             if (auto *r = std::get_if<templates::Rectangle>(&c.content))
                 r->fill = color;
@@ -667,21 +668,21 @@ void TemplatePropertyPanel::refresh()
         m_pages->setCurrentWidget(m_band);
         const templates::Band &b = m_model.slipTemplate().bands[band];
         m_bandTitle->setText(QStringLiteral("Banda %1 (%2)").arg(band + 1).arg(templates::bandKindName(b.kind)));
-        quietly(SpinBandHeight, [&](QDoubleSpinBox *s) { s->setValue(b.height); });
-        quietly(CheckBandTransparent, [&](QCheckBox *x) { x->setChecked(!b.background.isValid()); });
-        showColor(ButtonBandBackground, b.background);
+        quietly(m_bandHeightSpin, [&](QDoubleSpinBox *s) { s->setValue(b.height); });
+        quietly(m_bandTransparentBox, [&](QCheckBox *x) { x->setChecked(!b.background.isValid()); });
+        showColor(m_bandBackgroundButton, b.background);
     } else {
         m_pages->setCurrentWidget(m_component->parentWidget()->parentWidget());
         const templates::ComponentRef ref = *m_model.selection();
-        Title->setText(QStringLiteral("%1 %2 - banda %3 (%4)")
-                           .arg(capitalised(templates::componentKindName(c->kind())),
-                                c->name.isEmpty() ? QStringLiteral("sin nombre") : quoted(c->name))
-                           .arg(ref.band + 1)
-                           .arg(templates::bandKindName(m_model.slipTemplate().bands[ref.band].kind)));
-        if (!EditName->hasFocus() || EditName->text() != c->name)
-            quietly(EditName, [&](QLineEdit *e) { e->setText(c->name); });
-        NameHint->setText(nameHint(c->name));
-        NameHint->setVisible(!NameHint->text().isEmpty());
+        m_title->setText(QStringLiteral("%1 %2 - banda %3 (%4)")
+                             .arg(capitalised(templates::componentKindName(c->kind())),
+                                  c->name.isEmpty() ? QStringLiteral("sin nombre") : quoted(c->name))
+                             .arg(ref.band + 1)
+                             .arg(templates::bandKindName(m_model.slipTemplate().bands[ref.band].kind)));
+        if (!m_nameField->hasFocus() || m_nameField->text() != c->name)
+            quietly(m_nameField, [&](QLineEdit *e) { e->setText(c->name); });
+        m_nameHint->setText(nameHint(c->name));
+        m_nameHint->setVisible(!m_nameHint->text().isEmpty());
 
         const TextStyle *style = c->textStyle();
         m_textBox->setVisible(style);
@@ -691,33 +692,33 @@ void TemplatePropertyPanel::refresh()
             const auto *memo = std::get_if<templates::Memo>(&c->content);
             const auto *field = std::get_if<templates::DataField>(&c->content);
             auto *form = static_cast<QFormLayout *>(m_textBox->layout());
-            form->setRowVisible(EditText, !field);
-            form->setRowVisible(EditField, field);
-            form->setRowVisible(ComboMask, field);
+            form->setRowVisible(m_textField, !field);
+            form->setRowVisible(m_dataField, field);
+            form->setRowVisible(m_maskList, field);
             m_textLabel->setText(memo ? QStringLiteral("Líneas:") : QStringLiteral("Texto:"));
             const QString text = label ? label->caption : memo ? memo->lines.join(u'\n') : QString();
-            if (EditText->toPlainText() != text)
-                quietly(EditText, [&](QPlainTextEdit *e) { e->setPlainText(text); });
+            if (m_textField->toPlainText() != text)
+                quietly(m_textField, [&](QPlainTextEdit *e) { e->setPlainText(text); });
             if (field) {
-                quietly(EditField, [&](QLineEdit *e) { e->setText(field->field); });
-                quietly(ComboMask, [&](QComboBox *b) {
+                quietly(m_dataField, [&](QLineEdit *e) { e->setText(field->field); });
+                quietly(m_maskList, [&](QComboBox *b) {
                     b->setCurrentIndex(int(templates::pictureMasks().indexOf(field->mask)) + 1);
                 });
             }
-            quietly(ComboAlignment, [&](QComboBox *b) { b->setCurrentIndex(int(style->alignment)); });
-            quietly(CheckWordWrap, [&](QCheckBox *x) { x->setChecked(style->wordWrap); });
-            quietly(CheckAutoSize, [&](QCheckBox *x) { x->setChecked(style->autoSize); });
-            quietly(CheckTransparent, [&](QCheckBox *x) { x->setChecked(!style->background.isValid()); });
-            showColor(ButtonBackground, style->background);
+            quietly(m_alignmentList, [&](QComboBox *b) { b->setCurrentIndex(int(style->alignment)); });
+            quietly(m_wordWrapBox, [&](QCheckBox *x) { x->setChecked(style->wordWrap); });
+            quietly(m_autoSizeBox, [&](QCheckBox *x) { x->setChecked(style->autoSize); });
+            quietly(m_transparentBox, [&](QCheckBox *x) { x->setChecked(!style->background.isValid()); });
+            showColor(m_backgroundButton, style->background);
 
-            if (!ComboFont->lineEdit()->hasFocus())
-                quietly(ComboFont, [&](QComboBox *b) { b->setCurrentText(style->font.family); });
-            quietly(SpinFontSize, [&](QDoubleSpinBox *s) { s->setValue(style->font.pointSize); });
-            quietly(CheckBold, [&](QCheckBox *x) { x->setChecked(style->font.bold); });
-            quietly(CheckItalic, [&](QCheckBox *x) { x->setChecked(style->font.italic); });
-            quietly(CheckUnderline, [&](QCheckBox *x) { x->setChecked(style->font.underline); });
-            showColor(ButtonFontColor, style->font.color);
-            quietly(ComboCharset, [&](QComboBox *b) {
+            if (!m_fontList->lineEdit()->hasFocus())
+                quietly(m_fontList, [&](QComboBox *b) { b->setCurrentText(style->font.family); });
+            quietly(m_fontSizeSpin, [&](QDoubleSpinBox *s) { s->setValue(style->font.pointSize); });
+            quietly(m_boldBox, [&](QCheckBox *x) { x->setChecked(style->font.bold); });
+            quietly(m_italicBox, [&](QCheckBox *x) { x->setChecked(style->font.italic); });
+            quietly(m_underlineBox, [&](QCheckBox *x) { x->setChecked(style->font.underline); });
+            showColor(m_fontColorButton, style->font.color);
+            quietly(m_charsetList, [&](QComboBox *b) {
                 int index = b->findData(style->font.charset);
                 if (index < 0) {
                     b->addItem(QString::number(style->font.charset), style->font.charset);
@@ -732,28 +733,28 @@ void TemplatePropertyPanel::refresh()
         m_penBox->setVisible(rect || line);
         if (rect || line) {
             const templates::Pen &pen = rect ? rect->pen : line->pen;
-            quietly(SpinPenWidth, [&](QDoubleSpinBox *s) { s->setValue(pen.width); });
-            showColor(ButtonPenColor, pen.color);
+            quietly(m_penWidthSpin, [&](QDoubleSpinBox *s) { s->setValue(pen.width); });
+            showColor(m_penColorButton, pen.color);
             auto *form = static_cast<QFormLayout *>(m_penBox->layout());
             form->setRowVisible(m_fillLabel, rect);
             form->setRowVisible(m_directionLabel, line);
             if (rect) {
-                showColor(ButtonFill, rect->fill);
-                quietly(CheckNoFill, [&](QCheckBox *x) { x->setChecked(!rect->fill.isValid()); });
+                showColor(m_fillButton, rect->fill);
+                quietly(m_noFillBox, [&](QCheckBox *x) { x->setChecked(!rect->fill.isValid()); });
             }
             if (line)
-                quietly(ComboDirection, [&](QComboBox *b) { b->setCurrentIndex(int(line->direction)); });
+                quietly(m_directionList, [&](QComboBox *b) { b->setCurrentIndex(int(line->direction)); });
         }
 
         const auto *image = std::get_if<templates::Image>(&c->content);
         m_imageBox->setVisible(image);
         if (image)
-            quietly(CheckKeepAspect, [&](QCheckBox *x) { x->setChecked(image->keepAspect); });
+            quietly(m_keepAspectBox, [&](QCheckBox *x) { x->setChecked(image->keepAspect); });
 
-        quietly(SpinLeft, [&](QDoubleSpinBox *s) { s->setValue(c->box.left); });
-        quietly(SpinTop, [&](QDoubleSpinBox *s) { s->setValue(c->box.top); });
-        quietly(SpinWidth, [&](QDoubleSpinBox *s) { s->setValue(c->box.width); });
-        quietly(SpinHeight, [&](QDoubleSpinBox *s) { s->setValue(c->box.height); });
+        quietly(m_leftSpin, [&](QDoubleSpinBox *s) { s->setValue(c->box.left); });
+        quietly(m_topSpin, [&](QDoubleSpinBox *s) { s->setValue(c->box.top); });
+        quietly(m_widthSpin, [&](QDoubleSpinBox *s) { s->setValue(c->box.width); });
+        quietly(m_heightSpin, [&](QDoubleSpinBox *s) { s->setValue(c->box.height); });
     }
     m_refreshing = false;
 }
@@ -765,43 +766,43 @@ TemplateContractPanel::TemplateContractPanel(templates::TemplateEditModel &model
 {
     setObjectName(QStringLiteral("TemplateContractPanel"));
     auto *column = new QVBoxLayout(this);
-    Summary = new QLabel(this);
-    Summary->setObjectName(QStringLiteral("Summary"));
-    Summary->setWordWrap(true);
-    column->addWidget(Summary);
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("Summary"));
+    m_summary->setWordWrap(true);
+    column->addWidget(m_summary);
 
     auto *warningsTitle = new QLabel(QStringLiteral("Avisos"), this);
     QFont bold = warningsTitle->font();
     bold.setBold(true);
     warningsTitle->setFont(bold);
     column->addWidget(warningsTitle);
-    Warnings = new QListWidget(this);
-    Warnings->setObjectName(QStringLiteral("Warnings"));
-    Warnings->setWordWrap(true);
-    Warnings->setTextElideMode(Qt::ElideNone);
-    Warnings->setResizeMode(QListView::Adjust);
-    Warnings->setMaximumHeight(170);
-    column->addWidget(Warnings);
+    m_warnings = new QListWidget(this);
+    m_warnings->setObjectName(QStringLiteral("Warnings"));
+    m_warnings->setWordWrap(true);
+    m_warnings->setTextElideMode(Qt::ElideNone);
+    m_warnings->setResizeMode(QListView::Adjust);
+    m_warnings->setMaximumHeight(170);
+    column->addWidget(m_warnings);
 
     auto *namesTitle = new QLabel(QStringLiteral("Nombres que llena el programa"), this);
     namesTitle->setFont(bold);
     column->addWidget(namesTitle);
-    Names = new QTreeWidget(this);
-    Names->setObjectName(QStringLiteral("Names"));
-    Names->setColumnCount(3);
-    Names->setHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Tipo"), QStringLiteral("En esta boleta")});
-    Names->setRootIsDecorated(true);
-    Names->setUniformRowHeights(true);
-    Names->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    Names->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    column->addWidget(Names, 1);
+    m_names = new QTreeWidget(this);
+    m_names->setObjectName(QStringLiteral("Names"));
+    m_names->setColumnCount(3);
+    m_names->setHeaderLabels({QStringLiteral("Nombre"), QStringLiteral("Tipo"), QStringLiteral("En esta boleta")});
+    m_names->setRootIsDecorated(true);
+    m_names->setUniformRowHeights(true);
+    m_names->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_names->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    column->addWidget(m_names, 1);
 
-    connect(Warnings, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+    connect(m_warnings, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QVariant band = item->data(Qt::UserRole);
         if (band.isValid())
             m_model.select(templates::ComponentRef{band.toInt(), item->data(Qt::UserRole + 1).toInt()});
     });
-    connect(Names, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+    connect(m_names, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         const QString name = item->data(0, Qt::UserRole).toString();
         if (!name.isEmpty())
             m_model.selectName(name);
@@ -818,12 +819,12 @@ void TemplateContractPanel::refresh()
     const templates::SlipTemplate &t = m_model.slipTemplate();
     const std::vector<templates::ContractWarning> &warnings = m_model.contractWarnings();
 
-    Warnings->clear();
+    m_warnings->clear();
     for (const templates::ContractWarning &w : warnings) {
         const bool note = w.severity == templates::ContractWarning::Severity::Note;
         auto *item = new QListWidgetItem(
             style()->standardIcon(note ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxWarning), w.text,
-            Warnings);
+            m_warnings);
         item->setData(Qt::UserRole, w.ref.band);
         item->setData(Qt::UserRole + 1, w.ref.index);
     }
@@ -831,26 +832,26 @@ void TemplateContractPanel::refresh()
         auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DialogApplyButton),
                                          QStringLiteral("Sin avisos: el programa llena todos los nombres de su lista "
                                                         "que lleva esta boleta."),
-                                         Warnings);
+                                         m_warnings);
         item->setFlags(Qt::ItemIsEnabled);
     }
 
-    Names->clear();
+    m_names->clear();
     int carried = 0;
     QTreeWidgetItem *group = nullptr;
     std::optional<templates::ContractGroup> groupKind;
-    QFont bold = Names->font();
+    QFont bold = m_names->font();
     bold.setBold(true);
     for (const templates::ContractUse &use : templates::contractUse(t)) {
         if (!groupKind || *groupKind != use.entry->group) {
             // Groups may come back later in the filling's order (the
             // column detail's copy comes after the ROELA code).
             group = nullptr;
-            for (int i = 0; i < Names->topLevelItemCount(); ++i)
-                if (Names->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == int(use.entry->group))
-                    group = Names->topLevelItem(i);
+            for (int i = 0; i < m_names->topLevelItemCount(); ++i)
+                if (m_names->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == int(use.entry->group))
+                    group = m_names->topLevelItem(i);
             if (!group) {
-                group = new QTreeWidgetItem(Names, {templates::contractGroupTitle(use.entry->group)});
+                group = new QTreeWidgetItem(m_names, {templates::contractGroupTitle(use.entry->group)});
                 group->setData(0, Qt::UserRole + 1, int(use.entry->group));
                 group->setFirstColumnSpanned(true);
                 group->setExpanded(true);
@@ -880,9 +881,9 @@ void TemplateContractPanel::refresh()
                                                                                  : QStyle::SP_MessageBoxWarning));
         }
     }
-    for (int i = 0; i < Names->topLevelItemCount(); ++i)
-        Names->topLevelItem(i)->setFirstColumnSpanned(true);
-    Names->expandAll();
+    for (int i = 0; i < m_names->topLevelItemCount(); ++i)
+        m_names->topLevelItem(i)->setFirstColumnSpanned(true);
+    m_names->expandAll();
 
     const int total = int(templates::slipContract().size());
     QString summary =
@@ -890,7 +891,7 @@ void TemplateContractPanel::refresh()
     if (!warnings.empty())
         summary += warnings.size() == 1 ? QStringLiteral(" Hay 1 aviso.")
                                         : QStringLiteral(" Hay %1 avisos.").arg(warnings.size());
-    Summary->setText(summary);
+    m_summary->setText(summary);
     emit warningCountChanged(int(warnings.size()));
 }
 

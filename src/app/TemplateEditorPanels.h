@@ -42,40 +42,6 @@ public:
     // The last refused edit's reason, as shown (empty when none).
     QString shownError() const;
 
-    QLabel *Title = nullptr;
-    QLabel *ErrorText = nullptr;
-    QLineEdit *EditName = nullptr;
-    QLabel *NameHint = nullptr;
-    QPlainTextEdit *EditText = nullptr;
-    QLineEdit *EditField = nullptr;
-    QComboBox *ComboMask = nullptr;
-    QComboBox *ComboFont = nullptr;
-    QDoubleSpinBox *SpinFontSize = nullptr;
-    QCheckBox *CheckBold = nullptr;
-    QCheckBox *CheckItalic = nullptr;
-    QCheckBox *CheckUnderline = nullptr;
-    QToolButton *ButtonFontColor = nullptr;
-    QComboBox *ComboCharset = nullptr;
-    QComboBox *ComboAlignment = nullptr;
-    QCheckBox *CheckWordWrap = nullptr;
-    QCheckBox *CheckAutoSize = nullptr;
-    QToolButton *ButtonBackground = nullptr;
-    QCheckBox *CheckTransparent = nullptr;
-    QDoubleSpinBox *SpinPenWidth = nullptr;
-    QToolButton *ButtonPenColor = nullptr;
-    QToolButton *ButtonFill = nullptr;
-    QCheckBox *CheckNoFill = nullptr;
-    QComboBox *ComboDirection = nullptr;
-    QToolButton *ButtonImage = nullptr;
-    QCheckBox *CheckKeepAspect = nullptr;
-    QDoubleSpinBox *SpinLeft = nullptr;
-    QDoubleSpinBox *SpinTop = nullptr;
-    QDoubleSpinBox *SpinWidth = nullptr;
-    QDoubleSpinBox *SpinHeight = nullptr;
-    QDoubleSpinBox *SpinBandHeight = nullptr;
-    QToolButton *ButtonBandBackground = nullptr;
-    QCheckBox *CheckBandTransparent = nullptr;
-
 private:
     // The page of a component, one group of fields after the other, and
     // the page of a band.
@@ -128,6 +94,42 @@ private:
     QLabel *m_fillLabel = nullptr;
     QLabel *m_directionLabel = nullptr;
     QLabel *m_bandTitle = nullptr;
+
+    // The controls. Each keeps its earlier name as its object name: the
+    // tests find it by that name.
+    QLabel *m_title = nullptr;
+    QLabel *m_errorText = nullptr;
+    QLineEdit *m_nameField = nullptr;
+    QLabel *m_nameHint = nullptr;
+    QPlainTextEdit *m_textField = nullptr;
+    QLineEdit *m_dataField = nullptr;
+    QComboBox *m_maskList = nullptr;
+    QComboBox *m_fontList = nullptr;
+    QDoubleSpinBox *m_fontSizeSpin = nullptr;
+    QCheckBox *m_boldBox = nullptr;
+    QCheckBox *m_italicBox = nullptr;
+    QCheckBox *m_underlineBox = nullptr;
+    QToolButton *m_fontColorButton = nullptr;
+    QComboBox *m_charsetList = nullptr;
+    QComboBox *m_alignmentList = nullptr;
+    QCheckBox *m_wordWrapBox = nullptr;
+    QCheckBox *m_autoSizeBox = nullptr;
+    QToolButton *m_backgroundButton = nullptr;
+    QCheckBox *m_transparentBox = nullptr;
+    QDoubleSpinBox *m_penWidthSpin = nullptr;
+    QToolButton *m_penColorButton = nullptr;
+    QToolButton *m_fillButton = nullptr;
+    QCheckBox *m_noFillBox = nullptr;
+    QComboBox *m_directionList = nullptr;
+    QToolButton *m_imageButton = nullptr;
+    QCheckBox *m_keepAspectBox = nullptr;
+    QDoubleSpinBox *m_leftSpin = nullptr;
+    QDoubleSpinBox *m_topSpin = nullptr;
+    QDoubleSpinBox *m_widthSpin = nullptr;
+    QDoubleSpinBox *m_heightSpin = nullptr;
+    QDoubleSpinBox *m_bandHeightSpin = nullptr;
+    QToolButton *m_bandBackgroundButton = nullptr;
+    QCheckBox *m_bandTransparentBox = nullptr;
 };
 
 // The names the slip filling fills (templates/SlipContract.h): which of them the
@@ -138,10 +140,6 @@ class TemplateContractPanel : public QWidget {
 public:
     explicit TemplateContractPanel(templates::TemplateEditModel &model, QWidget *parent = nullptr);
 
-    QLabel *Summary = nullptr;
-    QListWidget *Warnings = nullptr;
-    QTreeWidget *Names = nullptr;
-
 signals:
     // The number of remarks changed (for a tab title or the status bar).
     void warningCountChanged(int warnings);
@@ -151,6 +149,12 @@ private:
 
     templates::TemplateEditModel &m_model;
     quint64 m_revision = ~quint64(0);
+
+    // The controls. Each keeps its earlier name as its object name: the
+    // tests find it by that name.
+    QLabel *m_summary = nullptr;
+    QListWidget *m_warnings = nullptr;
+    QTreeWidget *m_names = nullptr;
 };
 
 } // namespace irvalta::app

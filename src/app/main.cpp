@@ -46,16 +46,15 @@ int main(int argc, char **argv)
         QDir::setCurrent(office.working);
     else
         prompts.message(nullptr, made.error());
-    QString keyProblem;
-    const QByteArray passwordKey = data::passwordKey(
-        QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
+    const Warned<QByteArray> passwordKey = data::passwordKey(
+        QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)));
 
     // Declared first so that it outlives the windows; created after them,
     // in the start-up order: main window, settings, slip templates, data
     // module, about box.
     std::unique_ptr<data::TDM1> dataModule;
-    app::TFormMain formMain(prompts, passwordKey);
-    app::TFormSetup formSetup(formMain.state(), prompts, passwordKey, &formMain);
+    app::TFormMain formMain(prompts, *passwordKey);
+    app::TFormSetup formSetup(formMain.state(), prompts, *passwordKey, &formMain);
     app::TFormBoletasSetup formBoletas(prompts, &formMain);
     data::TDM1::Options databaseOptions;
     databaseOptions.programDir = office.besideProgram; // its folder Tablas, unless Irvalta.ini names another
@@ -73,8 +72,8 @@ int main(int argc, char **argv)
     formMain.state().StandardTemplatesFolder = data::runningStandardTemplatesFolder();
     formBoletas.setTemplateFolders(office.working, formMain.state().StandardTemplatesFolder);
     formSetup.setOffice(office, officeLookup.userChoiceFile);
-    if (!keyProblem.isEmpty())
-        prompts.message(nullptr, keyProblem);
+    if (!passwordKey.warnings().isEmpty())
+        prompts.message(nullptr, passwordKey.warningText());
 
     formMain.show();
     return application.exec();

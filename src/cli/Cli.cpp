@@ -161,11 +161,10 @@ bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, co
 document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
                                           TerminalCaller &caller, const QString &workFolder, bool whole = false)
 {
-    QString settingsError;
-    const data::ConsumerNotice notice = data::consumerNotice(context.settingsFile(), &settingsError);
-    if (!settingsError.isEmpty())
-        context.err << settingsError << Qt::endl;
-    pages::PageRegistry pages({dm, state, notice});
+    const Warned<data::ConsumerNotice> notice = data::consumerNotice(context.settingsFile());
+    if (!notice.warnings().isEmpty())
+        context.err << notice.warningText() << Qt::endl;
+    pages::PageRegistry pages({dm, state, *notice});
     slip::SlipTemplateLoader slips(dm);
     document::DocumentRun run(caller, dm, state, pages, slips);
     // Each owner's slip is filled before its bands print; a payment code it
@@ -182,11 +181,10 @@ bool loadMailSettings(Context &context, mailsettings::MailSettings &mail, QStrin
 {
     const QDir working(context.office().working);
     const QString settingsPath = working.filePath(mailsettings::settingsFileName());
-    QString keyProblem;
-    const QByteArray key = data::passwordKey(working.filePath(QLatin1String(data::kDatabaseSettingsFile)), &keyProblem);
-    if (!keyProblem.isEmpty())
-        context.err << keyProblem << Qt::endl;
-    switch (mailsettings::LoadSettings(settingsPath, key, mail, lines)) {
+    const Warned<QByteArray> key = data::passwordKey(working.filePath(QLatin1String(data::kDatabaseSettingsFile)));
+    if (!key.warnings().isEmpty())
+        context.err << key.warningText() << Qt::endl;
+    switch (mailsettings::LoadSettings(settingsPath, *key, mail, lines)) {
     case mailsettings::LoadResult::NoFile:
         context.err
             << QStringLiteral("No hay configuración de correo: falta %1.").arg(QDir::toNativeSeparators(settingsPath))
@@ -216,10 +214,10 @@ int monthCommand(Context &context, month::MonthTask task, const MonthArguments &
     const auto dm = context.openDatabase();
     if (!dm)
         return 1;
-    QString settingsError;
-    settings.notice = data::consumerNotice(context.settingsFile(), &settingsError);
-    if (!settingsError.isEmpty())
-        context.err << settingsError << Qt::endl;
+    const Warned<data::ConsumerNotice> notice = data::consumerNotice(context.settingsFile());
+    if (!notice.warnings().isEmpty())
+        context.err << notice.warningText() << Qt::endl;
+    settings.notice = *notice;
     const QString out = arguments.outFolder.isEmpty() ? context.office().besideProgram
                                                       : context.officePath(arguments.outFolder);
     settings.places = {QDir(out).absolutePath(), QDir(context.office().working).absolutePath()};

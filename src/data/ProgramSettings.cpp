@@ -108,11 +108,15 @@ std::optional<QString> readProgramSetting(const QString &iniPath, const QString 
 namespace {
 
 // The setting, nothing when the file cannot be read; *error says so.
-std::optional<QString> settingNoting(const QString &iniPath, const QString &section, const QString &key, QString *error)
+// The value of `key`, nothing when it is not set; a file that cannot be read
+// is a warning of `read`, whose value then stays as it is.
+template <class T>
+std::optional<QString> settingWarning(Warned<T> &read, const QString &iniPath, const QString &section,
+                                      const QString &key)
 {
     const Result<std::optional<QString>> value = checkedProgramSetting(iniPath, section, key);
-    if (!value && error)
-        *error = value.error();
+    if (!value)
+        read.warn(value.error());
     return value ? *value : std::nullopt;
 }
 
@@ -183,21 +187,21 @@ Status writeProgramSetting(const QString &iniPath, const QString &section, const
     return {};
 }
 
-QByteArray passwordKey(const QString &iniPath, QString *error)
+Warned<QByteArray> passwordKey(const QString &iniPath)
 {
-    const QByteArray fallback(cryptico::kDefaultPasswordKey);
-    const std::optional<QString> value = settingNoting(iniPath, QStringLiteral("Correo"),
-                                                       QStringLiteral("ClaveCifrado"), error);
+    Warned<QByteArray> key(QByteArray(cryptico::kDefaultPasswordKey));
+    const std::optional<QString> value = settingWarning(key, iniPath, QStringLiteral("Correo"),
+                                                        QStringLiteral("ClaveCifrado"));
     if (!value || value->isEmpty())
-        return fallback;
-    const QByteArray key = cp1252::encode(*value);
-    if (key.size() > 16) {
-        if (error)
-            *error = QStringLiteral("La clave de cifrado (ClaveCifrado) de %1 tiene más de 16 caracteres; "
-                                    "se usa la clave de fábrica.")
-                         .arg(QFileInfo(iniPath).fileName());
-        return fallback;
+        return key;
+    const QByteArray set = cp1252::encode(*value);
+    if (set.size() > 16) {
+        key.warn(QStringLiteral("La clave de cifrado (ClaveCifrado) de %1 tiene más de 16 caracteres; "
+                                "se usa la clave de fábrica.")
+                     .arg(QFileInfo(iniPath).fileName()));
+        return key;
     }
+    *key = set;
     return key;
 }
 
@@ -207,18 +211,18 @@ ConsumerNotice defaultConsumerNotice()
             QStringLiteral("@DefConsumidorBA")};
 }
 
-ConsumerNotice consumerNotice(const QString &iniPath, QString *error)
+Warned<ConsumerNotice> consumerNotice(const QString &iniPath)
 {
-    ConsumerNotice notice = defaultConsumerNotice();
+    Warned<ConsumerNotice> notice(defaultConsumerNotice());
     const auto take = [&](const char *key, QString &value) {
-        const std::optional<QString> set = settingNoting(iniPath, QStringLiteral("AvisoConsumidor"), QLatin1String(key),
-                                                         error);
+        const std::optional<QString> set = settingWarning(notice, iniPath, QStringLiteral("AvisoConsumidor"),
+                                                          QLatin1String(key));
         if (set && !set->isEmpty())
             value = *set;
     };
-    take("Chat", notice.chat);
-    take("Pagina", notice.page);
-    take("Usuario", notice.handle);
+    take("Chat", notice->chat);
+    take("Pagina", notice->page);
+    take("Usuario", notice->handle);
     return notice;
 }
 

@@ -42,9 +42,8 @@ Status writeProgramSetting(const QString &iniPath, const QString &section, const
 
 // The password key from the settings file at `iniPath`, the default when it
 // is not set. A key that the cipher cannot use (more than 16 characters) or a
-// file that cannot be read gives the default and sets *error to a message
-// for the user.
-QByteArray passwordKey(const QString &iniPath, QString *error = nullptr);
+// file that cannot be read gives the default and a warning for the user.
+Warned<QByteArray> passwordKey(const QString &iniPath);
 
 // The consumer-protection notice at the foot of every owner's document:
 // "Ante cualquier irregularidad podés llamar al 147, chatear en <Chat> o
@@ -67,7 +66,7 @@ struct ConsumerNotice {
 
 ConsumerNotice defaultConsumerNotice();
 // The notice's values from the settings file at `iniPath`; a file that
-// exists but cannot be read gives the defaults and sets *error.
-ConsumerNotice consumerNotice(const QString &iniPath, QString *error = nullptr);
+// exists but cannot be read gives the defaults and a warning.
+Warned<ConsumerNotice> consumerNotice(const QString &iniPath);
 
 } // namespace irvalta::data

@@ -11,18 +11,9 @@ namespace irvalta::mail::mailaccount {
 
 namespace {
 
-void addProblem(QString *problems, const QString &line)
-{
-    if (!problems || problems->split(QLatin1Char('\n')).contains(line))
-        return;
-    if (!problems->isEmpty())
-        problems->append(QLatin1Char('\n'));
-    problems->append(line);
-}
-
 class Section {
 public:
-    Section(const QString &iniPath, QString *problems) : m_iniPath(iniPath), m_problems(problems) {}
+    Section(const QString &iniPath, Warned<SmtpSettings> &read) : m_iniPath(iniPath), m_read(read) {}
 
     // The value of `key`; nothing when absent or blank.
     std::optional<QString> text(const char *key) const
@@ -30,7 +21,7 @@ public:
         const Result<std::optional<QString>> value = data::checkedProgramSetting(m_iniPath, QLatin1String(kSection),
                                                                                  QLatin1String(key));
         if (!value) {
-            addProblem(m_problems, value.error());
+            m_read.warn(value.error());
             return std::nullopt;
         }
         if (!*value || (*value)->isEmpty())
@@ -72,22 +63,22 @@ public:
 private:
     void invalid(const char *key, const QString &value) const
     {
-        addProblem(m_problems,
-                   QStringLiteral("El valor \"%1\" de %2 en la sección [%3] de %4 no es válido; "
-                                  "se usa el valor de fábrica.")
-                       .arg(value, QLatin1String(key), QLatin1String(kSection), QFileInfo(m_iniPath).fileName()));
+        m_read.warn(QStringLiteral("El valor \"%1\" de %2 en la sección [%3] de %4 no es válido; "
+                                   "se usa el valor de fábrica.")
+                        .arg(value, QLatin1String(key), QLatin1String(kSection), QFileInfo(m_iniPath).fileName()));
     }
 
     QString m_iniPath;
-    QString *m_problems;
+    Warned<SmtpSettings> &m_read;
 };
 
 } // namespace
 
-SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath, const QString &officeName,
-                          QString *problems)
+Warned<SmtpSettings> smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath,
+                                  const QString &officeName)
 {
-    SmtpSettings settings;
+    Warned<SmtpSettings> read{SmtpSettings()};
+    SmtpSettings &settings = *read;
     settings.host = stored.SMTP;
     settings.port = stored.PORT;
     settings.user = stored.USER;
@@ -95,7 +86,7 @@ SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QStrin
     settings.cc = stored.CC;
     settings.mail = stored.MAIL;
 
-    const Section section(iniPath, problems);
+    const Section section(iniPath, read);
     if (const std::optional<QString> host = section.text(kTlsHost))
         settings.tlsHost = *host;
     section.number(kTlsPort, 1, 65535, settings.tlsPort);
@@ -108,7 +99,7 @@ SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QStrin
     int maxMegabytes = 0;
     section.number(kMaxMessageMegabytes, 1, 100000, maxMegabytes);
     settings.maxMessageBytes = maxMegabytes * kMegabyte;
-    return settings;
+    return read;
 }
 
 QString officeName(data::TDM1 &dm)

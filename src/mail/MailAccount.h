@@ -2,6 +2,7 @@
 
 #include "mail/SmtpSettings.h"
 #include "util/MailSettings.h"
+#include "util/Result.h"
 
 #include <QString>
 
@@ -46,10 +47,10 @@ inline constexpr qint64 kMegabyte = 1024 * 1024;
 // are (the password already deciphered), the rest from Irvalta.ini at
 // `iniPath`. NombreRemitente defaults to `officeName`. A value that cannot be
 // used (a port or time that is not a whole number in range, a yes/no that is
-// neither) keeps its default and adds a line naming the key to *problems; so
-// does a settings file that exists but cannot be read.
-SmtpSettings smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath, const QString &officeName,
-                          QString *problems = nullptr);
+// neither) keeps its default with a warning naming the key; so does a
+// settings file that exists but cannot be read.
+Warned<SmtpSettings> smtpSettings(const mailsettings::MailSettings &stored, const QString &iniPath,
+                                  const QString &officeName);
 
 // The office's name: NOMBRE of the first row of Admin.DB, blanks around it
 // dropped; empty when the table is not open or has no row.

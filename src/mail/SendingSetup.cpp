@@ -19,12 +19,11 @@ SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, co
     input.testMode = testMode;
     input.officeName = mailaccount::officeName(dm);
 
-    QString settingsProblems;
-    input.settings = mailaccount::smtpSettings(state.Mail,
-                                               settingsFolder.filePath(QLatin1String(data::kDatabaseSettingsFile)),
-                                               input.officeName, &settingsProblems);
-    if (problems && !settingsProblems.isEmpty())
-        problems->append(settingsProblems.split(QLatin1Char('\n')));
+    Warned<SmtpSettings> settings = mailaccount::smtpSettings(
+        state.Mail, settingsFolder.filePath(QLatin1String(data::kDatabaseSettingsFile)), input.officeName);
+    if (problems)
+        problems->append(settings.warnings());
+    input.settings = std::move(settings).value();
     input.bodyTemplate = mailsettings::readBody(settingsFolder.filePath(mailsettings::bodyFileName()))
                              .value_or(QStringList());
 

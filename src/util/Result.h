@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -56,5 +57,39 @@ private:
 };
 
 using Status = Result<void>;
+
+// What an operation that always has a usable value gives back: the value,
+// with a default in place of whatever could not be used, and the warnings
+// that say what was not, as the user is to read them. No warnings: every
+// value was used as it was found.
+template <class T>
+class [[nodiscard]] Warned {
+public:
+    Warned(T value) : m_value(std::move(value)) {}
+
+    // A warning already given is not given again: a file that cannot be
+    // read is said once, however many of its values were looked for.
+    void warn(const QString &warning)
+    {
+        if (!m_warnings.contains(warning))
+            m_warnings.append(warning);
+    }
+    const QStringList &warnings() const { return m_warnings; }
+    // The warnings, one a line; empty when there are none.
+    QString warningText() const { return m_warnings.join(u'\n'); }
+
+    T &value() & { return m_value; }
+    const T &value() const & { return m_value; }
+    T &&value() && { return std::move(m_value); }
+    T &operator*() & { return m_value; }
+    const T &operator*() const & { return m_value; }
+    T &&operator*() && { return std::move(m_value); }
+    T *operator->() { return &m_value; }
+    const T *operator->() const { return &m_value; }
+
+private:
+    T m_value;
+    QStringList m_warnings;
+};
 
 } // namespace irvalta

@@ -1,5 +1,6 @@
 #include "TestBoletas.h"
 
+#include "DialogControls.h"
 #include "FakePrompts.h"
 #include "Office.h"
 #include "TestRegistry.h"
@@ -48,7 +49,7 @@ struct Dialog {
             codes.append(fresh->IrvaMailer.asInteger(QStringLiteral("CONSORCIO")));
         return codes;
     }
-    void choose(int code) { dialog->DBGrid1->setCurrentCell(int(dialog->rowCodes().indexOf(code)), 0); }
+    void choose(int code) { controls::DBGrid1(*dialog)->setCurrentCell(int(dialog->rowCodes().indexOf(code)), 0); }
     QString makeTemplate(const QString &name) const
     {
         const QString path = QDir(office.folder()).filePath(name);
@@ -74,12 +75,12 @@ void TestBoletas::showCompletesTheTableOnce()
     const QList<int> codes{1, 2, 5, 6, 7};
     QCOMPARE(d.dialog->rowCodes(), codes);
     QCOMPARE(d.storedCodes(), codes);
-    QCOMPARE(d.dialog->DBGrid1->rowCount(), 5);
-    QCOMPARE(d.dialog->DBGrid1->item(1, 0)->text(), QStringLiteral("Peñón"));
-    QCOMPARE(d.dialog->DBGrid1->currentRow(), 0);
-    QCOMPARE(d.dialog->DBEditBoleta->text(), QStringLiteral("/plantillas/torre.QR2"));
+    QCOMPARE(controls::DBGrid1(*d.dialog)->rowCount(), 5);
+    QCOMPARE(controls::DBGrid1(*d.dialog)->item(1, 0)->text(), QStringLiteral("Peñón"));
+    QCOMPARE(controls::DBGrid1(*d.dialog)->currentRow(), 0);
+    QCOMPARE(controls::DBEditBoleta(*d.dialog)->text(), QStringLiteral("/plantillas/torre.QR2"));
     QCOMPARE(d.stored(2), std::optional<QString>(QString()));
-    QVERIFY(!d.dialog->BtnGuardar->isEnabled());
+    QVERIFY(!controls::BtnGuardar(*d.dialog)->isEnabled());
 
     d.reopen();
     QCOMPARE(d.storedCodes(), codes);
@@ -95,7 +96,7 @@ void TestBoletas::newBuildingGetsItsRowAtTheNextShow()
     QCOMPARE(d.office.rewriteBuildings(buildings).error(), QString());
     d.reopen();
     QCOMPARE(d.dialog->rowCodes(), (QList<int>{1, 2, 5, 6, 7, 9}));
-    QCOMPARE(d.dialog->DBGrid1->item(5, 0)->text(), QStringLiteral("Nuevo"));
+    QCOMPARE(controls::DBGrid1(*d.dialog)->item(5, 0)->text(), QStringLiteral("Nuevo"));
     d.reopen();
     QCOMPARE(d.storedCodes(), (QList<int>{1, 2, 5, 6, 7, 9}));
 }
@@ -116,7 +117,7 @@ void TestBoletas::browseSavesAtOnce()
     d.dialog->show();
     d.choose(code);
     d.prompts.chosenFile = d.makeTemplate(QStringLiteral("Modelo.QR2"));
-    QTest::mouseClick(d.dialog->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(controls::SpeedButton1(*d.dialog), Qt::LeftButton);
 
     QCOMPARE(d.prompts.fileDialogs.size(), 1);
     QCOMPARE(d.prompts.fileDialogs.at(0),
@@ -124,8 +125,8 @@ void TestBoletas::browseSavesAtOnce()
                           QStringLiteral("QR2")}));
     // Saved without "Guardar".
     QCOMPARE(d.stored(code), std::optional<QString>(d.prompts.chosenFile));
-    QCOMPARE(d.dialog->DBEditBoleta->text(), d.prompts.chosenFile);
-    QVERIFY(!d.dialog->BtnGuardar->isEnabled());
+    QCOMPARE(controls::DBEditBoleta(*d.dialog)->text(), d.prompts.chosenFile);
+    QVERIFY(!controls::BtnGuardar(*d.dialog)->isEnabled());
 }
 
 void TestBoletas::browseCancelledChangesNothing()
@@ -133,7 +134,7 @@ void TestBoletas::browseCancelledChangesNothing()
     Dialog d;
     d.dialog->show();
     d.prompts.chosenFile.clear();
-    d.dialog->SpeedButton1Click();
+    d.dialog->chooseTemplateFile();
     QCOMPARE(d.stored(1), std::optional<QString>(QStringLiteral("/plantillas/torre.QR2")));
     QVERIFY(d.prompts.messages.isEmpty());
 }
@@ -143,16 +144,16 @@ void TestBoletas::tooLongPathIsRefused()
     Dialog d;
     d.dialog->show();
     d.prompts.chosenFile = QStringLiteral("/") + QString(120, u'a') + QStringLiteral(".QR2");
-    d.dialog->SpeedButton1Click();
+    d.dialog->chooseTemplateFile();
     QCOMPARE(d.prompts.messages.size(), 1);
     QVERIFY(d.prompts.messages.at(0).contains(d.prompts.chosenFile));
     QCOMPARE(d.stored(1), std::optional<QString>(QStringLiteral("/plantillas/torre.QR2")));
-    QCOMPARE(d.dialog->DBEditBoleta->text(), QStringLiteral("/plantillas/torre.QR2"));
+    QCOMPARE(controls::DBEditBoleta(*d.dialog)->text(), QStringLiteral("/plantillas/torre.QR2"));
     QCOMPARE(d.dm->IrvaMailer.state(), irvalta::data::Table::State::Browse);
 
     // Exactly 100 characters fit.
     d.prompts.chosenFile = QStringLiteral("/") + QString(95, u'b') + QStringLiteral(".QR2");
-    d.dialog->SpeedButton1Click();
+    d.dialog->chooseTemplateFile();
     QCOMPARE(d.stored(1), std::optional<QString>(d.prompts.chosenFile));
 }
 
@@ -161,12 +162,12 @@ void TestBoletas::typingEnablesGuardarAndGuardarSaves()
     Dialog d;
     d.dialog->show();
     d.choose(6);
-    QVERIFY(!d.dialog->BtnGuardar->isEnabled());
-    QTest::keyClicks(d.dialog->DBEditBoleta, QStringLiteral("/boletas/seis.QR2"));
-    QVERIFY(d.dialog->BtnGuardar->isEnabled());
+    QVERIFY(!controls::BtnGuardar(*d.dialog)->isEnabled());
+    QTest::keyClicks(controls::DBEditBoleta(*d.dialog), QStringLiteral("/boletas/seis.QR2"));
+    QVERIFY(controls::BtnGuardar(*d.dialog)->isEnabled());
     QCOMPARE(d.stored(6), std::optional<QString>(QString()));
-    QTest::mouseClick(d.dialog->BtnGuardar, Qt::LeftButton);
-    QVERIFY(!d.dialog->BtnGuardar->isEnabled());
+    QTest::mouseClick(controls::BtnGuardar(*d.dialog), Qt::LeftButton);
+    QVERIFY(!controls::BtnGuardar(*d.dialog)->isEnabled());
     QCOMPARE(d.stored(6), std::optional<QString>(QStringLiteral("/boletas/seis.QR2")));
 }
 
@@ -175,8 +176,8 @@ void TestBoletas::pendingEditIsSavedOnCerrar()
     Dialog d;
     d.dialog->show();
     d.choose(7);
-    QTest::keyClicks(d.dialog->DBEditBoleta, QStringLiteral("/boletas/siete.QR2"));
-    QTest::mouseClick(d.dialog->Label3, Qt::LeftButton);
+    QTest::keyClicks(controls::DBEditBoleta(*d.dialog), QStringLiteral("/boletas/siete.QR2"));
+    QTest::mouseClick(controls::Label3(*d.dialog), Qt::LeftButton);
     QVERIFY(!d.dialog->isVisible());
     QCOMPARE(d.stored(7), std::optional<QString>(QStringLiteral("/boletas/siete.QR2")));
     QCOMPARE(d.dm->IrvaMailer.state(), irvalta::data::Table::State::Browse);
@@ -187,9 +188,9 @@ void TestBoletas::pendingTooLongEditIsDroppedOnCerrar()
     Dialog d;
     d.dialog->show();
     d.choose(1);
-    d.dialog->DBEditBoleta->clear();
-    QTest::keyClicks(d.dialog->DBEditBoleta, QString(101, u'x'));
-    d.dialog->Label3Click();
+    controls::DBEditBoleta(*d.dialog)->clear();
+    QTest::keyClicks(controls::DBEditBoleta(*d.dialog), QString(101, u'x'));
+    d.dialog->closeDialog();
     QCOMPARE(d.prompts.messages.size(), 1);
     QCOMPARE(d.stored(1), std::optional<QString>(QStringLiteral("/plantillas/torre.QR2")));
     QCOMPARE(d.dm->IrvaMailer.state(), irvalta::data::Table::State::Browse);
@@ -201,12 +202,12 @@ void TestBoletas::ctrlDeleteAsksAndTheRowComesBack()
     d.dialog->show();
     d.choose(1);
     d.prompts.answer = false;
-    QTest::keyClick(d.dialog->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(controls::DBGrid1(*d.dialog), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(d.prompts.questions, QStringList{QStringLiteral("Delete record?")});
     QCOMPARE(d.storedCodes(), (QList<int>{1, 2, 5, 6, 7}));
 
     d.prompts.answer = true;
-    QTest::keyClick(d.dialog->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(controls::DBGrid1(*d.dialog), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(d.storedCodes(), (QList<int>{2, 5, 6, 7}));
     QCOMPARE(d.dialog->rowCodes(), (QList<int>{2, 5, 6, 7}));
 

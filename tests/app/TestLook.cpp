@@ -1,6 +1,7 @@
 #include "TestLook.h"
 #include "MainControls.h"
 
+#include "DialogControls.h"
 #include "FakePrompts.h"
 #include "MakeDb.h"
 #include "TestRegistry.h"
@@ -115,22 +116,23 @@ void TestLook::settingsDialog()
     const QImage correo = grabbed(&setup, QStringLiteral("settings-correo"));
     QCOMPARE(correo.size(), QSize(581, 422));
     QCOMPARE(at(correo, 10, 300), winColor(colors::kMenuColumn));
-    QCOMPARE(at(correo, 180, setup.MenuStrips.at(0)->y() + 2), winColor(colors::kBanner));
-    QCOMPARE(at(correo, 180, setup.MenuStrips.at(1)->y() + 2), winColor(colors::kGreyBox));
+    QCOMPARE(at(correo, 180, controls::MenuStrip(setup, 0)->y() + 2), winColor(colors::kBanner));
+    QCOMPARE(at(correo, 180, controls::MenuStrip(setup, 1)->y() + 2), winColor(colors::kGreyBox));
     QCOMPARE(at(correo, 185 + 200, 12 + 26), winColor(colors::kHeading));
     // The password shows as stars, never as its text.
-    QVERIFY(setup.EditMailPass->displayText() != state.Mail.PASS);
+    QVERIFY(controls::EditMailPass(setup)->displayText() != state.Mail.PASS);
 
     // As a person does it: the mouse comes over the entry, clicks, moves on it.
-    setup.MenuEntryMouseMove(irvalta::app::TFormSetup::Mensajes);
-    setup.MenuEntryClick(irvalta::app::TFormSetup::Mensajes);
-    setup.MenuEntryMouseMove(irvalta::app::TFormSetup::Mensajes);
-    setup.MemoBody->setPlainText(QStringLiteral("Estimado propietario:\nLe enviamos las expensas de [PERIODO],\n"
-                                                "con vencimiento el [VENCIMIENTO], por un total de [TOTAL]."));
+    setup.highlightEntry(irvalta::app::TFormSetup::Mensajes);
+    setup.chooseSection(irvalta::app::TFormSetup::Mensajes);
+    setup.highlightEntry(irvalta::app::TFormSetup::Mensajes);
+    controls::MemoBody(setup)->setPlainText(
+        QStringLiteral("Estimado propietario:\nLe enviamos las expensas de [PERIODO],\n"
+                       "con vencimiento el [VENCIMIENTO], por un total de [TOTAL]."));
     grabbed(&setup, QStringLiteral("settings-mensajes"));
     // The template and the placeholders' text under it.
-    QCOMPARE(setup.MemoBody->width(), 353);
-    QVERIFY(setup.MemoBody->height() >= 240);
+    QCOMPARE(controls::MemoBody(setup)->width(), 353);
+    QVERIFY(controls::MemoBody(setup)->height() >= 240);
 }
 
 void TestLook::slipTemplateDialog()
@@ -145,8 +147,8 @@ void TestLook::slipTemplateDialog()
     QCOMPARE(image.size(), QSize(658, 426));
     QCOMPARE(at(image, 300, 5), winColor(colors::kBanner));
     QCOMPARE(at(image, 400, 300), QColor(Qt::white));
-    QCOMPARE(dialog.DBEditBoleta->width(), 355);
-    QCOMPARE(dialog.SpeedButton1->size(), QSize(21, 21));
+    QCOMPARE(controls::DBEditBoleta(dialog)->width(), 355);
+    QCOMPARE(controls::SpeedButton1(dialog)->size(), QSize(21, 21));
 }
 
 IRVALTA_TEST(TestLook)

@@ -1,4 +1,5 @@
 #include "TestMainWindow.h"
+#include "DialogControls.h"
 #include "MainControls.h"
 
 #include "FakePrompts.h"
@@ -281,9 +282,9 @@ void TestMainWindow::programVersion()
 void TestMainWindow::aboutBoxShowsTheVersion()
 {
     irvalta::app::TAboutBox withoutVersion(nullptr, irvalta::app::programVersion(QString()));
-    QCOMPARE(withoutVersion.Version->text(), QStringLiteral("Versión 0.0.0.0"));
+    QCOMPARE(controls::Version(withoutVersion)->text(), QStringLiteral("Versión 0.0.0.0"));
     irvalta::app::TAboutBox built;
-    QCOMPARE(built.Version->text(), QStringLiteral("Versión ") + irvalta::app::buildVersion());
+    QCOMPARE(controls::Version(built)->text(), QStringLiteral("Versión ") + irvalta::app::buildVersion());
     QVERIFY(irvalta::app::buildVersion() != QStringLiteral("0.0.0.0"));
 }
 

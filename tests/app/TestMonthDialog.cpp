@@ -1,4 +1,5 @@
 #include "TestMonthDialog.h"
+#include "DialogControls.h"
 #include "MainControls.h"
 
 #include "OfficeWindow.h"
@@ -70,9 +71,9 @@ QString cell(const QTableWidget *table, const QString &building, int column)
 void checkStatesMatchTheDisk(const MonthWindow &w, const MonthDialog &dialog, const QMap<QString, int> &owners)
 {
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
-        QCOMPARE(cell(dialog.LVConsorcios, it.key(), MonthDialog::ColDocuments),
+        QCOMPARE(cell(controls::LVConsorcios(dialog), it.key(), MonthDialog::ColDocuments),
                  s("%1 de %2").arg(w.pdfsOnDisk(it.key())).arg(it.value()));
-        QCOMPARE(cell(dialog.LVConsorcios, it.key(), MonthDialog::ColSent), s("0 de %1").arg(it.value()));
+        QCOMPARE(cell(controls::LVConsorcios(dialog), it.key(), MonthDialog::ColSent), s("0 de %1").arg(it.value()));
     }
 }
 
@@ -112,20 +113,22 @@ void TestMonthDialog::cancelMidwayAndRunAgain()
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
     const QMap<QString, int> owners{{s("12"), 10}, {s("27"), 4}, {s("31"), 3}, {s("70"), 4}};
-    QCOMPARE(dialog->LVConsorcios->rowCount(), 11);
-    QCOMPARE(cell(dialog->LVConsorcios, s("27"), MonthDialog::ColSettlement), s("ABRIL 2024"));
+    QCOMPARE(controls::LVConsorcios(*dialog)->rowCount(), 11);
+    QCOMPARE(cell(controls::LVConsorcios(*dialog), s("27"), MonthDialog::ColSettlement), s("ABRIL 2024"));
     checkStatesMatchTheDisk(w, *dialog, owners);
 
     for (const QString &building : {s("27"), s("12")})
-        dialog->LVConsorcios->item(rowOf(dialog->LVConsorcios, building), 0)->setCheckState(Qt::Checked);
+        controls::LVConsorcios(*dialog)
+            ->item(rowOf(controls::LVConsorcios(*dialog), building), 0)
+            ->setCheckState(Qt::Checked);
     // "Cancelar" while building 12's third owner is made: the click is
     // taken between owners, as the run lets events run.
     QMetaObject::Connection cancelling = QObject::connect(
-        dialog->ProgressConsorcio, &QProgressBar::valueChanged, dialog, [dialog](int value) {
-            if (value == 3 && dialog->LabelConsorcio->text().startsWith(s("12 ")))
-                QTimer::singleShot(0, dialog->BtnCancelar, &QPushButton::click);
+        controls::ProgressConsorcio(*dialog), &QProgressBar::valueChanged, dialog, [dialog](int value) {
+            if (value == 3 && controls::LabelConsorcio(*dialog)->text().startsWith(s("12 ")))
+                QTimer::singleShot(0, controls::BtnCancelar(*dialog), &QPushButton::click);
         });
-    dialog->BtnCrearInformes->click();
+    controls::BtnCrearInformes(*dialog)->click();
     QObject::disconnect(cancelling);
     QVERIFY(!dialog->isRunning());
     const int made = w.pdfsOnDisk(s("12"));
@@ -133,25 +136,25 @@ void TestMonthDialog::cancelMidwayAndRunAgain()
     QCOMPARE(w.pdfsOnDisk(s("27")), 0);
     checkStatesMatchTheDisk(w, *dialog, owners);
     for (const QString &building : {s("12"), s("27")})
-        QVERIFY2(cell(dialog->LVConsorcios, building, MonthDialog::ColErrors).startsWith(s("Cancelado.")),
-                 qPrintable(cell(dialog->LVConsorcios, building, MonthDialog::ColErrors)));
-    QCOMPARE(dialog->LVResumen->rowCount(), 2);
-    QCOMPARE(dialog->LVResumen->item(0, 4)->text(), QString::number(made));
+        QVERIFY2(cell(controls::LVConsorcios(*dialog), building, MonthDialog::ColErrors).startsWith(s("Cancelado.")),
+                 qPrintable(cell(controls::LVConsorcios(*dialog), building, MonthDialog::ColErrors)));
+    QCOMPARE(controls::LVResumen(*dialog)->rowCount(), 2);
+    QCOMPARE(controls::LVResumen(*dialog)->item(0, 4)->text(), QString::number(made));
 
-    dialog->BtnCrearInformes->click();
+    controls::BtnCrearInformes(*dialog)->click();
     QCOMPARE(w.pdfsOnDisk(s("12")), 10);
     QCOMPARE(w.pdfsOnDisk(s("27")), 4);
     checkStatesMatchTheDisk(w, *dialog, owners);
     for (const QString &building : {s("12"), s("27")})
-        QCOMPARE(cell(dialog->LVConsorcios, building, MonthDialog::ColErrors), QString());
-    QCOMPARE(dialog->ProgressMes->value(), dialog->ProgressMes->maximum());
-    QCOMPARE(dialog->LVResumen->item(0, 0)->text(), s("12"));
-    QCOMPARE(dialog->LVResumen->item(1, 4)->text(), s("4"));
-    QCOMPARE(dialog->LabelConsorcio->text(), s("Terminado."));
+        QCOMPARE(cell(controls::LVConsorcios(*dialog), building, MonthDialog::ColErrors), QString());
+    QCOMPARE(controls::ProgressMes(*dialog)->value(), controls::ProgressMes(*dialog)->maximum());
+    QCOMPARE(controls::LVResumen(*dialog)->item(0, 0)->text(), s("12"));
+    QCOMPARE(controls::LVResumen(*dialog)->item(1, 4)->text(), s("4"));
+    QCOMPARE(controls::LabelConsorcio(*dialog)->text(), s("Terminado."));
     screenshot(dialog, s("month-dialog"));
 
     // A dialog opened later reads the same from the disk.
-    dialog->BtnCerrar->click();
+    controls::BtnCerrar(*dialog)->click();
     QTRY_VERIFY(!w.window->findChild<MonthDialog *>());
     dialog = w.open();
     QVERIFY(dialog);
@@ -159,21 +162,23 @@ void TestMonthDialog::cancelMidwayAndRunAgain()
 
     // PDFs removed by hand show once the states are read again.
     QVERIFY(QFile::remove(w.folder(s("27")) + s("/Expensas ABRIL 2024-27002.pdf")));
-    dialog->BtnActualizar->click();
+    controls::BtnActualizar(*dialog)->click();
     checkStatesMatchTheDisk(w, *dialog, owners);
-    QCOMPARE(cell(dialog->LVConsorcios, s("27"), MonthDialog::ColDocuments), s("3 de 4"));
+    QCOMPARE(cell(controls::LVConsorcios(*dialog), s("27"), MonthDialog::ColDocuments), s("3 de 4"));
 
     w.prompts.chosenFile = w.dir.filePath(s("resumen.csv"));
-    QVERIFY(!dialog->BtnGuardarResumen->isEnabled());
-    dialog->LVConsorcios->item(rowOf(dialog->LVConsorcios, s("27")), 0)->setCheckState(Qt::Checked);
-    dialog->BtnCrearInformes->click();
-    dialog->BtnGuardarResumen->click();
+    QVERIFY(!controls::BtnGuardarResumen(*dialog)->isEnabled());
+    controls::LVConsorcios(*dialog)
+        ->item(rowOf(controls::LVConsorcios(*dialog), s("27")), 0)
+        ->setCheckState(Qt::Checked);
+    controls::BtnCrearInformes(*dialog)->click();
+    controls::BtnGuardarResumen(*dialog)->click();
     const QByteArray csv = readAll(w.prompts.chosenFile);
     QVERIFY2(csv.startsWith("\xEF\xBB\xBF"
                             "Consorcio;"),
              csv.constData());
     QVERIFY2(csv.contains("\r\n27;"), csv.constData());
-    dialog->BtnCerrar->click();
+    controls::BtnCerrar(*dialog)->click();
 }
 
 // "Enviar" over two buildings: their owners with an address are mailed once,
@@ -200,11 +205,13 @@ void TestMonthDialog::sentCountsAreTheJournals()
     MonthDialog *dialog = w.open();
     QVERIFY(dialog);
     for (const QString &building : {s("27"), s("31")})
-        dialog->LVConsorcios->item(rowOf(dialog->LVConsorcios, building), 0)->setCheckState(Qt::Checked);
-    dialog->BtnEnviar->click();
+        controls::LVConsorcios(*dialog)
+            ->item(rowOf(controls::LVConsorcios(*dialog), building), 0)
+            ->setCheckState(Qt::Checked);
+    controls::BtnEnviar(*dialog)->click();
     // 27004's address is not valid and 31003 has none.
     QCOMPARE(server.messages().size(), 3 + 2);
-    dialog->BtnEnviar->click();
+    controls::BtnEnviar(*dialog)->click();
     QCOMPARE(server.messages().size(), 3 + 2);
     const QMap<QString, int> sent{{s("27"), 3}, {s("31"), 2}};
     const QMap<QString, int> owners{{s("27"), 4}, {s("31"), 3}};
@@ -212,15 +219,15 @@ void TestMonthDialog::sentCountsAreTheJournals()
         const auto journal = irvalta::mail::sendjournal::read(w.folder(building));
         QVERIFY2(journal, qPrintable(journal.error()));
         QCOMPARE(journal->entries.size(), sent[building]);
-        QCOMPARE(cell(dialog->LVConsorcios, building, MonthDialog::ColSent),
+        QCOMPARE(cell(controls::LVConsorcios(*dialog), building, MonthDialog::ColSent),
                  s("%1 de %2").arg(sent[building]).arg(owners[building]));
-        QCOMPARE(cell(dialog->LVConsorcios, building, MonthDialog::ColErrors), QString());
+        QCOMPARE(cell(controls::LVConsorcios(*dialog), building, MonthDialog::ColErrors), QString());
     }
     // The second run's summary: nobody sent, those of the journal left out.
-    QCOMPARE(dialog->LVResumen->item(0, 5)->text(), s("0"));
-    QCOMPARE(dialog->LVResumen->item(0, 7)->text(), s("3"));
-    QCOMPARE(dialog->LVResumen->item(1, 7)->text(), s("2"));
-    dialog->BtnCerrar->click();
+    QCOMPARE(controls::LVResumen(*dialog)->item(0, 5)->text(), s("0"));
+    QCOMPARE(controls::LVResumen(*dialog)->item(0, 7)->text(), s("3"));
+    QCOMPARE(controls::LVResumen(*dialog)->item(1, 7)->text(), s("2"));
+    controls::BtnCerrar(*dialog)->click();
 }
 
 // Closing the main window while the month's run works cancels the run
@@ -231,12 +238,14 @@ void TestMonthDialog::closingTheWindowDuringTheRun()
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
     MonthDialog *dialog = w.open();
     QVERIFY(dialog);
-    dialog->LVConsorcios->item(rowOf(dialog->LVConsorcios, s("12")), 0)->setCheckState(Qt::Checked);
-    QObject::connect(dialog->ProgressConsorcio, &QProgressBar::valueChanged, dialog, [&w](int value) {
+    controls::LVConsorcios(*dialog)
+        ->item(rowOf(controls::LVConsorcios(*dialog), s("12")), 0)
+        ->setCheckState(Qt::Checked);
+    QObject::connect(controls::ProgressConsorcio(*dialog), &QProgressBar::valueChanged, dialog, [&w](int value) {
         if (value == 2)
             QTimer::singleShot(0, w.window.get(), &QWidget::close);
     });
-    dialog->BtnCrearInformes->click();
+    controls::BtnCrearInformes(*dialog)->click();
     QVERIFY(w.window->isVisible());
     QTRY_VERIFY(!w.window->isVisible());
     QVERIFY(!w.window->findChild<MonthDialog *>());

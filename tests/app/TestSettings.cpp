@@ -1,5 +1,6 @@
 #include "TestSettings.h"
 
+#include "DialogControls.h"
 #include "FakePrompts.h"
 #include "Office.h"
 #include "SmtpTestServer.h"
@@ -44,8 +45,8 @@ struct Folder {
 
 void fill(TFormSetup &setup, const QStringList &values)
 {
-    QLineEdit *fields[] = {setup.EditSMTP,     setup.EditPort, setup.EditMailUser,
-                           setup.EditMailPass, setup.EditCC,   setup.EditMailReply};
+    QLineEdit *fields[] = {controls::EditSMTP(setup),     controls::EditPort(setup), controls::EditMailUser(setup),
+                           controls::EditMailPass(setup), controls::EditCC(setup),   controls::EditMailReply(setup)};
     for (int i = 0; i < 6; ++i)
         fields[i]->setText(values.at(i));
 }
@@ -96,8 +97,8 @@ void TestSettings::startUpWithoutFilesShowsNoMessage()
 
     TFormSetup setup(window.state(), prompts, kKey);
     setup.show();
-    QCOMPARE(setup.MemoBody->toPlainText(), QString());
-    QCOMPARE(setup.EditSMTP->text(), QString());
+    QCOMPARE(controls::MemoBody(setup)->toPlainText(), QString());
+    QCOMPARE(controls::EditSMTP(setup)->text(), QString());
     QVERIFY(prompts.messages.isEmpty());
 }
 
@@ -122,8 +123,9 @@ void TestSettings::acceptWritesExactlySixLinesAndTheBody()
     fill(setup,
          {QStringLiteral("smtp.ejemplo.com"), QStringLiteral("587"), QStringLiteral("oficina"),
           QStringLiteral("s3creta"), QStringLiteral("copia@ejemplo.com"), QStringLiteral("of@ejemplo.com")});
-    setup.MemoBody->setPlainText(QStringLiteral("Período [PERIODO]\nVence el [VENCIMIENTO]\n\nTotal: [TOTAL]"));
-    QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
+    controls::MemoBody(setup)->setPlainText(
+        QStringLiteral("Período [PERIODO]\nVence el [VENCIMIENTO]\n\nTotal: [TOTAL]"));
+    QTest::mouseClick(controls::BitBtn3(setup), Qt::LeftButton);
 
     QCOMPARE(setup.result(), int(QDialog::Accepted));
     QVERIFY(prompts.messages.isEmpty());
@@ -145,9 +147,9 @@ void TestSettings::acceptWritesExactlySixLinesAndTheBody()
     QCOMPARE(state.SettingsLines.size(), 6);
 
     // Shown again, the dialog reads the template back line for line.
-    setup.MemoBody->clear();
+    controls::MemoBody(setup)->clear();
     setup.show();
-    QCOMPARE(setup.MemoBody->toPlainText(),
+    QCOMPARE(controls::MemoBody(setup)->toPlainText(),
              QStringLiteral("Período [PERIODO]\nVence el [VENCIMIENTO]\n\nTotal: [TOTAL]"));
 }
 
@@ -159,10 +161,10 @@ void TestSettings::acceptKeepsThePasswordFromOthers()
     state.Mail.PASS = QStringLiteral("guardada");
     TFormSetup setup(state, prompts, kKey);
     setup.show();
-    QCOMPARE(setup.EditMailPass->echoMode(), QLineEdit::Password);
-    QCOMPARE(setup.EditMailPass->text(), QStringLiteral("guardada"));
-    setup.EditMailPass->clear();
-    setup.BitBtn3Click();
+    QCOMPARE(controls::EditMailPass(setup)->echoMode(), QLineEdit::Password);
+    QCOMPARE(controls::EditMailPass(setup)->text(), QStringLiteral("guardada"));
+    controls::EditMailPass(setup)->clear();
+    setup.acceptSettings();
     // An empty password is stored as "PASS=" alone.
     QVERIFY(readAll(QStringLiteral("IrvaMailer.dat")).contains("\r\nPASS=\r\n"));
     QCOMPARE(state.Mail.PASS, QString());
@@ -176,26 +178,26 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
     setup.show();
-    QCOMPARE(setup.EditTamanoMaximo->text(), QString());
-    QTest::keyClicks(setup.EditTamanoMaximo, QStringLiteral("2x0")); // digits only
-    QCOMPARE(setup.EditTamanoMaximo->text(), QStringLiteral("20"));
-    setup.BitBtn3Click();
+    QCOMPARE(controls::EditTamanoMaximo(setup)->text(), QString());
+    QTest::keyClicks(controls::EditTamanoMaximo(setup), QStringLiteral("2x0")); // digits only
+    QCOMPARE(controls::EditTamanoMaximo(setup)->text(), QStringLiteral("20"));
+    setup.acceptSettings();
 
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(readAll(QStringLiteral("Irvalta.ini")),
              QByteArray("[Correo]\r\nTamanoMaximoMB=20\r\nEsperaConexion=10\r\n"));
     QCOMPARE(
-        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes,
         20 * 1024 * 1024);
-    setup.EditTamanoMaximo->clear();
+    controls::EditTamanoMaximo(setup)->clear();
     setup.show(); // read back
-    QCOMPARE(setup.EditTamanoMaximo->text(), QStringLiteral("20"));
+    QCOMPARE(controls::EditTamanoMaximo(setup)->text(), QStringLiteral("20"));
 
     // Emptied: no cap of the office.
-    setup.EditTamanoMaximo->clear();
-    setup.BitBtn3Click();
+    controls::EditTamanoMaximo(setup)->clear();
+    setup.acceptSettings();
     QCOMPARE(
-        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString()).maxMessageBytes,
+        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes,
         0);
 }
 
@@ -210,16 +212,16 @@ void TestSettings::cancelWritesNothing()
     fill(setup,
          {QStringLiteral("otro"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
           QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
-    setup.MemoBody->setPlainText(QStringLiteral("texto nuevo"));
-    QTest::mouseClick(setup.BtnCancelar, Qt::LeftButton);
+    controls::MemoBody(setup)->setPlainText(QStringLiteral("texto nuevo"));
+    QTest::mouseClick(controls::BitBtn1(setup), Qt::LeftButton);
 
     QCOMPARE(setup.result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(QStringLiteral("IrvaMailer.dat")));
     QVERIFY(!QFile::exists(QStringLiteral("Body.dat")));
     QCOMPARE(state.Mail.SMTP, QStringLiteral("guardado"));
     setup.show(); // unsaved typing is lost
-    QCOMPARE(setup.EditSMTP->text(), QStringLiteral("guardado"));
-    QCOMPARE(setup.EditPort->text(), QString());
+    QCOMPARE(controls::EditSMTP(setup)->text(), QStringLiteral("guardado"));
+    QCOMPARE(controls::EditPort(setup)->text(), QString());
 }
 
 void TestSettings::failedSettingsWriteLeavesBodyAndValues()
@@ -233,8 +235,8 @@ void TestSettings::failedSettingsWriteLeavesBodyAndValues()
     fill(setup,
          {QStringLiteral("smtp"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
           QStringLiteral("c@ejemplo.com"), QStringLiteral("m@ejemplo.com")});
-    setup.MemoBody->setPlainText(QStringLiteral("hola"));
-    setup.BitBtn3Click();
+    controls::MemoBody(setup)->setPlainText(QStringLiteral("hola"));
+    setup.acceptSettings();
     // The described message, followed by the file and the cause.
     QCOMPARE(prompts.messages,
              QStringList{QStringLiteral("Hubo un problema con el archivo de configuración.\n\n")
@@ -256,7 +258,7 @@ void TestSettings::passwordRoundTripWithTheConfiguredKey()
     fill(setup,
          {QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("u"), QStringLiteral("Contraseña=42"),
           QStringLiteral("c"), QStringLiteral("m")});
-    setup.BitBtn3Click();
+    setup.acceptSettings();
 
     TFormMain reader(prompts, otherKey);
     reader.loadMailAccount();
@@ -290,9 +292,9 @@ void TestSettings::passwordKeySetting()
     Folder folder;
     if (!ini.isEmpty())
         QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), ini));
-    QString error;
-    QCOMPARE(irvalta::data::passwordKey(QStringLiteral("Irvalta.ini"), &error), key);
-    QCOMPARE(!error.isEmpty(), problem);
+    const irvalta::Warned<QByteArray> read = irvalta::data::passwordKey(QStringLiteral("Irvalta.ini"));
+    QCOMPARE(*read, key);
+    QCOMPARE(!read.warnings().isEmpty(), problem);
 }
 
 void TestSettings::sectionMenuColours()
@@ -312,32 +314,32 @@ void TestSettings::sectionMenuColours()
     // A click on an entry's label selects it, and the highlight moves with
     // it: the clicked strip in the colour of the selected entry under the
     // mouse, the other one plain.
-    QTest::mouseClick(setup.MenuLabels.at(Mensajes), Qt::LeftButton);
+    QTest::mouseClick(controls::MenuLabel(setup, Mensajes), Qt::LeftButton);
     QCOMPARE(setup.selectedSection(), int(Mensajes));
-    QCOMPARE(setup.Sections->currentIndex(), int(Mensajes));
+    QCOMPARE(controls::Sections(setup)->currentIndex(), int(Mensajes));
     QCOMPARE(setup.labelColor(Mensajes), 0xFFFFFF);
     QCOMPARE(setup.labelColor(Correo), 0x000000);
     QCOMPARE(strips(), (QList<int>{15656925, 13206352}));
     // Hovered first, as a real click is: the same end.
-    QTest::mouseMove(setup.MenuStrips.at(Correo), QPoint(60, 10));
-    QTest::mouseClick(setup.MenuStrips.at(Correo), Qt::LeftButton, {}, QPoint(60, 10));
+    QTest::mouseMove(controls::MenuStrip(setup, Correo), QPoint(60, 10));
+    QTest::mouseClick(controls::MenuStrip(setup, Correo), Qt::LeftButton, {}, QPoint(60, 10));
     QCOMPARE(setup.selectedSection(), int(Correo));
     QCOMPARE(strips(), (QList<int>{13206352, 15656925}));
-    QTest::mouseClick(setup.MenuLabels.at(Mensajes), Qt::LeftButton);
+    QTest::mouseClick(controls::MenuLabel(setup, Mensajes), Qt::LeftButton);
 
-    QTest::mouseMove(setup.MenuStrips.at(Correo), QPoint(90, 18));
+    QTest::mouseMove(controls::MenuStrip(setup, Correo), QPoint(90, 18));
     QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
-    QTest::mouseMove(setup.MenuLabels.at(Mensajes), QPoint(10, 10));
+    QTest::mouseMove(controls::MenuLabel(setup, Mensajes), QPoint(10, 10));
     QCOMPARE(strips(), (QList<int>{15656925, 13206352}));
     // Over the column's background the selected strip keeps its colour.
-    QTest::mouseMove(setup.MenuStrips.at(Correo)->parentWidget(), QPoint(90, 300));
+    QTest::mouseMove(controls::MenuStrip(setup, Correo)->parentWidget(), QPoint(90, 300));
     QCOMPARE(strips(), (QList<int>{15656925, 13206352}));
-    QTest::mouseMove(setup.MenuStrips.at(Correo), QPoint(90, 18));
+    QTest::mouseMove(controls::MenuStrip(setup, Correo), QPoint(90, 18));
     QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
     // Over a section, likewise; over the buttons nothing changes.
-    QTest::mouseMove(setup.BtnAceptar, QPoint(5, 5));
+    QTest::mouseMove(controls::BitBtn3(setup), QPoint(5, 5));
     QCOMPARE(strips(), (QList<int>{14734786, 14066298}));
-    QTest::mouseMove(setup.Sections->currentWidget(), QPoint(380, 345));
+    QTest::mouseMove(controls::Sections(setup)->currentWidget(), QPoint(380, 345));
     QCOMPARE(strips(), (QList<int>{15656925, 14066298}));
 }
 
@@ -348,15 +350,16 @@ void TestSettings::messagePageNamesThePlaceholders()
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
     setup.show();
-    setup.MenuEntryClick(TFormSetup::Mensajes);
-    const auto *hint = setup.Sections->currentWidget()->findChild<QLabel *>(QStringLiteral("LabelMarcadores"));
+    setup.chooseSection(TFormSetup::Mensajes);
+    const auto *hint = controls::Sections(setup)->currentWidget()->findChild<QLabel *>(
+        QStringLiteral("LabelMarcadores"));
     QVERIFY(hint);
     QVERIFY(hint->isVisible());
     for (const char *placeholder : {"[PERIODO]", "[VENCIMIENTO]", "[TOTAL]"})
         QVERIFY2(hint->text().contains(QLatin1String(placeholder)), placeholder);
     // Below the template, inside the page, and its whole text fits.
-    QVERIFY(hint->geometry().top() >= setup.MemoBody->geometry().bottom());
-    QVERIFY(setup.Sections->currentWidget()->rect().contains(hint->geometry()));
+    QVERIFY(hint->geometry().top() >= controls::MemoBody(setup)->geometry().bottom());
+    QVERIFY(controls::Sections(setup)->currentWidget()->rect().contains(hint->geometry()));
     QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
 }
 
@@ -417,15 +420,15 @@ void TestSettings::connectionCheck()
         seen << QStringLiteral("busy");
         if (QApplication::overrideCursor()->shape() == Qt::WaitCursor)
             seen << QStringLiteral("hourglass");
-        if (!setup.BtnAceptar->isEnabled() && !setup.BtnCancelar->isEnabled() && !setup.EditSMTP->isEnabled()
-            && !setup.BtnProbarConexion->isEnabled())
+        if (!controls::BitBtn3(setup)->isEnabled() && !controls::BitBtn1(setup)->isEnabled()
+            && !controls::EditSMTP(setup)->isEnabled() && !controls::BtnProbarConexion(setup)->isEnabled())
             seen << QStringLiteral("disabled");
         setup.reject();
         if (setup.isVisible())
             seen << QStringLiteral("still open");
     });
     watch.start(0);
-    QTest::mouseClick(setup.BtnProbarConexion, Qt::LeftButton);
+    QTest::mouseClick(controls::BtnProbarConexion(setup), Qt::LeftButton);
     watch.stop();
 
     QCOMPARE(seen,
@@ -437,7 +440,7 @@ void TestSettings::connectionCheck()
     QCOMPARE(ok ? prompts.warnings : prompts.messages, QStringList());
     QVERIFY(!report.contains(password));
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(setup.BtnAceptar->isEnabled() && setup.EditSMTP->isEnabled() && setup.isVisible());
+    QVERIFY(controls::BitBtn3(setup)->isEnabled() && controls::EditSMTP(setup)->isEnabled() && setup.isVisible());
     // Nothing was sent, and nothing was written: the typed account is only tried.
     QVERIFY(server.messages().isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("IrvaMailer.dat")));
@@ -451,11 +454,11 @@ void TestSettings::selectedSectionSurvivesReopening()
     irvalta::data::MainState state;
     TFormSetup setup(state, prompts, kKey);
     setup.show();
-    setup.MenuEntryClick(TFormSetup::Mensajes);
+    setup.chooseSection(TFormSetup::Mensajes);
     setup.reject();
     setup.show();
     QCOMPARE(setup.selectedSection(), int(TFormSetup::Mensajes));
-    QCOMPARE(setup.Sections->currentWidget()->objectName(), QStringLiteral("PanelMensajesSection"));
+    QCOMPARE(controls::Sections(setup)->currentWidget()->objectName(), QStringLiteral("PanelMensajesSection"));
 }
 
 // A copy run from a folder shows where its files are; the folder is not
@@ -469,13 +472,13 @@ void TestSettings::officeFolderOfACopyIsShownOnly()
     const QString program = folder.dir.filePath(QStringLiteral("programa"));
     setup.setOffice({folder.dir.path(), program, false}, folder.dir.filePath(QStringLiteral("oficina.ini")));
     setup.show();
-    QTest::mouseClick(setup.MenuLabels.at(TFormSetup::Oficina), Qt::LeftButton);
-    QCOMPARE(setup.Sections->currentIndex(), int(TFormSetup::Oficina));
-    QCOMPARE(setup.EditOficina->text(), QDir::toNativeSeparators(folder.dir.path()));
-    QVERIFY(setup.EditOficina->isReadOnly());
-    QVERIFY(!setup.BtnCambiarOficina->isEnabled());
-    QVERIFY(setup.LabelOficina->text().contains(QDir::toNativeSeparators(program)));
-    QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
+    QTest::mouseClick(controls::MenuLabel(setup, TFormSetup::Oficina), Qt::LeftButton);
+    QCOMPARE(controls::Sections(setup)->currentIndex(), int(TFormSetup::Oficina));
+    QCOMPARE(controls::EditOficina(setup)->text(), QDir::toNativeSeparators(folder.dir.path()));
+    QVERIFY(controls::EditOficina(setup)->isReadOnly());
+    QVERIFY(!controls::BtnCambiarOficina(setup)->isEnabled());
+    QVERIFY(controls::LabelOficina(setup)->text().contains(QDir::toNativeSeparators(program)));
+    QTest::mouseClick(controls::BitBtn3(setup), Qt::LeftButton);
     QVERIFY(!QFile::exists(folder.dir.filePath(QStringLiteral("oficina.ini"))));
     QCOMPARE(prompts.messages, QStringList());
 }
@@ -495,18 +498,18 @@ void TestSettings::perUserOfficeFolderIsChangedOnAccept()
 
     setup.show();
     prompts.chosenFolders = {chosen};
-    QVERIFY(setup.BtnCambiarOficina->isEnabled());
-    QTest::mouseClick(setup.BtnCambiarOficina, Qt::LeftButton);
+    QVERIFY(controls::BtnCambiarOficina(setup)->isEnabled());
+    QTest::mouseClick(controls::BtnCambiarOficina(setup), Qt::LeftButton);
     QCOMPARE(prompts.folderDialogs, (QList<QStringList>{{QStringLiteral("Carpeta de la oficina"), office}}));
-    QCOMPARE(setup.EditOficina->text(), QDir::toNativeSeparators(chosen));
-    QTest::mouseClick(setup.BtnCancelar, Qt::LeftButton);
+    QCOMPARE(controls::EditOficina(setup)->text(), QDir::toNativeSeparators(chosen));
+    QTest::mouseClick(controls::BitBtn1(setup), Qt::LeftButton);
     QVERIFY(!QFile::exists(choice));
     setup.show();
-    QCOMPARE(setup.EditOficina->text(), QDir::toNativeSeparators(office));
+    QCOMPARE(controls::EditOficina(setup)->text(), QDir::toNativeSeparators(office));
 
     prompts.chosenFolders = {chosen};
-    QTest::mouseClick(setup.BtnCambiarOficina, Qt::LeftButton);
-    QTest::mouseClick(setup.BtnAceptar, Qt::LeftButton);
+    QTest::mouseClick(controls::BtnCambiarOficina(setup), Qt::LeftButton);
+    QTest::mouseClick(controls::BitBtn3(setup), Qt::LeftButton);
     QCOMPARE(prompts.messages,
              QStringList({QStringLiteral("La carpeta de la oficina será %1 desde el próximo "
                                          "inicio del programa.")

@@ -1,5 +1,6 @@
 #include "TestSlipPreviewKeys.h"
 
+#include "DialogControls.h"
 #include "TestRegistry.h"
 #include "app/SlipPreviewWindow.h"
 
@@ -54,8 +55,8 @@ void TestSlipPreviewKeys::closingKeys()
     QFETCH(int, modifiers);
     QPointer<SlipPreviewWindow> preview = shownPreview();
     // Typed where the focus is: the zoom box.
-    preview->ZoomBox->setFocus();
-    QTest::keyClick(preview->ZoomBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    controls::ZoomBox(*preview)->setFocus();
+    QTest::keyClick(controls::ZoomBox(*preview), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // Closed windows delete themselves.
     QTRY_VERIFY(preview.isNull());
 }
@@ -78,11 +79,11 @@ void TestSlipPreviewKeys::zoomKeys()
     QFETCH(int, zoom);
     QPointer<SlipPreviewWindow> preview = shownPreview();
     QCOMPARE(preview->zoom(), 100);
-    const int width = preview->PageImage->pixmap().width();
-    QTest::keyClick(preview->Scroll, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const int width = controls::PageImage(*preview)->pixmap().width();
+    QTest::keyClick(controls::Scroll(*preview), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(preview->zoom(), zoom);
-    QCOMPARE(preview->PageImage->pixmap().width() > width, zoom > 100);
-    QCOMPARE(preview->PageImage->pixmap().width() < width, zoom < 100);
+    QCOMPARE(controls::PageImage(*preview)->pixmap().width() > width, zoom > 100);
+    QCOMPARE(controls::PageImage(*preview)->pixmap().width() < width, zoom < 100);
     delete preview;
 }
 
@@ -105,7 +106,7 @@ void TestSlipPreviewKeys::ctrlWheelZooms()
     QFETCH(int, zoom);
     QPointer<SlipPreviewWindow> preview = shownPreview();
     for (int delta : deltas)
-        wheel(preview->Scroll->viewport(), delta, Qt::KeyboardModifiers(modifiers));
+        wheel(controls::Scroll(*preview)->viewport(), delta, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(preview->zoom(), zoom);
     delete preview;
 }
@@ -125,13 +126,13 @@ void TestSlipPreviewKeys::wholePageFitsTheWindow()
     QPointer<SlipPreviewWindow> preview = shownPreview(width, height);
     preview->resize(900, 700);
     QTRY_COMPARE(preview->size(), QSize(900, 700));
-    const int entry = preview->ZoomBox->findText(QStringLiteral("Página entera"));
+    const int entry = controls::ZoomBox(*preview)->findText(QStringLiteral("Página entera"));
     QVERIFY(entry >= 0);
-    preview->ZoomBox->setCurrentIndex(entry);
-    emit preview->ZoomBox->activated(entry);
+    controls::ZoomBox(*preview)->setCurrentIndex(entry);
+    emit controls::ZoomBox(*preview)->activated(entry);
 
-    const QSize page = preview->PageImage->pixmap().size();
-    const QSize room = preview->Scroll->viewport()->size();
+    const QSize page = controls::PageImage(*preview)->pixmap().size();
+    const QSize room = controls::Scroll(*preview)->viewport()->size();
     QVERIFY2(page.width() <= room.width() && page.height() <= room.height(),
              qPrintable(QStringLiteral("page %1x%2, room %3x%4")
                             .arg(page.width())

@@ -1,4 +1,5 @@
 #include "TestVerBoleta.h"
+#include "DialogControls.h"
 #include "MainControls.h"
 
 #include "FakePrompts.h"
@@ -128,7 +129,7 @@ void TestVerBoleta::previewShowsTheFilledSlip()
     QVERIFY(!texts.contains(QStringLiteral("U.F.")));
     // The owner's total, as the owners list would show it.
     QVERIFY(w.window->state().OwnerTotal > irvalta::Money());
-    QVERIFY(!preview->PageImage->pixmap().isNull());
+    QVERIFY(!controls::PageImage(*preview)->pixmap().isNull());
     preview->close();
 }
 
@@ -142,21 +143,21 @@ void TestVerBoleta::previewPagesAndZoom()
     const int pages = int(preview->document().pages.size());
     QVERIFY(pages >= 1);
     QCOMPARE(preview->pageIndex(), 0);
-    QCOMPARE(preview->PageLabel->text(), QStringLiteral("Página 1 de ") + QString::number(pages));
-    QVERIFY(!preview->PreviousPage->isEnabled());
-    QCOMPARE(preview->NextPage->isEnabled(), pages > 1);
-    preview->LastPage->click();
+    QCOMPARE(controls::PageLabel(*preview)->text(), QStringLiteral("Página 1 de ") + QString::number(pages));
+    QVERIFY(!controls::PreviousPage(*preview)->isEnabled());
+    QCOMPARE(controls::NextPage(*preview)->isEnabled(), pages > 1);
+    controls::LastPage(*preview)->click();
     QCOMPARE(preview->pageIndex(), pages - 1);
-    QVERIFY(!preview->NextPage->isEnabled());
+    QVERIFY(!controls::NextPage(*preview)->isEnabled());
 
-    const int width100 = preview->PageImage->pixmap().width();
-    preview->ZoomIn->click();
+    const int width100 = controls::PageImage(*preview)->pixmap().width();
+    controls::ZoomIn(*preview)->click();
     QCOMPARE(preview->zoom(), 125);
-    QVERIFY(preview->PageImage->pixmap().width() > width100);
-    preview->ZoomOut->click();
-    preview->ZoomOut->click();
+    QVERIFY(controls::PageImage(*preview)->pixmap().width() > width100);
+    controls::ZoomOut(*preview)->click();
+    controls::ZoomOut(*preview)->click();
     QCOMPARE(preview->zoom(), 75);
-    QVERIFY(preview->PageImage->pixmap().width() < width100);
+    QVERIFY(controls::PageImage(*preview)->pixmap().width() < width100);
     preview->close();
 }
 

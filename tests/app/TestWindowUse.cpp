@@ -1,4 +1,5 @@
 #include "TestWindowUse.h"
+#include "EditorControls.h"
 #include "MainControls.h"
 
 #include "FakePrompts.h"
@@ -185,8 +186,9 @@ void TestWindowUse::editorOpensWithinTheScreen()
                             .arg(room.width())
                             .arg(room.height())));
     // The side panel is within the window, not cut off by the screen's edge.
-    QVERIFY(editor.Panels->isVisible());
-    QVERIFY(editor.rect().contains(QRect(editor.Panels->mapTo(&editor, QPoint(0, 0)), editor.Panels->size())));
+    QVERIFY(controls::Panels(editor)->isVisible());
+    QVERIFY(editor.rect().contains(
+        QRect(controls::Panels(editor)->mapTo(&editor, QPoint(0, 0)), controls::Panels(editor)->size())));
 }
 
 void TestWindowUse::keysOfTheWindow()

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+using irvalta::Warned;
+using irvalta::data::ConsumerNotice;
 using irvalta::data::readProgramSetting;
 using irvalta::data::writeProgramSetting;
 
@@ -116,6 +118,50 @@ void TestProgramSettings::unreadableFileIsNotOverwritten()
     QVERIFY(!unwritten);
     QVERIFY2(unwritten.error().startsWith(QStringLiteral("No se pudo guardar el archivo ") + nowhere),
              qPrintable(unwritten.error()));
+}
+
+void TestProgramSettings::unusableSettingGivesTheDefaultAndAWarning_data()
+{
+    QTest::addColumn<QString>("setting"); // "key": the password key; "notice": the consumer notice
+    QTest::addColumn<QByteArray>("file"); // empty: a folder where the file should be
+    QTest::addColumn<QString>("warning"); // %1: the file's path
+
+    QTest::newRow("password key too long")
+        << QStringLiteral("key") << QByteArray("[Correo]\r\nClaveCifrado=12345678901234567\r\n")
+        << QStringLiteral("La clave de cifrado (ClaveCifrado) de Irvalta.ini tiene más de 16 caracteres; se usa "
+                          "la clave de fábrica.");
+    QTest::newRow("password key, file unreadable")
+        << QStringLiteral("key") << QByteArray() << QStringLiteral("No se pudo leer el archivo %1.");
+    // Said once, though each of the notice's three keys was looked for.
+    QTest::newRow("consumer notice, file unreadable")
+        << QStringLiteral("notice") << QByteArray() << QStringLiteral("No se pudo leer el archivo %1.");
+}
+
+void TestProgramSettings::unusableSettingGivesTheDefaultAndAWarning()
+{
+    QFETCH(QString, setting);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, warning);
+    const QString folder = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    const QString path = folder + QStringLiteral("/Irvalta.ini");
+    if (file.isEmpty())
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(QDir().mkpath(folder) && writeFile(path, file));
+    const QStringList expected{warning.contains(QStringLiteral("%1")) ? warning.arg(path) : warning};
+
+    if (setting == QStringLiteral("key")) {
+        const Warned<QByteArray> key = irvalta::data::passwordKey(path);
+        QCOMPARE(*key, QByteArray("7C19E2A0F5B3D"));
+        QCOMPARE(key.warnings(), expected);
+    } else {
+        const Warned<ConsumerNotice> notice = irvalta::data::consumerNotice(path);
+        const ConsumerNotice defaults = irvalta::data::defaultConsumerNotice();
+        QCOMPARE(notice->chat, defaults.chat);
+        QCOMPARE(notice->page, defaults.page);
+        QCOMPARE(notice->handle, defaults.handle);
+        QCOMPARE(notice.warnings(), expected);
+    }
 }
 
 IRVALTA_TEST(TestProgramSettings)

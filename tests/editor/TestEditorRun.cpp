@@ -1,4 +1,6 @@
 #include "TestEditorRun.h"
+#include "DialogControls.h"
+#include "EditorControls.h"
 #include "MainControls.h"
 
 #include "FakePrompts.h"
@@ -146,30 +148,30 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QVERIFY(!controls::Button2(*office.window)->isEnabled());
     QCOMPARE(editor->model().path(), templatePath);
-    QVERIFY(editor->ActionPreview->isEnabled());
-    app::TemplatePropertyPanel &panel = *editor->Properties;
+    QVERIFY(controls::ActionPreview(*editor)->isEnabled());
+    app::TemplatePropertyPanel &panel = *controls::Properties(*editor);
 
     // Move the summary memo 2 mm left, one grid step per key.
     QVERIFY(editor->model().selectName(u"MemoDetalleRV"));
-    editor->Canvas->setFocus();
-    QTest::keyClick(editor->Canvas, Qt::Key_Left, Qt::ControlModifier);
-    QTest::keyClick(editor->Canvas, Qt::Key_Left, Qt::ControlModifier);
+    controls::Canvas(*editor)->setFocus();
+    QTest::keyClick(controls::Canvas(*editor), Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(controls::Canvas(*editor), Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(editor->model().selectedComponent()->box.left, 127.0);
     // The unit label in 14 points, italic.
     QVERIFY(editor->model().selectName(u"LabelUF"));
-    panel.SpinFontSize->setValue(14);
-    QTest::mouseClick(panel.CheckItalic, Qt::LeftButton);
+    controls::SpinFontSize(panel)->setValue(14);
+    QTest::mouseClick(controls::CheckItalic(panel), Qt::LeftButton);
     // A new label beside "ESTADO DE CUENTA".
     const int title = *editor->model().slipTemplate().bandOf(templates::BandKind::Title);
     editor->insertAt(templates::ComponentKind::Label, title, {105, 42});
-    panel.EditText->setFocus();
-    panel.EditText->selectAll();
-    QTest::keyClicks(panel.EditText, QStringLiteral("Conserve este comprobante"));
-    panel.SpinWidth->setValue(80);
-    panel.SpinHeight->setValue(4);
+    controls::EditText(panel)->setFocus();
+    controls::EditText(panel)->selectAll();
+    QTest::keyClicks(controls::EditText(panel), QStringLiteral("Conserve este comprobante"));
+    controls::SpinWidth(panel)->setValue(80);
+    controls::SpinHeight(panel)->setValue(4);
 
     // "Vista previa" fills the edited template, unsaved, for the first owner.
-    editor->ActionPreview->trigger();
+    controls::ActionPreview(*editor)->trigger();
     QCOMPARE(editor->model().isModified(), true);
     auto *preview = editor->findChild<app::SlipPreviewWindow *>();
     QVERIFY(preview);
@@ -322,23 +324,23 @@ void TestEditorRun::slipTemplateDialogOpensTheChosenRow()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const int row = int(dialog.rowCodes().indexOf(12));
     QVERIFY(row >= 0);
-    dialog.DBGrid1->selectRow(row);
-    QCOMPARE(dialog.DBEditBoleta->text(), templatePath);
+    controls::DBGrid1(dialog)->selectRow(row);
+    QCOMPARE(controls::DBEditBoleta(dialog)->text(), templatePath);
 
-    dialog.BtnEditarBoleta->click();
+    controls::BtnEditarBoleta(dialog)->click();
     auto *editor = dialog.findChild<TemplateEditor *>();
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->model().path(), templatePath);
-    QVERIFY(!editor->ActionPreview->isEnabled());
+    QVERIFY(!controls::ActionPreview(*editor)->isEnabled());
     // Pressed again: the same window, not a second one.
-    dialog.BtnEditarBoleta->click();
+    controls::BtnEditarBoleta(dialog)->click();
     QCOMPARE(dialog.findChildren<TemplateEditor *>().size(), 1);
     editor->close();
 
     // A row without a template.
-    dialog.DBEditBoleta->clear();
-    dialog.BtnEditarBoleta->click();
+    controls::DBEditBoleta(dialog)->clear();
+    controls::BtnEditarBoleta(dialog)->click();
     QCOMPARE(office.prompts.messages.last(), QStringLiteral("Falta definir el modelo de recibo a utilizar."));
     dialog.reject();
 }
@@ -361,14 +363,14 @@ void TestEditorRun::newTemplateFromAStandardOne()
     dialog.setTemplateFolders(officeFolder, standard.path());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    dialog.DBGrid1->selectRow(int(dialog.rowCodes().indexOf(12)));
-    QCOMPARE(dialog.DBEditBoleta->text(), QString());
+    controls::DBGrid1(dialog)->selectRow(int(dialog.rowCodes().indexOf(12)));
+    QCOMPARE(controls::DBEditBoleta(dialog)->text(), QString());
 
     office.prompts.chosenFile = standardPath;
-    dialog.BtnNuevaBoleta->click();
+    controls::BtnNuevaBoleta(dialog)->click();
     QCOMPARE(office.prompts.fileDialogs.last().first(), standard.path());
     const QString copy = officeFolder + QStringLiteral("/Boletas/Boleta 12.QR2");
-    QCOMPARE(dialog.DBEditBoleta->text(), QStringLiteral("Boletas/Boleta 12.QR2"));
+    QCOMPARE(controls::DBEditBoleta(dialog)->text(), QStringLiteral("Boletas/Boleta 12.QR2"));
     QVERIFY(office.dm->IrvaMailer.findKey({12}));
     QCOMPARE(office.dm->IrvaMailer.asText(QStringLiteral("BOLETA")), QStringLiteral("Boletas/Boleta 12.QR2"));
     const auto copied = templates::loadTemplate(copy);
@@ -384,13 +386,13 @@ void TestEditorRun::newTemplateFromAStandardOne()
     // The office's copy, changed since, is kept unless the user agrees.
     QVERIFY(writeFile(copy, "cambiada"));
     office.prompts.answer = false;
-    dialog.BtnNuevaBoleta->click();
+    controls::BtnNuevaBoleta(dialog)->click();
     QCOMPARE(office.prompts.questions.size(), 1);
     QVERIFY(office.prompts.questions.last().contains(QDir::toNativeSeparators(copy)));
     QCOMPARE(readAll(copy), QByteArray("cambiada"));
     QVERIFY(!dialog.findChild<TemplateEditor *>());
     office.prompts.answer = true;
-    dialog.BtnNuevaBoleta->click();
+    controls::BtnNuevaBoleta(dialog)->click();
     QVERIFY(templates::loadTemplate(copy));
     QVERIFY(office.prompts.messages.isEmpty());
     dialog.reject();

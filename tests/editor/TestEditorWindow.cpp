@@ -1,5 +1,6 @@
 #include "TestEditorWindow.h"
 
+#include "EditorControls.h"
 #include "FakePrompts.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
@@ -57,10 +58,10 @@ QPoint pointOf(TemplateEditor &editor, QStringView name)
     const std::optional<ComponentRef> ref = editor.model().slipTemplate().locate(name);
     if (!ref)
         return {};
-    editor.CanvasScroll->ensureVisible(int(editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).x()),
-                                       int(editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).y()),
-                                       100, 100);
-    return editor.Canvas->toWidget(editor.model().componentRect(*ref).center()).toPoint();
+    controls::CanvasScroll(editor)->ensureVisible(
+        int(controls::Canvas(editor)->toWidget(editor.model().componentRect(*ref).center()).x()),
+        int(controls::Canvas(editor)->toWidget(editor.model().componentRect(*ref).center()).y()), 100, 100);
+    return controls::Canvas(editor)->toWidget(editor.model().componentRect(*ref).center()).toPoint();
 }
 
 const templates::Component &component(TemplateEditor &editor, QStringView name)
@@ -71,16 +72,16 @@ const templates::Component &component(TemplateEditor &editor, QStringView name)
 QStringList warningTexts(TemplateEditor &editor)
 {
     QStringList texts;
-    for (int i = 0; i < editor.Contract->Warnings->count(); ++i)
-        texts.append(editor.Contract->Warnings->item(i)->text());
+    for (int i = 0; i < controls::Warnings(*controls::Contract(editor))->count(); ++i)
+        texts.append(controls::Warnings(*controls::Contract(editor))->item(i)->text());
     return texts;
 }
 
 // The names list's column and tip for a contract name.
 QString namesState(TemplateEditor &editor, const QString &name)
 {
-    const QList<QTreeWidgetItem *> items = editor.Contract->Names->findItems(name,
-                                                                             Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> items = controls::Names(*controls::Contract(editor))
+                                               ->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     return items.isEmpty() ? QStringLiteral("(absent)")
                            : items.first()->text(2) + QStringLiteral(" | ") + items.first()->toolTip(2);
 }
@@ -146,28 +147,28 @@ void TestEditorWindow::clickSelectsArrowsMoveUndoRestores()
     QCOMPARE(editor.windowTitle(), QStringLiteral("Editor de boletas - Boleta.QR2[*]"));
 
     const templates::Box start = component(editor, u"LabelUF").box;
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
     QVERIFY(editor.model().selectedComponent());
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("LabelUF"));
-    QCOMPARE(editor.Properties->EditName->text(), QStringLiteral("LabelUF"));
-    QVERIFY(editor.Canvas->hasFocus());
-    QVERIFY(editor.ActionDelete->isEnabled());
-    QVERIFY(!editor.ActionUndo->isEnabled());
+    QCOMPARE(controls::EditName(*controls::Properties(editor))->text(), QStringLiteral("LabelUF"));
+    QVERIFY(controls::Canvas(editor)->hasFocus());
+    QVERIFY(controls::ActionDelete(editor)->isEnabled());
+    QVERIFY(!controls::ActionUndo(editor)->isEnabled());
 
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(editor.Canvas, Qt::Key_Right);
-    QTest::keyClick(editor.Canvas, Qt::Key_Down);
+        QTest::keyClick(controls::Canvas(editor), Qt::Key_Right);
+    QTest::keyClick(controls::Canvas(editor), Qt::Key_Down);
     QCOMPARE(component(editor, u"LabelUF").box.left, start.left + 0.3);
     QCOMPARE(component(editor, u"LabelUF").box.top, start.top + 0.1);
-    QCOMPARE(editor.Properties->SpinLeft->value(), start.left + 0.3);
+    QCOMPARE(controls::SpinLeft(*controls::Properties(editor))->value(), start.left + 0.3);
     QVERIFY(editor.isWindowModified());
-    QCOMPARE(editor.ActionUndo->text(), QStringLiteral("&Deshacer: Mover LabelUF"));
-    QCOMPARE(editor.ActionUndo->iconText(), QStringLiteral("Deshacer"));
+    QCOMPARE(controls::ActionUndo(editor)->text(), QStringLiteral("&Deshacer: Mover LabelUF"));
+    QCOMPARE(controls::ActionUndo(editor)->iconText(), QStringLiteral("Deshacer"));
 
     // Shift resizes, Ctrl moves by one grid step onto the grid.
-    QTest::keyClick(editor.Canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(controls::Canvas(editor), Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(component(editor, u"LabelUF").box.width, start.width + 0.1);
-    QTest::keyClick(editor.Canvas, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(controls::Canvas(editor), Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(component(editor, u"LabelUF").box.top, std::round(start.top + 0.1 + 1));
 
     QTest::keySequence(&editor, QKeySequence::Undo);
@@ -176,22 +177,22 @@ void TestEditorWindow::clickSelectsArrowsMoveUndoRestores()
     QTest::keySequence(&editor, QKeySequence::Undo);
     QCOMPARE(component(editor, u"LabelUF").box, start);
     QVERIFY(!editor.isWindowModified());
-    QVERIFY(!editor.ActionUndo->isEnabled());
-    QVERIFY(editor.ActionRedo->isEnabled());
+    QVERIFY(!controls::ActionUndo(editor)->isEnabled());
+    QVERIFY(controls::ActionRedo(editor)->isEnabled());
     QTest::keySequence(&editor, QKeySequence(Qt::CTRL | Qt::Key_Y));
     QCOMPARE(component(editor, u"LabelUF").box.left, start.left + 0.3);
     editor.model().undo();
 
     // Escape lets go; a click on empty band space chooses the band.
-    QTest::keyClick(editor.Canvas, Qt::Key_Escape);
+    QTest::keyClick(controls::Canvas(editor), Qt::Key_Escape);
     QVERIFY(!editor.model().selection());
     const QRectF detail = editor.model().bandRect(*editor.model().slipTemplate().bandOf(templates::BandKind::Detail));
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {},
-                      editor.Canvas->toWidget(QPointF(detail.left() - 5, detail.center().y())).toPoint());
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {},
+                      controls::Canvas(editor)->toWidget(QPointF(detail.left() - 5, detail.center().y())).toPoint());
     QCOMPARE(editor.model().currentBand(), *editor.model().slipTemplate().bandOf(templates::BandKind::Detail));
     QVERIFY(!editor.model().selection());
-    QVERIFY(editor.ActionRemoveBand->isEnabled());
-    QCOMPARE(editor.Properties->SpinBandHeight->value(), detail.height());
+    QVERIFY(controls::ActionRemoveBand(editor)->isEnabled());
+    QCOMPARE(controls::SpinBandHeight(*controls::Properties(editor))->value(), detail.height());
     editor.model().setTemplate(editor.model().slipTemplate()); // nothing to ask about on closing
 }
 
@@ -203,16 +204,16 @@ void TestEditorWindow::dragsMoveResizeAndStretchBands()
     QVERIFY(editor.openFile(demoCopy(dir)));
     editor.setZoom(2.0);
     QVERIFY(show(editor));
-    const double k = editor.Canvas->pixelsPerMm();
+    const double k = controls::Canvas(editor)->pixelsPerMm();
 
     // Move: 10.3 mm right and 2.2 mm down lands on the 1 mm grid.
     const templates::Box start = component(editor, u"ReciboNro").box;
     const QPoint from = pointOf(editor, u"ReciboNro");
     const QPoint to = from + QPoint(qRound(-10.3 * k), qRound(2.2 * k));
-    QTest::mousePress(editor.Canvas, Qt::LeftButton, {}, from);
-    QTest::mouseMove(editor.Canvas, from + QPoint(5, 0));
-    QTest::mouseMove(editor.Canvas, to);
-    QTest::mouseRelease(editor.Canvas, Qt::LeftButton, {}, to);
+    QTest::mousePress(controls::Canvas(editor), Qt::LeftButton, {}, from);
+    QTest::mouseMove(controls::Canvas(editor), from + QPoint(5, 0));
+    QTest::mouseMove(controls::Canvas(editor), to);
+    QTest::mouseRelease(controls::Canvas(editor), Qt::LeftButton, {}, to);
     const templates::Box moved = component(editor, u"ReciboNro").box;
     QCOMPARE(moved.left, std::round(start.left - 10.3));
     QCOMPARE(moved.top, std::round(start.top + 2.2));
@@ -220,12 +221,12 @@ void TestEditorWindow::dragsMoveResizeAndStretchBands()
     QCOMPARE(editor.model().undoText(), QStringLiteral("Mover ReciboNro"));
 
     // Resize from the bottom-right handle.
-    const QRectF box = editor.Canvas->toWidget(editor.model().componentRect(*editor.model().selection()));
+    const QRectF box = controls::Canvas(editor)->toWidget(editor.model().componentRect(*editor.model().selection()));
     const QPoint corner = box.bottomRight().toPoint();
-    QTest::mousePress(editor.Canvas, Qt::LeftButton, {}, corner);
-    QTest::mouseMove(editor.Canvas, corner + QPoint(5, 5));
-    QTest::mouseMove(editor.Canvas, corner + QPoint(qRound(4 * k), qRound(1 * k)));
-    QTest::mouseRelease(editor.Canvas, Qt::LeftButton, {}, corner + QPoint(qRound(4 * k), qRound(1 * k)));
+    QTest::mousePress(controls::Canvas(editor), Qt::LeftButton, {}, corner);
+    QTest::mouseMove(controls::Canvas(editor), corner + QPoint(5, 5));
+    QTest::mouseMove(controls::Canvas(editor), corner + QPoint(qRound(4 * k), qRound(1 * k)));
+    QTest::mouseRelease(controls::Canvas(editor), Qt::LeftButton, {}, corner + QPoint(qRound(4 * k), qRound(1 * k)));
     const templates::Box resized = component(editor, u"ReciboNro").box;
     QCOMPARE(resized.left, moved.left);
     QCOMPARE(resized.width, std::round(moved.left + moved.width + 4) - moved.left);
@@ -234,12 +235,12 @@ void TestEditorWindow::dragsMoveResizeAndStretchBands()
     // A band's bottom edge changes its height.
     const int title = *editor.model().slipTemplate().bandOf(templates::BandKind::Title);
     const double height = editor.model().slipTemplate().bands[title].height;
-    const QRectF band = editor.Canvas->toWidget(editor.model().bandRect(title));
+    const QRectF band = controls::Canvas(editor)->toWidget(editor.model().bandRect(title));
     const QPoint edge(int(band.left() + 20), qRound(band.bottom()));
-    QTest::mousePress(editor.Canvas, Qt::LeftButton, {}, edge);
-    QTest::mouseMove(editor.Canvas, edge + QPoint(0, 5));
-    QTest::mouseMove(editor.Canvas, edge + QPoint(0, qRound(6 * k)));
-    QTest::mouseRelease(editor.Canvas, Qt::LeftButton, {}, edge + QPoint(0, qRound(6 * k)));
+    QTest::mousePress(controls::Canvas(editor), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(controls::Canvas(editor), edge + QPoint(0, 5));
+    QTest::mouseMove(controls::Canvas(editor), edge + QPoint(0, qRound(6 * k)));
+    QTest::mouseRelease(controls::Canvas(editor), Qt::LeftButton, {}, edge + QPoint(0, qRound(6 * k)));
     QCOMPARE(editor.model().slipTemplate().bands[title].height, height + 6);
     QCOMPARE(editor.model().undoText(), QStringLiteral("Cambiar el alto de la banda título"));
 
@@ -257,53 +258,55 @@ void TestEditorWindow::propertyPanelEditsTheModel()
     TemplateEditor editor(prompts);
     QVERIFY(editor.openFile(demoCopy(dir)));
     QVERIFY(show(editor));
-    TemplatePropertyPanel &panel = *editor.Properties;
+    TemplatePropertyPanel &panel = *controls::Properties(editor);
 
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
-    QVERIFY(panel.Title->text().startsWith(QStringLiteral("Etiqueta \"LabelUF\" - banda ")));
-    QCOMPARE(panel.NameHint->text(), QStringLiteral("El programa llena este nombre (Unidad funcional)."));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
+    QVERIFY(controls::Title(panel)->text().startsWith(QStringLiteral("Etiqueta \"LabelUF\" - banda ")));
+    QCOMPARE(controls::NameHint(panel)->text(), QStringLiteral("El programa llena este nombre (Unidad funcional)."));
 
-    panel.SpinFontSize->setValue(14);
+    controls::SpinFontSize(panel)->setValue(14);
     QCOMPARE(component(editor, u"LabelUF").textStyle()->font.pointSize, 14.0);
-    QTest::mouseClick(panel.CheckItalic, Qt::LeftButton);
+    QTest::mouseClick(controls::CheckItalic(panel), Qt::LeftButton);
     QVERIFY(component(editor, u"LabelUF").textStyle()->font.italic);
-    panel.ComboAlignment->setCurrentIndex(2);
+    controls::ComboAlignment(panel)->setCurrentIndex(2);
     QCOMPARE(component(editor, u"LabelUF").textStyle()->alignment, templates::Alignment::Right);
     prompts.color = QColor(0x12, 0x34, 0x56);
-    QTest::mouseClick(panel.ButtonFontColor, Qt::LeftButton);
+    QTest::mouseClick(controls::ButtonFontColor(panel), Qt::LeftButton);
     QCOMPARE(component(editor, u"LabelUF").textStyle()->font.color, QColor(0x12, 0x34, 0x56));
-    panel.ComboFont->setCurrentText(QStringLiteral("Liberation Serif"));
-    emit panel.ComboFont->lineEdit()->editingFinished();
+    controls::ComboFont(panel)->setCurrentText(QStringLiteral("Liberation Serif"));
+    emit controls::ComboFont(panel)->lineEdit()->editingFinished();
     QCOMPARE(component(editor, u"LabelUF").textStyle()->font.family, QStringLiteral("Liberation Serif"));
-    panel.SpinWidth->setValue(33.5);
+    controls::SpinWidth(panel)->setValue(33.5);
     QCOMPARE(component(editor, u"LabelUF").box.width, 33.5);
 
     // Typing the caption changes the label as one step.
-    panel.EditText->setFocus();
-    panel.EditText->selectAll();
-    QTest::keyClicks(panel.EditText, QStringLiteral("Unidad"));
+    controls::EditText(panel)->setFocus();
+    controls::EditText(panel)->selectAll();
+    QTest::keyClicks(controls::EditText(panel), QStringLiteral("Unidad"));
     QCOMPARE(std::get<templates::Label>(component(editor, u"LabelUF").content).caption, QStringLiteral("Unidad"));
     QCOMPARE(editor.model().undoText(), QStringLiteral("Cambiar el texto de LabelUF"));
     const QString typed = std::get<templates::Label>(component(editor, u"LabelUF").content).caption;
     editor.model().undo();
     QVERIFY(std::get<templates::Label>(component(editor, u"LabelUF").content).caption != typed);
-    QCOMPARE(panel.EditText->toPlainText(), std::get<templates::Label>(component(editor, u"LabelUF").content).caption);
+    QCOMPARE(controls::EditText(panel)->toPlainText(),
+             std::get<templates::Label>(component(editor, u"LabelUF").content).caption);
 
     // A refused name: the reason shows, the name stays.
-    panel.EditName->setFocus();
-    panel.EditName->selectAll();
-    QTest::keyClicks(panel.EditName, QStringLiteral("Label UF"));
-    QCOMPARE(panel.NameHint->text(), QStringLiteral("¿Quiso decir \"LabelUF\"? Los nombres no llevan espacios."));
-    QTest::keyClick(panel.EditName, Qt::Key_Return);
+    controls::EditName(panel)->setFocus();
+    controls::EditName(panel)->selectAll();
+    QTest::keyClicks(controls::EditName(panel), QStringLiteral("Label UF"));
+    QCOMPARE(controls::NameHint(panel)->text(),
+             QStringLiteral("¿Quiso decir \"LabelUF\"? Los nombres no llevan espacios."));
+    QTest::keyClick(controls::EditName(panel), Qt::Key_Return);
     QVERIFY(editor.model().slipTemplate().find(u"LabelUF"));
     QVERIFY(panel.shownError().startsWith(QStringLiteral("No se aplicó el cambio: el componente \"Label UF\"")));
-    QCOMPARE(panel.EditName->text(), QStringLiteral("LabelUF"));
+    QCOMPARE(controls::EditName(panel)->text(), QStringLiteral("LabelUF"));
 
     // A memo shows its lines; a data field its field and mask.
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"DataPropietario"));
-    QVERIFY(panel.EditField->isVisible());
-    QVERIFY(!panel.EditText->isVisible());
-    panel.ComboMask->setCurrentIndex(2);
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"DataPropietario"));
+    QVERIFY(controls::EditField(panel)->isVisible());
+    QVERIFY(!controls::EditText(panel)->isVisible());
+    controls::ComboMask(panel)->setCurrentIndex(2);
     QCOMPARE(std::get<templates::DataField>(component(editor, u"DataPropietario").content).mask,
              QStringLiteral("#,##0.00"));
 }
@@ -354,35 +357,35 @@ void TestEditorWindow::contractPanelWarnsAboutMisspeltNames()
     TemplateEditor editor(prompts);
     QVERIFY(editor.openFile(demoCopy(dir)));
     QVERIFY(show(editor));
-    QCOMPARE(editor.Contract->Warnings->count(), 1); // "Sin avisos..."
-    QVERIFY(!(editor.Contract->Warnings->item(0)->flags() & Qt::ItemIsSelectable));
-    QCOMPARE(editor.Panels->tabText(1), QStringLiteral("Nombres que llena el programa"));
+    QCOMPARE(controls::Warnings(*controls::Contract(editor))->count(), 1); // "Sin avisos..."
+    QVERIFY(!(controls::Warnings(*controls::Contract(editor))->item(0)->flags() & Qt::ItemIsSelectable));
+    QCOMPARE(controls::Panels(editor)->tabText(1), QStringLiteral("Nombres que llena el programa"));
 
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, component));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, component));
     QCOMPARE(editor.model().selectedComponent()->name, component);
-    editor.Properties->EditName->setFocus();
-    editor.Properties->EditName->selectAll();
-    QTest::keyClicks(editor.Properties->EditName, typed);
-    QTest::keyClick(editor.Properties->EditName, Qt::Key_Return);
+    controls::EditName(*controls::Properties(editor))->setFocus();
+    controls::EditName(*controls::Properties(editor))->selectAll();
+    QTest::keyClicks(controls::EditName(*controls::Properties(editor)), typed);
+    QTest::keyClick(controls::EditName(*controls::Properties(editor)), Qt::Key_Return);
     QCOMPARE(editor.model().selectedComponent()->name, typed);
 
     QVERIFY2(warningTexts(editor).contains(warning), qPrintable(warningTexts(editor).join(u'\n')));
     QCOMPARE(namesState(editor, contractName), state);
-    QVERIFY(editor.Panels->tabText(1).startsWith(QStringLiteral("Nombres que llena el programa (")));
-    QVERIFY(editor.LabelWarnings->text().contains(QStringLiteral("aviso")));
+    QVERIFY(controls::Panels(editor)->tabText(1).startsWith(QStringLiteral("Nombres que llena el programa (")));
+    QVERIFY(controls::LabelWarnings(editor)->text().contains(QStringLiteral("aviso")));
 
     // Choosing the remark chooses the component.
     editor.model().clearSelection();
     const int row = int(warningTexts(editor).indexOf(warning));
-    QListWidgetItem *item = editor.Contract->Warnings->item(row);
-    QTest::mouseClick(editor.Contract->Warnings->viewport(), Qt::LeftButton, {},
-                      editor.Contract->Warnings->visualItemRect(item).center());
+    QListWidgetItem *item = controls::Warnings(*controls::Contract(editor))->item(row);
+    QTest::mouseClick(controls::Warnings(*controls::Contract(editor))->viewport(), Qt::LeftButton, {},
+                      controls::Warnings(*controls::Contract(editor))->visualItemRect(item).center());
     QCOMPARE(editor.model().selectedComponent()->name, typed);
 
     // Undoing the rename clears the remark.
     editor.model().undo();
     QVERIFY(!warningTexts(editor).contains(warning));
-    QCOMPARE(editor.LabelWarnings->text(), QString());
+    QCOMPARE(controls::LabelWarnings(editor)->text(), QString());
 }
 
 // The name field applies its text when it loses the focus, which happens
@@ -395,17 +398,17 @@ void TestEditorWindow::closingWithANameBeingTypedReadsALiveModel()
     auto *editor = new TemplateEditor(prompts);
     QVERIFY(editor->openFile(demoCopy(dir)));
     QVERIFY(show(*editor));
-    QTest::mouseClick(editor->Canvas, Qt::LeftButton, {}, pointOf(*editor, u"ReciboNro"));
+    QTest::mouseClick(controls::Canvas(*editor), Qt::LeftButton, {}, pointOf(*editor, u"ReciboNro"));
     QCOMPARE(editor->model().selectedComponent()->name, QStringLiteral("ReciboNro"));
-    editor->Properties->EditName->setFocus();
-    editor->Properties->EditName->selectAll();
-    QTest::keyClicks(editor->Properties->EditName, QStringLiteral("ReciboNumero"));
+    controls::EditName(*controls::Properties(*editor))->setFocus();
+    controls::EditName(*controls::Properties(*editor))->selectAll();
+    QTest::keyClicks(controls::EditName(*controls::Properties(*editor)), QStringLiteral("ReciboNumero"));
 
     bool modelGone = false;
     int applied = 0;
     int appliedAfterTheModelWent = 0;
     connect(&editor->model(), &QObject::destroyed, [&] { modelGone = true; });
-    connect(editor->Properties->EditName, &QLineEdit::editingFinished, [&] {
+    connect(controls::EditName(*controls::Properties(*editor)), &QLineEdit::editingFinished, [&] {
         ++applied;
         appliedAfterTheModelWent += modelGone ? 1 : 0;
     });
@@ -425,19 +428,19 @@ void TestEditorWindow::insertsComponents()
     const int detail = *editor.model().slipTemplate().bandOf(templates::BandKind::Detail);
     const std::size_t count = editor.model().slipTemplate().bands[detail].components.size();
 
-    editor.ActionInsertLabel->trigger();
+    controls::ActionInsertLabel(editor)->trigger();
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("Label1"));
     QCOMPARE(editor.model().selection()->band, detail); // no band chosen: the detail band
-    editor.ActionInsertMemo->trigger();
+    controls::ActionInsertMemo(editor)->trigger();
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("Memo1"));
-    editor.ActionInsertField->trigger();
+    controls::ActionInsertField(editor)->trigger();
     QCOMPARE(int(editor.model().selectedComponent()->kind()), int(templates::ComponentKind::DataField));
-    editor.ActionInsertRectangle->trigger();
-    editor.ActionInsertLine->trigger();
+    controls::ActionInsertRectangle(editor)->trigger();
+    controls::ActionInsertLine(editor)->trigger();
     QCOMPARE(int(editor.model().selectedComponent()->kind()), int(templates::ComponentKind::Line));
 
     // An image asks for its file; a cancelled choice adds nothing.
-    editor.ActionInsertImage->trigger();
+    controls::ActionInsertImage(editor)->trigger();
     QCOMPARE(editor.model().slipTemplate().bands[detail].components.size(), count + 5);
     const QString picture = dir.filePath(QStringLiteral("logo.png"));
     {
@@ -446,22 +449,22 @@ void TestEditorWindow::insertsComponents()
         file.write(pngBytes(60, 20));
     }
     prompts.imagePath = picture;
-    editor.ActionInsertImage->trigger();
+    controls::ActionInsertImage(editor)->trigger();
     QCOMPARE(int(editor.model().selectedComponent()->kind()), int(templates::ComponentKind::Image));
     QCOMPARE(editor.model().selectedComponent()->box.height, 10.0);
 
     // Into the chosen band, and deleted again with the Delete key.
     const int title = *editor.model().slipTemplate().bandOf(templates::BandKind::Title);
     editor.model().selectBand(title);
-    editor.ActionInsertLabel->trigger();
+    controls::ActionInsertLabel(editor)->trigger();
     QCOMPARE(editor.model().selection()->band, title);
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("Label2"));
     // Supr deletes only from the sheet, not while the property panel has the focus.
-    editor.Properties->CheckBold->setFocus();
-    QTest::keyClick(editor.Properties->CheckBold, Qt::Key_Delete);
+    controls::CheckBold(*controls::Properties(editor))->setFocus();
+    QTest::keyClick(controls::CheckBold(*controls::Properties(editor)), Qt::Key_Delete);
     QVERIFY(editor.model().slipTemplate().find(u"Label2"));
-    editor.Canvas->setFocus();
-    QTest::keyClick(editor.Canvas, Qt::Key_Delete);
+    controls::Canvas(editor)->setFocus();
+    QTest::keyClick(controls::Canvas(editor), Qt::Key_Delete);
     QVERIFY(!editor.model().slipTemplate().find(u"Label2"));
     QCOMPARE(editor.model().undoText(), QStringLiteral("Eliminar Label2"));
     QCOMPARE(prompts.messages, QStringList());
@@ -479,10 +482,10 @@ void TestEditorWindow::refusedEditsTellWhyWhereTheyWereMade()
     QVERIFY(show(editor));
 
     // An arrow step that applies says nothing.
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("LabelUF"));
-    editor.Canvas->setFocus();
-    QTest::keyClick(editor.Canvas, Qt::Key_Right);
+    controls::Canvas(editor)->setFocus();
+    QTest::keyClick(controls::Canvas(editor), Qt::Key_Right);
     QCOMPARE(component(editor, u"LabelUF").box.left, 157.1);
     QCOMPARE(editor.statusBar()->currentMessage(), QString());
 
@@ -490,7 +493,7 @@ void TestEditorWindow::refusedEditsTellWhyWhereTheyWereMade()
     templates::Box widest = component(editor, u"LabelUF").box;
     widest.width = 2000;
     QCOMPARE(editor.model().setSelectedBox(widest).error(), QString());
-    QTest::keyClick(editor.Canvas, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(controls::Canvas(editor), Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(component(editor, u"LabelUF").box, widest);
     QCOMPARE(editor.statusBar()->currentMessage(),
              QStringLiteral("El componente \"LabelUF\" de la banda 1 (título): el tamaño (2000.1 mm × 4 mm) no está "
@@ -502,7 +505,7 @@ void TestEditorWindow::refusedEditsTellWhyWhereTheyWereMade()
     prompts.imagePath = notAPicture;
     const std::size_t count = editor.model().slipTemplate().bands[0].components.size();
     editor.model().selectBand(0);
-    editor.ActionInsertImage->trigger();
+    controls::ActionInsertImage(editor)->trigger();
     QCOMPARE(editor.model().slipTemplate().bands[0].components.size(), count);
     const QString reason =
         QStringLiteral("el componente %1 (imagen) de la banda 1 (título): la imagen no es PNG ni JPEG").arg(count + 1);
@@ -600,25 +603,25 @@ void TestEditorWindow::savedEditsChangeTheOwnersSlip()
     TemplateEditor editor(prompts);
     QVERIFY(editor.openFile(path));
     QVERIFY(show(editor));
-    TemplatePropertyPanel &panel = *editor.Properties;
+    TemplatePropertyPanel &panel = *controls::Properties(editor);
 
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"MemoDetalleRV"));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"MemoDetalleRV"));
     QCOMPARE(editor.model().selectedComponent()->name, QStringLiteral("MemoDetalleRV"));
     for (int i = 0; i < 4; ++i)
-        QTest::keyClick(editor.Canvas, Qt::Key_Down, Qt::ControlModifier); // 4 mm down, on the grid
+        QTest::keyClick(controls::Canvas(editor), Qt::Key_Down, Qt::ControlModifier); // 4 mm down, on the grid
     for (int i = 0; i < 5; ++i)
-        QTest::keyClick(editor.Canvas, Qt::Key_Right); // 0.5 mm right
+        QTest::keyClick(controls::Canvas(editor), Qt::Key_Right); // 0.5 mm right
 
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
-    panel.SpinFontSize->setValue(14);
-    QTest::mouseClick(panel.CheckItalic, Qt::LeftButton);
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
+    controls::SpinFontSize(panel)->setValue(14);
+    QTest::mouseClick(controls::CheckItalic(panel), Qt::LeftButton);
 
     const int summary = *editor.model().slipTemplate().bandOf(templates::BandKind::Summary);
     editor.insertAt(templates::ComponentKind::Label, summary, {120, 2});
-    panel.EditText->setFocus();
-    panel.EditText->selectAll();
-    QTest::keyClicks(panel.EditText, QStringLiteral("Pague antes del vencimiento"));
-    panel.SpinWidth->setValue(60);
+    controls::EditText(panel)->setFocus();
+    controls::EditText(panel)->selectAll();
+    QTest::keyClicks(controls::EditText(panel), QStringLiteral("Pague antes del vencimiento"));
+    controls::SpinWidth(panel)->setValue(60);
 
     QTest::keySequence(&editor, QKeySequence::Save);
     QVERIFY(!editor.isWindowModified());
@@ -682,22 +685,22 @@ void TestEditorWindow::screenshots()
     editor.resize(1400, 900);
     QVERIFY(show(editor));
 
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"MemoDetalleRV"));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"MemoDetalleRV"));
     QCoreApplication::processEvents();
     QVERIFY(editor.grab().save(folder + QStringLiteral("/editor-memo.png")));
 
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"LabelUF"));
     editor.setZoom(2.0);
     pointOf(editor, u"LabelUF");
     QCoreApplication::processEvents();
     QVERIFY(editor.grab().save(folder + QStringLiteral("/editor-label-zoom.png")));
 
     editor.setZoom(1.0);
-    QTest::mouseClick(editor.Canvas, Qt::LeftButton, {}, pointOf(editor, u"BarCodeROELA"));
+    QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, u"BarCodeROELA"));
     QCOMPARE(editor.model().renameSelected(QStringLiteral("BarCodeROLEA")).error(), QString());
     QVERIFY(editor.model().selectName(u"MemoMontos1"));
     QCOMPARE(editor.model().renameSelected(QStringLiteral("memomontos1")).error(), QString());
-    editor.Panels->setCurrentWidget(editor.Contract);
+    controls::Panels(editor)->setCurrentWidget(controls::Contract(editor));
     QCoreApplication::processEvents();
     QVERIFY(editor.grab().save(folder + QStringLiteral("/editor-contract.png")));
     editor.model().setTemplate(editor.model().slipTemplate());

@@ -30,10 +30,10 @@ mailsettings::MailSettings stored()
 
 void TestMailAccount::storedValuesAndDefaults()
 {
-    QString problems;
-    const SmtpSettings s = mailaccount::smtpSettings(stored(), m_dir.filePath(QStringLiteral("ninguno.ini")),
-                                                     QStringLiteral("  Estudio Ferreyra  "), &problems);
-    QCOMPARE(problems, QString());
+    const Warned<SmtpSettings> read = mailaccount::smtpSettings(stored(), m_dir.filePath(QStringLiteral("ninguno.ini")),
+                                                                QStringLiteral("  Estudio Ferreyra  "));
+    const SmtpSettings &s = *read;
+    QCOMPARE(read.warningText(), QString());
     QCOMPARE(s.host, QStringLiteral("mail.oficina.com.ar"));
     QCOMPARE(s.port, QStringLiteral("2525"));
     QCOMPARE(s.user, QStringLiteral("envios"));
@@ -63,9 +63,9 @@ void TestMailAccount::valuesOfTheSettingsFile()
                       "ArchivoCA=certificados/oficina.pem\r\nPermitirClaveSinCifrar=S\xed\r\n"
                       "NombreRemitente=Administraci\xf3n Pe\xf1\x61\r\nEsperaConexion=5\r\n"
                       "EsperaRespuesta=120\r\nTamanoMaximoMB=25\r\n"));
-    QString problems;
-    const SmtpSettings s = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Estudio Ferreyra"), &problems);
-    QCOMPARE(problems, QString());
+    const Warned<SmtpSettings> read = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Estudio Ferreyra"));
+    const SmtpSettings &s = *read;
+    QCOMPARE(read.warningText(), QString());
     QCOMPARE(s.tlsHost, QStringLiteral("smtp.proveedor.com.ar"));
     QCOMPARE(s.tlsPort, 2587);
     QCOMPARE(s.caFile, folder + QStringLiteral("/certificados/oficina.pem"));
@@ -80,8 +80,9 @@ void TestMailAccount::valuesOfTheSettingsFile()
 
     // An absolute CA file stays as written; a blank sender name is the office's.
     QVERIFY(writeFile(ini, "[Correo]\nArchivoCA=/etc/oficina/ca.pem\nNombreRemitente=\nPermitirClaveSinCifrar=no\n"));
-    const SmtpSettings t = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Estudio Ferreyra"), &problems);
-    QCOMPARE(problems, QString());
+    const Warned<SmtpSettings> readAgain = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Estudio Ferreyra"));
+    const SmtpSettings &t = *readAgain;
+    QCOMPARE(readAgain.warningText(), QString());
     QCOMPARE(t.caFile, QStringLiteral("/etc/oficina/ca.pem"));
     QCOMPARE(t.senderName, QStringLiteral("Estudio Ferreyra"));
     QCOMPARE(t.allowPlainLogin, false);
@@ -111,9 +112,9 @@ void TestMailAccount::unusableValuesKeepTheirDefaults()
     QFETCH(QString, problem);
     const QString ini = m_dir.filePath(QStringLiteral("malo.ini"));
     QVERIFY(writeFile(ini, "[Correo]\r\n" + line + "\r\n"));
-    QString problems;
-    const SmtpSettings s = mailaccount::smtpSettings(stored(), ini, QString(), &problems);
-    QCOMPARE(problems,
+    const Warned<SmtpSettings> read = mailaccount::smtpSettings(stored(), ini, QString());
+    const SmtpSettings &s = *read;
+    QCOMPARE(read.warningText(),
              problem
                  + QStringLiteral(" en la sección [Correo] de malo.ini no es válido; "
                                   "se usa el valor de fábrica."));
@@ -129,10 +130,10 @@ void TestMailAccount::unreadableSettingsFile()
 {
     const QString ini = m_dir.filePath(QStringLiteral("carpeta.ini"));
     QVERIFY(QDir().mkpath(ini));
-    QString problems;
-    const SmtpSettings s = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Oficina"), &problems);
+    const Warned<SmtpSettings> read = mailaccount::smtpSettings(stored(), ini, QStringLiteral("Oficina"));
+    const SmtpSettings &s = *read;
     // One line, however many keys were looked for.
-    QCOMPARE(problems, QStringLiteral("No se pudo leer el archivo %1.").arg(ini));
+    QCOMPARE(read.warningText(), QStringLiteral("No se pudo leer el archivo %1.").arg(ini));
     QCOMPARE(s.tlsPort, 587);
     QCOMPARE(s.senderName, QStringLiteral("Oficina"));
     QCOMPARE(s.host, QStringLiteral("mail.oficina.com.ar"));

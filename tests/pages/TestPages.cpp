@@ -352,7 +352,7 @@ void TestPages::noticeFromTheSettings()
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Irvalta.ini"));
     // Absent file: the defaults.
-    const data::ConsumerNotice defaults = data::consumerNotice(ini);
+    const data::ConsumerNotice defaults = *data::consumerNotice(ini);
     QCOMPARE(defaults.chat, QStringLiteral("buenosaires.gob.ar"));
     QCOMPARE(defaults.page, QStringLiteral("facebook.com/DefensaConsumidorBA"));
     QCOMPARE(defaults.handle, QStringLiteral("@DefConsumidorBA"));
@@ -360,9 +360,9 @@ void TestPages::noticeFromTheSettings()
     QVERIFY(writeFile(ini,
                       "[BaseDeDatos]\r\nIrva=Tablas\r\n[AvisoConsumidor]\r\nChat=chat.example.org\r\n"
                       "Pagina=\r\nusuario=@ejemplo\r\n"));
-    QString error;
-    const data::ConsumerNotice set = data::consumerNotice(ini, &error);
-    QCOMPARE(error, QString());
+    const Warned<data::ConsumerNotice> read = data::consumerNotice(ini);
+    const data::ConsumerNotice &set = *read;
+    QCOMPARE(read.warningText(), QString());
     QCOMPARE(set.chat, QStringLiteral("chat.example.org"));
     QCOMPARE(set.page, defaults.page); // blank: the default
     QCOMPARE(set.handle, QStringLiteral("@ejemplo"));

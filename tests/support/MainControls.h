@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controls.h"
 #include "app/FormMain.h"
 
 #include <QAction>
@@ -14,18 +15,8 @@
 #include <QWidget>
 
 // The main window's controls as the tests reach them: by their object names,
-// the names the office's program gives them. A name the window no longer
-// carries fails the test at once instead of handing back a null pointer.
+// the names the office's program gives them.
 namespace controls {
-
-template <typename T>
-T *find(const irvalta::app::TFormMain &window, const char *name)
-{
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("The main window has no %s", name);
-    return found;
-}
 
 inline QLabel *Image3(const irvalta::app::TFormMain &w)
 {

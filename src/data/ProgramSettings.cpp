@@ -189,7 +189,7 @@ Status writeProgramSetting(const QString &iniPath, const QString &section, const
 
 Warned<QByteArray> passwordKey(const QString &iniPath)
 {
-    Warned<QByteArray> key(QByteArray(cryptico::kDefaultPasswordKey));
+    Warned<QByteArray> key{QByteArray(cryptico::kDefaultPasswordKey)};
     const std::optional<QString> value = settingWarning(key, iniPath, QStringLiteral("Correo"),
                                                         QStringLiteral("ClaveCifrado"));
     if (!value || value->isEmpty())

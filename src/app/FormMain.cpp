@@ -542,7 +542,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
     // The runs let events through between owners: closing now would hide the
     // window while the run goes on writing PDFs or mailing them.
     if (m_documentRunning || m_sendingRunning) {
-        m_state.CancelRequested = true;
+        m_cancelRequested = true;
         m_closeAfterRun = true;
         showStatus(QStringLiteral("Cancelando... la ventana se cerrará al terminar."));
         event->ignore();
@@ -592,14 +592,16 @@ void TFormMain::openOffice()
     {
         const QSignalBlocker blocker(m_buildingList);
         m_buildingList->clear();
-        m_state.BuildingNames.clear();
-        m_state.BuildingCodes.clear();
-        m_state.BuildingIndex = -1;
-        guarded([&] { data::listBuildingsInto(m_dm->Edificios, m_state); });
-        m_buildingList->addItems(m_state.BuildingNames);
-        if (const int remembered = m_state.BuildingCodes.indexOf(lastBuildingCode()); remembered >= 0)
-            m_state.BuildingIndex = remembered;
-        m_buildingList->setCurrentIndex(m_state.BuildingIndex);
+        m_buildings.clear();
+        guarded([&] { m_buildings = data::listBuildings(m_dm->Edificios); });
+        const QString remembered = lastBuildingCode();
+        int chosen = m_buildings.isEmpty() ? -1 : 0;
+        for (const data::BuildingEntry &building : std::as_const(m_buildings)) {
+            m_buildingList->addItem(building.name);
+            if (building.code == remembered)
+                chosen = m_buildingList->count() - 1;
+        }
+        m_buildingList->setCurrentIndex(chosen);
     }
     showChosenBuilding();
 }
@@ -643,13 +645,14 @@ void TFormMain::rememberBuilding()
     // reported at start-up already, so a failure here says nothing.
     if (m_dm)
         (void)data::writeProgramSetting(m_dm->settingsFilePath(), QLatin1String(kWindowSection),
-                                        QLatin1String(kLastBuildingKey), m_state.selectedBuildingCode());
+                                        QLatin1String(kLastBuildingKey), m_settlement.buildingCode);
 }
 
 void TFormMain::loadMailAccount()
 {
+    QStringList lines;
     const mailsettings::LoadResult result = mailsettings::LoadSettings(mailsettings::settingsFileName(), m_passwordKey,
-                                                                       m_state.Mail, m_state.SettingsLines);
+                                                                       m_mail, lines);
     if (result == mailsettings::LoadResult::Failed)
         m_prompts.warning(this, messages::configFileProblem());
 }
@@ -658,14 +661,18 @@ void TFormMain::showChosenBuilding()
 {
     if (m_buildingList->count() == 0 || !m_dm)
         return;
-    m_state.BuildingIndex = m_buildingList->currentIndex();
+    const int chosen = m_buildingList->currentIndex();
     data::SelectionResult result = data::SelectionResult::NoSettlement;
-    guarded(
-        [&] { result = data::showBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer, m_state); });
-    m_buildingName->setText(m_state.BuildingName);
+    if (chosen >= 0 && chosen < m_buildings.size()) {
+        guarded([&] {
+            result = data::showBuildingSettlement(m_dm->Edificios, m_dm->CtaEdificio, m_dm->IrvaMailer,
+                                                  m_buildings.at(chosen), m_settlement);
+        });
+    }
+    m_buildingName->setText(m_settlement.buildingName);
     if (result == data::SelectionResult::Shown) {
-        m_settlementName->setText(m_state.SettlementName);
-        m_dueDate->setText(QLocale().toString(dates::toQDate(m_state.SelectedDueDate), QLocale::ShortFormat));
+        m_settlementName->setText(m_settlement.name);
+        m_dueDate->setText(QLocale().toString(dates::toQDate(m_settlement.dueDate), QLocale::ShortFormat));
     } else {
         m_settlementName->setText(kNoData);
         m_dueDate->clear();
@@ -683,7 +690,7 @@ void TFormMain::lookUpSlipTemplate()
 {
     if (!m_dm)
         return;
-    guarded([&] { m_state.SlipTemplatePath = data::lookUpSlipTemplateFile(m_dm->IrvaMailer, m_state); });
+    guarded([&] { m_settlement.slipTemplatePath = data::lookUpSlipTemplateFile(m_dm->IrvaMailer, m_settlement); });
 }
 
 void TFormMain::goToDocuments()
@@ -769,9 +776,15 @@ QString TFormMain::documentsFolder() const
     return m_documentsFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_documentsFolder;
 }
 
+void TFormMain::setOfficeFolders(const QString &officeFolder, const QString &standardTemplatesFolder)
+{
+    m_settlement.officeFolder = officeFolder;
+    m_settlement.standardTemplatesFolder = standardTemplatesFolder;
+}
+
 void TFormMain::cancelRun()
 {
-    m_state.CancelRequested = true;
+    m_cancelRequested = true;
 }
 
 void TFormMain::addRecipientRow(const RecipientRow &row)
@@ -834,17 +847,17 @@ void TFormMain::createDocuments()
             QDir::current().filePath(QLatin1String(data::kDatabaseSettingsFile)));
         if (!notice.warnings().isEmpty())
             m_prompts.message(this, notice.warningText());
-        m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_state, *notice});
+        m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{*m_dm, m_document, *notice});
         m_slips = std::make_unique<slip::SlipTemplateLoader>(*m_dm);
     }
     WindowDocumentRunCaller caller(documentRunControls());
-    document::DocumentRun run(caller, *m_dm, m_state, *m_pages, *m_slips);
+    document::DocumentRun run(caller, *m_dm, m_document, *m_pages, *m_slips, m_cancelRequested);
     // The slip filling (ReportDesignerDialog1BandBeforePrint) fills each
-    // owner's slip and leaves OwnerTotal for the owners list.
-    slip::SlipFilling filling(*m_dm, m_state, [&caller](const QString &line) { caller.appendLog(line); });
+    // owner's slip and leaves the owner's total for the owners list.
+    slip::SlipFilling filling(*m_dm, m_document, [&caller](const QString &line) { caller.appendLog(line); });
     run.setSlipBandHook(filling.slipFormHook());
     m_documentRunning = true;
-    run.run({documentsFolder()});
+    run.run(m_settlement, {documentsFolder()});
     m_documentRunning = false;
     runEnded();
 }

@@ -2,7 +2,9 @@
 
 #include "app/Anchors.h"
 #include "app/RunControls.h"
-#include "data/MainState.h"
+#include "data/BuildingSelection.h"
+#include "document/DocumentContext.h"
+#include "util/MailSettings.h"
 #include "util/RecipientRow.h"
 
 #include <QByteArray>
@@ -58,8 +60,16 @@ public:
     void setDataModule(data::TDM1 *dm) { m_dm = dm; }
     void setDialogs(TFormSetup *setup, TFormBoletasSetup *boletas, TAboutBox *about);
 
-    data::MainState &state() { return m_state; }
-    const data::MainState &state() const { return m_state; }
+    // The chosen building's settlement as step 1 shows it: what the runs are given.
+    data::ShownSettlement &shownSettlement() { return m_settlement; }
+    const data::ShownSettlement &shownSettlement() const { return m_settlement; }
+    // The buildings the drop-down lists, in its order.
+    const QList<data::BuildingEntry> &listedBuildings() const { return m_buildings; }
+    // The six stored mail values, as the settings dialog edits them (the
+    // password in plain: never log or show it).
+    mailsettings::MailSettings &mailSettings() { return m_mail; }
+    // Where relative slip templates are found (data/OfficeFolder.h).
+    void setOfficeFolders(const QString &officeFolder, const QString &standardTemplatesFolder);
     int currentStep() const;
 
     // Handlers, named for what they do; each comment names its control.
@@ -182,7 +192,12 @@ private:
 
     Prompts &m_prompts;
     QByteArray m_passwordKey;
-    data::MainState m_state;
+    QList<data::BuildingEntry> m_buildings;
+    data::ShownSettlement m_settlement;
+    // What the pages and the slip filling read while a document is made.
+    document::DocumentContext m_document;
+    mailsettings::MailSettings m_mail;
+    bool m_cancelRequested = false; // set by the cancel buttons and closing, read by the runs
     data::TDM1 *m_dm = nullptr;
     TFormSetup *m_setup = nullptr;
     TFormBoletasSetup *m_boletas = nullptr;

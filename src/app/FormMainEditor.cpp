@@ -16,7 +16,7 @@ namespace irvalta::app {
 
 void TFormMain::editSlip()
 {
-    if (!m_dm || m_state.BuildingIndex < 0 || m_documentRunning)
+    if (!m_dm || m_settlement.buildingCode.isEmpty() || m_documentRunning)
         return;
     // One editor at a time: two windows on one file would undo each other.
     if (TemplateEditor *open = findChild<TemplateEditor *>()) {
@@ -25,7 +25,7 @@ void TFormMain::editSlip()
         return;
     }
     lookUpSlipTemplate();
-    const QString path = m_state.SlipTemplatePath;
+    const QString path = m_settlement.slipTemplatePath;
     if (const Status assigned = templates::checkAssignedTemplate(path); !assigned) {
         m_prompts.message(this, assigned.error());
         return;
@@ -33,19 +33,17 @@ void TFormMain::editSlip()
 
     // "Vista previa" fills the edited template for the first owner of the
     // settlement shown now, as "Ver Boleta" does with the saved one.
-    const qint32 building = m_state.SelectedBuilding;
-    const qint32 sheet = m_state.SelectedSheet;
+    const qint32 building = m_settlement.building;
+    const qint32 sheet = m_settlement.sheet;
     auto preview = [this, building, sheet](const templates::SlipTemplate &edited) -> Result<report::Document> {
         if (m_documentRunning)
             return Failure{QStringLiteral("Espere a que terminen los informes para ver la vista previa.")};
-        if (m_state.SelectedBuilding != building || m_state.SelectedSheet != sheet)
+        if (m_settlement.building != building || m_settlement.sheet != sheet)
             return Failure{QStringLiteral("En la ventana principal se eligió otro consorcio o liquidación: la vista "
                                           "previa se hace con la liquidación elegida al abrir la boleta.")};
-        slip::SlipFilling filling(*m_dm, m_state,
-                                  [this](const QString &line) { m_progressLog->appendPlainText(line); });
-        Result<report::Document> document = slip::previewTemplate(*m_dm, m_state, filling, edited);
-        m_state.TemplateSettlementDataset = nullptr;
-        return document;
+        document::DocumentContext shown{m_settlement};
+        slip::SlipFilling filling(*m_dm, shown, [this](const QString &line) { m_progressLog->appendPlainText(line); });
+        return slip::previewTemplate(*m_dm, filling, edited);
     };
 
     m_editSlipButton->setEnabled(false);
@@ -57,10 +55,7 @@ void TFormMain::editSlip()
     }
     // On closing, not on destruction: the editor also goes with this window,
     // whose members are gone by then.
-    connect(editor, &TemplateEditor::closed, this, [this] {
-        m_state.TemplateSettlementDataset = nullptr;
-        m_editSlipButton->setEnabled(!m_documentRunning);
-    });
+    connect(editor, &TemplateEditor::closed, this, [this] { m_editSlipButton->setEnabled(!m_documentRunning); });
 }
 
 } // namespace irvalta::app

@@ -15,8 +15,8 @@ void TFormMain::openMonth()
     // working on a building's folder when the month's run claims it.
     if (!m_dm || !m_dm->DatabaseOK() || m_documentRunning || m_sendingRunning)
         return;
-    auto *dialog = new MonthDialog(m_prompts, m_dm->DatabaseDir(), {documentsFolder(), QDir::currentPath()},
-                                   m_state.Mail, this);
+    auto *dialog = new MonthDialog(m_prompts, m_dm->DatabaseDir(), {documentsFolder(), QDir::currentPath()}, m_mail,
+                                   this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

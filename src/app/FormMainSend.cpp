@@ -69,9 +69,9 @@ bool TFormMain::shownAsSent(int row) const
 
 void TFormMain::showSentMarks()
 {
-    const QString folder = mail::SendingRun::settlementFolder(documentsFolder(), m_state.SelectedBuilding,
-                                                              m_state.SettlementName);
-    const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, m_state.SettlementName);
+    const QString folder = mail::SendingRun::settlementFolder(documentsFolder(), m_settlement.building,
+                                                              m_settlement.name);
+    const QHash<int, mail::sendjournal::OwnerSent> sent = mail::SendingRun::alreadySent(folder, m_settlement.name);
     for (int r = 0; r < m_ownersList->rowCount(); ++r) {
         QTableWidgetItem *code = m_ownersList->item(r, 0);
         // A row without its document keeps saying so, whatever was sent before.
@@ -138,19 +138,19 @@ void TFormMain::sendDocuments()
     m_sendingRunning = true;
     try {
         QStringList problems;
-        const mail::SendingRunInput input = mail::sendingRunInput(*m_dm, m_state, recipientRows(),
+        const mail::SendingRunInput input = mail::sendingRunInput(*m_dm, m_settlement, m_mail, recipientRows(),
                                                                   m_testMailBox->isChecked(),
                                                                   {documentsFolder(), QDir::currentPath()}, &problems);
         WindowSendingRunCaller caller(sendingRunControls());
         for (const QString &problem : problems)
             caller.appendLog(problem);
-        mail::SendingRun run(caller, m_state.CancelRequested);
+        mail::SendingRun run(caller, m_cancelRequested);
         run.run(input);
         showSentMarks();
     } catch (const data::DataError &error) {
         // A table that can no longer be read ends the run with its message;
         // the caller has left the busy state on its way out.
-        m_state.CancelRequested = false;
+        m_cancelRequested = false;
         m_prompts.message(this, error.message());
     }
     m_sendingRunning = false;

@@ -17,10 +17,10 @@ namespace irvalta::app {
 
 void TFormMain::showSlip()
 {
-    if (!m_dm || m_state.BuildingIndex < 0 || m_documentRunning)
+    if (!m_dm || m_settlement.buildingCode.isEmpty() || m_documentRunning)
         return;
     lookUpSlipTemplate();
-    const QString path = m_state.SlipTemplatePath;
+    const QString path = m_settlement.slipTemplatePath;
     if (const Status assigned = templates::checkAssignedTemplate(path); !assigned) {
         m_prompts.message(this, assigned.error());
         return;
@@ -28,15 +28,15 @@ void TFormMain::showSlip()
 
     m_showSlipButton->setEnabled(false);
     // Codes the filling refuses go to the progress log, as in a run.
-    slip::SlipFilling filling(*m_dm, m_state, [this](const QString &line) { m_progressLog->appendPlainText(line); });
-    Result<report::Document> document = slip::previewSlip(*m_dm, m_state, filling, path);
+    document::DocumentContext shown{m_settlement};
+    slip::SlipFilling filling(*m_dm, shown, [this](const QString &line) { m_progressLog->appendPlainText(line); });
+    Result<report::Document> document = slip::previewSlip(*m_dm, filling, path);
     if (document) {
         auto *preview = new SlipPreviewWindow(std::move(*document), this);
         preview->showMaximized();
     } else {
         m_prompts.message(this, document.error());
     }
-    m_state.TemplateSettlementDataset = nullptr;
     m_showSlipButton->setEnabled(true);
 }
 

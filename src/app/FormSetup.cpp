@@ -3,7 +3,6 @@
 #include "app/Look.h"
 #include "app/Prompts.h"
 #include "data/DataModule.h"
-#include "data/MainState.h"
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
 #include "mail/MailAccount.h"
@@ -41,8 +40,8 @@ constexpr int kMemoHeight = 312;
 
 } // namespace
 
-TFormSetup::TFormSetup(data::MainState &state, Prompts &prompts, QByteArray passwordKey, QWidget *parent)
-    : QDialog(parent), m_state(state), m_prompts(prompts),
+TFormSetup::TFormSetup(mailsettings::MailSettings &stored, Prompts &prompts, QByteArray passwordKey, QWidget *parent)
+    : QDialog(parent), m_stored(stored), m_prompts(prompts),
       m_passwordKey(std::move(passwordKey)), m_office{QDir::currentPath(), QCoreApplication::applicationDirPath(),
                                                       false}
 {
@@ -248,7 +247,7 @@ void TFormSetup::showEvent(QShowEvent *event)
 void TFormSetup::showStoredSettings()
 {
     // Unsaved typing of an earlier showing is dropped here.
-    const mailsettings::MailSettings &stored = m_state.Mail;
+    const mailsettings::MailSettings &stored = m_stored;
     m_serverField->setText(stored.SMTP);
     m_portField->setText(stored.PORT);
     m_userField->setText(stored.USER);
@@ -305,7 +304,7 @@ void TFormSetup::acceptSettings()
 
     // Each step only after the one before it succeeded: a settings file that
     // could not be written leaves Body.dat and the stored values as they were.
-    m_state.SettingsLines = mailsettings::settingsFileLines(typed, m_passwordKey);
+    const QStringList lines = mailsettings::settingsFileLines(typed, m_passwordKey);
     // The message names the file that could not be saved and why.
     const auto saving = [](const QString &file, Status status) -> Status {
         if (status)
@@ -314,14 +313,14 @@ void TFormSetup::acceptSettings()
                        + status.error()};
     };
     Status saved = saving(mailsettings::settingsFileName(),
-                          mailsettings::writeSettingsFile(mailsettings::settingsFileName(), m_state.SettingsLines));
+                          mailsettings::writeSettingsFile(mailsettings::settingsFileName(), lines));
     if (saved)
         saved = saving(mailsettings::bodyFileName(),
                        mailsettings::writeBody(mailsettings::bodyFileName(), memoLines()));
     if (saved)
         saved = saveMaxMessageSize();
     if (saved)
-        m_state.Mail = typed;
+        m_stored = typed;
     else
         m_prompts.message(this, kFileProblem + QStringLiteral("\n\n") + saved.error());
     keepOfficeChoice();

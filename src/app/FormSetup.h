@@ -13,9 +13,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 
-namespace irvalta::data {
-struct MainState;
-}
 namespace irvalta::mailsettings {
 struct MailSettings;
 }
@@ -25,8 +22,8 @@ namespace irvalta::app {
 class Prompts;
 
 // The settings dialog: the mail account, the message template and the
-// office folder. The six stored values live in the shared state
-// (MainState::Mail), where the sending run reads them; the dialog edits them
+// office folder. The six stored values are the main window's
+// (TFormMain::mailSettings), where the sending run reads them; the dialog edits them
 // and writes IrvaMailer.dat and Body.dat in the working folder. The office
 // folder is shown, and an installed program's per-user folder can be changed
 // for the next start.
@@ -35,7 +32,7 @@ class TFormSetup : public QDialog {
 public:
     enum Section { Correo = 0, Mensajes = 1, Oficina = 2 };
 
-    TFormSetup(data::MainState &state, Prompts &prompts, QByteArray passwordKey, QWidget *parent = nullptr);
+    TFormSetup(mailsettings::MailSettings &stored, Prompts &prompts, QByteArray passwordKey, QWidget *parent = nullptr);
 
     // The office folder shown; a changed per-user folder is kept in
     // `userChoiceFile` (data/OfficeFolder.h).
@@ -90,7 +87,7 @@ private:
     Status saveMaxMessageSize() const;
     mailsettings::MailSettings typedSettings() const;
 
-    data::MainState &m_state;
+    mailsettings::MailSettings &m_stored;
     Prompts &m_prompts;
     QByteArray m_passwordKey;
     int m_selected = Correo;

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     // module, about box.
     std::unique_ptr<data::TDM1> dataModule;
     app::TFormMain formMain(prompts, *passwordKey);
-    app::TFormSetup formSetup(formMain.state(), prompts, *passwordKey, &formMain);
+    app::TFormSetup formSetup(formMain.mailSettings(), prompts, *passwordKey, &formMain);
     app::TFormBoletasSetup formBoletas(prompts, &formMain);
     data::TDM1::Options databaseOptions;
     databaseOptions.programDir = office.besideProgram; // its folder Tablas, unless Irvalta.ini names another
@@ -68,9 +68,9 @@ int main(int argc, char **argv)
     formMain.setDialogs(&formSetup, &formBoletas, &aboutBox);
     formMain.setDocumentsFolder(office.besideProgram);
     // Relative template paths are the office's, whatever the current folder.
-    formMain.state().OfficeFolder = office.working;
-    formMain.state().StandardTemplatesFolder = data::runningStandardTemplatesFolder();
-    formBoletas.setTemplateFolders(office.working, formMain.state().StandardTemplatesFolder);
+    const QString standardTemplates = data::runningStandardTemplatesFolder();
+    formMain.setOfficeFolders(office.working, standardTemplates);
+    formBoletas.setTemplateFolders(office.working, standardTemplates);
     formSetup.setOffice(office, officeLookup.userChoiceFile);
     if (!passwordKey.warnings().isEmpty())
         prompts.message(nullptr, passwordKey.warningText());

@@ -6,9 +6,9 @@
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/Guide.h"
-#include "data/MainState.h"
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
+#include "document/DocumentContext.h"
 #include "document/DocumentRun.h"
 #include "document/UnattendedCaller.h"
 #include "mail/SendingRun.h"
@@ -135,19 +135,18 @@ private:
     bool m_testMode;
 };
 
-// Shows the latest settlement of the building with code `building` in the
-// state, as step 1 does; false after saying why it cannot.
-bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, const QString &building)
+// Shows the latest settlement of the building with code `building`, as
+// step 1 does; false after saying why it cannot.
+bool selectBuilding(Context &context, data::TDM1 &dm, data::ShownSettlement &shown, const QString &building)
 {
-    state.OfficeFolder = context.office().working;
-    state.StandardTemplatesFolder = data::runningStandardTemplatesFolder();
-    data::listBuildingsInto(dm.Edificios, state);
-    state.BuildingIndex = int(state.BuildingCodes.indexOf(building));
-    if (state.BuildingIndex < 0) {
+    shown.officeFolder = context.office().working;
+    shown.standardTemplatesFolder = data::runningStandardTemplatesFolder();
+    const std::optional<data::BuildingEntry> entry = data::findListedBuilding(dm.Edificios, building);
+    if (!entry) {
         context.err << QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building) << Qt::endl;
         return false;
     }
-    if (data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, state)
+    if (data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, *entry, shown)
         != data::SelectionResult::Shown) {
         context.err << QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building)
                     << Qt::endl;
@@ -156,23 +155,25 @@ bool selectBuilding(Context &context, data::TDM1 &dm, data::MainState &state, co
     return true;
 }
 
-// The document run of the settlement shown in the state, as "Crear informe"
-// does it, into `workFolder`.
-document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, data::MainState &state,
+// The document run of the settlement shown, as "Crear informe" does it, into
+// `workFolder`.
+document::DocumentRunResult makeDocuments(Context &context, data::TDM1 &dm, const data::ShownSettlement &shown,
                                           TerminalCaller &caller, const QString &workFolder, bool whole = false)
 {
     const Warned<data::ConsumerNotice> notice = data::consumerNotice(context.settingsFile());
     if (!notice.warnings().isEmpty())
         context.err << notice.warningText() << Qt::endl;
-    pages::PageRegistry pages({dm, state, *notice});
+    document::DocumentContext document;
+    pages::PageRegistry pages({dm, document, *notice});
     slip::SlipTemplateLoader slips(dm);
-    document::DocumentRun run(caller, dm, state, pages, slips);
+    bool cancel = false; // nothing cancels a terminal's run but an interrupt
+    document::DocumentRun run(caller, dm, document, pages, slips, cancel);
     // Each owner's slip is filled before its bands print; a payment code it
     // cannot build goes to the log.
-    slip::SlipFilling filling(dm, state, [&caller](const QString &line) { caller.appendLog(line); });
+    slip::SlipFilling filling(dm, document, [&caller](const QString &line) { caller.appendLog(line); });
     run.setSlipBandHook(filling.slipFormHook());
 
-    return run.run({context.officePath(workFolder), !whole});
+    return run.run(shown, {context.officePath(workFolder), !whole});
 }
 
 // The stored mail account, as the program loads it at start-up: false
@@ -251,11 +252,11 @@ int generate(Context &context, const QStringList &arguments)
     const auto dm = context.openDatabase();
     if (!dm)
         return 1;
-    data::MainState state;
-    if (!selectBuilding(context, *dm, state, building))
+    data::ShownSettlement shown;
+    if (!selectBuilding(context, *dm, shown, building))
         return 1;
     TerminalCaller caller(context.out, context.err, testMode);
-    const document::DocumentRunResult result = makeDocuments(context, *dm, state, caller, outFolder, whole);
+    const document::DocumentRunResult result = makeDocuments(context, *dm, shown, caller, outFolder, whole);
     if (result.documents == 0 && result.owners == 0)
         return 1;
     const QString folder = QDir::toNativeSeparators(result.settlementFolder);
@@ -372,20 +373,21 @@ int send(Context &context, const QStringList &arguments)
     }
 
     const QDir working(context.office().working);
-    data::MainState state;
-    if (!loadMailSettings(context, state.Mail, state.SettingsLines))
+    mailsettings::MailSettings mail;
+    QStringList settingsLines;
+    if (!loadMailSettings(context, mail, settingsLines))
         return 1;
 
     const auto dm = context.openDatabase();
     if (!dm)
         return 1;
-    if (!selectBuilding(context, *dm, state, building))
+    data::ShownSettlement shown;
+    if (!selectBuilding(context, *dm, shown, building))
         return 1;
     const QString workFolder = context.officePath(outFolder);
     // The folder is claimed across both runs, so that no other run changes
     // the documents between their making and their sending.
-    const QString settlementFolder = mail::SendingRun::settlementFolder(workFolder, state.SelectedBuilding,
-                                                                        state.SettlementName);
+    const QString settlementFolder = mail::SendingRun::settlementFolder(workFolder, shown.building, shown.name);
     std::optional<RunLock> claim;
     if (!testMode && QDir().mkpath(settlementFolder)) {
         Result<RunLock> taken = RunLock::take(settlementFolder);
@@ -396,24 +398,23 @@ int send(Context &context, const QStringList &arguments)
         claim.emplace(std::move(taken).value());
     }
     TerminalCaller documents(context.out, context.err, testMode);
-    const document::DocumentRunResult made = makeDocuments(context, *dm, state, documents, outFolder);
+    const document::DocumentRunResult made = makeDocuments(context, *dm, shown, documents, outFolder);
     const bool documentsUsable = made.outcome == document::DocumentRunOutcome::Finished
         || made.outcome == document::DocumentRunOutcome::Incomplete;
     if (!documentsUsable || documents.rows.isEmpty())
         return 1;
 
     if (!testMode)
-        leaveOutAlreadySent(
-            documents.rows,
-            mail::SendingRun::settlementFolder(workFolder, state.SelectedBuilding, state.SettlementName),
-            state.SettlementName, resend, context.out);
+        leaveOutAlreadySent(documents.rows, mail::SendingRun::settlementFolder(workFolder, shown.building, shown.name),
+                            shown.name, resend, context.out);
     QStringList problems;
-    const mail::SendingRunInput input = mail::sendingRunInput(*dm, state, documents.rows, testMode,
+    const mail::SendingRunInput input = mail::sendingRunInput(*dm, shown, mail, documents.rows, testMode,
                                                               {workFolder, working.absolutePath()}, &problems);
     for (const QString &problem : problems)
         context.err << problem << Qt::endl;
     TerminalSendingCaller caller(context.out, context.err, testAddress);
-    mail::SendingRun run(caller, state.CancelRequested);
+    bool cancel = false;
+    mail::SendingRun run(caller, cancel);
     const mail::RunOutcome outcome = run.run(input);
 
     // The send log as this run made it; Log.txt only when it was saved.

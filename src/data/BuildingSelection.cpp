@@ -28,6 +28,15 @@ QList<BuildingEntry> listBuildings(Table &edificios)
     return buildings;
 }
 
+std::optional<BuildingEntry> findListedBuilding(Table &edificios, const QString &code)
+{
+    for (const BuildingEntry &entry : listBuildings(edificios)) {
+        if (entry.code == code)
+            return entry;
+    }
+    return std::nullopt;
+}
+
 QString lastSettlementFilter(const QString &buildingCode)
 {
     return QStringLiteral("(Edificio = ") + buildingCode + QStringLiteral(") and (CUENTA = 0)");
@@ -69,41 +78,31 @@ QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode)
     return irvaMailer.asText(QStringLiteral("BOLETA"));
 }
 
-QString lookUpSlipTemplateFile(Table &irvaMailer, const MainState &state)
+QString lookUpSlipTemplateFile(Table &irvaMailer, const ShownSettlement &shown)
 {
-    return slipTemplateFile(state.OfficeFolder, state.StandardTemplatesFolder,
-                            lookUpSlipTemplatePath(irvaMailer, state.selectedBuildingCode()));
+    return slipTemplateFile(shown.officeFolder, shown.standardTemplatesFolder,
+                            lookUpSlipTemplatePath(irvaMailer, shown.buildingCode));
 }
 
-void listBuildingsInto(Table &edificios, MainState &state)
+SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
+                                       const BuildingEntry &building, ShownSettlement &shown)
 {
-    state.BuildingNames.clear();
-    state.BuildingCodes.clear();
-    for (const BuildingEntry &entry : listBuildings(edificios)) {
-        state.BuildingNames.append(entry.name);
-        state.BuildingCodes.append(entry.code);
-    }
-    state.BuildingIndex = state.BuildingNames.isEmpty() ? -1 : 0;
-}
-
-SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer, MainState &state)
-{
-    if (state.BuildingIndex < 0 || state.BuildingIndex >= state.BuildingNames.size())
-        return SelectionResult::NothingListed;
-    state.BuildingName = UpperCaseEs(state.BuildingNames.at(state.BuildingIndex));
-    const LastSettlement settlement = findLastSettlement(ctaEdificio, state.selectedBuildingCode());
-    state.SettlementFound = settlement.found;
+    shown.buildingCode = building.code;
+    shown.buildingTitle = building.name;
+    shown.buildingName = UpperCaseEs(building.name);
+    const LastSettlement settlement = findLastSettlement(ctaEdificio, building.code);
+    shown.found = settlement.found;
     if (!settlement.found)
         return SelectionResult::NoSettlement;
-    state.SettlementName = UpperCaseEs(settlement.description);
-    state.SelectedDueDate = settlement.dueDate;
-    state.SecondDueDate = settlement.secondDueDate;
-    state.SelectedSheet = settlement.sheet;
-    state.SelectedBuilding = settlement.building;
+    shown.name = UpperCaseEs(settlement.description);
+    shown.dueDate = settlement.dueDate;
+    shown.secondDueDate = settlement.secondDueDate;
+    shown.sheet = settlement.sheet;
+    shown.building = settlement.building;
     // The pages read the selected building's row where this leaves it; a
     // building missing from Edificio.DB has no captioned column.
-    state.ExpenseColumnCount = edificios.findKey({QVariant(settlement.building)}) ? countExpenseColumns(edificios) : 0;
-    state.SlipTemplatePath = lookUpSlipTemplateFile(irvaMailer, state);
+    shown.expenseColumnCount = edificios.findKey({QVariant(settlement.building)}) ? countExpenseColumns(edificios) : 0;
+    shown.slipTemplatePath = lookUpSlipTemplateFile(irvaMailer, shown);
     return SelectionResult::Shown;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "data/MainState.h"
-
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace irvalta::data {
 
@@ -17,6 +16,33 @@ struct BuildingEntry {
     QString code; // COD as text
 };
 
+// The building chosen and its latest settlement, as the window or the command
+// line shows them: what the document run, the pages, the slip filling and the
+// sending run read. Made by showBuildingSettlement; a run is given a copy.
+struct ShownSettlement {
+    QString buildingCode;  // COD of the chosen building, as text
+    QString buildingTitle; // NOMBRE as stored, as the drop-down lists it
+    QString buildingName;  // upper-cased, as shown
+
+    // `name` is the upper-cased DESCRIPCIO as shown (output folders and file
+    // names are made from it); `found` is false after a building without
+    // settlement.
+    bool found = false;
+    QString name;
+    qint32 building = 0;        // EDIFICIO
+    qint32 sheet = 0;           // PLANILLA
+    double dueDate = 0.0;       // VENCE, days since 30/12/1899
+    double secondDueDate = 0.0; // VENCE2
+    int expenseColumnCount = 0; // 0 to 5: the highest captioned expense column
+    QString slipTemplatePath;   // empty when the building has none assigned; else absolute
+
+    // Where the office's relative paths are taken from (OfficeFolders::working;
+    // empty: the current folder) and the standard slip templates' folder
+    // (OfficeFolder.h).
+    QString officeFolder;
+    QString standardTemplatesFolder;
+};
+
 // A building row is offered for selection when its name, trimmed, is not
 // empty and does not start with "@", and its code is positive.
 bool isListedBuilding(const QString &name, qint32 code);
@@ -26,6 +52,8 @@ bool getsSlipTemplateRow(const QString &name, qint32 code);
 
 // The listed buildings of Edificio.DB in primary-key order.
 QList<BuildingEntry> listBuildings(Table &edificios);
+// The listed building whose code is `code`; none when it is not listed.
+std::optional<BuildingEntry> findListedBuilding(Table &edificios, const QString &code);
 
 // The settlement table's filter for a building's ordinary account (CUENTA 0).
 QString lastSettlementFilter(const QString &buildingCode);
@@ -51,26 +79,22 @@ int countExpenseColumns(const Table &edificios);
 // BOLETA of the slip-template row of the building; empty when it has none.
 // Moves IrvaMailer.db's cursor to that row when there is one.
 QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode);
-// The file of the selected building's slip template: its BOLETA as
-// slipTemplateFile() finds it from the state's office folders (OfficeFolder.h);
+// The file of the shown building's slip template: its BOLETA as
+// slipTemplateFile() finds it from the shown office folders (OfficeFolder.h);
 // empty when none is assigned.
-QString lookUpSlipTemplateFile(Table &irvaMailer, const MainState &state);
-
-// Fills the state's building list from Edificio.DB and selects the first
-// entry (none when nothing is listed).
-void listBuildingsInto(Table &edificios, MainState &state);
+QString lookUpSlipTemplateFile(Table &irvaMailer, const ShownSettlement &shown);
 
 enum class SelectionResult {
-    NothingListed, // no building to show; nothing changed
-    NoSettlement,  // the building's ordinary account has no settlement
+    NoSettlement, // the building's ordinary account has no settlement
     Shown,
 };
 
-// Shows the selected building's latest settlement in the state: the building
+// Shows the building's latest settlement: the building's code, title and
 // name upper-cased, and when a settlement exists its name upper-cased,
 // building, sheet, due dates, expense column count and slip template. Without
 // a settlement the other values keep what they held. Positions Edificio.DB
-// on the selected building.
-SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer, MainState &state);
+// on the building.
+SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
+                                       const BuildingEntry &building, ShownSettlement &shown);
 
 } // namespace irvalta::data

@@ -3,7 +3,7 @@
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
 #include "data/Filter.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "document/SlipForm.h"
 #include "report/CompositeReport.h"
 
@@ -38,12 +38,13 @@ void filterOn(data::Table &table, const QString &filter)
 void AddOwnerReportPages(report::CompositeReport &report, const CompositionContext &context)
 {
     data::TDM1 &dm = context.dm;
-    data::MainState &state = context.state;
+    DocumentContext &document = context.document;
+    data::ShownSettlement &settlement = document.settlement;
     PageSet &pages = context.pages;
-    const QString c = state.selectedBuildingCode();
+    const QString c = settlement.buildingCode;
     if (c.isEmpty())
         return;
-    const int columns = state.ExpenseColumnCount;
+    const int columns = settlement.expenseColumnCount;
 
     append(report, pages, PageClass::Portada);
 
@@ -69,7 +70,7 @@ void AddOwnerReportPages(report::CompositeReport &report, const CompositionConte
     append(report, pages, columnVariant(PageClass::SueldosYAportes, columns));
     append(report, pages, columnVariant(PageClass::GastosPagados, columns));
 
-    state.ClosingFundsTotal = Money();
+    document.closingFundsTotal = Money();
     append(report, pages, PageClass::EstadoFinanciero);
     append(report, pages, PageClass::EstadoFinancieroOC);
     append(report, pages, PageClass::MovimientosBancarios);
@@ -84,24 +85,24 @@ void AddOwnerReportPages(report::CompositeReport &report, const CompositionConte
 
     // The apportionment pages: one per account of the settlement due on the
     // selected due date; each page takes the next entry of the list.
-    state.SettlementAccountList.clear();
-    state.SettlementAccountIndex = 0;
+    document.settlementAccounts.clear();
+    document.settlementAccountIndex = 0;
     data::Table &settlements = dm.CtaEdificio;
     const QString notedFilter = settlements.filter();
     settlements.setFiltered(false);
     filterOn(settlements,
              QStringLiteral("(Edificio = ") + c + QStringLiteral(") and (VENCE = ")
-                 + data::quoteFilterDate(state.SelectedDueDate) + QLatin1Char(')'));
+                 + data::quoteFilterDate(settlement.dueDate) + QLatin1Char(')'));
     const bool rounds = dm.Edificios.asLogical(QStringLiteral("REDONDEO"));
     const PageClass apportionment = columnVariant(rounds ? PageClass::ProrrateosR : PageClass::Prorrateos, columns);
     for (settlements.first(); !settlements.eof(); settlements.next()) {
-        state.SettlementAccountList.append({settlements.asText(QStringLiteral("CUENTA")),
+        document.settlementAccounts.append({settlements.asText(QStringLiteral("CUENTA")),
                                             settlements.asText(QStringLiteral("PLANILLA")),
                                             settlements.asText(QStringLiteral("EDIFICIO"))});
         append(report, pages, apportionment);
     }
-    std::stable_sort(state.SettlementAccountList.begin(), state.SettlementAccountList.end(),
-                     [](const data::SettlementAccount &a, const data::SettlementAccount &b) {
+    std::stable_sort(document.settlementAccounts.begin(), document.settlementAccounts.end(),
+                     [](const SettlementAccount &a, const SettlementAccount &b) {
                          return QString::compare(a.account, b.account, Qt::CaseInsensitive) < 0;
                      });
     settlements.setFiltered(false);
@@ -114,8 +115,8 @@ void AddOwnerReportPages(report::CompositeReport &report, const CompositionConte
 
     // The slip: the assignment is looked up again, so a template changed in
     // the meantime shows at the next owner.
-    state.SlipTemplatePath = data::lookUpSlipTemplateFile(dm.IrvaMailer, state);
-    if (context.slip && !state.SlipTemplatePath.isEmpty() && QFileInfo(state.SlipTemplatePath).isFile())
+    settlement.slipTemplatePath = data::lookUpSlipTemplateFile(dm.IrvaMailer, settlement);
+    if (context.slip && !settlement.slipTemplatePath.isEmpty() && QFileInfo(settlement.slipTemplatePath).isFile())
         report.addSection(&context.slip->section());
 
     append(report, pages, PageClass::PageFooter);

@@ -4,8 +4,7 @@
 
 namespace irvalta::data {
 class TDM1;
-struct MainState;
-} // namespace irvalta::data
+}
 
 namespace irvalta::report {
 class CompositeReport;
@@ -14,11 +13,12 @@ class CompositeReport;
 namespace irvalta::document {
 
 class SlipForm;
+struct DocumentContext;
 
 // What the sections of one owner's document are taken from.
 struct CompositionContext {
     data::TDM1 &dm;
-    data::MainState &state;
+    DocumentContext &document;
     PageSet &pages;
     SlipForm *slip = nullptr; // the owner's loaded slip template, if any
 };
@@ -39,14 +39,15 @@ struct CompositionContext {
 // - Encargados.DB filtered to the building; when it has staff, Sueldos.DB
 //   filtered to the building's sheets of the latest period of the first
 //   staff member (both filters stay on for the receipts);
-// - ClosingFundsTotal := 0;
+// - the context's closing funds total := 0;
 // - Juicios.db filtered to the building (stays on);
-// - SettlementAccountList rebuilt from the settlement rows of the building
-//   due on SelectedDueDate and sorted by account as text without regard to
-//   case ("10" before "2"), SettlementAccountIndex := 0; the settlement
+// - the context's settlement accounts rebuilt from the settlement rows of
+//   the building due on the settlement's due date and sorted by account as
+//   text without regard to case ("10" before "2"), index 0; the settlement
 //   table gets its previous filter back and stands on its last row, the
 //   selected settlement;
-// - SlipTemplatePath looked up again.
+// - the settlement's slip template looked up again (the run loads the next
+//   owner's slip from it).
 // A page class the PageSet does not have yet is left out; the rows are
 // selected all the same. Nothing is appended without a selected building.
 // Table errors (DataError) go to the caller.

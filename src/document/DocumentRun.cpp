@@ -1,7 +1,6 @@
 #include "document/DocumentRun.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
 #include "document/Composition.h"
 #include "report/CompositeReport.h"
 #include "report/PdfWriter.h"
@@ -16,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <cerrno>
 #include <exception>
@@ -26,18 +24,13 @@ namespace irvalta::document {
 namespace {
 
 // Lends the caller's progress log to the pages for the run's duration.
-struct PageLog {
-    PageLog(data::MainState &state, DocumentRunCaller &caller) : m_state(state)
+struct OpenPageLog {
+    OpenPageLog(PageLog &log, DocumentRunCaller &caller, report::LayoutMemo *memo) : m_log(log)
     {
-        m_state.AppendLog = [&caller](const QString &line) { caller.appendLog(line); };
-        m_state.RunNotices.clear();
+        m_log.open(&caller, memo);
     }
-    ~PageLog()
-    {
-        m_state.AppendLog = nullptr;
-        m_state.RunNotices.clear();
-    }
-    data::MainState &m_state;
+    ~OpenPageLog() { m_log.close(); }
+    PageLog &m_log;
 };
 
 // Runs the slip's clean-up step when the export is over, however it ended.
@@ -70,9 +63,10 @@ QString DocumentRunResult::countText() const
     return QStringLiteral("%1 de %2 informes creados").arg(documents).arg(owners);
 }
 
-DocumentRun::DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages,
-                         SlipLoader &slips, Clock clock)
-    : m_caller(caller), m_dm(dm), m_state(state), m_pages(pages), m_slips(slips), m_clock(std::move(clock))
+DocumentRun::DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, DocumentContext &context, PageSet &pages,
+                         SlipLoader &slips, bool &cancel, Clock clock)
+    : m_caller(caller), m_dm(dm), m_context(context), m_pages(pages), m_slips(slips), m_cancel(cancel),
+      m_clock(std::move(clock))
 {}
 
 QDateTime DocumentRun::currentTime() const
@@ -160,15 +154,18 @@ struct DocumentRun::Pass {
     report::PdfWriter writer;
 };
 
-DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
+DocumentRunResult DocumentRun::run(const data::ShownSettlement &settlement, const DocumentRunOptions &options)
 {
     Pass pass;
     pass.reuse = options.reuseSharedPages;
-    if (m_running || !m_state.SettlementFound)
+    if (m_running || !settlement.found)
         return pass.result;
     // Cleared however the run ends.
     const QScopedValueRollback<bool> running(m_running, true);
-    PageLog pageLog(m_state, m_caller);
+    m_context.settlement = settlement;
+    // What the pages every owner shares write to the log is written again
+    // for each owner whose document reuses them.
+    const OpenPageLog pageLog(m_context.log, m_caller, pass.reuse ? &pass.memo : nullptr);
 
     if (!checkTemplate())
         return pass.result;
@@ -186,7 +183,7 @@ DocumentRunResult DocumentRun::run(const DocumentRunOptions &options)
 
 bool DocumentRun::checkTemplate()
 {
-    const QString assigned = m_state.SlipTemplatePath;
+    const QString assigned = settlement().slipTemplatePath;
     if (assigned.isEmpty())
         return true;
     if (!QFileInfo(assigned).isFile()) {
@@ -218,9 +215,9 @@ void DocumentRun::startLog()
 
 bool DocumentRun::makeFolders(const DocumentRunOptions &options, Pass &pass)
 {
-    pass.settlementName = m_state.SettlementName;
-    pass.building = m_state.SelectedBuilding;
-    pass.sheet = m_state.SelectedSheet;
+    pass.settlementName = settlement().name;
+    pass.building = settlement().building;
+    pass.sheet = settlement().sheet;
     // A name of dots would put the documents in the building folder or
     // above it, among other buildings' files.
     if (!output::isUsableSettlementName(pass.settlementName)) {
@@ -274,7 +271,7 @@ bool DocumentRun::selectOwners(Pass &pass)
     owners.first();
 
     // Cancel, progress and the count of the rows.
-    m_state.CancelRequested = false;
+    m_cancel = false;
     m_caller.setCancelVisible(true);
     m_caller.setProgressVisible(true);
     pass.count = owners.recordCount();
@@ -289,7 +286,7 @@ bool DocumentRun::selectOwners(Pass &pass)
     for (; !owners.eof(); owners.next())
         pass.result.owners += m_dm.Propietarios.findKey({owners.asInteger(QStringLiteral("PROPIETARI"))}) ? 1 : 0;
     owners.first();
-    pass.buildingTitle = m_state.BuildingNames.value(m_state.BuildingIndex);
+    pass.buildingTitle = settlement().buildingTitle;
     pass.stamps = m_dm.tableStamps();
     return true;
 }
@@ -309,7 +306,7 @@ void DocumentRun::endWithoutOwners(DocumentRunResult &result)
 bool DocumentRun::exportOwners(Pass &pass)
 {
     data::Table &owners = m_dm.Liquidacion;
-    while (!owners.eof() && !m_state.CancelRequested) {
+    while (!owners.eof() && !m_cancel) {
         const qint32 code = owners.asInteger(QStringLiteral("PROPIETARI"));
         m_caller.appendLog(QStringLiteral("Propietario: ") + number(code));
         if (m_dm.Propietarios.findKey({code})) {
@@ -327,7 +324,7 @@ bool DocumentRun::exportOwners(Pass &pass)
         }
         owners.next();
     }
-    pass.result.cancelled = m_state.CancelRequested;
+    pass.result.cancelled = m_cancel;
     if (pass.result.cancelled)
         listCancelledOwners(pass);
     return true;
@@ -373,8 +370,8 @@ DocumentRun::OwnerStep DocumentRun::exportOwner(qint32 code, Pass &pass)
 
     // The totals are the slip filling's; an owner whose slip does not fill
     // them must not show the previous owner's.
-    m_state.OwnerTotal = Money();
-    m_state.OwnerTotalSecondDue = Money();
+    m_context.ownerTotal = Money();
+    m_context.ownerTotalSecondDue = Money();
 
     positionBuilding(pass.building);
     if (const Status written = writeDocument(path, code, pass); !written) {
@@ -417,7 +414,8 @@ Status DocumentRun::writeDocument(const QString &path, qint32 code, Pass &pass)
     report.setTitle(QStringLiteral("Expensas ") + pass.buildingTitle + QLatin1Char(' ') + pass.settlementName
                     + QStringLiteral(" (") + number(code) + QLatin1Char(')'));
     std::unique_ptr<SlipForm> slip;
-    const QString templatePath = m_state.SlipTemplatePath;
+    // The composition looks the assignment up again for each owner.
+    const QString templatePath = settlement().slipTemplatePath;
     if (!templatePath.isEmpty() && QFileInfo(templatePath).isFile()) {
         Result<std::unique_ptr<SlipForm>> loaded = m_slips.load(templatePath);
         if (!loaded)
@@ -427,19 +425,9 @@ Status DocumentRun::writeDocument(const QString &path, qint32 code, Pass &pass)
     }
     SlipCleanUp cleanUp{slip.get()};
     report.setCollector([&](report::CompositeReport &r) {
-        AddOwnerReportPages(r, {m_dm, m_state, m_pages, slip.get()});
+        AddOwnerReportPages(r, {m_dm, m_context, m_pages, slip.get()});
     });
     report.setMemo(pass.reuse ? &pass.memo : nullptr);
-    // What the pages every owner shares write to the log is written again
-    // for each owner whose document reuses them.
-    const auto appendLog = m_state.AppendLog;
-    const auto restoreLog = qScopeGuard([&] { m_state.AppendLog = appendLog; });
-    if (pass.reuse && appendLog) {
-        m_state.AppendLog = [&memo = pass.memo, appendLog](const QString &line) {
-            appendLog(line);
-            memo.redoOnReuse([appendLog, line] { appendLog(line); });
-        };
-    }
     try {
         const report::Document document = report.layout();
         // A table changed since the run started (before or while this
@@ -472,7 +460,7 @@ void DocumentRun::listOwner(qint32 ownerCode, const QString &ownerName, const QS
     if (!mail.isEmpty() && !ValidMailList(mail))
         m_caller.appendLog(QStringLiteral("Error: Mail inválido de unidad ") + number(ownerCode));
     m_caller.addRecipient(
-        makeRecipientRow(ownerCode, ownerName, mail, m_state.OwnerTotal, m_caller.choices().selectAll, m_locale));
+        makeRecipientRow(ownerCode, ownerName, mail, m_context.ownerTotal, m_caller.choices().selectAll, m_locale));
 }
 
 void DocumentRun::finish(Pass &pass)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/DocumentContext.h"
 #include "document/PageSet.h"
 #include "document/SlipForm.h"
 #include "util/RecipientRow.h"
@@ -12,8 +13,7 @@
 
 namespace irvalta::data {
 class TDM1;
-struct MainState;
-} // namespace irvalta::data
+}
 
 namespace irvalta::document {
 
@@ -97,16 +97,16 @@ struct DocumentRunResult {
     QString countText() const;
 };
 
-// The "Crear informe" run: for the settlement shown in the state (building,
-// sheet, name), one PDF per owner in
+// The "Crear informe" run: for the settlement it is given (building, sheet,
+// name), one PDF per owner in
 //   <work folder>/<EDIFICIO>/<settlement>/Expensas <settlement>-<owner>.pdf
 // (util/OutputFiles.h), each made of the sections of AddOwnerReportPages
 // (Composition.h) with the building's slip template, and one owners list row
 // per PDF.
 //
-// The state must show a settlement (BuildingSelection.h: the building,
+// The settlement must be found (BuildingSelection.h: the building,
 // settlement and slip template chosen, CtaEdificio.DB standing on the
-// settlement, Edificio.DB on its building). CancelRequested is cleared at
+// settlement, Edificio.DB on its building). The cancel flag is cleared at
 // the start and tested before each owner. Each PDF is written to a
 // temporary file and renamed over the owner's file only when complete.
 //
@@ -124,10 +124,12 @@ class DocumentRun {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // `clock` gives the current time for the log and the estimate (the
-    // system clock when empty). The references must outlive the run.
-    DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, data::MainState &state, PageSet &pages, SlipLoader &slips,
-                Clock clock = {});
+    // `context` is the one the pages and the slip filling read; `cancel` the
+    // flag the caller's cancel button sets. `clock` gives the current time
+    // for the log and the estimate (the system clock when empty). The
+    // references must outlive the run.
+    DocumentRun(DocumentRunCaller &caller, data::TDM1 &dm, DocumentContext &context, PageSet &pages, SlipLoader &slips,
+                bool &cancel, Clock clock = {});
 
     // The hook set on every owner's slip before its export (the slip
     // filling); none by default.
@@ -135,7 +137,7 @@ public:
     // The regional settings the texts are written with (the machine's by default).
     void setLocale(const QLocale &locale) { m_locale = locale; }
 
-    DocumentRunResult run(const DocumentRunOptions &options);
+    DocumentRunResult run(const data::ShownSettlement &settlement, const DocumentRunOptions &options);
     bool isRunning() const { return m_running; }
 
 private:
@@ -177,6 +179,7 @@ private:
     // The slip's hook, and its own rows filtered to the owner.
     void prepareSlip(SlipForm &slip, qint32 code, const Pass &pass);
     void listOwner(qint32 ownerCode, const QString &ownerName, const QString &mail);
+    const data::ShownSettlement &settlement() const { return m_context.settlement; }
     // "Siguiente >>" enabled when the last document is there, and the
     // folder and the document opened as the check boxes say.
     void openSendStep(const Pass &pass);
@@ -191,9 +194,10 @@ private:
 
     DocumentRunCaller &m_caller;
     data::TDM1 &m_dm;
-    data::MainState &m_state;
+    DocumentContext &m_context;
     PageSet &m_pages;
     SlipLoader &m_slips;
+    bool &m_cancel;
     Clock m_clock;
     QLocale m_locale;
     SlipForm::BandHook m_slipHook;

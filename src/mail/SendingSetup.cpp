@@ -1,7 +1,7 @@
 #include "mail/SendingSetup.h"
 
+#include "data/BuildingSelection.h"
 #include "data/DataModule.h"
-#include "data/MainState.h"
 #include "mail/MailAccount.h"
 #include "util/Date.h"
 #include "util/MailSettings.h"
@@ -10,8 +10,9 @@
 
 namespace irvalta::mail {
 
-SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, const QList<RecipientRow> &rows,
-                                bool testMode, const SendingPlaces &places, QStringList *problems)
+SendingRunInput sendingRunInput(data::TDM1 &dm, const data::ShownSettlement &shown,
+                                const mailsettings::MailSettings &mail, const QList<RecipientRow> &rows, bool testMode,
+                                const SendingPlaces &places, QStringList *problems)
 {
     const QDir settingsFolder(places.settingsFolder);
     SendingRunInput input;
@@ -20,7 +21,7 @@ SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, co
     input.officeName = mailaccount::officeName(dm);
 
     Warned<SmtpSettings> settings = mailaccount::smtpSettings(
-        state.Mail, settingsFolder.filePath(QLatin1String(data::kDatabaseSettingsFile)), input.officeName);
+        mail, settingsFolder.filePath(QLatin1String(data::kDatabaseSettingsFile)), input.officeName);
     if (problems)
         problems->append(settings.warnings());
     input.settings = std::move(settings).value();
@@ -28,14 +29,14 @@ SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, co
                              .value_or(QStringList());
 
     input.workFolder = places.workFolder;
-    input.buildingCode = state.SelectedBuilding;
-    input.settlementName = state.SettlementName;
-    input.buildingName = state.BuildingName;
-    input.dueDate = dates::toQDate(state.SelectedDueDate);
+    input.buildingCode = shown.building;
+    input.settlementName = shown.name;
+    input.buildingName = shown.buildingName;
+    input.dueDate = dates::toQDate(shown.dueDate);
     data::Table &settlements = dm.CtaEdificio;
-    input.period = settlements.isOpen() && settlements.findKey({state.SelectedBuilding, state.SelectedSheet, 0})
+    input.period = settlements.isOpen() && settlements.findKey({shown.building, shown.sheet, 0})
         ? settlements.asText(QStringLiteral("DESCRIPCIO"))
-        : state.SettlementName;
+        : shown.name;
 
     data::Table &owners = dm.Propietarios;
     input.ownerUnit = [&owners](int code) -> std::optional<QString> {

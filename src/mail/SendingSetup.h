@@ -9,8 +9,12 @@
 
 namespace irvalta::data {
 class TDM1;
-struct MainState;
+struct ShownSettlement;
 } // namespace irvalta::data
+
+namespace irvalta::mailsettings {
+struct MailSettings;
+}
 
 namespace irvalta::mail {
 
@@ -22,16 +26,17 @@ struct SendingPlaces {
 
 // Everything "Enviar Informes" sends from, gathered the same way for the
 // window and the command line: the rows and the test box as given; the
-// account from the six stored values of `state.Mail` and Irvalta.ini
+// account from the six stored values of `mail` and Irvalta.ini
 // (mailaccount::smtpSettings); the message template from Body.dat; the
-// settlement shown in the state; the owners' units from Propieta.DB. The
+// settlement shown; the owners' units from Propieta.DB. The
 // period is DESCRIPCIO of the settlement row (EDIFICIO, PLANILLA, CUENTA 0),
 // on which CtaEdificio.DB is left standing. The input looks owners up in
 // `dm`, which must outlive it.
 //
 // Settings that could not be used (Irvalta.ini unreadable, a value out of
 // range) go to *problems, one line each; the run goes on with defaults.
-SendingRunInput sendingRunInput(data::TDM1 &dm, const data::MainState &state, const QList<RecipientRow> &rows,
-                                bool testMode, const SendingPlaces &places, QStringList *problems = nullptr);
+SendingRunInput sendingRunInput(data::TDM1 &dm, const data::ShownSettlement &shown,
+                                const mailsettings::MailSettings &mail, const QList<RecipientRow> &rows, bool testMode,
+                                const SendingPlaces &places, QStringList *problems = nullptr);
 
 } // namespace irvalta::mail

@@ -90,14 +90,13 @@ private:
 
 MonthRun::MonthRun(MonthRunCaller &caller, data::TDM1 &dm, const MonthPlaces &places,
                    const data::ConsumerNotice &notice, const mailsettings::MailSettings &mail, Clock clock)
-    : m_caller(caller), m_dm(dm), m_places(places), m_clock(std::move(clock))
+    : m_caller(caller), m_dm(dm), m_places(places), m_mail(mail), m_clock(std::move(clock))
 {
-    m_state.Mail = mail;
     // Relative slip templates are the office's, whatever the current folder.
-    m_state.OfficeFolder = places.settingsFolder;
-    m_state.StandardTemplatesFolder = data::runningStandardTemplatesFolder();
-    // Made once for the month: the pages read the building shown in the state.
-    m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{m_dm, m_state, notice});
+    m_shown.officeFolder = places.settingsFolder;
+    m_shown.standardTemplatesFolder = data::runningStandardTemplatesFolder();
+    // Made once for the month: each building's run gives the pages its settlement.
+    m_pages = std::make_unique<pages::PageRegistry>(pages::PageContext{m_dm, m_document, notice});
     m_slips = std::make_unique<slip::SlipTemplateLoader>(m_dm);
 }
 
@@ -111,7 +110,7 @@ bool MonthRun::allDone(const QList<BuildingSummary> &rows)
 void MonthRun::cancel()
 {
     m_cancelled = true;
-    m_state.CancelRequested = true;
+    m_cancelRequested = true;
 }
 
 QList<BuildingSummary> MonthRun::run(MonthTask task, const QList<PlannedBuilding> &month)
@@ -158,7 +157,7 @@ BuildingSummary MonthRun::doBuilding(MonthTask task, const PlannedBuilding &buil
             return row;
         // As "Crear informe" does, the documents are made without the slip;
         // the summary says so, since nobody watches a month's run.
-        if (m_state.SlipTemplatePath.isEmpty())
+        if (m_shown.slipTemplatePath.isEmpty())
             row.note = noSlipNote();
         row.error = task == MonthTask::Send ? sendBuilding(row) : generateBuilding(row);
     } catch (const Error &e) {
@@ -172,11 +171,10 @@ QString MonthRun::selectBuilding(const PlannedBuilding &building)
 {
     if (!building.listed)
         return QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building.code);
-    data::listBuildingsInto(m_dm.Edificios, m_state);
-    m_state.BuildingIndex = int(m_state.BuildingCodes.indexOf(building.code));
-    if (m_state.BuildingIndex < 0)
+    const std::optional<data::BuildingEntry> entry = data::findListedBuilding(m_dm.Edificios, building.code);
+    if (!entry)
         return QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building.code);
-    if (data::showBuildingSettlement(m_dm.Edificios, m_dm.CtaEdificio, m_dm.IrvaMailer, m_state)
+    if (data::showBuildingSettlement(m_dm.Edificios, m_dm.CtaEdificio, m_dm.IrvaMailer, *entry, m_shown)
         != data::SelectionResult::Shown)
         return QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building.code);
     return {};
@@ -184,8 +182,8 @@ QString MonthRun::selectBuilding(const PlannedBuilding &building)
 
 document::DocumentRunResult MonthRun::makeDocuments(DocumentCaller &caller, BuildingSummary &row)
 {
-    document::DocumentRun run(caller, m_dm, m_state, *m_pages, *m_slips, m_clock);
-    slip::SlipFilling filling(m_dm, m_state, [&caller](const QString &line) { caller.appendLog(line); });
+    document::DocumentRun run(caller, m_dm, m_document, *m_pages, *m_slips, m_cancelRequested, m_clock);
+    slip::SlipFilling filling(m_dm, m_document, [&caller](const QString &line) { caller.appendLog(line); });
     run.setSlipBandHook(filling.slipFormHook());
     // The run clears the flag when it starts: a cancel that came before is kept here.
     if (m_cancelled) {
@@ -194,8 +192,8 @@ document::DocumentRunResult MonthRun::makeDocuments(DocumentCaller &caller, Buil
         none.cancelled = true;
         return none;
     }
-    const document::DocumentRunResult made = run.run({QDir(m_places.workFolder).absolutePath()});
-    row.settlement = m_state.SettlementName;
+    const document::DocumentRunResult made = run.run(m_shown, {QDir(m_places.workFolder).absolutePath()});
+    row.settlement = m_shown.name;
     row.owners = made.owners > 0 ? made.owners : row.owners;
     row.documents = made.documents;
     return made;
@@ -235,9 +233,9 @@ QString MonthRun::sendBuilding(BuildingSummary &row)
     const QString workFolder = QDir(m_places.workFolder).absolutePath();
     // The folder is claimed across both runs, so that no other run changes
     // the documents between their making and their sending.
-    const QString folder = output::settlementFolder(workFolder, m_state.SelectedBuilding, m_state.SettlementName);
+    const QString folder = output::settlementFolder(workFolder, m_shown.building, m_shown.name);
     std::optional<RunLock> claim;
-    if (output::isUsableSettlementName(m_state.SettlementName) && QDir().mkpath(folder)) {
+    if (output::isUsableSettlementName(m_shown.name) && QDir().mkpath(folder)) {
         Result<RunLock> taken = RunLock::take(folder);
         if (!taken)
             return taken.error();
@@ -258,12 +256,12 @@ QString MonthRun::sendBuilding(BuildingSummary &row)
         return cancelledText() + QLatin1Char(' ') + made.countText() + QLatin1Char('.');
     m_phaseStart = m_stepsBefore + m_plannedOwners;
     QStringList problems;
-    const mail::SendingRunInput input = mail::sendingRunInput(m_dm, m_state, documents.rows, false,
+    const mail::SendingRunInput input = mail::sendingRunInput(m_dm, m_shown, m_mail, documents.rows, false,
                                                               {workFolder, m_places.settingsFolder}, &problems);
     for (const QString &problem : problems)
         m_caller.appendLog(problem);
     SendingCaller caller(*this);
-    mail::SendingRun run(caller, m_state.CancelRequested, m_clock);
+    mail::SendingRun run(caller, m_cancelRequested, m_clock);
     const mail::RunOutcome outcome = run.run(input);
     const mail::RunCounts &counts = run.counts();
     row.sent = counts.sent;

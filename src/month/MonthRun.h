@@ -1,7 +1,8 @@
 #pragma once
 
-#include "data/MainState.h"
+#include "data/BuildingSelection.h"
 #include "data/ProgramSettings.h"
+#include "document/DocumentContext.h"
 #include "document/DocumentRun.h"
 #include "month/MonthPlan.h"
 #include "month/MonthSummary.h"
@@ -115,8 +116,11 @@ private:
     MonthRunCaller &m_caller;
     data::TDM1 &m_dm;
     MonthPlaces m_places;
+    mailsettings::MailSettings m_mail;
     Clock m_clock;
-    data::MainState m_state;
+    data::ShownSettlement m_shown; // the building being done
+    document::DocumentContext m_document;
+    bool m_cancelRequested = false; // the runs' flag
     std::unique_ptr<pages::PageRegistry> m_pages;
     std::unique_ptr<slip::SlipTemplateLoader> m_slips;
     bool m_running = false;

@@ -1,7 +1,7 @@
 #include "pages/PageContext.h"
 
-#include "data/MainState.h"
 #include "data/Table.h"
+#include "document/DocumentContext.h"
 
 namespace irvalta::pages {
 
@@ -21,16 +21,12 @@ Money fieldMoney(const data::Table &table, const QString &field)
 
 void appendLog(const PageContext &context, const QString &line)
 {
-    if (context.state.AppendLog)
-        context.state.AppendLog(line);
+    context.document.log.append(line);
 }
 
 void appendLogOnce(const PageContext &context, const QString &line)
 {
-    if (!context.state.AppendLog || context.state.RunNotices.contains(line))
-        return;
-    context.state.RunNotices.insert(line);
-    context.state.AppendLog(line);
+    context.document.log.appendOnce(line);
 }
 
 } // namespace irvalta::pages

@@ -8,17 +8,21 @@
 namespace irvalta::data {
 class TDM1;
 class Table;
-struct MainState;
 } // namespace irvalta::data
+
+namespace irvalta::document {
+struct DocumentContext;
+}
 
 namespace irvalta::pages {
 
 // What every page reads: the data module's tables (standing on the rows the
-// document run and the composition select), the main state, and the
+// document run and the composition select), the document's context (the
+// settlement, what the pages hand each other, the run's log), and the
 // settings the pages print.
 struct PageContext {
     data::TDM1 &dm;
-    data::MainState &state;
+    document::DocumentContext &document;
     data::ConsumerNotice notice = data::defaultConsumerNotice();
 };
 

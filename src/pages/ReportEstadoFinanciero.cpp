@@ -1,7 +1,7 @@
 #include "pages/ReportEstadoFinanciero.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/SettlementPeriod.h"
@@ -124,7 +124,7 @@ void TFormReportEstadoFinanciero::beforePrint(bool &)
     band(QStringLiteral("TitleBand1"))->keepWithNext = cashBox.isEmpty()
         ? kSummaryHeight
         : std::max(kDetailHeight, kListTop + concepts.size() * lineBox(9));
-    m_context.state.ClosingFundsTotal += fieldMoney(cashBox, QStringLiteral("SALDO"));
+    m_context.document.closingFundsTotal += fieldMoney(cashBox, QStringLiteral("SALDO"));
 }
 
 void TFormReportEstadoFinanciero::beforeBandPrint(report::Band &band, report::BandPrint &)

@@ -11,7 +11,7 @@ namespace irvalta::pages {
 // "ESTADO FINANCIERO": the building's cash box of the settled period
 // (Caja_Ed.DB): the opening balance, the period's incomes and expenses as a
 // list of concepts and amounts, and the closing balance. Its closing
-// balance is added to ClosingFundsTotal for the balance sheet. Always
+// balance is added to the closing funds total for the balance sheet. Always
 // printed: without a cash-box row it shows its title and a zero closing
 // balance.
 class TFormReportEstadoFinanciero : public report::Section {

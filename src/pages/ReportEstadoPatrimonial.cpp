@@ -1,7 +1,7 @@
 #include "pages/ReportEstadoPatrimonial.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/SettlementPeriod.h"
@@ -173,7 +173,7 @@ void TFormReportEstadoPatrimonial::beforePrint(bool &)
     // The title stays with the body it heads.
     band(QStringLiteral("TitleBand1"))->keepWithNext = std::max(kDetailHeight, kLinesTop + labels.size() * lineBox(9));
     element(QStringLiteral("QRMemoImportes"))->lines = amounts;
-    const Money available = m_context.state.ClosingFundsTotal;
+    const Money available = m_context.document.closingFundsTotal;
     element(QStringLiteral("QRLabelDisponible"))->text = formats::regionalCurrency(available);
     element(QStringLiteral("QRLabelPatrimonio"))->text = formats::regionalCurrency(available + body.net);
 }

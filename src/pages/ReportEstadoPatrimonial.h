@@ -9,7 +9,7 @@
 namespace irvalta::pages {
 
 // "ESTADO PATRIMONIAL": the building's net worth at the close of the settled
-// period: the funds available at the close (ClosingFundsTotal, left by the
+// period: the funds available at the close (the closing funds total, left by the
 // statement pages before it), plus what the owners and others owe the
 // building, minus what it owes, plus its other funds (the cash sheet of
 // Caja_Ed.DB). Always printed.

@@ -1,7 +1,7 @@
 #include "pages/ReportFormasdePago.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/ReportPageFooter.h"
@@ -111,7 +111,7 @@ void TFormReportFormasdePago::beforePrint(bool &print)
                                          "los informes se hacen sin la página de formas de pago."));
         return;
     }
-    accounts.setFilter(QStringLiteral("(EDIFICIO = ") + m_context.state.selectedBuildingCode()
+    accounts.setFilter(QStringLiteral("(EDIFICIO = ") + m_context.document.settlement.buildingCode
                        + QStringLiteral(") and (SUCURSAL <> '')"));
     accounts.setFiltered(true);
     accounts.first();

@@ -1,7 +1,7 @@
 #include "pages/ReportMovimientos.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/SettlementPeriod.h"
@@ -156,7 +156,7 @@ void AccountMovementsPage::afterPrint()
     dm.Resumen.setFiltered(false);
     dm.Resumen.setFilter(QString());
     if (!m_layout.bank)
-        m_context.state.ClosingFundsTotal += m_pageTotal;
+        m_context.document.closingFundsTotal += m_pageTotal;
 }
 
 } // namespace irvalta::pages

@@ -30,7 +30,7 @@ const MovementsLayout &movementsLayout(document::PageClass page);
 // one group per account (Cuenta), headed by its name, one line per summary
 // line told apart by its sub-account name. Left out when the period has no
 // line. The other-accounts page adds its closing balances ("TOTAL CUENTA")
-// to ClosingFundsTotal for the balance sheet.
+// to the closing funds total for the balance sheet.
 class AccountMovementsPage : public report::Section {
 public:
     AccountMovementsPage(const PageContext &context, const MovementsLayout &layout);

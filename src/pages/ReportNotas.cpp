@@ -1,7 +1,7 @@
 #include "pages/ReportNotas.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/ReportPageFooter.h"
@@ -67,9 +67,9 @@ void TFormReportNotas::beforePrint(bool &print)
     // read it from here.
     data::TDM1 &dm = m_context.dm;
     data::Table &settlements = dm.CtaEdificio;
-    settlements.setFilter(QStringLiteral("(Edificio = ") + m_context.state.selectedBuildingCode()
+    settlements.setFilter(QStringLiteral("(Edificio = ") + m_context.document.settlement.buildingCode
                           + QStringLiteral(") and (CUENTA = 0) and (PLANILLA = ")
-                          + QString::number(m_context.state.SelectedSheet) + QLatin1Char(')'));
+                          + QString::number(m_context.document.settlement.sheet) + QLatin1Char(')'));
     settlements.setFiltered(true);
     settlements.first();
 

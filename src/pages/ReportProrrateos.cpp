@@ -1,7 +1,7 @@
 #include "pages/ReportProrrateos.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "report/TextMetrics.h"
@@ -392,7 +392,7 @@ const SheetLayout &sheetLayout(PageClass page)
     return kLayouts[int(page) - int(PageClass::Prorrateos)];
 }
 
-QString ApportionmentSheet::rowsFilter(const data::SettlementAccount &entry)
+QString ApportionmentSheet::rowsFilter(const document::SettlementAccount &entry)
 {
     return QStringLiteral("(NUMERO = ") + entry.sheet + QStringLiteral(") and \r(TIPOCUENTA = ") + entry.account
         + QStringLiteral(") and \r(EDIFICIO = ") + entry.building + QLatin1Char(')');
@@ -547,7 +547,7 @@ void ApportionmentSheet::addTotals()
     }
 }
 
-bool ApportionmentSheet::findAccountRow(const data::SettlementAccount &entry, AccountRow *row)
+bool ApportionmentSheet::findAccountRow(const document::SettlementAccount &entry, AccountRow *row)
 {
     data::Table &accounts = m_context.dm.CtaEdificio;
     if (!accounts.isOpen())
@@ -572,16 +572,16 @@ void ApportionmentSheet::beforePrint(bool &print)
 {
     m_rowCounter = 1;
     std::fill(m_sums.begin(), m_sums.end(), ColumnSum());
-    const data::MainState &state = m_context.state;
-    const int index = state.SettlementAccountIndex;
+    const document::DocumentContext &document = m_context.document;
+    const int index = document.settlementAccountIndex;
     AccountRow account;
-    if (index < 0 || index >= state.SettlementAccountList.size()
-        || !findAccountRow(state.SettlementAccountList.at(index), &account)
-        || account.dueDate != state.SelectedDueDate) {
+    if (index < 0 || index >= document.settlementAccounts.size()
+        || !findAccountRow(document.settlementAccounts.at(index), &account)
+        || account.dueDate != document.settlement.dueDate) {
         print = false;
         return;
     }
-    const data::SettlementAccount &entry = state.SettlementAccountList.at(index);
+    const document::SettlementAccount &entry = document.settlementAccounts.at(index);
     m_ordinaryAccount = entry.account.toInt() == 0;
 
     data::Table &rows = m_context.dm.Liquidacion2;
@@ -730,7 +730,7 @@ void ApportionmentSheet::afterPrint()
         rows.setFilter(QString());
         rows.close();
     }
-    ++m_context.state.SettlementAccountIndex;
+    ++m_context.document.settlementAccountIndex;
 }
 
 } // namespace irvalta::pages

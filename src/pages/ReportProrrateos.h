@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "document/PageSet.h"
 #include "document/TableRows.h"
 #include "pages/PageContext.h"
@@ -84,9 +84,9 @@ const SheetLayout &sheetLayout(document::PageClass page);
 // the selected due date (every unit of the building, not only the owner's),
 // with the unit's debt, its share of each expense column, its own charges
 // and total, closed by the column totals. Every sheet printed consumes the
-// next entry of SettlementAccountList.
+// next entry of the context's settlement accounts.
 //
-// before-print: the entry at SettlementAccountIndex; its account row, looked
+// before-print: the entry at the context's account index; its account row, looked
 // up among all CtaEdificio.DB rows (the table is left on the selection and
 // row it stood on); nothing prints for an index past the list, an account
 // not found or one due on another date. Otherwise Liquidacion2 is opened
@@ -104,7 +104,7 @@ public:
     const SheetLayout &layout() const { return m_layout; }
 
     // "(NUMERO = 5) and \r(TIPOCUENTA = 0) and \r(EDIFICIO = 12)"
-    static QString rowsFilter(const data::SettlementAccount &entry);
+    static QString rowsFilter(const document::SettlementAccount &entry);
 
 protected:
     void beforePrint(bool &print) override;
@@ -118,7 +118,7 @@ private:
         QString name;        // NOMBRE
         double dueDate = 0;  // VENCE
     };
-    bool findAccountRow(const data::SettlementAccount &entry, AccountRow *row);
+    bool findAccountRow(const document::SettlementAccount &entry, AccountRow *row);
     void addTitle();
     void addColumnHeader();
     void addDetail();

@@ -1,7 +1,7 @@
 #include "slip/DetailBlocks.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "report/Element.h"
 #include "slip/SlipBalances.h"
 #include "util/Formats.h"
@@ -175,7 +175,7 @@ void memoDetallesBlock(SlipRun &run)
 
     Table &saldos = run.dm.Saldos;
     SaldosFilter filter(saldos, otherAccountsWithBalance(ownerText(run)));
-    run.state.OwnerTotal = owner.asMoney(field("SUBTOTAL"));
+    run.document.ownerTotal = owner.asMoney(field("SUBTOTAL"));
     if (settlement.asInteger(field("CUENTA")) == 0) {
         for (saldos.first(); !saldos.eof(); saldos.next()) {
             const Money total = saldos.asMoney(field("SaldosTotal"));
@@ -195,7 +195,7 @@ void memoDetallesBlock(SlipRun &run)
                 memos.line(account + QStringLiteral(" Gastos particulares"), slipMoney(particular));
             else if (particular < Money())
                 memos.line(account + QStringLiteral(" Gastos particulares"), QString(), slipMoney(-particular));
-            run.state.OwnerTotal += total;
+            run.document.ownerTotal += total;
         }
     }
 
@@ -226,7 +226,7 @@ void memoDetallesBlock(SlipRun &run)
         legalNote = saldos.asText(field("NOTA_LEGAL"));
     memos.line(legalNote, QString(), QString());
 
-    run.state.OwnerTotalSecondDue = run.state.OwnerTotal;
+    run.document.ownerTotalSecondDue = run.document.ownerTotal;
 }
 
 void memoDeudaDetalladaBlock(SlipRun &run)
@@ -276,11 +276,11 @@ void memoDeudaDetalladaBlock(SlipRun &run)
         interest += saldos.asMoney(field("SALDO_I"));
         particular += saldos.asMoney(field("SALDO_G"));
     }
-    run.state.OwnerTotal = capital + interest + particular;
-    run.state.OwnerTotalSecondDue = run.secondDueTotal(capital, interest, particular);
+    run.document.ownerTotal = capital + interest + particular;
+    run.document.ownerTotalSecondDue = run.secondDueTotal(capital, interest, particular);
     if (run.dm.Edificios.asLogical(field("REDONDEO"))) {
-        run.state.OwnerTotal = rounded(run, run.state.OwnerTotal);
-        run.state.OwnerTotalSecondDue = rounded(run, run.state.OwnerTotalSecondDue);
+        run.document.ownerTotal = rounded(run, run.document.ownerTotal);
+        run.document.ownerTotalSecondDue = rounded(run, run.document.ownerTotalSecondDue);
     }
     filter.release();
 }
@@ -291,7 +291,7 @@ void memoDetalle1Block(SlipRun &run)
     if (!memos.text || !memos.first)
         return;
     memos.clear();
-    run.state.OwnerTotal = Money();
+    run.document.ownerTotal = Money();
     const Table &settlement = run.dm.CtaEdificio;
     const Table &owner = run.dm.Liquidacion;
     const Table &building = run.dm.Edificios;
@@ -360,8 +360,8 @@ void memoDetalle1Block(SlipRun &run)
         if (v.SlipRounding != 0)
             memos.line(QStringLiteral("Redondeo"), slipMoney(double(v.SlipRounding)));
     }
-    run.state.OwnerTotal = v.ColumnDetailTotal;
-    run.state.OwnerTotalSecondDue = v.ColumnDetailTotalSecondDue;
+    run.document.ownerTotal = v.ColumnDetailTotal;
+    run.document.ownerTotalSecondDue = v.ColumnDetailTotalSecondDue;
 }
 
 void memoDetalle2Copy(SlipRun &run)
@@ -415,20 +415,20 @@ void memoDetalleRVBlock(SlipRun &run)
         memos.line(QStringLiteral("Gastos particulares"), slipMoney(own));
 
     const Money sum = capital + interest + particular;
-    data::MainState &state = run.state;
-    state.OwnerTotal = sum;
-    state.OwnerTotalSecondDue = run.secondDueTotal(capital, interest, particular);
+    document::DocumentContext &document = run.document;
+    document.ownerTotal = sum;
+    document.ownerTotalSecondDue = run.secondDueTotal(capital, interest, particular);
     if (building.asLogical(field("REDONDEO"))) {
         if (building.asLogical(field("COLUMNADEP"))) {
-            state.OwnerTotal = Money::fromDouble(
-                RoundSlipAmountForUnit(run.dm, state.UnitNumber, state.OwnerTotal.toDouble()));
-            state.OwnerTotalSecondDue = Money::fromDouble(
-                RoundSlipAmountForUnit(run.dm, state.UnitNumber, state.OwnerTotalSecondDue.toDouble()));
+            document.ownerTotal = Money::fromDouble(
+                RoundSlipAmountForUnit(run.dm, run.values.UnitNumber, document.ownerTotal.toDouble()));
+            document.ownerTotalSecondDue = Money::fromDouble(
+                RoundSlipAmountForUnit(run.dm, run.values.UnitNumber, document.ownerTotalSecondDue.toDouble()));
         } else {
-            state.OwnerTotal = rounded(run, state.OwnerTotal);
-            state.OwnerTotalSecondDue = rounded(run, state.OwnerTotalSecondDue);
+            document.ownerTotal = rounded(run, document.ownerTotal);
+            document.ownerTotalSecondDue = rounded(run, document.ownerTotalSecondDue);
         }
-        memos.line(QStringLiteral("Redondeo"), slipMoney(state.OwnerTotal - sum));
+        memos.line(QStringLiteral("Redondeo"), slipMoney(document.ownerTotal - sum));
     }
 
     copyMemos(run, u"MemoDetalleRV", u"MemoMontosRV", u"MemoDetalleRV2", u"MemoMontosRV2");

@@ -8,8 +8,11 @@
 
 namespace irvalta::data {
 class TDM1;
-struct MainState;
-} // namespace irvalta::data
+}
+
+namespace irvalta::document {
+struct DocumentContext;
+}
 
 namespace irvalta::report {
 struct Element;
@@ -22,8 +25,8 @@ namespace irvalta::slip {
 // both answer it).
 using ComponentFinder = std::function<report::Element *(QStringView name)>;
 
-// The values one run of the slip filling computes besides the totals kept in
-// the main state. Each run starts from a fresh set.
+// The values one run of the slip filling computes besides the totals it
+// leaves in the document's context. Each run starts from a fresh set.
 struct SlipValues {
     double DueDate1 = 0; // VENCE of the settlement row, days since 30/12/1899
     double DueDate2 = 0; // VENCE2
@@ -40,6 +43,9 @@ struct SlipValues {
     Money ColumnDetailTotal;
     Money ColumnDetailTotalSecondDue;
     float SlipRounding = 0; // rounding difference of that block
+    // For the payment codes of the owner filled.
+    qint32 BankAgreement = 0; // CONVENIO of the building's bank row; 0 without one
+    qint32 UnitNumber = 0;    // PROPIETARI - EDIFICIO * 1000 of the owner's settlement row
 };
 
 // The second-due total: interest on the capital part only, at `monthlyRate`
@@ -52,11 +58,11 @@ Money SecondDueTotal(double dueDate1, double dueDate2, float monthlyRate, Money 
 // One run's access to what the detail blocks read and write: the data
 // module's current rows (settlement row in CtaEdificio, the owner's row in
 // Liquidacion, the building row in Edificios, the owner row in Propietarios),
-// the main state (OwnerTotal, OwnerTotalSecondDue, UnitNumber) and the
-// template's components.
+// the document's context (the settlement; the owner's totals, left there)
+// and the template's components.
 struct SlipRun {
     data::TDM1 &dm;
-    data::MainState &state;
+    document::DocumentContext &document;
     const ComponentFinder &components;
     SlipValues &values;
 

@@ -1,7 +1,7 @@
 #include "slip/SlipFilling.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "paycode/ATexto.h"
 #include "paycode/PagoFacil.h"
 #include "report/Element.h"
@@ -65,19 +65,19 @@ QString templateSettlementFilter(const Table &ctaEdificio, const Table &liquidac
         .arg(liquidacion.asInteger(field("PROPIETARI")));
 }
 
-void ReportDesignerDialog1AfterReportLoaded(data::TDM1 &dm, data::MainState &state, Table *dataset)
+SlipFilling::SlipFilling(data::TDM1 &dm, document::DocumentContext &document, Log log)
+    : m_dm(dm), m_document(document), m_log(std::move(log))
+{}
+
+void SlipFilling::ReportDesignerDialog1AfterReportLoaded(Table *dataset)
 {
-    if (!state.TemplateSettlementDataset)
-        state.TemplateSettlementDataset = dataset;
-    if (Table *kept = state.TemplateSettlementDataset) {
-        kept->setFilter(templateSettlementFilter(dm.CtaEdificio, dm.Liquidacion));
-        kept->setFiltered(true);
+    if (!m_templateDataset)
+        m_templateDataset = dataset;
+    if (m_templateDataset) {
+        m_templateDataset->setFilter(templateSettlementFilter(m_dm.CtaEdificio, m_dm.Liquidacion));
+        m_templateDataset->setFiltered(true);
     }
 }
-
-SlipFilling::SlipFilling(data::TDM1 &dm, data::MainState &state, Log log)
-    : m_dm(dm), m_state(state), m_log(std::move(log))
-{}
 
 void SlipFilling::ReportDesignerDialog1BandBeforePrint(SlipSection &section, report::Band &, report::BandPrint &)
 {
@@ -106,34 +106,33 @@ void SlipFilling::fill(SlipSection &section)
 void SlipFilling::fill(const ComponentFinder &components)
 {
     m_values = SlipValues();
-    SlipRun run{m_dm, m_state, components, m_values};
+    SlipRun run{m_dm, m_document, components, m_values};
     SlipValues &v = m_values;
     const Table &settlement = m_dm.CtaEdificio;
     const Table &owner = m_dm.Liquidacion;
 
-    m_state.OwnerTotal = Money();
-    m_state.OwnerTotalSecondDue = Money();
+    m_document.ownerTotal = Money();
+    m_document.ownerTotalSecondDue = Money();
     v.DueDate1 = settlement.asDate(field("VENCE"));
     v.DueDate2 = settlement.asDate(field("VENCE2"));
 
-    const Table *ownerSource = m_state.TemplateSettlementDataset ? m_state.TemplateSettlementDataset : &owner;
+    const Table *ownerSource = m_templateDataset ? m_templateDataset : &owner;
     v.OwnerCode = ownerSource->asInteger(field("PROPIETARI"));
     v.OwnerFound = m_dm.Propietarios.findKey({v.OwnerCode});
 
-    m_state.BankAgreement = 0;
     v.BuildingFound = m_dm.Edificios.findKey({settlement.asInteger(field("EDIFICIO"))});
     if (v.BuildingFound) {
         const QString bank = m_dm.Edificios.asText(field("BANCO"));
         if (!bank.isEmpty() && m_dm.Bancos.findKey({bank})) {
             v.BankFound = true;
-            m_state.BankAgreement = m_dm.Bancos.asInteger(field("CONVENIO"));
+            v.BankAgreement = m_dm.Bancos.asInteger(field("CONVENIO"));
         }
         v.MonthlyRate = static_cast<float>(m_dm.Edificios.asFloat(field("INTXEXP")));
         memoDetallesBlock(run);
     }
 
-    m_state.UnitNumber = owner.asInteger(field("PROPIETARI")) - owner.asInteger(field("EDIFICIO")) * 1000;
-    v.ReceiptNumberText = PadLeftZeros(QString::number(m_state.SelectedBuilding), 4) + QLatin1Char('-')
+    v.UnitNumber = owner.asInteger(field("PROPIETARI")) - owner.asInteger(field("EDIFICIO")) * 1000;
+    v.ReceiptNumberText = PadLeftZeros(QString::number(m_document.settlement.building), 4) + QLatin1Char('-')
         + PadLeftZeros(owner.asText(field("RECIBONRO")), 8);
 
     memoDeudaDetalladaBlock(run);
@@ -208,7 +207,7 @@ void SlipFilling::roelaGroup(SlipRun &run)
         if (v.BankFound) {
             const Table &bank = m_dm.Bancos;
             const paycode::PaymentCode code = paycode::BuildRoelaCode(
-                bank.asInteger(field("CONVENIO")), m_dm.Liquidacion.asInteger(field("EDIFICIO")), m_state.UnitNumber,
+                bank.asInteger(field("CONVENIO")), m_dm.Liquidacion.asInteger(field("EDIFICIO")), m_values.UnitNumber,
                 bank.asText(field("TITULAR")), v.ColumnDetailTotal.toDouble(), v.DueDate1,
                 v.ColumnDetailTotalSecondDue.toDouble(), v.DueDate2);
             caption = codeCaption(network, code.code, code.error);
@@ -242,10 +241,11 @@ void SlipFilling::trvGroup(SlipRun &run)
         return;
     setUpBarcodeLabel(*trv, 15);
     QString caption;
-    if (m_state.OwnerTotal > Money()) {
+    if (m_document.ownerTotal > Money()) {
         const paycode::PaymentCode code = paycode::BuildTrvCode(
-            m_state.BankAgreement, m_state.SelectedBuilding, m_state.UnitNumber, m_state.OwnerTotal.toDouble(),
-            m_values.DueDate1, m_state.OwnerTotalSecondDue.toDouble(), m_values.DueDate2);
+            m_values.BankAgreement, m_document.settlement.building, m_values.UnitNumber,
+            m_document.ownerTotal.toDouble(), m_values.DueDate1, m_document.ownerTotalSecondDue.toDouble(),
+            m_values.DueDate2);
         caption = codeCaption(QStringLiteral("TRV"), code.code, code.error);
     }
     trv->text = caption;
@@ -254,35 +254,35 @@ void SlipFilling::trvGroup(SlipRun &run)
         // An older Bancos.DB without SUCURSAL gives the code without a branch.
         const bool hasBranch = m_values.BankFound && m_dm.Bancos.hasField(field("SUCURSAL"));
         const QString branch = hasBranch ? m_dm.Bancos.asText(field("SUCURSAL")) : QString();
-        cpe->text = PadLeftZeros(branch, 4) + PadLeftZeros(QString::number(m_state.SelectedBuilding), 3)
-            + PadLeftZeros(QString::number(m_state.UnitNumber), 3);
+        cpe->text = PadLeftZeros(branch, 4) + PadLeftZeros(QString::number(m_document.settlement.building), 3)
+            + PadLeftZeros(QString::number(m_values.UnitNumber), 3);
     }
 }
 
 void SlipFilling::totalLabels(SlipRun &run)
 {
-    const data::MainState &s = m_state;
+    const Money total = m_document.ownerTotal;
+    const Money secondTotal = m_document.ownerTotalSecondDue;
     const SlipValues &v = m_values;
-    const bool owes = s.OwnerTotal >= Money();
+    const bool owes = total >= Money();
 
-    const QString unit = QStringLiteral("U.F.") + QString::number(s.UnitNumber);
+    const QString unit = QStringLiteral("U.F.") + QString::number(v.UnitNumber);
     for (const QStringView name : {u"LabelUF", u"LabelUF2", u"LabelUF3"})
         setCaption(run, name, unit);
 
-    setCaption(run, u"ReportSaldoAFavor", owes ? QString() : slipCurrency(-s.OwnerTotal));
-    setCaption(run, u"ReportSaldo1", owes ? slipCurrency(s.OwnerTotal) : QString());
+    setCaption(run, u"ReportSaldoAFavor", owes ? QString() : slipCurrency(-total));
+    setCaption(run, u"ReportSaldo1", owes ? slipCurrency(total) : QString());
     QString secondDue;
     if (owes)
-        secondDue = v.DueDate1 == v.DueDate2 ? QStringLiteral("*****") : slipCurrency(s.OwnerTotalSecondDue);
+        secondDue = v.DueDate1 == v.DueDate2 ? QStringLiteral("*****") : slipCurrency(secondTotal);
     for (const QStringView name : {u"ReportSaldo2", u"ReportSaldo4", u"ReportSaldo6"})
         setCaption(run, name, secondDue);
     for (const QStringView name : {u"ReportSaldo3", u"ReportSaldo5"})
-        setCaption(run, name, slipCurrency(s.OwnerTotal));
+        setCaption(run, name, slipCurrency(total));
     if (owes) {
         for (const QStringView name : {u"LabelTotal1", u"LabelTotal3"})
-            setCaption(run, name, slipCurrency(s.OwnerTotal));
-        const QString second = s.OwnerTotalSecondDue > Money() ? slipCurrency(s.OwnerTotalSecondDue)
-                                                               : QStringLiteral("******");
+            setCaption(run, name, slipCurrency(total));
+        const QString second = secondTotal > Money() ? slipCurrency(secondTotal) : QStringLiteral("******");
         for (const QStringView name : {u"LabelTotal2", u"LabelTotal4"})
             setCaption(run, name, second);
     }
@@ -291,7 +291,7 @@ void SlipFilling::totalLabels(SlipRun &run)
 
     // The words state the amount to pay, never a credit: an owner in credit
     // pays nothing, and the words of nothing are empty, as for a nil total.
-    const Money toPay = owes ? s.OwnerTotal : Money();
+    const Money toPay = owes ? total : Money();
     if (report::Element *words = run.label(u"LabelMontoEnLetras"))
         words->text = upperCaseAscii(paycode::EnLetras(toPay, QStringLiteral("Pesos"), QStringLiteral("ctvs.")));
 
@@ -303,15 +303,18 @@ void SlipFilling::totalLabels(SlipRun &run)
 
 void SlipFilling::pfAndRpGroups(SlipRun &run)
 {
-    const data::MainState &s = m_state;
-    const bool owes = s.OwnerTotal > Money();
+    const data::ShownSettlement &s = m_document.settlement;
+    const Money total = m_document.ownerTotal;
+    const Money secondTotal = m_document.ownerTotalSecondDue;
+    const SlipValues &v = m_values;
+    const bool owes = total > Money();
     if (report::Element *pf = run.label(u"BarCodePF")) {
         setUpBarcodeLabel(*pf, 15);
         QString caption;
         if (owes) {
-            const paycode::PaymentCode code = paycode::BuildPfCode(s.BankAgreement, s.SelectedBuilding, s.UnitNumber,
-                                                                   s.OwnerTotal.toDouble(), s.SelectedDueDate,
-                                                                   s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
+            const paycode::PaymentCode code = paycode::BuildPfCode(v.BankAgreement, s.building, v.UnitNumber,
+                                                                   total.toDouble(), s.dueDate, secondTotal.toDouble(),
+                                                                   s.secondDueDate);
             caption = codeCaption(QStringLiteral("PF"), code.code, code.error);
         }
         pf->text = caption;
@@ -324,8 +327,8 @@ void SlipFilling::pfAndRpGroups(SlipRun &run)
         QString caption;
         if (owes) {
             const paycode::PaymentCode code = paycode::BuildRpCode(
-                s.BankAgreement, s.SelectedBuilding, s.UnitNumber, m_dm.Liquidacion.asInteger(field("NUMERO")),
-                s.OwnerTotal.toDouble(), s.SelectedDueDate, s.OwnerTotalSecondDue.toDouble(), s.SecondDueDate);
+                v.BankAgreement, s.building, v.UnitNumber, m_dm.Liquidacion.asInteger(field("NUMERO")),
+                total.toDouble(), s.dueDate, secondTotal.toDouble(), s.secondDueDate);
             caption = codeCaption(QStringLiteral("RP"), code.code, code.error);
         }
         rp->text = caption;

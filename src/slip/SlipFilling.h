@@ -11,8 +11,11 @@
 namespace irvalta::data {
 class Table;
 class TDM1;
-struct MainState;
 } // namespace irvalta::data
+
+namespace irvalta::document {
+struct DocumentContext;
+}
 
 namespace irvalta::slip {
 
@@ -23,13 +26,13 @@ namespace irvalta::slip {
 // labels also their font) or its lines (memos). A name the template lacks,
 // or that names a component of another kind, is skipped without a message.
 //
-// What it reads: the current rows of the data module's CtaEdificio (the
-// selected settlement), Liquidacion (the owner's settlement row) and, when
-// set, the state's TemplateSettlementDataset (the owner code); it positions
-// Edificios, Bancos and Propietarios itself, and filters and walks Saldos and
-// CtaCte, leaving both unfiltered. What it leaves in the main state:
-// OwnerTotal and OwnerTotalSecondDue (the owners list and the mail text read
-// them), BankAgreement and UnitNumber. Every run recomputes everything from
+// What it reads: the document context's settlement, the current rows of the
+// data module's CtaEdificio (the selected settlement), Liquidacion (the
+// owner's settlement row) and, when kept, a designer template's own dataset
+// (the owner code); it positions Edificios, Bancos and Propietarios itself,
+// and filters and walks Saldos and CtaCte, leaving both unfiltered. What it
+// leaves in the context: the owner's total and second-due total (the owners
+// list and the mail text read them). Every run recomputes everything from
 // the same rows, so the texts of one owner are the same in every band.
 //
 // A payment code that cannot be built (a negative amount or surcharge, a
@@ -42,7 +45,15 @@ public:
     // Receives each line for the run log, without the time of day.
     using Log = std::function<void(const QString &line)>;
 
-    SlipFilling(data::TDM1 &dm, data::MainState &state, Log log = {});
+    SlipFilling(data::TDM1 &dm, document::DocumentContext &document, Log log = {});
+
+    // After a designer window loaded a template whose dataset is `dataset`
+    // (null when the template has none): keeps it, unless one is kept
+    // already, to read the owner code from, and filters the kept one to the
+    // owner's settlement row. Never during a document run.
+    void ReportDesignerDialog1AfterReportLoaded(data::Table *dataset);
+    // The kept dataset is let go (its template is closed).
+    void forgetTemplateDataset() { m_templateDataset = nullptr; }
 
     // The band hook of a SlipSection (SlipSection::setBandHook(bandHook())).
     // Every band prints: `control` is never changed.
@@ -74,7 +85,8 @@ private:
     QString codeCaption(const QString &network, const QString &digits, const QString &error);
 
     data::TDM1 &m_dm;
-    data::MainState &m_state;
+    document::DocumentContext &m_document;
+    data::Table *m_templateDataset = nullptr;
     Log m_log;
     SlipValues m_values;
     QSet<QString> m_logged;
@@ -90,11 +102,5 @@ QString BarcodeText(const QString &digits);
 // Liquidacion.DB to the owner's settlement row: the building, sheet and
 // account of the settlement row and the owner of the owner's row.
 QString templateSettlementFilter(const data::Table &ctaEdificio, const data::Table &liquidacion);
-
-// After a designer window loaded a template whose dataset is `dataset`
-// (null when the template has none): keeps it as the state's
-// TemplateSettlementDataset unless one is kept already, and filters the kept
-// one to the owner's settlement row.
-void ReportDesignerDialog1AfterReportLoaded(data::TDM1 &dm, data::MainState &state, data::Table *dataset);
 
 } // namespace irvalta::slip

@@ -2,7 +2,6 @@
 
 #include "data/DataError.h"
 #include "data/DataModule.h"
-#include "data/MainState.h"
 #include "report/CompositeReport.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
@@ -20,11 +19,11 @@ QString number(qint64 value)
 // preview ended: the owners' rows unfiltered, no template dataset kept.
 struct Restore {
     data::TDM1 &dm;
-    data::MainState &state;
+    SlipFilling &filling;
     SlipPrintForm *form = nullptr;
     ~Restore()
     {
-        state.TemplateSettlementDataset = nullptr;
+        filling.forgetTemplateDataset();
         if (form)
             form->cleanUp();
         try {
@@ -38,13 +37,13 @@ struct Restore {
 
 } // namespace
 
-Result<report::Document> previewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling, const QString &path)
+Result<report::Document> previewSlip(data::TDM1 &dm, SlipFilling &filling, const QString &path)
 {
     Result<std::unique_ptr<SlipPrintForm>> loaded = SlipPrintForm::load(path, dm);
     if (!loaded)
         return Failure{loaded.error()};
     std::unique_ptr<SlipPrintForm> form = std::move(loaded).value();
-    Restore restore{dm, state, form.get()};
+    Restore restore{dm, filling, form.get()};
     try {
         const QString building = number(dm.CtaEdificio.asInteger(QStringLiteral("EDIFICIO")));
         const QString sheet = number(dm.CtaEdificio.asInteger(QStringLiteral("PLANILLA")));
@@ -55,7 +54,7 @@ Result<report::Document> previewSlip(data::TDM1 &dm, data::MainState &state, Sli
         dm.Liquidacion.setFiltered(true);
         dm.Liquidacion.first();
         if (!dm.Liquidacion.eof()) {
-            ReportDesignerDialog1AfterReportLoaded(dm, state, form->dataset());
+            filling.ReportDesignerDialog1AfterReportLoaded(form->dataset());
             form->setBandHook(filling.slipFormHook());
         } else if (data::Table *dataset = form->dataset()) {
             // No owner to fill the slip for: the settlement's rows, none.

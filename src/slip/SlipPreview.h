@@ -7,8 +7,7 @@
 
 namespace irvalta::data {
 class TDM1;
-struct MainState;
-} // namespace irvalta::data
+}
 
 namespace irvalta::slip {
 
@@ -21,16 +20,16 @@ class SlipFilling;
 // Which owner: the settlement table must stand on the selected settlement
 // (as choosing a building leaves it); the owner is the first owner's row of
 // that settlement (the rows the document run walks), on which Liquidacion is
-// positioned while the slip is laid out. The template's own dataset becomes
-// the state's TemplateSettlementDataset, filtered to that row
-// (ReportDesignerDialog1AfterReportLoaded), for as long as the layout runs.
+// positioned while the slip is laid out. The filling keeps the template's own
+// dataset, filtered to that row (ReportDesignerDialog1AfterReportLoaded), for
+// as long as the layout runs.
 // A settlement without owners' rows shows the template as designed, its data
 // fields empty.
 //
 // Afterwards Liquidacion is unfiltered (as the document run leaves it) and
-// TemplateSettlementDataset is null again: the template's dataset lives only
-// inside this call. A failure is a Spanish message: a file that is not a
+// the filling keeps no dataset: the template's dataset lives only inside this
+// call. A failure is a Spanish message: a file that is not a
 // template names the file; a table or layout failure gives its own message.
-Result<report::Document> previewSlip(data::TDM1 &dm, data::MainState &state, SlipFilling &filling, const QString &path);
+Result<report::Document> previewSlip(data::TDM1 &dm, SlipFilling &filling, const QString &path);
 
 } // namespace irvalta::slip

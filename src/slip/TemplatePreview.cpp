@@ -7,7 +7,7 @@
 
 namespace irvalta::slip {
 
-Result<report::Document> previewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+Result<report::Document> previewTemplate(data::TDM1 &dm, SlipFilling &filling,
                                          const templates::SlipTemplate &slipTemplate)
 {
     QTemporaryDir dir;
@@ -17,7 +17,7 @@ Result<report::Document> previewTemplate(data::TDM1 &dm, data::MainState &state,
     const QString path = dir.filePath(QStringLiteral("Vista previa.QR2"));
     if (const Status saved = templates::saveTemplate(slipTemplate, path); !saved)
         return Failure{saved.error()};
-    return previewSlip(dm, state, filling, path);
+    return previewSlip(dm, filling, path);
 }
 
 } // namespace irvalta::slip

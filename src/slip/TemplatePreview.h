@@ -8,8 +8,7 @@
 
 namespace irvalta::data {
 class TDM1;
-struct MainState;
-} // namespace irvalta::data
+}
 
 namespace irvalta::slip {
 
@@ -21,7 +20,7 @@ class SlipFilling;
 // own loader, so the preview also proves that the file the editor would
 // save loads where it is used. A failure (Spanish) says why it cannot be
 // made.
-Result<report::Document> previewTemplate(data::TDM1 &dm, data::MainState &state, SlipFilling &filling,
+Result<report::Document> previewTemplate(data::TDM1 &dm, SlipFilling &filling,
                                          const templates::SlipTemplate &slipTemplate);
 
 } // namespace irvalta::slip

@@ -18,7 +18,7 @@
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "document/DocumentRun.h"
 #include "pages/PageRegistry.h"
 #include "slip/SlipPrintForm.h"
@@ -276,15 +276,14 @@ void run(benchmark::State &state, bool withSlip)
         state.SkipWithError("the tables did not open");
         return;
     }
-    data::MainState mainState;
-    data::listBuildingsInto(dm.Edificios, mainState);
-    mainState.BuildingIndex = int(mainState.BuildingCodes.indexOf(kBuilding));
-    if (data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, mainState)
+    data::ShownSettlement shown;
+    if (data::showListedBuilding(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, kBuilding, shown)
         != data::SelectionResult::Shown) {
         state.SkipWithError("no settlement");
         return;
     }
-    pages::PageRegistry pages({dm, mainState});
+    document::DocumentContext context;
+    pages::PageRegistry pages({dm, context});
     slip::SlipTemplateLoader slips(dm);
     SilentCaller caller;
 
@@ -300,16 +299,17 @@ void run(benchmark::State &state, bool withSlip)
             dm.IrvaMailer.edit();
             dm.IrvaMailer.setValue(QStringLiteral("BOLETA"), QString());
             dm.IrvaMailer.post();
-            mainState.SlipTemplatePath.clear();
+            shown.slipTemplatePath.clear();
         }
         state.ResumeTiming();
 
         QElapsedTimer timer;
         timer.start();
-        document::DocumentRun documentRun(caller, dm, mainState, pages, slips);
+        bool cancel = false;
+        document::DocumentRun documentRun(caller, dm, context, pages, slips, cancel);
         document::DocumentRunOptions runOptions;
         runOptions.workFolder = out.path();
-        const document::DocumentRunResult result = documentRun.run(runOptions);
+        const document::DocumentRunResult result = documentRun.run(shown, runOptions);
         milliseconds += double(timer.nsecsElapsed()) / 1e6;
 
         state.PauseTiming();

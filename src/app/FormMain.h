@@ -68,6 +68,8 @@ public:
     // The six stored mail values, as the settings dialog edits them (the
     // password in plain: never log or show it).
     mailsettings::MailSettings &mailSettings() { return m_mail; }
+    // Whether a cancel is pending for the run in progress or the next one.
+    bool cancelRequested() const { return m_cancelRequested; }
     // Where relative slip templates are found (data/OfficeFolder.h).
     void setOfficeFolders(const QString &officeFolder, const QString &standardTemplatesFolder);
     int currentStep() const;

@@ -141,16 +141,16 @@ bool selectBuilding(Context &context, data::TDM1 &dm, data::ShownSettlement &sho
 {
     shown.officeFolder = context.office().working;
     shown.standardTemplatesFolder = data::runningStandardTemplatesFolder();
-    const std::optional<data::BuildingEntry> entry = data::findListedBuilding(dm.Edificios, building);
-    if (!entry) {
+    switch (data::showListedBuilding(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, building, shown)) {
+    case data::SelectionResult::NotListed:
         context.err << QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building) << Qt::endl;
         return false;
-    }
-    if (data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, *entry, shown)
-        != data::SelectionResult::Shown) {
+    case data::SelectionResult::NoSettlement:
         context.err << QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building)
                     << Qt::endl;
         return false;
+    case data::SelectionResult::Shown:
+        break;
     }
     return true;
 }

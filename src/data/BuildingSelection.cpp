@@ -28,15 +28,6 @@ QList<BuildingEntry> listBuildings(Table &edificios)
     return buildings;
 }
 
-std::optional<BuildingEntry> findListedBuilding(Table &edificios, const QString &code)
-{
-    for (const BuildingEntry &entry : listBuildings(edificios)) {
-        if (entry.code == code)
-            return entry;
-    }
-    return std::nullopt;
-}
-
 QString lastSettlementFilter(const QString &buildingCode)
 {
     return QStringLiteral("(Edificio = ") + buildingCode + QStringLiteral(") and (CUENTA = 0)");
@@ -104,6 +95,16 @@ SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Tab
     shown.expenseColumnCount = edificios.findKey({QVariant(settlement.building)}) ? countExpenseColumns(edificios) : 0;
     shown.slipTemplatePath = lookUpSlipTemplateFile(irvaMailer, shown);
     return SelectionResult::Shown;
+}
+
+SelectionResult showListedBuilding(Table &edificios, Table &ctaEdificio, Table &irvaMailer, const QString &code,
+                                   ShownSettlement &shown)
+{
+    for (const BuildingEntry &building : listBuildings(edificios)) {
+        if (building.code == code)
+            return showBuildingSettlement(edificios, ctaEdificio, irvaMailer, building, shown);
+    }
+    return SelectionResult::NotListed;
 }
 
 } // namespace irvalta::data

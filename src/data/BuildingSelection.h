@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <optional>
 
 namespace irvalta::data {
 
@@ -52,8 +51,6 @@ bool getsSlipTemplateRow(const QString &name, qint32 code);
 
 // The listed buildings of Edificio.DB in primary-key order.
 QList<BuildingEntry> listBuildings(Table &edificios);
-// The listed building whose code is `code`; none when it is not listed.
-std::optional<BuildingEntry> findListedBuilding(Table &edificios, const QString &code);
 
 // The settlement table's filter for a building's ordinary account (CUENTA 0).
 QString lastSettlementFilter(const QString &buildingCode);
@@ -85,6 +82,7 @@ QString lookUpSlipTemplatePath(Table &irvaMailer, const QString &buildingCode);
 QString lookUpSlipTemplateFile(Table &irvaMailer, const ShownSettlement &shown);
 
 enum class SelectionResult {
+    NotListed,    // no listed building has that code; nothing changed
     NoSettlement, // the building's ordinary account has no settlement
     Shown,
 };
@@ -96,5 +94,9 @@ enum class SelectionResult {
 // on the building.
 SelectionResult showBuildingSettlement(Table &edificios, Table &ctaEdificio, Table &irvaMailer,
                                        const BuildingEntry &building, ShownSettlement &shown);
+// The same for the listed building whose code is `code`, as the command
+// line and the office's month choose it.
+SelectionResult showListedBuilding(Table &edificios, Table &ctaEdificio, Table &irvaMailer, const QString &code,
+                                   ShownSettlement &shown);
 
 } // namespace irvalta::data

@@ -41,6 +41,7 @@ public:
     // Set by the document run for its length.
     void open(RunCaller *caller, report::LayoutMemo *memo);
     void close() { open(nullptr, nullptr); }
+    bool isOpen() const { return m_caller != nullptr; }
 
 private:
     RunCaller *m_caller = nullptr;

@@ -171,12 +171,14 @@ QString MonthRun::selectBuilding(const PlannedBuilding &building)
 {
     if (!building.listed)
         return QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building.code);
-    const std::optional<data::BuildingEntry> entry = data::findListedBuilding(m_dm.Edificios, building.code);
-    if (!entry)
+    switch (data::showListedBuilding(m_dm.Edificios, m_dm.CtaEdificio, m_dm.IrvaMailer, building.code, m_shown)) {
+    case data::SelectionResult::NotListed:
         return QStringLiteral("El consorcio %1 no está en la lista de consorcios.").arg(building.code);
-    if (data::showBuildingSettlement(m_dm.Edificios, m_dm.CtaEdificio, m_dm.IrvaMailer, *entry, m_shown)
-        != data::SelectionResult::Shown)
+    case data::SelectionResult::NoSettlement:
         return QStringLiteral("El consorcio %1 no tiene liquidaciones: No hay datos.").arg(building.code);
+    case data::SelectionResult::Shown:
+        break;
+    }
     return {};
 }
 

@@ -54,6 +54,7 @@ public:
     void ReportDesignerDialog1AfterReportLoaded(data::Table *dataset);
     // The kept dataset is let go (its template is closed).
     void forgetTemplateDataset() { m_templateDataset = nullptr; }
+    data::Table *templateDataset() const { return m_templateDataset; }
 
     // The band hook of a SlipSection (SlipSection::setBandHook(bandHook())).
     // Every band prints: `control` is never changed.

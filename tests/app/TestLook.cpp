@@ -105,13 +105,13 @@ void TestLook::settingsDialog()
 {
     Demo demo;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    state.Mail.SMTP = QStringLiteral("smtp.ejemplo.com.ar");
-    state.Mail.PORT = QStringLiteral("587");
-    state.Mail.USER = QStringLiteral("administracion");
-    state.Mail.PASS = QStringLiteral("secreta");
-    state.Mail.MAIL = QStringLiteral("administracion@ejemplo.com.ar");
-    irvalta::app::TFormSetup setup(state, prompts, QByteArray("7C19E2A0F5B3D"));
+    irvalta::mailsettings::MailSettings stored;
+    stored.SMTP = QStringLiteral("smtp.ejemplo.com.ar");
+    stored.PORT = QStringLiteral("587");
+    stored.USER = QStringLiteral("administracion");
+    stored.PASS = QStringLiteral("secreta");
+    stored.MAIL = QStringLiteral("administracion@ejemplo.com.ar");
+    irvalta::app::TFormSetup setup(stored, prompts, QByteArray("7C19E2A0F5B3D"));
     setup.show();
     const QImage correo = grabbed(&setup, QStringLiteral("settings-correo"));
     QCOMPARE(correo.size(), QSize(581, 422));
@@ -120,7 +120,7 @@ void TestLook::settingsDialog()
     QCOMPARE(at(correo, 180, controls::MenuStrip(setup, 1)->y() + 2), winColor(colors::kGreyBox));
     QCOMPARE(at(correo, 185 + 200, 12 + 26), winColor(colors::kHeading));
     // The password shows as stars, never as its text.
-    QVERIFY(controls::EditMailPass(setup)->displayText() != state.Mail.PASS);
+    QVERIFY(controls::EditMailPass(setup)->displayText() != stored.PASS);
 
     // As a person does it: the mouse comes over the entry, clicks, moves on it.
     setup.highlightEntry(irvalta::app::TFormSetup::Mensajes);

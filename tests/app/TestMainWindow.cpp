@@ -67,8 +67,10 @@ void TestMainWindow::listsQualifyingBuildingsOnly()
     QCOMPARE(names,
              QStringList({QStringLiteral("  Torre"), QStringLiteral("Peñón"), QStringLiteral("Sin Columnas"),
                           QStringLiteral("Solo Cuentas")}));
-    QCOMPARE(s.window->state().BuildingCodes,
-             QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")}));
+    QStringList codes;
+    for (const irvalta::data::BuildingEntry &building : s.window->listedBuildings())
+        codes.append(building.code);
+    QCOMPARE(codes, QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("7")}));
     QCOMPARE(controls::CBConsorcios(*s.window)->currentIndex(), 0);
     QCOMPARE(s.window->currentStep(), 1);
     QVERIFY(s.prompts.messages.isEmpty());
@@ -105,14 +107,14 @@ void TestMainWindow::showsTheSelectedBuildingsLatestSettlement()
     QCOMPARE(controls::LabelConsorcioName(*s.window)->text(), building);
     QCOMPARE(controls::LabelLiquidacionName(*s.window)->text(), settlement);
     QCOMPARE(controls::LabelVence(*s.window)->text(), dueDate);
-    const irvalta::data::MainState &state = s.window->state();
-    QCOMPARE(state.SelectedBuilding, s.window->state().BuildingCodes.at(index).toInt());
-    QCOMPARE(state.SelectedSheet, sheet);
-    QCOMPARE(irvalta::dates::toQDate(state.SecondDueDate), secondDue);
-    QCOMPARE(state.SettlementName, settlement);
+    const irvalta::data::ShownSettlement &state = s.window->shownSettlement();
+    QCOMPARE(state.building, s.window->listedBuildings().at(index).code.toInt());
+    QCOMPARE(state.sheet, sheet);
+    QCOMPARE(irvalta::dates::toQDate(state.secondDueDate), secondDue);
+    QCOMPARE(state.name, settlement);
     QVERIFY(controls::BitBtn2(*s.window)->isEnabled());
     // The building table stands on the selected building for the pages.
-    QCOMPARE(s.dm->Edificios.asInteger(QStringLiteral("COD")), state.SelectedBuilding);
+    QCOMPARE(s.dm->Edificios.asInteger(QStringLiteral("COD")), state.building);
 }
 
 void TestMainWindow::expenseColumnCount_data()
@@ -129,10 +131,10 @@ void TestMainWindow::expenseColumnCount()
     QFETCH(int, index);
     QFETCH(int, count);
     Started s;
-    s.window->state().ExpenseColumnCount = -1;
+    s.window->shownSettlement().expenseColumnCount = -1;
     s.choose(3);
     s.choose(index);
-    QCOMPARE(s.window->state().ExpenseColumnCount, count);
+    QCOMPARE(s.window->shownSettlement().expenseColumnCount, count);
 }
 
 void TestMainWindow::buildingWithoutOrdinarySettlementShowsNoData()
@@ -145,10 +147,10 @@ void TestMainWindow::buildingWithoutOrdinarySettlementShowsNoData()
     QCOMPARE(controls::LabelVence(*s.window)->text(), QString());
     QVERIFY(!controls::BitBtn2(*s.window)->isEnabled());
     // The values of the building shown before stay.
-    QCOMPARE(s.window->state().SelectedBuilding, 1);
-    QCOMPARE(s.window->state().SelectedSheet, 11);
-    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
-    QVERIFY(!s.window->state().SettlementFound);
+    QCOMPARE(s.window->shownSettlement().building, 1);
+    QCOMPARE(s.window->shownSettlement().sheet, 11);
+    QCOMPARE(s.window->shownSettlement().slipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
+    QVERIFY(!s.window->shownSettlement().found);
 }
 
 void TestMainWindow::nothingListedKeepsTheInitialCaptions()
@@ -165,9 +167,9 @@ void TestMainWindow::nothingListedKeepsTheInitialCaptions()
 void TestMainWindow::slipTemplatePathFollowsTheBuilding()
 {
     Started s;
-    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
+    QCOMPARE(s.window->shownSettlement().slipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
     s.choose(1); // Peñón has no slip-template row
-    QCOMPARE(s.window->state().SlipTemplatePath, QString());
+    QCOMPARE(s.window->shownSettlement().slipTemplatePath, QString());
 
     // A path saved elsewhere is taken at the next look-up ("Siguiente >>").
     s.choose(0);
@@ -175,9 +177,9 @@ void TestMainWindow::slipTemplatePathFollowsTheBuilding()
     s.dm->IrvaMailer.edit();
     s.dm->IrvaMailer.setValue(QStringLiteral("BOLETA"), QStringLiteral("/otra/boleta.QR2"));
     s.dm->IrvaMailer.post();
-    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
+    QCOMPARE(s.window->shownSettlement().slipTemplatePath, QStringLiteral("/plantillas/torre.QR2"));
     controls::BitBtn2(*s.window)->click();
-    QCOMPARE(s.window->state().SlipTemplatePath, QStringLiteral("/otra/boleta.QR2"));
+    QCOMPARE(s.window->shownSettlement().slipTemplatePath, QStringLiteral("/otra/boleta.QR2"));
 }
 
 void TestMainWindow::stepTransitions()

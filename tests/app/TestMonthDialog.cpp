@@ -198,9 +198,9 @@ void TestMonthDialog::sentCountsAreTheJournals()
                       "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()
                           + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));
     QVERIFY(writeFile(w.dir.filePath(s("Body.dat")), "Expensas de [PERIODO]\r\n"));
-    w.window->state().Mail = {s("127.0.0.1"),      QString::number(server.port()),
-                              s("administracion"), s("Clave-4711"),
-                              QString(),           s("Administración <envios@oficina.com.ar>")};
+    w.window->mailSettings() = {s("127.0.0.1"),      QString::number(server.port()),
+                                s("administracion"), s("Clave-4711"),
+                                QString(),           s("Administración <envios@oficina.com.ar>")};
 
     MonthDialog *dialog = w.open();
     QVERIFY(dialog);

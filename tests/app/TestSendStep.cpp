@@ -131,7 +131,7 @@ struct SendWindow {
             && controls::LabelTime(*window)->text().isEmpty() && controls::BitBtn1(*window)->isEnabled()
             && controls::BitBtn5(*window)->isEnabled() && controls::CheckBox1(*window)->isEnabled()
             && controls::LV1(*window)->isEnabled() && controls::Configurar1(*window)->isEnabled()
-            && !QApplication::overrideCursor() && !window->state().CancelRequested;
+            && !QApplication::overrideCursor() && !window->cancelRequested();
     }
     bool noPasswordShown() const
     {

@@ -72,14 +72,19 @@ void TestSettings::startUpReadsTheSettingsFile()
     TFormMain window(prompts, kKey);
     window.setDataModule(dm.get());
     window.show();
-    const auto &mail = window.state().Mail;
+    const auto &mail = window.mailSettings();
     QCOMPARE(mail.SMTP, QStringLiteral("mail.ejemplo.com.ar")); // key written in lower case
     QCOMPARE(mail.PORT, QStringLiteral("2525"));
     QCOMPARE(mail.USER, QStringLiteral("primero")); // the first of two lines
     QVERIFY(mail.PASS == QStringLiteral("clave=ñ1"));
     QCOMPARE(mail.CC, QStringLiteral("copia@ejemplo.com"));
     QCOMPARE(mail.MAIL, QStringLiteral("Oficina <of@ejemplo.com>"));
-    QCOMPARE(window.state().SettingsLines.size(), 9);
+    // Every line of the file is read, the unknown and the repeated ones too.
+    irvalta::mailsettings::MailSettings read;
+    QStringList lines;
+    QCOMPARE(irvalta::mailsettings::LoadSettings(QStringLiteral("IrvaMailer.dat"), kKey, read, lines),
+             irvalta::mailsettings::LoadResult::Loaded);
+    QCOMPARE(lines.size(), 9);
     QVERIFY(prompts.messages.isEmpty());
 }
 
@@ -92,10 +97,10 @@ void TestSettings::startUpWithoutFilesShowsNoMessage()
     window.setDataModule(dm.get());
     window.show();
     QVERIFY(prompts.messages.isEmpty());
-    QCOMPARE(window.state().Mail.SMTP, QString());
-    QCOMPARE(window.state().Mail.PASS, QString());
+    QCOMPARE(window.mailSettings().SMTP, QString());
+    QCOMPARE(window.mailSettings().PASS, QString());
 
-    TFormSetup setup(window.state(), prompts, kKey);
+    TFormSetup setup(window.mailSettings(), prompts, kKey);
     setup.show();
     QCOMPARE(controls::MemoBody(setup)->toPlainText(), QString());
     QCOMPARE(controls::EditSMTP(setup)->text(), QString());
@@ -117,8 +122,8 @@ void TestSettings::acceptWritesExactlySixLinesAndTheBody()
     Folder folder;
     QVERIFY(writeFile(QStringLiteral("IrvaMailer.dat"), "EXTRA=1\r\nSMTP=viejo\r\n"));
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     fill(setup,
          {QStringLiteral("smtp.ejemplo.com"), QStringLiteral("587"), QStringLiteral("oficina"),
@@ -142,9 +147,8 @@ void TestSettings::acceptWritesExactlySixLinesAndTheBody()
     QCOMPARE(readAll(QStringLiteral("Body.dat")),
              QByteArray("Per\xED"
                         "odo [PERIODO]\r\nVence el [VENCIMIENTO]\r\n\r\nTotal: [TOTAL]\r\n"));
-    QCOMPARE(state.Mail.SMTP, QStringLiteral("smtp.ejemplo.com"));
-    QCOMPARE(state.Mail.PASS, QStringLiteral("s3creta"));
-    QCOMPARE(state.SettingsLines.size(), 6);
+    QCOMPARE(stored.SMTP, QStringLiteral("smtp.ejemplo.com"));
+    QCOMPARE(stored.PASS, QStringLiteral("s3creta"));
 
     // Shown again, the dialog reads the template back line for line.
     controls::MemoBody(setup)->clear();
@@ -157,9 +161,9 @@ void TestSettings::acceptKeepsThePasswordFromOthers()
 {
     Folder folder;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    state.Mail.PASS = QStringLiteral("guardada");
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    stored.PASS = QStringLiteral("guardada");
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     QCOMPARE(controls::EditMailPass(setup)->echoMode(), QLineEdit::Password);
     QCOMPARE(controls::EditMailPass(setup)->text(), QStringLiteral("guardada"));
@@ -167,7 +171,7 @@ void TestSettings::acceptKeepsThePasswordFromOthers()
     setup.acceptSettings();
     // An empty password is stored as "PASS=" alone.
     QVERIFY(readAll(QStringLiteral("IrvaMailer.dat")).contains("\r\nPASS=\r\n"));
-    QCOMPARE(state.Mail.PASS, QString());
+    QCOMPARE(stored.PASS, QString());
 }
 
 void TestSettings::maxMessageSizeInIrvaltaIni()
@@ -175,8 +179,8 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     Folder folder;
     QVERIFY(writeFile(QStringLiteral("Irvalta.ini"), "[Correo]\r\nEsperaConexion=10\r\n"));
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     QCOMPARE(controls::EditTamanoMaximo(setup)->text(), QString());
     QTest::keyClicks(controls::EditTamanoMaximo(setup), QStringLiteral("2x0")); // digits only
@@ -187,7 +191,7 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     QCOMPARE(readAll(QStringLiteral("Irvalta.ini")),
              QByteArray("[Correo]\r\nTamanoMaximoMB=20\r\nEsperaConexion=10\r\n"));
     QCOMPARE(
-        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes,
+        irvalta::mail::mailaccount::smtpSettings(stored, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes,
         20 * 1024 * 1024);
     controls::EditTamanoMaximo(setup)->clear();
     setup.show(); // read back
@@ -197,17 +201,16 @@ void TestSettings::maxMessageSizeInIrvaltaIni()
     controls::EditTamanoMaximo(setup)->clear();
     setup.acceptSettings();
     QCOMPARE(
-        irvalta::mail::mailaccount::smtpSettings(state.Mail, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes,
-        0);
+        irvalta::mail::mailaccount::smtpSettings(stored, QStringLiteral("Irvalta.ini"), QString())->maxMessageBytes, 0);
 }
 
 void TestSettings::cancelWritesNothing()
 {
     Folder folder;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    state.Mail.SMTP = QStringLiteral("guardado");
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    stored.SMTP = QStringLiteral("guardado");
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     fill(setup,
          {QStringLiteral("otro"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
@@ -218,7 +221,7 @@ void TestSettings::cancelWritesNothing()
     QCOMPARE(setup.result(), int(QDialog::Rejected));
     QVERIFY(!QFile::exists(QStringLiteral("IrvaMailer.dat")));
     QVERIFY(!QFile::exists(QStringLiteral("Body.dat")));
-    QCOMPARE(state.Mail.SMTP, QStringLiteral("guardado"));
+    QCOMPARE(stored.SMTP, QStringLiteral("guardado"));
     setup.show(); // unsaved typing is lost
     QCOMPARE(controls::EditSMTP(setup)->text(), QStringLiteral("guardado"));
     QCOMPARE(controls::EditPort(setup)->text(), QString());
@@ -229,8 +232,8 @@ void TestSettings::failedSettingsWriteLeavesBodyAndValues()
     Folder folder;
     QVERIFY(QDir().mkdir(QStringLiteral("IrvaMailer.dat")));
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     fill(setup,
          {QStringLiteral("smtp"), QStringLiteral("25"), QStringLiteral("u"), QStringLiteral("p"),
@@ -243,7 +246,7 @@ void TestSettings::failedSettingsWriteLeavesBodyAndValues()
                          + QDir::toNativeSeparators(QDir::current().filePath(QStringLiteral("IrvaMailer.dat")))
                          + QStringLiteral(": en su lugar hay una carpeta con ese nombre")});
     QVERIFY(!QFile::exists(QStringLiteral("Body.dat")));
-    QCOMPARE(state.Mail.SMTP, QString());
+    QCOMPARE(stored.SMTP, QString());
     QCOMPARE(setup.result(), int(QDialog::Accepted));
 }
 
@@ -252,7 +255,7 @@ void TestSettings::passwordRoundTripWithTheConfiguredKey()
     Folder folder;
     FakePrompts prompts;
     const QByteArray otherKey("CLAVE-OFICINA");
-    irvalta::data::MainState written;
+    irvalta::mailsettings::MailSettings written;
     TFormSetup setup(written, prompts, otherKey);
     setup.show();
     fill(setup,
@@ -262,10 +265,10 @@ void TestSettings::passwordRoundTripWithTheConfiguredKey()
 
     TFormMain reader(prompts, otherKey);
     reader.loadMailAccount();
-    QVERIFY(reader.state().Mail.PASS == QStringLiteral("Contraseña=42"));
+    QVERIFY(reader.mailSettings().PASS == QStringLiteral("Contraseña=42"));
     TFormMain withDefaultKey(prompts, kKey);
     withDefaultKey.loadMailAccount();
-    QVERIFY(withDefaultKey.state().Mail.PASS != QStringLiteral("Contraseña=42"));
+    QVERIFY(withDefaultKey.mailSettings().PASS != QStringLiteral("Contraseña=42"));
     QVERIFY(prompts.messages.isEmpty());
 }
 
@@ -301,8 +304,8 @@ void TestSettings::sectionMenuColours()
 {
     Folder folder;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     enum { Correo, Mensajes };
     const auto strips = [&] { return QList<int>{setup.stripColor(Correo), setup.stripColor(Mensajes)}; };
@@ -347,8 +350,8 @@ void TestSettings::messagePageNamesThePlaceholders()
 {
     Folder folder;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     setup.chooseSection(TFormSetup::Mensajes);
     const auto *hint = controls::Sections(setup)->currentWidget()->findChild<QLabel *>(
@@ -405,8 +408,8 @@ void TestSettings::connectionCheck()
         server.start({QStringLiteral("administracion"), QStringLiteral("Clave-Secreta-4711"), m_certificate, m_key}),
         qPrintable(server.error()));
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     typeAccount(setup, server.port(), password, m_certificate);
 
@@ -444,15 +447,15 @@ void TestSettings::connectionCheck()
     // Nothing was sent, and nothing was written: the typed account is only tried.
     QVERIFY(server.messages().isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("IrvaMailer.dat")));
-    QCOMPARE(state.Mail.SMTP, QString());
+    QCOMPARE(stored.SMTP, QString());
 }
 
 void TestSettings::selectedSectionSurvivesReopening()
 {
     Folder folder;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     setup.show();
     setup.chooseSection(TFormSetup::Mensajes);
     setup.reject();
@@ -467,8 +470,8 @@ void TestSettings::officeFolderOfACopyIsShownOnly()
 {
     Folder folder;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     const QString program = folder.dir.filePath(QStringLiteral("programa"));
     setup.setOffice({folder.dir.path(), program, false}, folder.dir.filePath(QStringLiteral("oficina.ini")));
     setup.show();
@@ -489,8 +492,8 @@ void TestSettings::perUserOfficeFolderIsChangedOnAccept()
 {
     Folder folder;
     FakePrompts prompts;
-    irvalta::data::MainState state;
-    TFormSetup setup(state, prompts, kKey);
+    irvalta::mailsettings::MailSettings stored;
+    TFormSetup setup(stored, prompts, kKey);
     const QString office = folder.dir.filePath(QStringLiteral("share/Irvalta"));
     const QString choice = folder.dir.filePath(QStringLiteral("config/Irvalta/oficina.ini"));
     const QString chosen = folder.dir.filePath(QStringLiteral("Oficina Peñón"));

@@ -175,7 +175,7 @@ void TestStartUp::remembersTheLastBuilding()
     QCOMPARE(controls::CBConsorcios(*next.window)->currentIndex(), 1);
     QCOMPARE(controls::LabelConsorcioName(*next.window)->text(), QStringLiteral("PEÑÓN"));
     QCOMPARE(controls::LabelLiquidacionName(*next.window)->text(), QStringLiteral("ÑANDÚ Y PINGÜINO"));
-    QCOMPARE(next.window->state().SelectedBuilding, 2);
+    QCOMPARE(next.window->shownSettlement().building, 2);
     QVERIFY(controls::BitBtn2(*next.window)->isEnabled());
     QVERIFY(next.prompts.messages.isEmpty());
 }
@@ -188,7 +188,7 @@ void TestStartUp::aRememberedBuildingNoLongerListedFallsBackToTheFirst()
     Shown s(office);
     QCOMPARE(controls::CBConsorcios(*s.window)->currentIndex(), 0);
     QCOMPARE(controls::LabelConsorcioName(*s.window)->text(), QStringLiteral("  TORRE"));
-    QCOMPARE(s.window->state().SelectedBuilding, 1);
+    QCOMPARE(s.window->shownSettlement().building, 1);
 }
 
 void TestStartUp::qtTextsInTheMachinesLanguage_data()

@@ -103,7 +103,7 @@ void TestVerBoleta::previewShowsTheFilledSlip()
 
     SlipWindow w(demoTemplate(), Tables::Demo);
     QVERIFY2(w.error.isEmpty(), qPrintable(w.error));
-    QCOMPARE(w.window->state().SlipTemplatePath, demoTemplate());
+    QCOMPARE(w.window->shownSettlement().slipTemplatePath, demoTemplate());
     controls::Button1(*w.window)->click();
     QVERIFY2(w.prompts.messages.isEmpty(), qPrintable(w.prompts.messages.join(u'\n')));
     SlipPreviewWindow *preview = w.preview();
@@ -113,8 +113,7 @@ void TestVerBoleta::previewShowsTheFilledSlip()
     QVERIFY(preview->windowState() & Qt::WindowMaximized);
     QCOMPARE(preview->windowModality(), Qt::NonModal);
     QVERIFY(controls::Button1(*w.window)->isEnabled());
-    // The template's dataset lived only while the slip was laid out.
-    QCOMPARE(w.window->state().TemplateSettlementDataset, nullptr);
+    // The owners' rows are given back unfiltered, as a run leaves them.
     QVERIFY(w.dm->Liquidacion.filter().isEmpty());
 
     QStringList texts;
@@ -127,8 +126,10 @@ void TestVerBoleta::previewShowsTheFilledSlip()
     QVERIFY(texts.contains(QStringLiteral("Pérez, María José")));
     QVERIFY(!texts.contains(QStringLiteral("Nº 0000-00000000")));
     QVERIFY(!texts.contains(QStringLiteral("U.F.")));
-    // The owner's total, as the owners list would show it.
-    QVERIFY(w.window->state().OwnerTotal > irvalta::Money());
+    // The owner's total, as the owners list would show it: a positive one
+    // is written in words.
+    QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [](const QString &t) { return t.contains(u"PESOS"); }),
+             qPrintable(texts.join(u'|')));
     QVERIFY(!controls::PageImage(*preview)->pixmap().isNull());
     preview->close();
 }

@@ -219,7 +219,7 @@ void TestWindowUse::keysOfTheWindow()
         reached = QApplication::focusWidget() == controls::Image3(window);
     }
     QVERIFY(reached);
-    irvalta::app::TFormSetup setup(window.state(), w.prompts, QByteArray("7C19E2A0F5B3D"), &window);
+    irvalta::app::TFormSetup setup(window.mailSettings(), w.prompts, QByteArray("7C19E2A0F5B3D"), &window);
     window.setDialogs(&setup, nullptr, nullptr);
     QStringList shown;
     const auto closeWhenShown = [&] {

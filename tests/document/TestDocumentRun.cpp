@@ -8,7 +8,6 @@
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
-#include "data/MainState.h"
 #include "document/Composition.h"
 #include "document/DocumentRun.h"
 #include "report/CompositeReport.h"
@@ -45,7 +44,8 @@ namespace {
 // takes, advancing SettlementAccountIndex after printing as the real one does.
 class Probe : public Section {
 public:
-    Probe(const QString &name, data::MainState &state, QStringList *log) : Section(name), m_state(state), m_log(log)
+    Probe(const QString &name, DocumentContext &context, QStringList *log)
+        : Section(name), m_context(context), m_log(log)
     {
         Band &band = addBand(BandKind::Title, 8, QStringLiteral("Title"));
         Element label = Element::label(QRectF(0, 0, 190, 5), name);
@@ -60,10 +60,10 @@ public:
     {
         QString entry = name();
         if (apportionment()) {
-            const int i = m_state.SettlementAccountIndex;
+            const int i = m_context.settlementAccountIndex;
             entry += QLatin1Char(' ')
-                + (i < m_state.SettlementAccountList.size() ? m_state.SettlementAccountList.at(i).account
-                                                            : QStringLiteral("?"));
+                + (i < m_context.settlementAccounts.size() ? m_context.settlementAccounts.at(i).account
+                                                           : QStringLiteral("?"));
         }
         if (m_log)
             m_log->append(entry);
@@ -78,21 +78,21 @@ public:
     void afterPrint() override
     {
         if (apportionment())
-            ++m_state.SettlementAccountIndex;
+            ++m_context.settlementAccountIndex;
     }
 
 private:
     bool apportionment() const { return name().startsWith(QLatin1String("TFormReportProrrateos")); }
-    data::MainState &m_state;
+    DocumentContext &m_context;
     QStringList *m_log;
 };
 
 class ProbePages : public PageSet {
 public:
-    ProbePages(data::MainState &state, QStringList *log)
+    ProbePages(DocumentContext &context, QStringList *log)
     {
         for (int i = 0; i < kPageClassCount; ++i)
-            m_pages[i] = std::make_unique<Probe>(pageClassName(PageClass(i)), state, log);
+            m_pages[i] = std::make_unique<Probe>(pageClassName(PageClass(i)), context, log);
     }
     Section *page(PageClass page) override { return absent.contains(page) ? nullptr : m_pages[int(page)].get(); }
     Probe &probe(PageClass page) { return *m_pages[int(page)]; }
@@ -107,8 +107,8 @@ private:
 // other is refused. Its dataset is a real cursor on Liquidacion.DB.
 class ProbeSlip : public SlipForm {
 public:
-    ProbeSlip(data::TDM1 &dm, data::MainState &state, QStringList *log)
-        : m_section(QStringLiteral("Boleta"), state, log), m_table(QStringLiteral("Liquidacion.DB")), m_log(log)
+    ProbeSlip(data::TDM1 &dm, DocumentContext &context, QStringList *log)
+        : m_section(QStringLiteral("Boleta"), context, log), m_table(QStringLiteral("Liquidacion.DB")), m_log(log)
     {
         m_table.setPath(dm.tablePath(QStringLiteral("Liquidacion.DB")));
         m_table.setCache(&dm.cache());
@@ -153,20 +153,20 @@ private:
 
 class ProbeSlips : public SlipLoader {
 public:
-    ProbeSlips(data::TDM1 &dm, data::MainState &state, QStringList *log) : m_dm(dm), m_state(state), m_log(log) {}
+    ProbeSlips(data::TDM1 &dm, DocumentContext &context, QStringList *log) : m_dm(dm), m_context(context), m_log(log) {}
     Result<std::unique_ptr<SlipForm>> load(const QString &path) override
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.readAll() != "boleta de prueba")
             return Failure{QStringLiteral("El archivo ") + path + QStringLiteral(" no es una boleta válida: prueba")};
         ++loads;
-        return std::unique_ptr<SlipForm>(std::make_unique<ProbeSlip>(m_dm, m_state, m_log));
+        return std::unique_ptr<SlipForm>(std::make_unique<ProbeSlip>(m_dm, m_context, m_log));
     }
     int loads = 0;
 
 private:
     data::TDM1 &m_dm;
-    data::MainState &m_state;
+    DocumentContext &m_context;
     QStringList *m_log;
 };
 
@@ -187,7 +187,9 @@ struct SteppingClock {
 struct Office {
     QTemporaryDir dir;
     std::unique_ptr<data::TDM1> dm;
-    data::MainState state;
+    data::ShownSettlement shown; // as step 1 shows it
+    DocumentContext context;     // the pages' and the slip's
+    bool cancel = false;
     QStringList pageLog;
     std::unique_ptr<ProbePages> pages;
     std::unique_ptr<ProbeSlips> slips;
@@ -212,18 +214,19 @@ struct Office {
         options.workingDir = dir.path();
         dm = std::make_unique<data::TDM1>(options, [](const QString &m) { qWarning("%s", qPrintable(m)); });
         dm->DataModuleCreate();
-        pages = std::make_unique<ProbePages>(state, &pageLog);
-        slips = std::make_unique<ProbeSlips>(*dm, state, &pageLog);
+        pages = std::make_unique<ProbePages>(context, &pageLog);
+        slips = std::make_unique<ProbeSlips>(*dm, context, &pageLog);
         return dm->DatabaseOK();
     }
 
     bool select(int building)
     {
-        data::listBuildingsInto(dm->Edificios, state);
-        state.BuildingIndex = int(state.BuildingCodes.indexOf(QString::number(building)));
-        return state.BuildingIndex >= 0
-            && data::showBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
+        const bool selected = data::showListedBuilding(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer,
+                                                       QString::number(building), shown)
             == data::SelectionResult::Shown;
+        // The composition alone reads it from the context, where a run puts it.
+        context.settlement = shown;
+        return selected;
     }
 
     // The probe pages count their hooks' calls per owner, so by default
@@ -231,30 +234,30 @@ struct Office {
     // shares once, as the program does.
     DocumentRunResult run(bool reuse = false)
     {
-        DocumentRun documentRun(caller, *dm, state, *pages, *slips, [this] { return clock(); });
-        return documentRun.run({work(), reuse});
+        DocumentRun documentRun(caller, *dm, context, *pages, *slips, cancel, [this] { return clock(); });
+        return documentRun.run(shown, {work(), reuse});
     }
 
     QStringList composition()
     {
         CompositeReport report;
-        AddOwnerReportPages(report, {*dm, state, *pages, nullptr});
+        AddOwnerReportPages(report, {*dm, context, *pages, nullptr});
         QStringList names;
         for (const Section *s : report.sections())
             names.append(s->name());
         return names;
     }
 
-    QString folder() const { return output::settlementFolder(work(), state.SelectedBuilding, state.SettlementName); }
-    QString document(int owner) const { return output::documentPath(folder(), state.SettlementName, owner); }
+    QString folder() const { return output::settlementFolder(work(), shown.building, shown.name); }
+    QString document(int owner) const { return output::documentPath(folder(), shown.name, owner); }
     // The line every run that made its folders ends its log with.
     QString folderLine() const { return QStringLiteral("Carpeta de los PDF: ") + QDir::toNativeSeparators(folder()); }
 };
 
-QStringList accounts(const data::MainState &state)
+QStringList accounts(const DocumentContext &context)
 {
     QStringList out;
-    for (const data::SettlementAccount &a : state.SettlementAccountList)
+    for (const SettlementAccount &a : context.settlementAccounts)
         out.append(a.account + QLatin1Char('/') + a.sheet + QLatin1Char('/') + a.building);
     return out;
 }
@@ -316,9 +319,9 @@ void TestDocumentRun::composesTheSectionsInOrder()
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(12));
-    office.state.ClosingFundsTotal = Money::fromInteger(55);
-    office.state.SettlementAccountIndex = 7;
-    office.state.SettlementAccountList.append({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+    office.context.closingFundsTotal = Money::fromInteger(55);
+    office.context.settlementAccountIndex = 7;
+    office.context.settlementAccounts.append({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
 
     QCOMPARE(office.composition(), kBuilding12Sections);
 
@@ -334,12 +337,12 @@ void TestDocumentRun::composesTheSectionsInOrder()
     QCOMPARE(dm.Juicios.filter(), QStringLiteral("CONSORCIO = 12"));
     QVERIFY(dm.Juicios.filtered());
     QCOMPARE(dm.Juicios.recordCount(), 1);
-    QCOMPARE(office.state.ClosingFundsTotal, Money());
+    QCOMPARE(office.context.closingFundsTotal, Money());
 
     // Accounts 0, 2 and 10 due on 10/05/2024, sorted as text.
-    QCOMPARE(accounts(office.state),
+    QCOMPARE(accounts(office.context),
              QStringList({QStringLiteral("0/5/12"), QStringLiteral("10/5/12"), QStringLiteral("2/5/12")}));
-    QCOMPARE(office.state.SettlementAccountIndex, 0);
+    QCOMPARE(office.context.settlementAccountIndex, 0);
 
     // The settlement table is back on the selected settlement.
     QCOMPARE(dm.CtaEdificio.filter(), data::lastSettlementFilter(QStringLiteral("12")));
@@ -349,7 +352,7 @@ void TestDocumentRun::composesTheSectionsInOrder()
 
     // Composing again rebuilds the list rather than adding to it.
     QCOMPARE(office.composition(), kBuilding12Sections);
-    QCOMPARE(office.state.SettlementAccountList.size(), 3);
+    QCOMPARE(office.context.settlementAccounts.size(), 3);
 }
 
 void TestDocumentRun::buildingWithoutStaffHasNoReceipts()
@@ -357,7 +360,7 @@ void TestDocumentRun::buildingWithoutStaffHasNoReceipts()
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(27));
-    QCOMPARE(office.state.ExpenseColumnCount, 1);
+    QCOMPARE(office.shown.expenseColumnCount, 1);
     QCOMPARE(
         office.composition(),
         QStringList({QStringLiteral("TFormReportPortada"), QStringLiteral("TFormReportSueldosYAportes"),
@@ -369,7 +372,7 @@ void TestDocumentRun::buildingWithoutStaffHasNoReceipts()
                      QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
     QCOMPARE(office.dm->Encargados.recordCount(), 0);
     QCOMPARE(office.dm->Juicios.filter(), QStringLiteral("CONSORCIO = 27"));
-    QCOMPARE(accounts(office.state), QStringList({QStringLiteral("0/3/27")}));
+    QCOMPARE(accounts(office.context), QStringList({QStringLiteral("0/3/27")}));
 }
 
 void TestDocumentRun::pagesNotMadeYetAreLeftOut()
@@ -386,7 +389,7 @@ void TestDocumentRun::pagesNotMadeYetAreLeftOut()
                           QStringLiteral("TFormPageFooter"), QStringLiteral("TFormPageFooter")}));
     // The rows are selected all the same.
     QCOMPARE(office.dm->Sueldos.filter(), QStringLiteral("(EDIFICIO = 12) and (PERIODO = 'Abril 2024')"));
-    QCOMPARE(office.state.SettlementAccountList.size(), 3);
+    QCOMPARE(office.context.settlementAccounts.size(), 3);
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("PLANILLA")), 5);
 }
 
@@ -423,7 +426,7 @@ void TestDocumentRun::writesOneDocumentPerOwner()
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(12));
-    office.state.OwnerTotal = Money::fromInteger(999);
+    office.context.ownerTotal = Money::fromInteger(999);
     const DocumentRunResult result = office.run();
     RecordingDocumentRunCaller &c = office.caller;
 
@@ -601,10 +604,10 @@ void TestDocumentRun::pagesWriteToTheRunLog()
     QVERIFY(office.build());
     QVERIFY(office.select(12));
     office.caller.boxes.testMode = true;
-    QVERIFY(!office.state.AppendLog);
+    QVERIFY(!office.context.log.isOpen());
     office.pages->probe(PageClass::EstadoFinanciero).onBefore = [&](bool &) {
-        QVERIFY(office.state.AppendLog);
-        office.state.AppendLog(QStringLiteral("Línea de una página"));
+        QVERIFY(office.context.log.isOpen());
+        office.context.log.append(QStringLiteral("Línea de una página"));
     };
     office.run();
     QCOMPARE(office.caller.untimedLog(),
@@ -612,7 +615,7 @@ void TestDocumentRun::pagesWriteToTheRunLog()
                           QStringLiteral("Línea de una página"), QStringLiteral(": Informes terminados."),
                           office.folderLine()}));
     // Outside a run the pages' lines have nowhere to go.
-    QVERIFY(!office.state.AppendLog);
+    QVERIFY(!office.context.log.isOpen());
 }
 
 void TestDocumentRun::opensTheFolderAndTheDocument()
@@ -632,8 +635,8 @@ void TestDocumentRun::cancelStopsBeforeTheNextOwner()
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(12));
-    office.state.CancelRequested = true; // cleared at the start
-    office.caller.onEvents = [&] { office.state.CancelRequested = true; };
+    office.cancel = true; // cleared at the start
+    office.caller.onEvents = [&] { office.cancel = true; };
     const DocumentRunResult result = office.run();
     QCOMPARE(result.outcome, DocumentRunOutcome::Cancelled);
     QVERIFY(result.cancelled);
@@ -810,7 +813,7 @@ void TestDocumentRun::sharedPagesLaidOutOnce()
     QVERIFY(office.select(12));
     office.clock.step = 1500;
     office.pages->probe(PageClass::EstadoFinanciero).onBefore = [&office](bool &) {
-        office.state.AppendLog(QStringLiteral("Aviso del estado financiero"));
+        office.context.log.append(QStringLiteral("Aviso del estado financiero"));
     };
     const DocumentRunResult result = office.run(true);
     QCOMPARE(result.documents, 5);
@@ -1119,7 +1122,7 @@ void TestDocumentRun::slipTemplateMissing()
     const QString missing = office.dir.filePath(QStringLiteral("no/Boleta.QR2"));
     QVERIFY(office.build(QStringLiteral("Mayo 2024"), missing));
     QVERIFY(office.select(12));
-    QCOMPARE(office.state.SlipTemplatePath, missing);
+    QCOMPARE(office.shown.slipTemplatePath, missing);
     office.caller.log = QStringList(QStringLiteral("anterior"));
     const DocumentRunResult result = office.run();
     QCOMPARE(result.outcome, DocumentRunOutcome::NotStarted);
@@ -1154,7 +1157,7 @@ void TestDocumentRun::slipPerOwnerWithItsOwnFilter()
     QVERIFY(office.select(27));
     int hookCalls = 0;
     bool foundByName = false;
-    DocumentRun run(office.caller, *office.dm, office.state, *office.pages, *office.slips);
+    DocumentRun run(office.caller, *office.dm, office.context, *office.pages, *office.slips, office.cancel);
     run.setSlipBandHook([&](SlipForm &form, Band &, BandPrint &) {
         ++hookCalls;
         foundByName = form.component(u"labelPRUEBA") != nullptr && form.component(u"NoExiste") == nullptr;
@@ -1162,7 +1165,7 @@ void TestDocumentRun::slipPerOwnerWithItsOwnFilter()
     DocumentRunOptions options;
     options.workFolder = office.work();
     options.reuseSharedPages = false; // the probe pages log every owner's sections
-    const DocumentRunResult result = run.run(options);
+    const DocumentRunResult result = run.run(office.shown, options);
     QCOMPARE(result.documents, 2);
     // One load to check the file, then one form per owner.
     QCOMPARE(office.slips->loads, 3);

@@ -181,7 +181,6 @@ void TestEditorRun::editedTemplateChangesTheOwnersPdf()
     QVERIFY2(texts.contains(QStringLiteral("Conserve este comprobante")), qPrintable(texts.join(u'|')));
     QVERIFY(texts.contains(QStringLiteral("U.F.1")));
     QVERIFY(texts.contains(QStringLiteral("Nº 0012-00005401")));
-    QCOMPARE(office.window->state().TemplateSettlementDataset, nullptr);
     QVERIFY(office.dm->Liquidacion.filter().isEmpty());
     // A picture for the documentation (IRVALTA_SCREENSHOT_DIR, else the build folder).
     QString folder = qEnvironmentVariable("IRVALTA_SCREENSHOT_DIR");
@@ -407,7 +406,7 @@ void TestEditorRun::relativeTemplateIsTheOffices()
     QVERIFY(QDir(office.dir.path()).mkpath(QStringLiteral("Boletas")));
     const QString inOffice = office.dir.filePath(QStringLiteral("Boletas/Torre.QR2"));
     QVERIFY(QFile::copy(QStringLiteral(IRVALTA_SOURCE_DIR "/demo/Boleta.QR2"), inOffice));
-    office.window->state().OfficeFolder = office.dir.path();
+    office.window->shownSettlement().officeFolder = office.dir.path();
     QTemporaryDir elsewhere;
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(elsewhere.path()));

@@ -58,21 +58,20 @@ bool SheetOffice::build(const QString &more)
     options.workingDir = dir.path();
     dm = std::make_unique<data::TDM1>(options);
     dm->DataModuleCreate();
-    registry = std::make_unique<pages::PageRegistry>(pages::PageContext{*dm, state});
+    registry = std::make_unique<pages::PageRegistry>(pages::PageContext{*dm, document});
     return dm->DatabaseOK();
 }
 
 bool SheetOffice::select(int building)
 {
-    data::listBuildingsInto(dm->Edificios, state);
-    state.BuildingIndex = int(state.BuildingCodes.indexOf(QString::number(building)));
-    return data::showBuildingSettlement(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, state)
+    return data::showListedBuilding(dm->Edificios, dm->CtaEdificio, dm->IrvaMailer, QString::number(building),
+                                    document.settlement)
         == data::SelectionResult::Shown;
 }
 
 void SheetOffice::compose(CompositeReport &report)
 {
-    report.setCollector([this](CompositeReport &r) { AddOwnerReportPages(r, {*dm, state, *registry, nullptr}); });
+    report.setCollector([this](CompositeReport &r) { AddOwnerReportPages(r, {*dm, document, *registry, nullptr}); });
 }
 
 Document SheetOffice::layout()

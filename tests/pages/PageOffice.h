@@ -4,7 +4,7 @@
 #include "TestFiles.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageRegistry.h"
 #include "report/CompositeReport.h"
 
@@ -23,7 +23,7 @@ inline constexpr double kMm = 0.05;
 struct SheetOffice {
     QTemporaryDir dir;
     std::unique_ptr<irvalta::data::TDM1> dm;
-    irvalta::data::MainState state;
+    irvalta::document::DocumentContext document;
     std::unique_ptr<irvalta::pages::PageRegistry> registry;
 
     // `more` holds further blocks in the fixture's form: each "table" block

@@ -5,8 +5,8 @@
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
-#include "data/MainState.h"
 #include "document/Composition.h"
+#include "document/DocumentContext.h"
 #include "pages/PageRegistry.h"
 #include "pages/PageText.h"
 #include "pages/Palette.h"
@@ -111,8 +111,8 @@ void TestApportionment::membersKeepTheirDesign()
     QCOMPARE(shareColumns, shares);
 
     data::TDM1 dm;
-    data::MainState state;
-    pages::ApportionmentSheet sheet({dm, state}, layout);
+    document::DocumentContext document;
+    pages::ApportionmentSheet sheet({dm, document}, layout);
     QCOMPARE(sheet.name(), pageClassName(PageClass(page)));
     QCOMPARE(sheet.band(QStringLiteral("TitleBand1"))->height, titleHeight);
 
@@ -215,7 +215,7 @@ void TestApportionment::twoAccountsOnOneDueDate()
     SheetOffice office;
     QVERIFY(office.build());
     QVERIFY(office.select(40));
-    QCOMPARE(office.state.ExpenseColumnCount, 5);
+    QCOMPARE(office.document.settlement.expenseColumnCount, 5);
 
     const Document document = office.layout();
     const QString sheet = QStringLiteral("TFormReportProrrateosR5");
@@ -234,7 +234,7 @@ void TestApportionment::twoAccountsOnOneDueDate()
     QVERIFY(hasBox(page, QRectF(10, titles[1].band.top + 19.1, 190, 7.9), QColor(Qt::white)));
 
     // Every sheet consumed its entry; the shared tables are as they were.
-    QCOMPARE(office.state.SettlementAccountIndex, 2);
+    QCOMPARE(office.document.settlementAccountIndex, 2);
     QVERIFY(!office.dm->Liquidacion2.isOpen());
     // The sheets give back the filter they found: the notes page's
     // selection of the settlement row.
@@ -284,7 +284,7 @@ void TestApportionment::twoColumnMembersOmitTheOtherTitle()
     QVERIFY(hasBox(page, QRectF(10, 10 + 19.1, 190, 7.9), pages::palette::teal()));
     QCOMPARE(headers[1].page, totals[0].page);
     QVERIFY(qAbs(headers[1].band.top - (totals[0].band.top + totals[0].band.height)) < kMm);
-    QCOMPARE(office.state.SettlementAccountIndex, 2);
+    QCOMPARE(office.document.settlementAccountIndex, 2);
 }
 
 void TestApportionment::roundingAndTotals()
@@ -430,7 +430,7 @@ void TestApportionment::buildingWithoutColumnCaptions()
     SheetOffice office;
     QVERIFY(office.build());
     QVERIFY(office.select(42));
-    QCOMPARE(office.state.ExpenseColumnCount, 0);
+    QCOMPARE(office.document.settlement.expenseColumnCount, 0);
     const PdfText pdf = office.pdf();
     // The one-column member: nothing between the interest and the subtotal
     // captions; the share with three decimals below.
@@ -480,10 +480,10 @@ void TestApportionment::sheetWithoutItsAccountPrintsNothing()
     Section *sheet = office.registry->page(PageClass::ProrrateosR5);
     QVERIFY(sheet);
     // Due on another date, not in the table, printed, past the list's end.
-    office.state.SettlementAccountList = {{QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("40")},
+    office.document.settlementAccounts = {{QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("40")},
                                           {QStringLiteral("9"), QStringLiteral("7"), QStringLiteral("40")},
                                           {QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("40")}};
-    office.state.SettlementAccountIndex = 0;
+    office.document.settlementAccountIndex = 0;
     CompositeReport report;
     for (int i = 0; i < 4; ++i)
         report.addSection(sheet);
@@ -492,7 +492,7 @@ void TestApportionment::sheetWithoutItsAccountPrintsNothing()
     QCOMPARE(int(titles.size()), 1);
     QCOMPARE(titles[0].band.top, 10.0);
     QCOMPARE(int(bandsOf(document, sheet->name(), BandKind::Detail).size()), 2);
-    QCOMPARE(office.state.SettlementAccountIndex, 4);
+    QCOMPARE(office.document.settlementAccountIndex, 4);
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("PLANILLA")), 7);
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("CUENTA")), 0);
 }

@@ -41,7 +41,7 @@ bool open(SheetOffice &office, int building, int owner = 0, const QString &more 
     data::Table &owners = office.dm->Liquidacion;
     owners.setFilter(QStringLiteral("(Edificio = %1) and (TIPOCUENTA = 0) and (NUMERO = %2)")
                          .arg(building)
-                         .arg(office.state.SelectedSheet));
+                         .arg(office.document.settlement.sheet));
     owners.setFiltered(true);
     owners.first();
     for (int i = 0; i < owner; ++i)
@@ -132,7 +132,7 @@ void TestNotesPages::notes()
     // The settlement row the notes selected stays current for what follows.
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("EDIFICIO")), building);
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("CUENTA")), 0);
-    QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("PLANILLA")), office.state.SelectedSheet);
+    QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("PLANILLA")), office.document.settlement.sheet);
 }
 
 void TestNotesPages::noteNoticeAgainstTheBottomMargin()

@@ -8,7 +8,7 @@
 
 #include "data/BuildingSelection.h"
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "document/DocumentRun.h"
 #include "pages/PageRegistry.h"
 #include "pages/Palette.h"
@@ -51,7 +51,7 @@ const QString kCoverTables = QStringLiteral(
 struct CoverTables {
     QTemporaryDir dir;
     data::TDM1 dm;
-    data::MainState state;
+    document::DocumentContext document;
 
     bool build(const QString &sitFiscal = QStringLiteral("1"), const QString &clave = QStringLiteral("12-3456-7"),
                bool withRows = true)
@@ -143,7 +143,7 @@ void TestPages::coverPlacesItsFields()
 {
     CoverTables tables;
     QVERIFY(tables.build());
-    pages::TFormReportPortada cover({tables.dm, tables.state});
+    pages::TFormReportPortada cover({tables.dm, tables.document});
     CompositeReport report;
     report.addSection(&cover);
     const Document document = report.layout();
@@ -235,7 +235,7 @@ void TestPages::coverFiscalSituation()
     QFETCH(QString, claveText);
     CoverTables tables;
     QVERIFY(tables.build(sitFiscal, clave));
-    pages::TFormReportPortada cover({tables.dm, tables.state});
+    pages::TFormReportPortada cover({tables.dm, tables.document});
     CompositeReport report;
     report.addSection(&cover);
     const Document document = report.layout();
@@ -249,7 +249,7 @@ void TestPages::coverWithoutRows()
 {
     CoverTables tables;
     QVERIFY(tables.build(QStringLiteral("1"), QString(), false));
-    pages::TFormReportPortada cover({tables.dm, tables.state});
+    pages::TFormReportPortada cover({tables.dm, tables.document});
     CompositeReport report;
     report.addSection(&cover);
     const Document document = report.layout();
@@ -269,8 +269,8 @@ void TestPages::footerAtTheBottomOfTheLastPage()
 {
     CoverTables tables;
     QVERIFY(tables.build());
-    pages::TFormReportPortada cover({tables.dm, tables.state});
-    pages::TFormPageFooter footer({tables.dm, tables.state});
+    pages::TFormReportPortada cover({tables.dm, tables.document});
+    pages::TFormPageFooter footer({tables.dm, tables.document});
     Filler filler(14); // 47.4 + 280 mm: the document runs onto a second page
     CompositeReport report;
     report.addSection(&cover);
@@ -334,8 +334,8 @@ void TestPages::footerNotLastLeavesNoTrace()
 {
     CoverTables tables;
     QVERIFY(tables.build());
-    pages::TFormReportPortada cover({tables.dm, tables.state});
-    pages::TFormPageFooter footer({tables.dm, tables.state});
+    pages::TFormReportPortada cover({tables.dm, tables.document});
+    pages::TFormPageFooter footer({tables.dm, tables.document});
     CompositeReport report;
     report.addSection(&cover);
     report.addSection(&footer);
@@ -372,7 +372,7 @@ void TestPages::noticeFromTheSettings()
 
     CoverTables tables;
     QVERIFY(tables.build());
-    pages::TFormPageFooter footer({tables.dm, tables.state, set});
+    pages::TFormPageFooter footer({tables.dm, tables.document, set});
     CompositeReport report;
     report.addSection(&footer);
     const Document document = report.layout();
@@ -386,7 +386,7 @@ void TestPages::defaultNoticeFitsTwoLines()
 {
     CoverTables tables;
     QVERIFY(tables.build());
-    pages::TFormPageFooter footer({tables.dm, tables.state});
+    pages::TFormPageFooter footer({tables.dm, tables.document});
     CompositeReport report;
     report.addSection(&footer);
     const Document document = report.layout();
@@ -400,7 +400,7 @@ void TestPages::registryListsThePages()
 {
     CoverTables tables;
     QVERIFY(tables.build());
-    pages::PageRegistry registry({tables.dm, tables.state});
+    pages::PageRegistry registry({tables.dm, tables.document});
     QVERIFY(pages::PageRegistry::has(PageClass::Portada));
     QVERIFY(pages::PageRegistry::has(PageClass::PageFooter));
     Section *cover = registry.page(PageClass::Portada);
@@ -435,19 +435,19 @@ void TestPages::ownerDocumentsReadBack()
     data::TDM1 dm(options);
     dm.DataModuleCreate();
     QVERIFY(dm.DatabaseOK());
-    data::MainState state;
-    data::listBuildingsInto(dm.Edificios, state);
-    state.BuildingIndex = int(state.BuildingCodes.indexOf(QStringLiteral("27")));
-    QCOMPARE(data::showBuildingSettlement(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, state),
+    data::ShownSettlement shown;
+    QCOMPARE(data::showListedBuilding(dm.Edificios, dm.CtaEdificio, dm.IrvaMailer, QStringLiteral("27"), shown),
              data::SelectionResult::Shown);
 
-    pages::PageRegistry registry({dm, state});
+    document::DocumentContext document;
+    pages::PageRegistry registry({dm, document});
     slip::SlipTemplateLoader slips(dm);
     RecordingDocumentRunCaller caller;
-    DocumentRun run(caller, dm, state, registry, slips);
+    bool cancel = false;
+    DocumentRun run(caller, dm, document, registry, slips, cancel);
     DocumentRunOptions runOptions;
     runOptions.workFolder = dir.filePath(QStringLiteral("out"));
-    const DocumentRunResult result = run.run(runOptions);
+    const DocumentRunResult result = run.run(shown, runOptions);
     QVERIFY2(caller.messages.isEmpty(), qPrintable(caller.messages.join(u'\n')));
     QCOMPARE(result.documents, 2);
 

@@ -5,7 +5,7 @@
 #include "TestRegistry.h"
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "pages/PageRegistry.h"
 #include "report/CompositeReport.h"
 
@@ -64,7 +64,7 @@ const QString kStaffTables = QStringLiteral(
 struct StaffOffice {
     QTemporaryDir dir;
     data::TDM1 dm;
-    data::MainState state;
+    document::DocumentContext document;
     std::unique_ptr<pages::PageRegistry> registry;
 
     bool build()
@@ -83,7 +83,7 @@ struct StaffOffice {
         dm.Encargados.setFiltered(true);
         dm.Sueldos.setFilter(QStringLiteral("(EDIFICIO = 12) and (PERIODO = 'Abril 2024')"));
         dm.Sueldos.setFiltered(true);
-        registry = std::make_unique<pages::PageRegistry>(pages::PageContext{dm, state});
+        registry = std::make_unique<pages::PageRegistry>(pages::PageContext{dm, document});
         return true;
     }
 

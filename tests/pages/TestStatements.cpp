@@ -1,6 +1,7 @@
 #include "TestStatements.h"
 
 #include "PageOffice.h"
+#include "RecordingDocumentRunCaller.h"
 #include "TestRegistry.h"
 
 #include "pages/SettlementPeriod.h"
@@ -144,13 +145,13 @@ void TestStatements::missingPeriodIsLogged()
     SheetOffice office;
     QVERIFY(office.build(statementsOffice()));
     QVERIFY(office.select(building));
-    QStringList written;
-    office.state.AppendLog = [&](const QString &line) { written.append(line); };
+    RecordingDocumentRunCaller caller;
+    office.document.log.open(&caller, nullptr);
     office.layout();
-    QCOMPARE(written, log);
+    QCOMPARE(caller.log, log);
     // Once per owner's document.
     office.layout();
-    QCOMPARE(written, log + log);
+    QCOMPARE(caller.log, log + log);
 }
 
 void TestStatements::statementPages_data()
@@ -176,9 +177,9 @@ void TestStatements::statementPages()
     SheetOffice office;
     QVERIFY(office.build(statementsOffice()));
     QVERIFY(office.select(building));
-    office.state.ClosingFundsTotal = Money::fromInteger(123456); // the composition starts it again
+    office.document.closingFundsTotal = Money::fromInteger(123456); // the composition starts it again
     const Document document = office.layout();
-    QCOMPARE(office.state.ClosingFundsTotal, Money::fromInteger(closingFunds.toLongLong()));
+    QCOMPARE(office.document.closingFundsTotal, Money::fromInteger(closingFunds.toLongLong()));
 
     const QList<PageClass> pages = {PageClass::EstadoFinanciero, PageClass::EstadoFinancieroOC,
                                     PageClass::MovimientosBancarios};
@@ -237,7 +238,7 @@ void TestStatements::accountLines()
                           QStringLiteral("$ 0,00"), QStringLiteral("SALDO AL CIERRE $ 1.312,00")}));
     // The building total is neither printed nor counted (3020 = 2840 + 150 + 30).
     QVERIFY(pdf.find(QStringLiteral("9.999,00")).isEmpty());
-    QCOMPARE(office.state.ClosingFundsTotal, Money::fromInteger(3020));
+    QCOMPARE(office.document.closingFundsTotal, Money::fromInteger(3020));
 }
 
 void TestStatements::bankWordsKeepTheWeightBeforeThem()

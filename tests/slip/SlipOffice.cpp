@@ -121,10 +121,10 @@ bool SlipOffice::select(int building, int sheet, int account, int owner)
                                  .arg(account)
                                  .arg(owner));
     dm.Liquidacion.setFiltered(true);
-    m_state.SelectedBuilding = building;
-    m_state.SelectedSheet = sheet;
-    m_state.SelectedDueDate = dm.CtaEdificio.asDate(QStringLiteral("VENCE"));
-    m_state.SecondDueDate = dm.CtaEdificio.asDate(QStringLiteral("VENCE2"));
+    m_document.settlement.building = building;
+    m_document.settlement.sheet = sheet;
+    m_document.settlement.dueDate = dm.CtaEdificio.asDate(QStringLiteral("VENCE"));
+    m_document.settlement.secondDueDate = dm.CtaEdificio.asDate(QStringLiteral("VENCE2"));
     return !dm.Liquidacion.isEmpty();
 }
 
@@ -248,7 +248,7 @@ QString move(int number, int owner, int account, const QString &what, const QStr
 }
 
 FilledSlip::FilledSlip(SlipOffice &office, const templates::SlipTemplate &slipTemplate)
-    : section(slipTemplate), filling(office.dm(), office.state(), [this](const QString &line) { log.append(line); })
+    : section(slipTemplate), filling(office.dm(), office.document(), [this](const QString &line) { log.append(line); })
 {}
 
 QString FilledSlip::caption(const QString &name)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/DataModule.h"
-#include "data/MainState.h"
+#include "document/DocumentContext.h"
 #include "slip/SlipFilling.h"
 #include "slip/SlipSection.h"
 #include "templates/SlipTemplate.h"
@@ -31,11 +31,11 @@ public:
     const QString &error() const { return m_error; }
 
     irvalta::data::TDM1 &dm() { return *m_dm; }
-    irvalta::data::MainState &state() { return m_state; }
+    irvalta::document::DocumentContext &document() { return m_document; }
 
     // Stands the data module where the document run leaves it for an owner:
     // CtaEdificio on the settlement (building, sheet, account), Liquidacion
-    // filtered to the owner's row of it; the state shows that settlement.
+    // filtered to the owner's row of it; the document context shows that settlement.
     // False when either row is missing.
     bool select(int building, int sheet, int account, int owner);
 
@@ -43,7 +43,7 @@ private:
     QTemporaryDir m_dir;
     QString m_error;
     std::unique_ptr<irvalta::data::TDM1> m_dm;
-    irvalta::data::MainState m_state;
+    irvalta::document::DocumentContext m_document;
 };
 
 // The makedb fields of a table the filling reads (after its "table" line).

@@ -99,8 +99,8 @@ void TestDetailBlocks::debitsAndCreditsHeadedByCoefficients()
     QCOMPARE(slip.lines(s("MemoDetalles")), (QStringList{coefficientLine(), QString()}));
     QCOMPARE(slip.lines(s("MemoDebitos")), (QStringList{s("1.500,00"), QString()}));
     QCOMPARE(slip.lines(s("MemoCreditos")), (QStringList{QString(), QString()}));
-    QCOMPARE(office->state().OwnerTotal, money("1500"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1500"));
+    QCOMPARE(office->document().ownerTotal, money("1500"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1500"));
 }
 
 void TestDetailBlocks::debitsAndCreditsOfOtherAccounts()
@@ -129,8 +129,8 @@ void TestDetailBlocks::debitsAndCreditsOfOtherAccounts()
     QCOMPARE(slip.lines(s("MemoCreditos")),
              (QStringList{QString(), QString(), QString(), QString(), s("100,00"), s("20,00"), QString(), QString()}));
     // SUBTOTAL plus the accounts' balances: 1500 + 362 - 120 + 10.
-    QCOMPARE(office->state().OwnerTotal, money("1752"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1752"));
+    QCOMPARE(office->document().ownerTotal, money("1752"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1752"));
 }
 
 void TestDetailBlocks::creditLines_data()
@@ -269,7 +269,7 @@ void TestDetailBlocks::debitsAndCreditsNeedAllThreeMemos()
     slip.fill();
     QCOMPARE(slip.lines(s("MemoDetalles")), QStringList());
     QCOMPARE(slip.lines(s("MemoDebitos")), QStringList());
-    QCOMPARE(office->state().OwnerTotal, Money());
+    QCOMPARE(office->document().ownerTotal, Money());
 
     // Without the building row the block does not run at all.
     OfficeRows rows;
@@ -282,7 +282,7 @@ void TestDetailBlocks::debitsAndCreditsNeedAllThreeMemos()
     other.fill();
     for (const QString &name : blockA())
         QCOMPARE(other.lines(name), QStringList{s("diseño")});
-    QCOMPARE(noBuilding->state().OwnerTotal, Money());
+    QCOMPARE(noBuilding->document().ownerTotal, Money());
 }
 
 void TestDetailBlocks::settlementOfAnotherAccount()
@@ -299,7 +299,7 @@ void TestDetailBlocks::settlementOfAnotherAccount()
     FilledSlip a(*office, slipWith({}, blockA()));
     a.fill();
     QCOMPARE(a.lines(s("MemoDetalles")).size(), 2); // the coefficients and the legal note
-    QCOMPARE(office->state().OwnerTotal, money("1500"));
+    QCOMPARE(office->document().ownerTotal, money("1500"));
 
     FilledSlip b(*office, slipWith({}, blockB()));
     b.fill();
@@ -309,13 +309,13 @@ void TestDetailBlocks::settlementOfAnotherAccount()
     FilledSlip c(*office, slipWith({}, blockC()));
     c.fill();
     QCOMPARE(c.lines(s("MemoDetalle1")), QStringList{s("Gastos generales")});
-    QCOMPARE(office->state().OwnerTotal, money("1500"));
+    QCOMPARE(office->document().ownerTotal, money("1500"));
 
     // The summary lists the accounts on the slip whatever the settlement's.
     FilledSlip d(*office, slipWith({}, blockD()));
     d.fill();
     QCOMPARE(d.lines(s("MemoDetalleRV")), (QStringList{s("Expensas A"), s("Fondo obra"), s("Fondo reserva")}));
-    QCOMPARE(office->state().OwnerTotal, money("3200"));
+    QCOMPARE(office->document().ownerTotal, money("3200"));
 }
 
 void TestDetailBlocks::detailedDebt()
@@ -346,8 +346,8 @@ void TestDetailBlocks::detailedDebt()
     QCOMPARE(slip.lines(s("MemoDeudaDetallada2")), texts);
     QCOMPARE(slip.lines(s("MontosDeudaDetallada2")), amounts);
     // Every account of the owner: E 4000, I 40, G 150; 10 days at 3 %.
-    QCOMPARE(office->state().OwnerTotal, money("4190"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("4230"));
+    QCOMPARE(office->document().ownerTotal, money("4190"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("4230"));
 }
 
 void TestDetailBlocks::detailedDebtRounded()
@@ -366,8 +366,8 @@ void TestDetailBlocks::detailedDebtRounded()
     // No rounding line in this block.
     QCOMPARE(slip.lines(s("MemoDeudaDetallada")), (QStringList{s("Mayo"), s("Expensas ordinarias Marzo 2024")}));
     // 1040.50 and 1050.50, up to tens.
-    QCOMPARE(office->state().OwnerTotal, money("1050"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1060"));
+    QCOMPARE(office->document().ownerTotal, money("1050"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1060"));
 }
 
 void TestDetailBlocks::detailedDebtWithAPositivePreviousBalance()
@@ -417,8 +417,8 @@ void TestDetailBlocks::columnDetail()
     // E 1820, I 22, G -45; the capital bears 2 % over 10 days at 6 %.
     QCOMPARE(slip.filling.values().ColumnDetailTotal, money("1797"));
     QCOMPARE(slip.filling.values().ColumnDetailTotalSecondDue, money("1833.4"));
-    QCOMPARE(office->state().OwnerTotal, money("1797"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1833.4"));
+    QCOMPARE(office->document().ownerTotal, money("1797"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1833.4"));
     QCOMPARE(slip.filling.values().SlipRounding, 0.0f);
     QCOMPARE(slip.caption(s("LabelRedondeo")), pesos(s("0,00")));
 }
@@ -470,8 +470,8 @@ void TestDetailBlocks::columnDetailRounding()
     QCOMPARE(slip.lines(s("MemoDetalle1")), texts);
     QCOMPARE(slip.lines(s("MemoMontos1")), amounts);
     QCOMPARE(slip.filling.values().SlipRounding, rounding);
-    QCOMPARE(office->state().OwnerTotal, money(qPrintable(first)));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money(qPrintable(second)));
+    QCOMPARE(office->document().ownerTotal, money(qPrintable(first)));
+    QCOMPARE(office->document().ownerTotalSecondDue, money(qPrintable(second)));
     const QString label = line.isEmpty() ? s("0,00") : line;
     QCOMPARE(slip.caption(s("LabelRedondeo")), pesos(label));
     QCOMPARE(slip.caption(s("LabelRedondeo2")), pesos(label));
@@ -487,7 +487,7 @@ void TestDetailBlocks::columnCopyNeedsTheFirstMemos()
     slip.fill();
     for (const char *name : {"MemoMontos1", "MemoDetalle2", "MemoMontos2"})
         QCOMPARE(slip.lines(s(name)), QStringList{s("diseño")});
-    QCOMPARE(office->state().OwnerTotal, Money());
+    QCOMPARE(office->document().ownerTotal, Money());
     QCOMPARE(slip.filling.values().ColumnDetailTotal, Money());
 }
 
@@ -519,8 +519,8 @@ void TestDetailBlocks::summary()
     QCOMPARE(slip.lines(s("MemoDetalleRV2")), texts);
     QCOMPARE(slip.lines(s("MemoMontosRV2")), amounts);
     // E 400 + 1500 + 300 - 80, I 22, G 30.
-    QCOMPARE(office->state().OwnerTotal, money("2172"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("2214.4"));
+    QCOMPARE(office->document().ownerTotal, money("2172"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("2214.4"));
 }
 
 void TestDetailBlocks::summaryRounding_data()
@@ -568,8 +568,8 @@ void TestDetailBlocks::summaryRounding()
     slip.fill();
     QCOMPARE(slip.lines(s("MemoDetalleRV")).constLast(), s("Redondeo"));
     QCOMPARE(slip.lines(s("MemoMontosRV")).constLast(), line);
-    QCOMPARE(office->state().OwnerTotal, money(qPrintable(first)));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money(qPrintable(second)));
+    QCOMPARE(office->document().ownerTotal, money(qPrintable(first)));
+    QCOMPARE(office->document().ownerTotalSecondDue, money(qPrintable(second)));
 }
 
 void TestDetailBlocks::balancesLeftUnfiltered()

@@ -143,11 +143,11 @@ void TestSlipFilling::templateWithoutDetailMemos()
 {
     auto office = OfficeRows().open();
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
-    office->state().OwnerTotal = money("99"); // left by an earlier owner
+    office->document().ownerTotal = money("99"); // left by an earlier owner
     FilledSlip slip(*office, slipWith(allLabels(), {}));
     slip.fill();
-    QCOMPARE(office->state().OwnerTotal, Money());
-    QCOMPARE(office->state().OwnerTotalSecondDue, Money());
+    QCOMPARE(office->document().ownerTotal, Money());
+    QCOMPARE(office->document().ownerTotalSecondDue, Money());
     for (const QString &code : codeLabels())
         QCOMPARE(slip.caption(code), QString());
     QCOMPARE(slip.caption(s("ReportSaldo1")), pesos(s("0,00")));
@@ -174,13 +174,13 @@ void TestSlipFilling::lastBlockDecidesTheTotals()
 
     FilledSlip onlyB(*office, slipWith({s("ReportSaldo1")}, blockB));
     onlyB.fill();
-    QCOMPARE(office->state().OwnerTotal, money("5000"));
+    QCOMPARE(office->document().ownerTotal, money("5000"));
     QCOMPARE(onlyB.caption(s("ReportSaldo1")), pesos(s("5.000,00")));
 
     FilledSlip both(*office, slipWith({s("ReportSaldo1"), s("LabelMontoEnLetras")}, blockB + blockD()));
     both.fill();
-    QCOMPARE(office->state().OwnerTotal, money("1500"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1530"));
+    QCOMPARE(office->document().ownerTotal, money("1500"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1530"));
     QCOMPARE(both.caption(s("ReportSaldo1")), pesos(s("1.500,00")));
     QCOMPARE(both.caption(s("LabelMontoEnLetras")), s("MIL QUINIENTOS PESOS"));
     QCOMPARE(both.lines(s("MemoDeudaDetallada")).size(), 2);
@@ -196,7 +196,7 @@ void TestSlipFilling::creditBalance()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith(allLabels(), blockD()));
     slip.fill();
-    QCOMPARE(office->state().OwnerTotal, money("-1234.50"));
+    QCOMPARE(office->document().ownerTotal, money("-1234.50"));
     QCOMPARE(slip.lines(s("MemoDetalleRV")), QStringList{s("Saldo a favor")});
     QCOMPARE(slip.lines(s("MemoMontosRV")), QStringList{s("-1.234,50")});
     QCOMPARE(slip.caption(s("ReportSaldoAFavor")), pesos(s("1.234,50")));
@@ -256,7 +256,7 @@ void TestSlipFilling::equalDueDates()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith(allLabels(), blockD()));
     slip.fill();
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1500"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1500"));
     for (const char *stars : {"ReportSaldo2", "ReportSaldo4", "ReportSaldo6"})
         QCOMPARE(slip.caption(s(stars)), s("*****"));
     QCOMPARE(slip.caption(s("ReportSaldo1")), pesos(s("1.500,00")));
@@ -303,8 +303,8 @@ void TestSlipFilling::unitAndBankInTheState()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith(totalLabels(), {}));
     slip.fill();
-    QCOMPARE(office->state().UnitNumber, 7);
-    QCOMPARE(office->state().BankAgreement, 1234);
+    QCOMPARE(slip.filling.values().UnitNumber, 7);
+    QCOMPARE(slip.filling.values().BankAgreement, 1234);
     for (const char *unit : {"LabelUF", "LabelUF2", "LabelUF3"})
         QCOMPARE(slip.caption(s(unit)), s("U.F.7"));
     QCOMPARE(slip.filling.values().DueDate1, dates::fromQDate(QDate(2024, 3, 10)));
@@ -322,7 +322,7 @@ void TestSlipFilling::withoutInterestRate()
     FilledSlip slip(*office, slipWith(totalLabels(), blockD()));
     slip.fill();
     QCOMPARE(slip.filling.values().MonthlyRate, 0.0f);
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1500"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1500"));
     QCOMPARE(slip.caption(s("ReportSaldo2")), pesos(s("1.500,00")));
 }
 
@@ -332,8 +332,8 @@ void TestSlipFilling::paymentCodes()
     QVERIFY2(office->error().isEmpty(), qPrintable(office->error()));
     FilledSlip slip(*office, slipWith(allLabels(), blockC() + blockD()));
     slip.fill();
-    QCOMPARE(office->state().OwnerTotal, money("1500"));
-    QCOMPARE(office->state().OwnerTotalSecondDue, money("1530"));
+    QCOMPARE(office->document().ownerTotal, money("1500"));
+    QCOMPARE(office->document().ownerTotalSecondDue, money("1530"));
     QCOMPARE(slip.caption(s("BarCodePF")), BarcodeText(kPf));
     QCOMPARE(digitsOf(slip, s("BarCodePF")), kPf);
     QCOMPARE(digitsOf(slip, s("BarCodePF2")), kPf);
@@ -414,7 +414,7 @@ void TestSlipFilling::pfCopiesNeedPf()
                               s("RoelaTotal4"), s("CPETRV")},
                              blockC() + blockD()));
     slip.fill();
-    QCOMPARE(office->state().OwnerTotal, money("1500"));
+    QCOMPARE(office->document().ownerTotal, money("1500"));
     for (const char *kept : {"BarCodePF2", "BarCodePF3", "BarCodeROELACopia", "RoelaTotal3", "RoelaTotal4", "CPETRV"})
         QCOMPARE(slip.caption(s(kept)), designed(s(kept)));
 }
@@ -462,7 +462,7 @@ void TestSlipFilling::refusedCodes()
     QVERIFY2(slip.log.first().startsWith(s("Propietario 12007 (Sánchez, Óscar): No se puede generar el ")),
              qPrintable(slip.log.first()));
     QVERIFY2(slip.log.first().contains(reason), qPrintable(slip.log.first()));
-    QCOMPARE(office->state().OwnerTotal, money("1500"));
+    QCOMPARE(office->document().ownerTotal, money("1500"));
 }
 
 void TestSlipFilling::ownerFromTheTemplateDataset()
@@ -476,25 +476,24 @@ void TestSlipFilling::ownerFromTheTemplateDataset()
     dataset.setPath(dm.tablePath(s("Liquidacion.DB")));
     dataset.open();
     data::Table other(s("Liquidacion.DB"));
+    FilledSlip slip(*office, slipWith({}, {s("MemoDetalles"), s("MemoDebitos"), s("MemoCreditos")}));
 
-    slip::ReportDesignerDialog1AfterReportLoaded(dm, office->state(), &dataset);
-    QCOMPARE(office->state().TemplateSettlementDataset, &dataset);
+    slip.filling.ReportDesignerDialog1AfterReportLoaded(&dataset);
+    QCOMPARE(slip.filling.templateDataset(), &dataset);
     QCOMPARE(dataset.filter(), s("(Edificio = 12) and (Numero = 45) and (TipoCuenta = 0) and (Propietari = 12007)"));
     QVERIFY(dataset.filtered());
     QCOMPARE(dataset.recordCount(), 1);
     // A dataset kept already stays.
-    slip::ReportDesignerDialog1AfterReportLoaded(dm, office->state(), &other);
-    QCOMPARE(office->state().TemplateSettlementDataset, &dataset);
+    slip.filling.ReportDesignerDialog1AfterReportLoaded(&other);
+    QCOMPARE(slip.filling.templateDataset(), &dataset);
 
     // The owner code comes from the template's dataset: the owner row and
     // the legal note are those of the owner it stands on.
     dataset.setFilter(s("Propietari = 12008"));
-    FilledSlip slip(*office, slipWith({}, {s("MemoDetalles"), s("MemoDebitos"), s("MemoCreditos")}));
     slip.fill();
     QCOMPARE(slip.filling.values().OwnerCode, 12008);
     QCOMPARE(slip.lines(s("MemoDetalles")).value(1), s("Gastos particulares Otro $\u00a077,00"));
     QCOMPARE(slip.lines(s("MemoDetalles")).value(2), s("Nota de otro"));
-    office->state().TemplateSettlementDataset = nullptr;
 }
 
 void TestSlipFilling::everyRunGivesTheSameTexts()
@@ -517,10 +516,10 @@ void TestSlipFilling::everyRunGivesTheSameTexts()
     };
     slip.fill();
     const QStringList first = snapshot();
-    const Money total = office->state().OwnerTotal;
+    const Money total = office->document().ownerTotal;
     slip.fill();
     QCOMPARE(snapshot(), first);
-    QCOMPARE(office->state().OwnerTotal, total);
+    QCOMPARE(office->document().ownerTotal, total);
     QVERIFY(!slip.lines(s("MemoDeudaDetallada")).isEmpty());
 }
 
@@ -534,7 +533,7 @@ void TestSlipFilling::componentsOfAnotherKindAreSkipped()
     QCOMPARE(slip.caption(s("MemoDetalleRV")), designed(s("MemoDetalleRV")));
     QCOMPARE(slip.lines(s("LabelUF")), QStringList());
     QCOMPARE(slip.section.component(u"LabelUF")->text, QString());
-    QCOMPARE(office->state().OwnerTotal, Money());
+    QCOMPARE(office->document().ownerTotal, Money());
 }
 
 // The names the filling looks up are exactly those of the contract list the
@@ -560,7 +559,7 @@ void TestSlipFilling::followsTheContractList()
         return slip.section.component(name);
     });
     QCOMPARE(asked, contract);
-    QVERIFY(office->state().OwnerTotal > Money());
+    QVERIFY(office->document().ownerTotal > Money());
     for (const templates::ContractName &entry : templates::slipContract()) {
         const report::Element *e = slip.section.component(entry.name);
         if (entry.kind == templates::ContractKind::Memo)
@@ -594,7 +593,7 @@ void TestSlipFilling::fillsBeforeEveryBand()
     t.bands = {title, detail, summary};
 
     SlipSection section(t);
-    SlipFilling filling(office->dm(), office->state());
+    SlipFilling filling(office->dm(), office->document());
     int runs = 0;
     section.setBandHook([&](SlipSection &s, report::Band &band, report::BandPrint &control) {
         ++runs;
@@ -640,11 +639,12 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     dm.Liquidacion.setFilter(s("(EDIFICIO = 12) and (NUMERO = 204) and (TIPOCUENTA = 0) and (PROPIETARI = 12001)"));
     dm.Liquidacion.setFiltered(true);
     QCOMPARE(dm.Liquidacion.recordCount(), 1);
-    data::MainState state;
-    state.SelectedBuilding = 12;
-    state.SelectedSheet = 204;
-    state.SelectedDueDate = dates::fromQDate(QDate(2024, 5, 10));
-    state.SecondDueDate = dates::fromQDate(QDate(2024, 5, 20));
+    document::DocumentContext document;
+    data::ShownSettlement &settlement = document.settlement;
+    settlement.building = 12;
+    settlement.sheet = 204;
+    settlement.dueDate = dates::fromQDate(QDate(2024, 5, 10));
+    settlement.secondDueDate = dates::fromQDate(QDate(2024, 5, 20));
 
     // As the document run does it: the template's own dataset filtered to
     // the owner, the filling as the form's band hook.
@@ -655,7 +655,7 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     form->dataset()->setFilter(s("(Edificio = 12) and (Numero = 204) and (TipoCuenta = 0) and (Propietari = 12001)"));
     form->dataset()->setFiltered(true);
     QStringList log;
-    slip::SlipFilling filling(dm, state, [&](const QString &line) { log << line; });
+    slip::SlipFilling filling(dm, document, [&](const QString &line) { log << line; });
     form->setBandHook(filling.slipFormHook());
     form->prepare();
     report::CompositeReport composite;
@@ -668,8 +668,8 @@ void TestSlipFilling::demoSlipBarcodesDecode()
     QVERIFY2(log.isEmpty(), qPrintable(log.join(u'\n')));
 
     // 90450 + 0.01, and 90450 * 1.01 = 91354.50 up to tens + 0.01.
-    QCOMPARE(state.OwnerTotal, money("90450.01"));
-    QCOMPARE(state.OwnerTotalSecondDue, money("91360.01"));
+    QCOMPARE(document.ownerTotal, money("90450.01"));
+    QCOMPARE(document.ownerTotalSecondDue, money("91360.01"));
     QCOMPARE(filling.values().ColumnDetailTotal, money("90450"));
     QCOMPARE(filling.values().ColumnDetailTotalSecondDue, money("91360"));
     const double may10 = dates::fromQDate(QDate(2024, 5, 10));
@@ -734,9 +734,9 @@ void TestSlipFilling::demoSlipsNameTheDemoOffice()
             const auto *label = c ? std::get_if<templates::Label>(&c->content) : nullptr;
             QVERIFY2(label && label->caption.isEmpty(), component);
         }
-        data::MainState state;
+        document::DocumentContext document;
         slip::SlipSection section(*slip);
-        slip::SlipFilling filling(dm, state, {});
+        slip::SlipFilling filling(dm, document, {});
         filling.fill(section);
         QCOMPARE(section.component(u"LabelAdmNombre")->text, name);
         QVERIFY2(section.component(u"LabelAdmCuit")->text.contains(cuit),

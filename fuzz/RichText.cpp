@@ -1,9 +1,9 @@
 // A settlement's note (NOTAS) of arbitrary bytes, reduced to plain text.
-#include "util/RichText.h"
+#include "pages/RichText.h"
 #include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    irvalta::richtext::plainTextOf(irvalta::fuzz::bytesOf(data, size));
+    irvalta::pages::richtext::plainTextOf(irvalta::fuzz::bytesOf(data, size));
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "pages/PageText.h"
 #include "pages/Palette.h"
 #include "pages/ReportPageFooter.h"
-#include "util/RichText.h"
+#include "pages/RichText.h"
 #include "util/TextFile.h"
 
 namespace irvalta::pages {

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace irvalta::report {
@@ -171,151 +172,299 @@ QList<QGlyphRun> shapedText(const FontSpec &font, const QString &text, int dpi)
     return *shaped.insert(std::move(key), std::move(runs));
 }
 
-QList<QList<QStringView>> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
+namespace {
+
+// A shaped text as the alignment reads it: the text's code points, the
+// glyphs of every run in order, and the glyph each run's font maps each code
+// point to (that code point's own glyph).
+struct Shaping {
+    const QString &text;
+    std::vector<qsizetype> starts; // where each code point starts, and one past the end
+    std::vector<quint32> glyphs;
+    std::vector<qsizetype> runOf;
+    std::vector<std::vector<quint32>> own; // by run, by code point
+
+    qsizetype codePointCount() const { return qsizetype(starts.size()) - 1; }
+    qsizetype glyphCount() const { return qsizetype(glyphs.size()); }
+    QChar::Category category(qsizetype codePoint) const { return text[starts[std::size_t(codePoint)]].category(); }
+    bool isFormat(qsizetype codePoint) const { return category(codePoint) == QChar::Other_Format; }
+    bool isBlank(qsizetype codePoint) const { return text[starts[std::size_t(codePoint)]].isSpace(); }
+    // What shaping may leave undrawn: blanks, format marks, combining marks.
+    bool mayBeUndrawn(qsizetype codePoint) const
+    {
+        const QChar::Category c = category(codePoint);
+        return c == QChar::Other_Format || c == QChar::Other_Control || c == QChar::Mark_NonSpacing
+            || c == QChar::Mark_Enclosing || isBlank(codePoint);
+    }
+    bool isOwn(qsizetype glyph, qsizetype codePoint) const
+    {
+        const quint32 index = glyphs[std::size_t(glyph)];
+        return index != 0 && index == own[std::size_t(runOf[std::size_t(glyph)])][std::size_t(codePoint)];
+    }
+    // The code points [from, to) of the text.
+    QStringView slice(qsizetype from, qsizetype to) const
+    {
+        const qsizetype begin = starts[std::size_t(from)];
+        return QStringView(text).sliced(begin, starts[std::size_t(to)] - begin);
+    }
+};
+
+// Where each code point of `text` starts, and one past the end: a surrogate
+// pair is one character to the fonts and to the character map.
+std::vector<qsizetype> codePointStarts(const QString &text)
 {
-    // The text's code points: where each starts, and one past the end.
     std::vector<qsizetype> starts;
     for (qsizetype i = 0; i < text.size(); ++i) {
         starts.push_back(i);
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
     }
-    const qsizetype n = qsizetype(starts.size());
     starts.push_back(text.size());
+    return starts;
+}
 
-    // Every glyph in order, and the glyph each run's font maps each code
-    // point to.
-    std::vector<quint32> glyphs;
-    std::vector<qsizetype> runOf;
-    std::vector<std::vector<quint32>> own(std::size_t(runs.size()));
+// The glyph `font` maps each code point to (0 for none): mapped in one call
+// when the font gives one glyph a code point, else code point by code point.
+std::vector<quint32> ownGlyphs(const QRawFont &font, const QString &text, const std::vector<qsizetype> &starts)
+{
+    const qsizetype n = qsizetype(starts.size()) - 1;
+    const QList<quint32> mapped = font.glyphIndexesForString(text);
+    if (mapped.size() == n)
+        return {mapped.begin(), mapped.end()};
+    std::vector<quint32> own;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QList<quint32> one = font.glyphIndexesForString(text.mid(starts[i], starts[i + 1] - starts[i]));
+        own.push_back(one.isEmpty() ? 0 : one.first());
+    }
+    return own;
+}
+
+// The runs' glyphs in one sequence, each with the own glyphs of its run's
+// font: a text shaped in several fonts is aligned as one.
+Shaping shapingOf(const QList<QGlyphRun> &runs, const QString &text)
+{
+    Shaping shaping{text, codePointStarts(text), {}, {}, {}};
     for (qsizetype r = 0; r < runs.size(); ++r) {
         for (const quint32 glyph : runs[r].glyphIndexes()) {
-            glyphs.push_back(glyph);
-            runOf.push_back(r);
+            shaping.glyphs.push_back(glyph);
+            shaping.runOf.push_back(r);
         }
-        const QRawFont font = runs[r].rawFont();
-        QList<quint32> mapped = font.glyphIndexesForString(text);
-        std::vector<quint32> &mine = own[std::size_t(r)];
-        if (mapped.size() == n) {
-            mine.assign(mapped.begin(), mapped.end());
-        } else {
-            for (qsizetype i = 0; i < n; ++i) {
-                mapped = font.glyphIndexesForString(text.mid(starts[i], starts[i + 1] - starts[i]));
-                mine.push_back(mapped.isEmpty() ? 0 : mapped.first());
-            }
-        }
+        shaping.own.push_back(ownGlyphs(runs[r].rawFont(), text, shaping.starts));
     }
-    const qsizetype m = qsizetype(glyphs.size());
-    const auto isFormat = [&](qsizetype codePoint) {
-        return text[starts[std::size_t(codePoint)]].category() == QChar::Other_Format;
-    };
-    const auto isBlank = [&](qsizetype codePoint) { return text[starts[std::size_t(codePoint)]].isSpace(); };
-    // What shaping may leave undrawn: blanks, format marks, combining marks.
-    const auto mayBeUndrawn = [&](qsizetype codePoint) {
-        const QChar::Category category = text[starts[std::size_t(codePoint)]].category();
-        return category == QChar::Other_Format || category == QChar::Other_Control || category == QChar::Mark_NonSpacing
-            || category == QChar::Mark_Enclosing || isBlank(codePoint);
-    };
-    const auto isOwn = [&](qsizetype glyph, qsizetype codePoint) {
-        return glyphs[std::size_t(glyph)] != 0
-            && glyphs[std::size_t(glyph)] == own[std::size_t(runOf[glyph])][codePoint];
-    };
+    return shaping;
+}
 
-    // Where each glyph's characters start (code point indexes, m + 1 of them).
-    std::vector<qsizetype> from(std::size_t(m) + 1, n);
-    bool oneToOne = m == n;
-    for (qsizetype j = 0; oneToOne && j < m; ++j)
-        oneToOne = isOwn(j, j);
-    if (oneToOne) {
-        for (qsizetype j = 0; j < m; ++j)
-            from[std::size_t(j)] = j;
-    } else if (m > 0) {
-        // Glyph j standing for code points [s, t) is scored on its first
-        // character past any format marks (a soft hyphen shaping leaves
-        // undrawn, which may share its glyph with the character before it):
-        // 2 when the glyph is that one character's own, 1 when its own and
-        // the rest are characters shaping may leave undrawn, -1 when its own
-        // and the rest hold one it draws (that character has a glyph of its
-        // own), 0 for a ligature or a glyph shaping substituted; standing
-        // for format marks alone scores 1 for their own glyph, 0 otherwise,
-        // and for nothing -1. The best total wins, ties going to the earlier
-        // glyphs taking more.
-        // Clusters are short: only the last glyph may take more than
-        // kLongest code points (everything shaping left undrawn at the end).
-        constexpr qsizetype kLongest = 16;
-        constexpr int kNone = std::numeric_limits<int>::min();
-        struct Cell {
-            int score = kNone;
-            qsizetype from = -1;
-        };
-        std::vector<Cell> cells(std::size_t((m + 1) * (n + 1)));
-        const auto cell = [&](qsizetype j, qsizetype s) -> Cell & { return cells[std::size_t(j * (n + 1) + s)]; };
-        cell(0, 0).score = 0;
-        for (qsizetype j = 0; j < m; ++j) {
-            for (qsizetype s = 0; s <= n; ++s) {
-                const int before = cell(j, s).score;
-                if (before == kNone)
-                    continue;
-                const qsizetype longest = j + 1 == m ? n - s : std::min(kLongest, n - s);
-                qsizetype drawn = s;     // the first character past format marks
-                bool restUndrawn = true; // whether the characters after it may be left undrawn
-                for (qsizetype length = 0; length <= longest; ++length) {
-                    const qsizetype last = s + length - 1;
-                    if (length > 0 && drawn == last && isFormat(last))
-                        ++drawn;
-                    else if (length > 0 && drawn < last)
-                        restUndrawn = restUndrawn && mayBeUndrawn(last);
-                    const int gain = length == 0 ? -1
-                        : drawn > last           ? (isOwn(j, s) ? 1 : 0)
-                        : !isOwn(j, drawn)       ? 0
-                        : !restUndrawn           ? -1
-                        : drawn == last          ? 2
-                                                 : 1;
-                    Cell &next = cell(j + 1, s + length);
-                    if (before + gain > next.score || (before + gain == next.score && s > next.from))
-                        next = Cell{before + gain, s};
-                }
-            }
-        }
-        qsizetype s = n;
-        for (qsizetype j = m; j > 0; --j) {
-            from[std::size_t(j)] = s;
-            s = cell(j, s).from;
-        }
-        from[0] = 0;
-        // pdf.js takes a glyph whose text starts with a blank for a blank
-        // and drops one whose text ends in a format mark (a soft hyphen),
-        // whatever else the text holds: what it would lose goes with the
-        // next glyph.
-        for (qsizetype j = 1; j < m; ++j) {
-            const qsizetype first = from[std::size_t(j) - 1];
-            qsizetype &boundary = from[std::size_t(j)];
-            if (isBlank(first)) {
-                for (qsizetype c = first + 1; c < boundary; ++c) {
-                    if (!isBlank(c)) {
-                        boundary = c;
-                        break;
-                    }
-                }
-            }
-            while (boundary - 1 > first && isFormat(boundary - 1))
-                --boundary;
-        }
+// Whether each glyph is its code point's own, in order: the common case,
+// which needs no alignment.
+bool isOneToOne(const Shaping &shaping)
+{
+    if (shaping.glyphCount() != shaping.codePointCount())
+        return false;
+    for (qsizetype j = 0; j < shaping.glyphCount(); ++j) {
+        if (!shaping.isOwn(j, j))
+            return false;
+    }
+    return true;
+}
+
+// Where each glyph's characters start (and one past the end) when each
+// stands for its own code point.
+std::vector<qsizetype> oneEach(const Shaping &shaping)
+{
+    std::vector<qsizetype> from(std::size_t(shaping.glyphCount()) + 1);
+    std::iota(from.begin(), from.end(), qsizetype(0));
+    return from;
+}
+
+// Glyph `glyph` standing for the code points [start, end), grown one code
+// point at a time so that each length is scored in constant time.
+struct Cluster {
+    const Shaping &shaping;
+    qsizetype glyph;
+    qsizetype start;
+    qsizetype end = start;
+    qsizetype drawn = start; // the first character past format marks
+    bool restUndrawn = true; // whether the characters after it may be left undrawn
+
+    void grow()
+    {
+        const qsizetype last = end++;
+        if (drawn == last && shaping.isFormat(last))
+            ++drawn;
+        else if (drawn < last)
+            restUndrawn = restUndrawn && shaping.mayBeUndrawn(last);
     }
 
+    // Scored on the first character past any format marks (a soft hyphen
+    // shaping leaves undrawn may share its glyph with the character before
+    // it): 2 when the glyph is that one character's own, 1 when its own and
+    // the rest are characters shaping may leave undrawn, -1 when its own and
+    // the rest hold one it draws (that character has a glyph of its own), 0
+    // for a ligature or a glyph shaping substituted; standing for format
+    // marks alone scores 1 for their own glyph, 0 otherwise, and for nothing
+    // -1.
+    int gain() const
+    {
+        if (end == start)
+            return -1;
+        if (drawn == end)
+            return shaping.isOwn(glyph, start) ? 1 : 0;
+        if (!shaping.isOwn(glyph, drawn))
+            return 0;
+        if (!restUndrawn)
+            return -1;
+        return drawn + 1 == end ? 2 : 1;
+    }
+};
+
+// The best alignments of the first j glyphs with the first c code points:
+// their total score, and where the last of those glyphs' characters start.
+class Alignments {
+public:
+    static constexpr int kNone = std::numeric_limits<int>::min();
+    struct Cell {
+        int score = kNone;
+        qsizetype from = -1;
+    };
+
+    Alignments(qsizetype glyphs, qsizetype codePoints)
+        : glyphs_(glyphs), codePoints_(codePoints), cells_(std::size_t((glyphs + 1) * (codePoints + 1)))
+    {
+        cells_[0].score = 0;
+    }
+
+    qsizetype glyphs() const { return glyphs_; }
+    qsizetype codePoints() const { return codePoints_; }
+    const Cell &at(qsizetype glyphs, qsizetype codePoints) const { return cells_[index(glyphs, codePoints)]; }
+
+    // Keeps the better total; ties go to the earlier glyphs taking more.
+    void offer(const Cluster &cluster, int before)
+    {
+        Cell &next = cells_[index(cluster.glyph + 1, cluster.end)];
+        const int score = before + cluster.gain();
+        if (score > next.score || (score == next.score && cluster.start > next.from))
+            next = Cell{score, cluster.start};
+    }
+
+private:
+    std::size_t index(qsizetype glyphs, qsizetype codePoints) const
+    {
+        return std::size_t(glyphs * (codePoints_ + 1) + codePoints);
+    }
+
+    qsizetype glyphs_;
+    qsizetype codePoints_;
+    std::vector<Cell> cells_;
+};
+
+// Clusters are short: only the last glyph may take more than this many code
+// points (everything shaping left undrawn at the end).
+constexpr qsizetype kLongest = 16;
+
+// Offers every cluster glyph `glyph` may form from code point `start` on.
+void extendFrom(const Shaping &shaping, Alignments &alignments, qsizetype glyph, qsizetype start)
+{
+    const int before = alignments.at(glyph, start).score;
+    const qsizetype n = shaping.codePointCount();
+    const qsizetype longest = glyph + 1 == shaping.glyphCount() ? n - start : std::min(kLongest, n - start);
+    Cluster cluster{shaping, glyph, start};
+    alignments.offer(cluster, before);
+    for (qsizetype length = 1; length <= longest; ++length) {
+        cluster.grow();
+        alignments.offer(cluster, before);
+    }
+}
+
+// Scores every way of giving the glyphs, in order, consecutive code points.
+Alignments scoredAlignments(const Shaping &shaping)
+{
+    Alignments alignments(shaping.glyphCount(), shaping.codePointCount());
+    for (qsizetype j = 0; j < shaping.glyphCount(); ++j) {
+        for (qsizetype s = 0; s <= shaping.codePointCount(); ++s) {
+            if (alignments.at(j, s).score != Alignments::kNone)
+                extendFrom(shaping, alignments, j, s);
+        }
+    }
+    return alignments;
+}
+
+// Where each glyph's characters start in the best alignment, read back from
+// its last cell.
+std::vector<qsizetype> bestBoundaries(const Alignments &alignments)
+{
+    std::vector<qsizetype> from(std::size_t(alignments.glyphs()) + 1);
+    qsizetype s = alignments.codePoints();
+    for (qsizetype j = alignments.glyphs(); j > 0; --j) {
+        from[std::size_t(j)] = s;
+        s = alignments.at(j, s).from;
+    }
+    from[0] = 0;
+    return from;
+}
+
+// Glyphs that are not each their code point's own (ligatures, undrawn
+// characters, substitutions) get their characters from the best alignment.
+std::vector<qsizetype> alignedBoundaries(const Shaping &shaping)
+{
+    return bestBoundaries(scoredAlignments(shaping));
+}
+
+// pdf.js takes a glyph whose text starts with a blank for a blank: the
+// characters past its blanks go with the next glyph.
+qsizetype blanksAlone(const Shaping &shaping, qsizetype first, qsizetype boundary)
+{
+    if (!shaping.isBlank(first))
+        return boundary;
+    for (qsizetype c = first + 1; c < boundary; ++c) {
+        if (!shaping.isBlank(c))
+            return c;
+    }
+    return boundary;
+}
+
+// pdf.js drops a glyph whose text ends in a format mark (a soft hyphen): the
+// marks go with the next glyph.
+qsizetype formatMarksOn(const Shaping &shaping, qsizetype first, qsizetype boundary)
+{
+    while (boundary - 1 > first && shaping.isFormat(boundary - 1))
+        --boundary;
+    return boundary;
+}
+
+// Moves what a reader would lose from each glyph's text to the next glyph,
+// glyph by glyph, each reading its text as the one before left it.
+void keepWhatReadersDrop(const Shaping &shaping, std::vector<qsizetype> &from)
+{
+    for (std::size_t j = 1; j + 1 < from.size(); ++j) {
+        const qsizetype first = from[j - 1];
+        from[j] = formatMarksOn(shaping, first, blanksAlone(shaping, first, from[j]));
+    }
+}
+
+// The glyphs' texts, run by run as the writer draws them.
+QList<QList<QStringView>> textsByRun(const QList<QGlyphRun> &runs, const Shaping &shaping,
+                                     const std::vector<qsizetype> &from)
+{
     QList<QList<QStringView>> texts;
-    qsizetype j = 0;
+    std::size_t j = 0;
     for (const QGlyphRun &run : runs) {
         QList<QStringView> &strings = texts.emplace_back();
         const qsizetype count = run.glyphIndexes().size();
         strings.reserve(count);
-        for (qsizetype i = 0; i < count; ++i, ++j) {
-            const qsizetype begin = starts[std::size_t(from[std::size_t(j)])];
-            const qsizetype end = starts[std::size_t(from[std::size_t(j) + 1])];
-            strings.append(QStringView(text).sliced(begin, end - begin));
-        }
+        for (qsizetype i = 0; i < count; ++i, ++j)
+            strings.append(shaping.slice(from[j], from[j + 1]));
     }
     return texts;
+}
+
+} // namespace
+
+QList<QList<QStringView>> glyphTexts(const QList<QGlyphRun> &runs, const QString &text)
+{
+    const Shaping shaping = shapingOf(runs, text);
+    std::vector<qsizetype> from = isOneToOne(shaping) ? oneEach(shaping) : alignedBoundaries(shaping);
+    keepWhatReadersDrop(shaping, from);
+    return textsByRun(runs, shaping, from);
 }
 
 QStringList wrapParagraph(const FontSpec &font, const QString &paragraph, double width)

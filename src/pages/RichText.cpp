@@ -1,4 +1,4 @@
-#include "util/RichText.h"
+#include "pages/RichText.h"
 
 #include "util/TextFile.h"
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace irvalta::richtext {
+namespace irvalta::pages::richtext {
 namespace {
 
 // Deeper groups are still counted, so that their closing braces match, but
@@ -363,4 +363,4 @@ QString plainTextOf(const QByteArray &bytes)
     return Reducer(bytes, start).run();
 }
 
-} // namespace irvalta::richtext
+} // namespace irvalta::pages::richtext

@@ -5,7 +5,7 @@
 
 // Rich text (RTF) as the office's administration program stores notes,
 // reduced to the plain text a reader sees.
-namespace irvalta::richtext {
+namespace irvalta::pages::richtext {
 
 // Whether `bytes` are rich text: they open with "{\rtf" (after blanks).
 bool isRichText(const QByteArray &bytes);
@@ -23,4 +23,4 @@ bool isRichText(const QByteArray &bytes);
 // markup cut short.
 QString plainTextOf(const QByteArray &bytes);
 
-} // namespace irvalta::richtext
+} // namespace irvalta::pages::richtext

@@ -1,12 +1,12 @@
 #include "TestRichText.h"
 
 #include "TestRegistry.h"
-#include "util/RichText.h"
+#include "pages/RichText.h"
 
 #include <QStringDecoder>
 #include <QTest>
 
-namespace richtext = irvalta::richtext;
+namespace richtext = irvalta::pages::richtext;
 
 namespace {
 

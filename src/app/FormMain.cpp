@@ -868,22 +868,22 @@ DocumentRunControls TFormMain::documentRunControls()
     // another building), the slip template and the dialogs (the slip-template
     // dialog walks Edificio.DB and changes the assignments) would change
     // what the run is reading.
-    return {.window = this,
-            .prompts = &m_prompts,
-            .log = m_progressLog,
-            .progress = m_documentsProgress,
-            .timeLeft = m_documentsTimeLeft,
+    return {.run = {.window = this,
+                    .prompts = &m_prompts,
+                    .log = m_progressLog,
+                    .progress = m_documentsProgress,
+                    .timeLeft = m_documentsTimeLeft,
+                    .cancel = m_cancelDocumentsButton,
+                    .held = {m_backToBuildingButton, m_showSlipButton, m_editSlipButton, m_settingsIcon},
+                    .heldActions = {m_settingsAction, m_slipTemplatesAction}},
             .create = m_createDocumentsButton,
             .next = m_toSendingButton,
-            .cancel = m_cancelDocumentsButton,
             .owners = m_ownersList,
             .sendingSummary = m_sendingSummary,
             .testDocument = m_testDocumentBox,
             .openPdf = m_openPdfBox,
             .openFolder = m_openFolderBox,
-            .selectAll = m_selectAllBox,
-            .held = {m_backToBuildingButton, m_showSlipButton, m_editSlipButton, m_settingsIcon},
-            .heldActions = {m_settingsAction, m_slipTemplatesAction}};
+            .selectAll = m_selectAllBox};
 }
 
 } // namespace irvalta::app

@@ -161,16 +161,16 @@ SendingRunControls TFormMain::sendingRunControls()
 {
     // Everything that would change what the run reads, or start another
     // run, waits until it ends.
-    return {
-        .window = this,
-        .prompts = &m_prompts,
-        .log = m_progressLog,
-        .progress = m_sendingProgress,
-        .timeLeft = m_sendingTimeLeft,
-        .summary = m_sendingSummary,
-        .cancel = m_cancelSendingButton,
-        .held = {m_sendButton, m_backToDocumentsButton, m_selectAllBox, m_testMailBox, m_ownersList, m_settingsIcon},
-        .heldActions = {m_settingsAction, m_slipTemplatesAction}};
+    return {.run = {.window = this,
+                    .prompts = &m_prompts,
+                    .log = m_progressLog,
+                    .progress = m_sendingProgress,
+                    .timeLeft = m_sendingTimeLeft,
+                    .cancel = m_cancelSendingButton,
+                    .held = {m_sendButton, m_backToDocumentsButton, m_selectAllBox, m_testMailBox, m_ownersList,
+                             m_settingsIcon},
+                    .heldActions = {m_settingsAction, m_slipTemplatesAction}},
+            .summary = m_sendingSummary};
 }
 
 } // namespace irvalta::app

@@ -1,10 +1,7 @@
 #include "app/WindowDocumentRunCaller.h"
 
 #include "app/FormMain.h"
-#include "app/Prompts.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
@@ -18,47 +15,17 @@ namespace irvalta::app {
 
 void WindowDocumentRunCaller::clearLog()
 {
-    m_c.log->clear();
-}
-
-void WindowDocumentRunCaller::appendLog(const QString &line)
-{
-    m_c.log->appendPlainText(line);
-}
-
-void WindowDocumentRunCaller::showStatus(const QString &text)
-{
-    m_c.window->showStatus(text);
-}
-
-void WindowDocumentRunCaller::showMessage(const QString &text)
-{
-    m_c.prompts->message(m_c.window, text);
-}
-
-void WindowDocumentRunCaller::showError(const QString &text)
-{
-    m_c.prompts->warning(m_c.window, text);
+    m_c.run.log->clear();
 }
 
 bool WindowDocumentRunCaller::askYesNo(const QString &question)
 {
-    return m_c.prompts->askYesNo(m_c.window, question);
+    return ask(question);
 }
 
 void WindowDocumentRunCaller::setBusy(bool busy)
 {
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-    for (QWidget *control : std::as_const(m_c.held))
-        control->setEnabled(!busy);
-    for (QAction *action : std::as_const(m_c.heldActions))
-        action->setEnabled(!busy);
+    holdWindow(busy);
 }
 
 void WindowDocumentRunCaller::setCreateEnabled(bool enabled)
@@ -73,25 +40,14 @@ void WindowDocumentRunCaller::setNextEnabled(bool enabled)
 
 void WindowDocumentRunCaller::setCancelVisible(bool visible)
 {
-    m_c.cancel->setVisible(visible);
+    m_c.run.cancel->setVisible(visible);
 }
 
 void WindowDocumentRunCaller::setProgressVisible(bool visible)
 {
     if (visible)
-        m_c.progress->setValue(0);
-    m_c.progress->setVisible(visible);
-}
-
-void WindowDocumentRunCaller::setProgress(int position, int maximum)
-{
-    m_c.progress->setRange(0, maximum);
-    m_c.progress->setValue(position);
-}
-
-void WindowDocumentRunCaller::setTimeEstimate(const QString &text)
-{
-    m_c.timeLeft->setText(text);
+        m_c.run.progress->setValue(0);
+    m_c.run.progress->setVisible(visible);
 }
 
 void WindowDocumentRunCaller::clearRecipients()
@@ -102,12 +58,7 @@ void WindowDocumentRunCaller::clearRecipients()
 
 void WindowDocumentRunCaller::addRecipient(const RecipientRow &row)
 {
-    m_c.window->addRecipientRow(row);
-}
-
-void WindowDocumentRunCaller::processEvents()
-{
-    QCoreApplication::processEvents();
+    m_c.run.window->addRecipientRow(row);
 }
 
 document::DocumentRunChoices WindowDocumentRunCaller::choices()

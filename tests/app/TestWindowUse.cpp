@@ -186,9 +186,9 @@ void TestWindowUse::editorOpensWithinTheScreen()
                             .arg(room.width())
                             .arg(room.height())));
     // The side panel is within the window, not cut off by the screen's edge.
-    QVERIFY(controls::Panels(editor)->isVisible());
+    QVERIFY(controls::PanelTabs(editor)->isVisible());
     QVERIFY(editor.rect().contains(
-        QRect(controls::Panels(editor)->mapTo(&editor, QPoint(0, 0)), controls::Panels(editor)->size())));
+        QRect(controls::PanelTabs(editor)->mapTo(&editor, QPoint(0, 0)), controls::PanelTabs(editor)->size())));
 }
 
 void TestWindowUse::keysOfTheWindow()

@@ -359,7 +359,7 @@ void TestEditorWindow::contractPanelWarnsAboutMisspeltNames()
     QVERIFY(show(editor));
     QCOMPARE(controls::Warnings(*controls::Contract(editor))->count(), 1); // "Sin avisos..."
     QVERIFY(!(controls::Warnings(*controls::Contract(editor))->item(0)->flags() & Qt::ItemIsSelectable));
-    QCOMPARE(controls::Panels(editor)->tabText(1), QStringLiteral("Nombres que llena el programa"));
+    QCOMPARE(controls::PanelTabs(editor)->tabText(1), QStringLiteral("Nombres que llena el programa"));
 
     QTest::mouseClick(controls::Canvas(editor), Qt::LeftButton, {}, pointOf(editor, component));
     QCOMPARE(editor.model().selectedComponent()->name, component);
@@ -371,7 +371,7 @@ void TestEditorWindow::contractPanelWarnsAboutMisspeltNames()
 
     QVERIFY2(warningTexts(editor).contains(warning), qPrintable(warningTexts(editor).join(u'\n')));
     QCOMPARE(namesState(editor, contractName), state);
-    QVERIFY(controls::Panels(editor)->tabText(1).startsWith(QStringLiteral("Nombres que llena el programa (")));
+    QVERIFY(controls::PanelTabs(editor)->tabText(1).startsWith(QStringLiteral("Nombres que llena el programa (")));
     QVERIFY(controls::LabelWarnings(editor)->text().contains(QStringLiteral("aviso")));
 
     // Choosing the remark chooses the component.
@@ -700,7 +700,7 @@ void TestEditorWindow::screenshots()
     QCOMPARE(editor.model().renameSelected(QStringLiteral("BarCodeROLEA")).error(), QString());
     QVERIFY(editor.model().selectName(u"MemoMontos1"));
     QCOMPARE(editor.model().renameSelected(QStringLiteral("memomontos1")).error(), QString());
-    controls::Panels(editor)->setCurrentWidget(controls::Contract(editor));
+    controls::PanelTabs(editor)->setCurrentWidget(controls::Contract(editor));
     QCoreApplication::processEvents();
     QVERIFY(editor.grab().save(folder + QStringLiteral("/editor-contract.png")));
     editor.model().setTemplate(editor.model().slipTemplate());

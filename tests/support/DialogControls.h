@@ -1,11 +1,7 @@
 #pragma once
 
 #include "Controls.h"
-#include "app/AboutBox.h"
-#include "app/FormBoletasSetup.h"
 #include "app/FormSetup.h"
-#include "app/MonthDialog.h"
-#include "app/SlipPreviewWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,69 +21,25 @@
 namespace controls {
 
 // The settings dialog (TFormSetup).
-inline QLineEdit *EditSMTP(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditSMTP");
-}
-inline QLineEdit *EditPort(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditPort");
-}
-inline QLineEdit *EditTamanoMaximo(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditTamanoMaximo");
-}
-inline QLineEdit *EditMailUser(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditMailUser");
-}
-inline QLineEdit *EditMailPass(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditMailPass");
-}
-inline QLineEdit *EditCC(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditCC");
-}
-inline QLineEdit *EditMailReply(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditMailReply");
-}
-inline QPlainTextEdit *MemoBody(const irvalta::app::TFormSetup &w)
-{
-    return find<QPlainTextEdit>(w, "MemoBody");
-}
-inline QLineEdit *EditOficina(const irvalta::app::TFormSetup &w)
-{
-    return find<QLineEdit>(w, "EditOficina");
-}
-inline QPushButton *BtnCambiarOficina(const irvalta::app::TFormSetup &w)
-{
-    return find<QPushButton>(w, "BtnCambiarOficina");
-}
+inline constexpr Control<QLineEdit> EditSMTP{"EditSMTP"};
+inline constexpr Control<QLineEdit> EditPort{"EditPort"};
+inline constexpr Control<QLineEdit> EditTamanoMaximo{"EditTamanoMaximo"};
+inline constexpr Control<QLineEdit> EditMailUser{"EditMailUser"};
+inline constexpr Control<QLineEdit> EditMailPass{"EditMailPass"};
+inline constexpr Control<QLineEdit> EditCC{"EditCC"};
+inline constexpr Control<QLineEdit> EditMailReply{"EditMailReply"};
+inline constexpr Control<QPlainTextEdit> MemoBody{"MemoBody"};
+inline constexpr Control<QLineEdit> EditOficina{"EditOficina"};
+inline constexpr Control<QPushButton> BtnCambiarOficina{"BtnCambiarOficina"};
 // The office page's note; the menu's entry for that page carries the same
 // name, so it is looked for in the page.
 inline QLabel *LabelOficina(const irvalta::app::TFormSetup &w)
 {
     return find<QLabel>(*find<QWidget>(w, "PanelOficinaSection"), "LabelOficina");
 }
-// "Aceptar" and "Cancelar".
-inline QPushButton *BitBtn3(const irvalta::app::TFormSetup &w)
-{
-    return find<QPushButton>(w, "BitBtn3");
-}
-inline QPushButton *BitBtn1(const irvalta::app::TFormSetup &w)
-{
-    return find<QPushButton>(w, "BitBtn1");
-}
-inline QPushButton *BtnProbarConexion(const irvalta::app::TFormSetup &w)
-{
-    return find<QPushButton>(w, "BtnProbarConexion");
-}
-inline QStackedWidget *Sections(const irvalta::app::TFormSetup &w)
-{
-    return find<QStackedWidget>(w, "Sections");
-}
+// "Aceptar" and "Cancelar" are BitBtn3 and BitBtn1 (Controls.h).
+inline constexpr Control<QPushButton> BtnProbarConexion{"BtnProbarConexion"};
+inline constexpr Control<QStackedWidget> Sections{"Sections"};
 // The section menu's entry (PanelCorreo, PanelMensajes, PanelOficina) and its
 // label (LabelCorreo, ...).
 inline const char *const kSetupEntries[] = {"Correo", "Mensajes", "Oficina"};
@@ -102,137 +54,44 @@ inline QLabel *MenuLabel(const irvalta::app::TFormSetup &w, int section)
 }
 
 // The slip templates dialog (TFormBoletasSetup).
-inline QTableWidget *DBGrid1(const irvalta::app::TFormBoletasSetup &w)
-{
-    return find<QTableWidget>(w, "DBGrid1");
-}
-inline QLineEdit *DBEditBoleta(const irvalta::app::TFormBoletasSetup &w)
-{
-    return find<QLineEdit>(w, "DBEditBoleta");
-}
+inline constexpr Control<QTableWidget> DBGrid1{"DBGrid1"};
+inline constexpr Control<QLineEdit> DBEditBoleta{"DBEditBoleta"};
 // "...".
-inline QToolButton *SpeedButton1(const irvalta::app::TFormBoletasSetup &w)
-{
-    return find<QToolButton>(w, "SpeedButton1");
-}
-inline QPushButton *BtnGuardar(const irvalta::app::TFormBoletasSetup &w)
-{
-    return find<QPushButton>(w, "BtnGuardar");
-}
-inline QPushButton *BtnEditarBoleta(const irvalta::app::TFormBoletasSetup &w)
-{
-    return find<QPushButton>(w, "BtnEditarBoleta");
-}
-inline QPushButton *BtnNuevaBoleta(const irvalta::app::TFormBoletasSetup &w)
-{
-    return find<QPushButton>(w, "BtnNuevaBoleta");
-}
+inline constexpr Control<QToolButton> SpeedButton1{"SpeedButton1"};
+inline constexpr Control<QPushButton> BtnGuardar{"BtnGuardar"};
+inline constexpr Control<QPushButton> BtnEditarBoleta{"BtnEditarBoleta"};
+inline constexpr Control<QPushButton> BtnNuevaBoleta{"BtnNuevaBoleta"};
 // "Cerrar" of the top strip.
-inline QLabel *Label3(const irvalta::app::TFormBoletasSetup &w)
-{
-    return find<QLabel>(w, "Label3");
-}
+inline constexpr Control<QLabel> Label3{"Label3"};
 
 // The month's dialog (MonthDialog).
-inline QTableWidget *LVConsorcios(const irvalta::app::MonthDialog &w)
-{
-    return find<QTableWidget>(w, "LVConsorcios");
-}
-inline QCheckBox *CheckBoxTodos(const irvalta::app::MonthDialog &w)
-{
-    return find<QCheckBox>(w, "CheckBoxTodos");
-}
-inline QPushButton *BtnCrearInformes(const irvalta::app::MonthDialog &w)
-{
-    return find<QPushButton>(w, "BtnCrearInformes");
-}
-inline QPushButton *BtnEnviar(const irvalta::app::MonthDialog &w)
-{
-    return find<QPushButton>(w, "BtnEnviar");
-}
-inline QPushButton *BtnCancelar(const irvalta::app::MonthDialog &w)
-{
-    return find<QPushButton>(w, "BtnCancelar");
-}
-inline QPushButton *BtnActualizar(const irvalta::app::MonthDialog &w)
-{
-    return find<QPushButton>(w, "BtnActualizar");
-}
-inline QLabel *LabelConsorcio(const irvalta::app::MonthDialog &w)
-{
-    return find<QLabel>(w, "LabelConsorcio");
-}
-inline QProgressBar *ProgressConsorcio(const irvalta::app::MonthDialog &w)
-{
-    return find<QProgressBar>(w, "ProgressConsorcio");
-}
-inline QProgressBar *ProgressMes(const irvalta::app::MonthDialog &w)
-{
-    return find<QProgressBar>(w, "ProgressMes");
-}
-inline QLabel *LabelTiempo(const irvalta::app::MonthDialog &w)
-{
-    return find<QLabel>(w, "LabelTiempo");
-}
-inline QTableWidget *LVResumen(const irvalta::app::MonthDialog &w)
-{
-    return find<QTableWidget>(w, "LVResumen");
-}
-inline QPushButton *BtnGuardarResumen(const irvalta::app::MonthDialog &w)
-{
-    return find<QPushButton>(w, "BtnGuardarResumen");
-}
-inline QPushButton *BtnCerrar(const irvalta::app::MonthDialog &w)
-{
-    return find<QPushButton>(w, "BtnCerrar");
-}
+inline constexpr Control<QTableWidget> LVConsorcios{"LVConsorcios"};
+inline constexpr Control<QCheckBox> CheckBoxTodos{"CheckBoxTodos"};
+inline constexpr Control<QPushButton> BtnCrearInformes{"BtnCrearInformes"};
+inline constexpr Control<QPushButton> BtnEnviar{"BtnEnviar"};
+inline constexpr Control<QPushButton> BtnCancelar{"BtnCancelar"};
+inline constexpr Control<QPushButton> BtnActualizar{"BtnActualizar"};
+inline constexpr Control<QLabel> LabelConsorcio{"LabelConsorcio"};
+inline constexpr Control<QProgressBar> ProgressConsorcio{"ProgressConsorcio"};
+inline constexpr Control<QProgressBar> ProgressMes{"ProgressMes"};
+inline constexpr Control<QLabel> LabelTiempo{"LabelTiempo"};
+inline constexpr Control<QTableWidget> LVResumen{"LVResumen"};
+inline constexpr Control<QPushButton> BtnGuardarResumen{"BtnGuardarResumen"};
+inline constexpr Control<QPushButton> BtnCerrar{"BtnCerrar"};
 
 // The slip's preview ("Ver Boleta", SlipPreviewWindow).
-inline QPushButton *FirstPage(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QPushButton>(w, "FirstPage");
-}
-inline QPushButton *PreviousPage(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QPushButton>(w, "PreviousPage");
-}
-inline QPushButton *NextPage(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QPushButton>(w, "NextPage");
-}
-inline QPushButton *LastPage(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QPushButton>(w, "LastPage");
-}
-inline QLabel *PageLabel(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QLabel>(w, "PageLabel");
-}
-inline QPushButton *ZoomOut(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QPushButton>(w, "ZoomOut");
-}
-inline QPushButton *ZoomIn(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QPushButton>(w, "ZoomIn");
-}
-inline QComboBox *ZoomBox(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QComboBox>(w, "ZoomBox");
-}
-inline QScrollArea *Scroll(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QScrollArea>(w, "Scroll");
-}
-inline QLabel *PageImage(const irvalta::app::SlipPreviewWindow &w)
-{
-    return find<QLabel>(w, "PageImage");
-}
+inline constexpr Control<QPushButton> FirstPage{"FirstPage"};
+inline constexpr Control<QPushButton> PreviousPage{"PreviousPage"};
+inline constexpr Control<QPushButton> NextPage{"NextPage"};
+inline constexpr Control<QPushButton> LastPage{"LastPage"};
+inline constexpr Control<QLabel> PageLabel{"PageLabel"};
+inline constexpr Control<QPushButton> ZoomOut{"ZoomOut"};
+inline constexpr Control<QPushButton> ZoomIn{"ZoomIn"};
+inline constexpr Control<QComboBox> ZoomBox{"ZoomBox"};
+inline constexpr Control<QScrollArea> Scroll{"Scroll"};
+inline constexpr Control<QLabel> PageImage{"PageImage"};
 
 // The about box (TAboutBox).
-inline QLabel *Version(const irvalta::app::TAboutBox &w)
-{
-    return find<QLabel>(w, "Version");
-}
+inline constexpr Control<QLabel> Version{"Version"};
 
 } // namespace controls

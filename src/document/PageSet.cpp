@@ -1,15 +1,12 @@
 #include "document/PageSet.h"
 
-#include <algorithm>
-
 namespace irvalta::document {
 
 namespace {
 
-// The class names of the pages of no family and of each family's first
-// member, in PageClass order; a family's further members are not here.
+// The class names of the families.
 struct Named {
-    PageClass page;
+    PageClass::Family family;
     const char *name;
 };
 constexpr Named kNames[] = {
@@ -29,34 +26,17 @@ constexpr Named kNames[] = {
     {PageClass::FormasdePago, "TFormReportFormasdePago"},
 };
 
-// The first members of the column-count families, whose members 2 to 5
-// follow them in PageClass.
-constexpr PageClass kFamilies[] = {PageClass::SueldosYAportes, PageClass::GastosPagados, PageClass::Prorrateos,
-                                   PageClass::ProrrateosR};
-constexpr int kMembers = 5;
-
 } // namespace
 
 QString pageClassName(PageClass page)
 {
     for (const Named &named : kNames) {
-        if (named.page == page)
-            return QString::fromLatin1(named.name);
-    }
-    // A further member is named as its family's first, with its number.
-    for (const PageClass first : kFamilies) {
-        const int member = int(page) - int(first) + 1;
-        if (member >= 2 && member <= kMembers)
-            return pageClassName(first) + QString::number(member);
+        // A family's first member (one column) is named as the family; the
+        // others add their number of columns.
+        if (named.family == page.family)
+            return QString::fromLatin1(named.name) + (page.columns >= 2 ? QString::number(page.columns) : QString());
     }
     return {};
-}
-
-PageClass columnVariant(PageClass family, int expenseColumnCount)
-{
-    // The members of a family follow its first member in PageClass.
-    const int member = std::clamp(expenseColumnCount, 1, kMembers);
-    return PageClass(int(family) + member - 1);
 }
 
 } // namespace irvalta::document

@@ -12,50 +12,55 @@ namespace irvalta::document {
 // (Composition.h) asks a PageSet for them in document order; the set of
 // pages that exist is listed in one table in src/pages (PageRegistry), so a
 // page class added there slots into its place without touching the order.
-enum class PageClass {
-    Portada,         // TFormReportPortada: the cover
-    PageFooter,      // TFormPageFooter: the closing footer
-    Remuneraciones,  // TFormReportRemuneraciones: the staff's salary receipts
-    SueldosYAportes, // TFormReportSueldosYAportes, variants 2 to 5 follow
-    SueldosYAportes2,
-    SueldosYAportes3,
-    SueldosYAportes4,
-    SueldosYAportes5,
-    GastosPagados, // TFormReportGastosPagados, variants 2 to 5 follow
-    GastosPagados2,
-    GastosPagados3,
-    GastosPagados4,
-    GastosPagados5,
-    EstadoFinanciero,     // TFormReportEstadoFinanciero
-    EstadoFinancieroOC,   // TFormReportEstadoFinancieroOC
-    MovimientosBancarios, // TFormReportMovimientosBancarios
-    EstadoPatrimonial,    // TFormReportEstadoPatrimonial
-    Juicios,              // TFormReportJuicios
-    Notas,                // TFormReportNotas
-    Prorrateos,           // TFormReportProrrateos, variants 2 to 5 follow
-    Prorrateos2,
-    Prorrateos3,
-    Prorrateos4,
-    Prorrateos5,
-    ProrrateosR, // TFormReportProrrateosR (buildings that round), variants 2 to 5 follow
-    ProrrateosR2,
-    ProrrateosR3,
-    ProrrateosR4,
-    ProrrateosR5,
-    FormasdePago, // TFormReportFormasdePago
+//
+// A page class is a family and, in the column-count families (SueldosYAportes,
+// GastosPagados, Prorrateos, ProrrateosR), the number of expense columns its
+// layout has: each member is a row of its family's layout table in src/pages,
+// {PageClass::Prorrateos, 3} is TFormReportProrrateos3. PageClass::Portada and
+// the other families convert to a page class of 0 columns.
+struct PageClass {
+    enum class Family {
+        Portada,              // TFormReportPortada: the cover
+        PageFooter,           // TFormPageFooter: the closing footer
+        Remuneraciones,       // TFormReportRemuneraciones: the staff's salary receipts
+        SueldosYAportes,      // TFormReportSueldosYAportes, by column count
+        GastosPagados,        // TFormReportGastosPagados, by column count
+        EstadoFinanciero,     // TFormReportEstadoFinanciero
+        EstadoFinancieroOC,   // TFormReportEstadoFinancieroOC
+        MovimientosBancarios, // TFormReportMovimientosBancarios
+        EstadoPatrimonial,    // TFormReportEstadoPatrimonial
+        Juicios,              // TFormReportJuicios
+        Notas,                // TFormReportNotas
+        Prorrateos,           // TFormReportProrrateos, by column count
+        ProrrateosR,          // TFormReportProrrateosR (buildings that round), by column count
+        FormasdePago,         // TFormReportFormasdePago
+    };
+    using enum Family;
+
+    constexpr PageClass(Family f, int n = 0) : family(f), columns(n) {}
+
+    Family family;
+    int columns; // expense columns; 0 outside the column-count families
+
+    friend constexpr bool operator==(const PageClass &, const PageClass &) = default;
+    friend constexpr auto operator<=>(const PageClass &, const PageClass &) = default;
 };
 
-inline constexpr int kPageClassCount = int(PageClass::FormasdePago) + 1;
+inline constexpr int kPageFamilyCount = int(PageClass::FormasdePago) + 1;
 
 // The page's class name as the office's documents know it
-// ("TFormReportPortada"), for messages and tests.
+// ("TFormReportPortada", "TFormReportProrrateos3"), for messages and tests:
+// the family's name, with the number of columns from 2 on.
 QString pageClassName(PageClass page);
 
-// The member of a column-count family (SueldosYAportes, GastosPagados,
-// Prorrateos, ProrrateosR: pass the first member) for a building whose
-// highest captioned expense column is `expenseColumnCount`: 0 and 1 pick
-// the first member, 2 to 5 the member of that number.
-PageClass columnVariant(PageClass family, int expenseColumnCount);
+// The page of a column-count family (SueldosYAportes, GastosPagados,
+// Prorrateos, ProrrateosR) for a building whose highest captioned expense
+// column is `expenseColumnCount`. The page set picks the member: the one of
+// the most columns not above the count, else the family's first (PageRegistry).
+constexpr PageClass columnVariant(PageClass family, int expenseColumnCount)
+{
+    return {family.family, expenseColumnCount};
+}
 
 // The page instances of the program: one per page class, living as long as
 // the set. page() gives null for a class that is not made yet; the

@@ -13,7 +13,7 @@
 #include "pages/ReportRemuneraciones.h"
 #include "pages/ReportSueldosYAportes.h"
 
-#include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace irvalta::pages {
@@ -21,18 +21,16 @@ namespace {
 
 using document::PageClass;
 
-using Factory = std::unique_ptr<report::Section> (*)(const PageContext &);
+struct Entry {
+    PageClass page;
+    std::function<std::unique_ptr<report::Section>(const PageContext &)> make;
+};
 
 template <typename Page>
 std::unique_ptr<report::Section> make(const PageContext &context)
 {
     return std::make_unique<Page>(context);
 }
-
-struct Entry {
-    PageClass page;
-    Factory make;
-};
 
 // Every page class of no family, one line each. The members of the
 // column-count families are the rows of their families' layout tables.
@@ -51,41 +49,69 @@ const Entry kPages[] = {
 
 // One page per row of a family's layout table.
 template <typename Page, typename Layout>
-void addMembers(PageRegistry::Pages &pages, const PageContext &context, std::span<const Layout> layouts)
+void addMembers(std::vector<Entry> &entries, std::span<const Layout> layouts)
 {
-    for (const Layout &layout : layouts)
-        pages[size_t(layout.page)] = std::make_unique<Page>(context, layout);
+    for (const Layout &layout : layouts) {
+        entries.push_back(
+            {layout.page, [&layout](const PageContext &context) { return std::make_unique<Page>(context, layout); }});
+    }
 }
 
-template <typename Layout>
-bool lists(std::span<const Layout> layouts, PageClass page)
+// The registry's list: every page class of the program.
+const std::vector<Entry> &entries()
 {
-    return std::any_of(layouts.begin(), layouts.end(), [page](const Layout &layout) { return layout.page == page; });
+    static const std::vector<Entry> list = [] {
+        std::vector<Entry> made(std::begin(kPages), std::end(kPages));
+        addMembers<ApportionmentSheet>(made, sheetLayouts());
+        addMembers<PaidExpensesPage>(made, paidExpensesLayouts());
+        addMembers<SalariesPage>(made, salariesLayouts());
+        return made;
+    }();
+    return list;
+}
+
+// Whether a member of `a` columns is a better pick than one of `b` columns
+// for a building of `wanted`: one not wider than wanted beats a wider one;
+// of two not wider, the one of more columns; of two wider, the one of fewer.
+bool better(int a, int b, int wanted)
+{
+    if ((a <= wanted) != (b <= wanted))
+        return a <= wanted;
+    return a <= wanted ? a > b : a < b;
+}
+
+// The index in entries() of the page page() gives for `page`; -1: none.
+int chosen(PageClass page)
+{
+    const std::vector<Entry> &list = entries();
+    int best = -1;
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (list[i].page.family == page.family
+            && (best < 0 || better(list[i].page.columns, list[best].page.columns, page.columns)))
+            best = i;
+    }
+    return best;
 }
 
 } // namespace
 
 PageRegistry::PageRegistry(const PageContext &context)
 {
-    for (const Entry &entry : kPages)
-        m_pages[size_t(entry.page)] = entry.make(context);
-    addMembers<ApportionmentSheet>(m_pages, context, sheetLayouts());
-    addMembers<PaidExpensesPage>(m_pages, context, paidExpensesLayouts());
-    addMembers<SalariesPage>(m_pages, context, salariesLayouts());
+    for (const Entry &entry : entries())
+        m_pages.push_back(entry.make(context));
 }
 
 PageRegistry::~PageRegistry() = default;
 
 report::Section *PageRegistry::page(PageClass page)
 {
-    const auto i = size_t(page);
-    return i < m_pages.size() ? m_pages[i].get() : nullptr;
+    const int i = chosen(page);
+    return i < 0 ? nullptr : m_pages[size_t(i)].get();
 }
 
 bool PageRegistry::has(PageClass page)
 {
-    return std::any_of(std::begin(kPages), std::end(kPages), [page](const Entry &entry) { return entry.page == page; })
-        || lists(sheetLayouts(), page) || lists(paidExpensesLayouts(), page) || lists(salariesLayouts(), page);
+    return chosen(page) >= 0;
 }
 
 } // namespace irvalta::pages

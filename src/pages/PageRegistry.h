@@ -4,8 +4,8 @@
 #include "pages/PageContext.h"
 #include "report/Section.h"
 
-#include <array>
 #include <memory>
+#include <vector>
 
 namespace irvalta::pages {
 
@@ -16,19 +16,21 @@ namespace irvalta::pages {
 // pages by PageClass and leaves out those the registry does not have.
 class PageRegistry : public document::PageSet {
 public:
-    using Pages = std::array<std::unique_ptr<report::Section>, document::kPageClassCount>;
-
     // `context` is copied into every page; its references must outlive the
     // registry.
     explicit PageRegistry(const PageContext &context);
     ~PageRegistry() override;
 
+    // The page of the class. In a column-count family, the row of its layout
+    // table with the most columns not above page.columns, or, when every row
+    // has more, the one with the fewest: with rows of 1 to 5 columns, 0 and 1
+    // give the first, 6 and more the fifth (document::columnVariant).
     report::Section *page(document::PageClass page) override;
-    // Whether the program has the page class.
+    // Whether page() gives a page for the class.
     static bool has(document::PageClass page);
 
 private:
-    Pages m_pages;
+    std::vector<std::unique_ptr<report::Section>> m_pages; // one per row of the registry's list
 };
 
 } // namespace irvalta::pages

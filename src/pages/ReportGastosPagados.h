@@ -8,9 +8,9 @@
 
 namespace irvalta::pages {
 
-// One member of the paid-expenses family.
+// One member of the paid-expenses family: a row of the table the registry makes its pages of.
 struct PaidExpensesLayout {
-    document::PageClass page;
+    document::PageClass page; // {GastosPagados, columns.count}
     rubrosheet::Columns columns;
     double grandTotalX, grandTotalWidth;
     double hundredX; // "100.00 %" in the summary
@@ -18,7 +18,7 @@ struct PaidExpensesLayout {
     QRgb summaryBackground;
 };
 
-// The five members, in PageClass order.
+// The five members, by column count.
 std::span<const PaidExpensesLayout> paidExpensesLayouts();
 
 // "PAGOS DEL PERIODO POR SUMINISTROS, SERVICIOS, ABONOS Y SEGUROS": the

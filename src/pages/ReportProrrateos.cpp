@@ -9,6 +9,7 @@
 #include "util/Utilidades.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace irvalta::pages {
@@ -209,26 +210,26 @@ constexpr auto kP2 = formats::Mask::Percent2;
 constexpr auto kP3 = formats::Mask::Percent3;
 
 const SheetLayout kLayouts[] = {
-    {PageClass::Prorrateos, kProrrateos, kLarge, kP3, "DTO", "PROPIETARIO", nullptr, 0, 0, "Total", 26.7, kWhite,
-     kGrey},
-    {PageClass::Prorrateos2, kProrrateos2, kLarge, kP3, "DTO", "PROPIETARIO", nullptr, 0, 0, "Total", 27.3, kOmitted,
-     kGrey},
-    {PageClass::Prorrateos3, kProrrateos3, kMiddle, kP2, "Depto.", "Propietario", nullptr, 0, 0, "TOTAL", 27.0, kWhite,
-     kWarmGrey},
-    {PageClass::Prorrateos4, kProrrateos4, kFine, kP2, "Depto.", "Propietario", nullptr, 0, 0, "TOTAL", 26.7, kWhite,
-     kGrey},
-    {PageClass::Prorrateos5, kProrrateos5, kFine, kP2, "Depto.", "Propietario", nullptr, 0, 0, "TOTAL", 26.7, kWhite,
-     kGrey},
-    {PageClass::ProrrateosR, kProrrateosR, kLarge, kP3, "Dto.", "Propietario", "Redondeo", 0, 0, "Total", 26.7, kWhite,
-     kGrey},
-    {PageClass::ProrrateosR2, kProrrateosR2, kLarge, kP3, "DTO", "PROPIETARIO", "Redondeo", 0, 0, "Total", 27.3,
-     kOmitted, kGrey},
-    {PageClass::ProrrateosR3, kProrrateosR3, kMiddle, kP2, "Depto.", "Propietario", "Redondeo", 8, 7, "TOTAL", 27.0,
-     kWhite, kWarmGrey},
-    {PageClass::ProrrateosR4, kProrrateosR4, kFine, kP2, "Depto.", "Propietario", "Redond.", 0, 0, "TOTAL", 26.7,
+    {PageClass(PageClass::Prorrateos, 1), kProrrateos, kLarge, kP3, "DTO", "PROPIETARIO", nullptr, 0, 0, "Total", 26.7,
      kWhite, kGrey},
-    {PageClass::ProrrateosR5, kProrrateosR5, kFine, kP2, "Depto.", "Propietario", "Redo.", 0, 0, "TOTAL", 26.7, kWhite,
-     kGrey},
+    {PageClass(PageClass::Prorrateos, 2), kProrrateos2, kLarge, kP3, "DTO", "PROPIETARIO", nullptr, 0, 0, "Total", 27.3,
+     kOmitted, kGrey},
+    {PageClass(PageClass::Prorrateos, 3), kProrrateos3, kMiddle, kP2, "Depto.", "Propietario", nullptr, 0, 0, "TOTAL",
+     27.0, kWhite, kWarmGrey},
+    {PageClass(PageClass::Prorrateos, 4), kProrrateos4, kFine, kP2, "Depto.", "Propietario", nullptr, 0, 0, "TOTAL",
+     26.7, kWhite, kGrey},
+    {PageClass(PageClass::Prorrateos, 5), kProrrateos5, kFine, kP2, "Depto.", "Propietario", nullptr, 0, 0, "TOTAL",
+     26.7, kWhite, kGrey},
+    {PageClass(PageClass::ProrrateosR, 1), kProrrateosR, kLarge, kP3, "Dto.", "Propietario", "Redondeo", 0, 0, "Total",
+     26.7, kWhite, kGrey},
+    {PageClass(PageClass::ProrrateosR, 2), kProrrateosR2, kLarge, kP3, "DTO", "PROPIETARIO", "Redondeo", 0, 0, "Total",
+     27.3, kOmitted, kGrey},
+    {PageClass(PageClass::ProrrateosR, 3), kProrrateosR3, kMiddle, kP2, "Depto.", "Propietario", "Redondeo", 8, 7,
+     "TOTAL", 27.0, kWhite, kWarmGrey},
+    {PageClass(PageClass::ProrrateosR, 4), kProrrateosR4, kFine, kP2, "Depto.", "Propietario", "Redond.", 0, 0, "TOTAL",
+     26.7, kWhite, kGrey},
+    {PageClass(PageClass::ProrrateosR, 5), kProrrateosR5, kFine, kP2, "Depto.", "Propietario", "Redo.", 0, 0, "TOTAL",
+     26.7, kWhite, kGrey},
 };
 
 // ---- Geometry shared by every member ------------------------------------------
@@ -389,7 +390,8 @@ std::span<const SheetLayout> sheetLayouts()
 
 const SheetLayout &sheetLayout(PageClass page)
 {
-    return kLayouts[int(page) - int(PageClass::Prorrateos)];
+    return *std::find_if(std::begin(kLayouts), std::end(kLayouts),
+                         [page](const SheetLayout &layout) { return layout.page == page; });
 }
 
 QString ApportionmentSheet::rowsFilter(const document::SettlementAccount &entry)

@@ -58,9 +58,10 @@ struct SheetTypography {
 // case the ordinary account's banner keeps the design's teal.
 enum class OtherAccountTitle { WhiteBanner, Omitted };
 
-// One member of the apportionment family.
+// One member of the apportionment families: a row of the table the registry
+// makes the Prorrateos and ProrrateosR pages of.
 struct SheetLayout {
-    document::PageClass page;
+    document::PageClass page; // {Prorrateos or ProrrateosR, its expense columns}
     std::span<const SheetColumn> columns;
     const SheetTypography &type;
     formats::Mask shareMask;
@@ -75,7 +76,7 @@ struct SheetLayout {
     QRgb rowShade; // odd rows; even rows are white
 };
 
-// The ten members, in PageClass order.
+// The ten members, Prorrateos then ProrrateosR, by column count.
 std::span<const SheetLayout> sheetLayouts();
 // Precondition: `page` is one of the ten.
 const SheetLayout &sheetLayout(document::PageClass page);

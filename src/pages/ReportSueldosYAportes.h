@@ -7,15 +7,15 @@
 
 namespace irvalta::pages {
 
-// One member of the salaries and contributions family.
+// One member of the salaries and contributions family: a row of the table the registry makes its pages of.
 struct SalariesLayout {
-    document::PageClass page;
+    document::PageClass page; // {SueldosYAportes, columns.count}
     rubrosheet::Columns columns;
     // The wider variants print a zero row total as "0.00" instead of blank.
     bool rowTotalShowsZero;
 };
 
-// The five members, in PageClass order.
+// The five members, by column count.
 std::span<const SalariesLayout> salariesLayouts();
 
 // "REMUNERACIONES": the salary rubros of the settlement's expense sheet

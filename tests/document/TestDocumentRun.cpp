@@ -30,7 +30,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <array>
+#include <map>
 #include <memory>
 
 using namespace irvalta;
@@ -87,20 +87,27 @@ private:
     QStringList *m_log;
 };
 
+// One probe per page class asked for, named as the class: a column-count
+// family's member for the building's columns as it is asked for (the
+// registry's choice among the members is tested in tests/pages).
 class ProbePages : public PageSet {
 public:
-    ProbePages(DocumentContext &context, QStringList *log)
+    ProbePages(DocumentContext &context, QStringList *log) : m_context(context), m_log(log) {}
+    Section *page(PageClass page) override { return absent.contains(page.family) ? nullptr : &probe(page); }
+    Probe &probe(PageClass page)
     {
-        for (int i = 0; i < kPageClassCount; ++i)
-            m_pages[i] = std::make_unique<Probe>(pageClassName(PageClass(i)), context, log);
+        std::unique_ptr<Probe> &made = m_pages[page];
+        if (!made)
+            made = std::make_unique<Probe>(pageClassName(page), m_context, m_log);
+        return *made;
     }
-    Section *page(PageClass page) override { return absent.contains(page) ? nullptr : m_pages[int(page)].get(); }
-    Probe &probe(PageClass page) { return *m_pages[int(page)]; }
 
-    QSet<PageClass> absent;
+    QSet<PageClass::Family> absent;
 
 private:
-    std::array<std::unique_ptr<Probe>, kPageClassCount> m_pages;
+    DocumentContext &m_context;
+    QStringList *m_log;
+    std::map<PageClass, std::unique_ptr<Probe>> m_pages;
 };
 
 // A slip template stand-in: a file holding "boleta de prueba" loads, any
@@ -380,8 +387,8 @@ void TestDocumentRun::pagesNotMadeYetAreLeftOut()
     Office office;
     QVERIFY(office.build());
     QVERIFY(office.select(12));
-    for (int i = 0; i < kPageClassCount; ++i)
-        office.pages->absent.insert(PageClass(i));
+    for (int i = 0; i < kPageFamilyCount; ++i)
+        office.pages->absent.insert(PageClass::Family(i));
     office.pages->absent.remove(PageClass::Portada);
     office.pages->absent.remove(PageClass::PageFooter);
     QCOMPARE(office.composition(),
@@ -391,34 +398,6 @@ void TestDocumentRun::pagesNotMadeYetAreLeftOut()
     QCOMPARE(office.dm->Sueldos.filter(), QStringLiteral("(EDIFICIO = 12) and (PERIODO = 'Abril 2024')"));
     QCOMPARE(office.context.settlementAccounts.size(), 3);
     QCOMPARE(office.dm->CtaEdificio.asInteger(QStringLiteral("PLANILLA")), 5);
-}
-
-void TestDocumentRun::columnVariants_data()
-{
-    QTest::addColumn<int>("family");
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<QString>("page");
-    const struct {
-        PageClass family;
-        const char *name;
-    } families[] = {{PageClass::SueldosYAportes, "TFormReportSueldosYAportes"},
-                    {PageClass::GastosPagados, "TFormReportGastosPagados"},
-                    {PageClass::Prorrateos, "TFormReportProrrateos"},
-                    {PageClass::ProrrateosR, "TFormReportProrrateosR"}};
-    for (const auto &f : families) {
-        for (int n = 0; n <= 5; ++n) {
-            const QString expected = QLatin1String(f.name) + (n <= 1 ? QString() : QString::number(n));
-            QTest::addRow("%s %d", f.name, n) << int(f.family) << n << expected;
-        }
-    }
-}
-
-void TestDocumentRun::columnVariants()
-{
-    QFETCH(int, family);
-    QFETCH(int, columns);
-    QFETCH(QString, page);
-    QCOMPARE(pageClassName(columnVariant(PageClass(family), columns)), page);
 }
 
 void TestDocumentRun::writesOneDocumentPerOwner()

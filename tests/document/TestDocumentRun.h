@@ -12,8 +12,6 @@ private slots:
     void composesTheSectionsInOrder();
     void buildingWithoutStaffHasNoReceipts();
     void pagesNotMadeYetAreLeftOut();
-    void columnVariants_data();
-    void columnVariants();
 
     void writesOneDocumentPerOwner();
     void foldersAndFileNamesFromTheSettlementName_data();

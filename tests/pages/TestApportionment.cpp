@@ -46,7 +46,7 @@ QString captionOf(const Element &e)
 
 void TestApportionment::membersKeepTheirDesign_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("family");
     QTest::addColumn<int>("expenses");
     QTest::addColumn<int>("shares");
     QTest::addColumn<int>("shareMask");
@@ -57,35 +57,34 @@ void TestApportionment::membersKeepTheirDesign_data()
     QTest::addColumn<bool>("omitsOtherTitles");
     QTest::addColumn<QColor>("shade");
 
-    const auto add = [](PageClass page, int expenses, int shares, formats::Mask mask, const char *unit,
+    const auto add = [](PageClass::Family family, int expenses, int shares, formats::Mask mask, const char *unit,
                         const char *owner, const char *rounding, const char *total, double rowPoints,
                         double titleHeight, bool omits, QRgb shade) {
-        QTest::newRow(qPrintable(pageClassName(page)))
-            << int(page) << expenses << shares << int(mask)
+        QTest::newRow(qPrintable(pageClassName({family, expenses})))
+            << int(family) << expenses << shares << int(mask)
             << QStringList({QString::fromUtf8(unit), QString::fromUtf8(owner), QString::fromUtf8(rounding),
                             QString::fromUtf8(total)})
             << rowPoints << rowPoints + 1 << titleHeight << omits << QColor(shade);
     };
     using M = formats::Mask;
     add(PageClass::Prorrateos, 1, 1, M::Percent3, "DTO", "PROPIETARIO", "", "Total", 7, 26.7, false, 0xF0F0F0);
-    add(PageClass::Prorrateos2, 2, 2, M::Percent3, "DTO", "PROPIETARIO", "", "Total", 7, 27.3, true, 0xF0F0F0);
-    add(PageClass::Prorrateos3, 3, 3, M::Percent2, "Depto.", "Propietario", "", "TOTAL", 6, 27.0, false, 0xF4F0EC);
-    add(PageClass::Prorrateos4, 4, 4, M::Percent2, "Depto.", "Propietario", "", "TOTAL", 6, 26.7, false, 0xF0F0F0);
-    add(PageClass::Prorrateos5, 5, 2, M::Percent2, "Depto.", "Propietario", "", "TOTAL", 6, 26.7, false, 0xF0F0F0);
+    add(PageClass::Prorrateos, 2, 2, M::Percent3, "DTO", "PROPIETARIO", "", "Total", 7, 27.3, true, 0xF0F0F0);
+    add(PageClass::Prorrateos, 3, 3, M::Percent2, "Depto.", "Propietario", "", "TOTAL", 6, 27.0, false, 0xF4F0EC);
+    add(PageClass::Prorrateos, 4, 4, M::Percent2, "Depto.", "Propietario", "", "TOTAL", 6, 26.7, false, 0xF0F0F0);
+    add(PageClass::Prorrateos, 5, 2, M::Percent2, "Depto.", "Propietario", "", "TOTAL", 6, 26.7, false, 0xF0F0F0);
     add(PageClass::ProrrateosR, 1, 1, M::Percent3, "Dto.", "Propietario", "Redondeo", "Total", 7, 26.7, false,
         0xF0F0F0);
-    add(PageClass::ProrrateosR2, 2, 1, M::Percent3, "DTO", "PROPIETARIO", "Redondeo", "Total", 7, 27.3, true, 0xF0F0F0);
-    add(PageClass::ProrrateosR3, 3, 1, M::Percent2, "Depto.", "Propietario", "Redondeo", "TOTAL", 6, 27.0, false,
+    add(PageClass::ProrrateosR, 2, 1, M::Percent3, "DTO", "PROPIETARIO", "Redondeo", "Total", 7, 27.3, true, 0xF0F0F0);
+    add(PageClass::ProrrateosR, 3, 1, M::Percent2, "Depto.", "Propietario", "Redondeo", "TOTAL", 6, 27.0, false,
         0xF4F0EC);
-    add(PageClass::ProrrateosR4, 4, 2, M::Percent2, "Depto.", "Propietario", "Redond.", "TOTAL", 6, 26.7, false,
+    add(PageClass::ProrrateosR, 4, 2, M::Percent2, "Depto.", "Propietario", "Redond.", "TOTAL", 6, 26.7, false,
         0xF0F0F0);
-    add(PageClass::ProrrateosR5, 5, 2, M::Percent2, "Depto.", "Propietario", "Redo.", "TOTAL", 6, 26.7, false,
-        0xF0F0F0);
+    add(PageClass::ProrrateosR, 5, 2, M::Percent2, "Depto.", "Propietario", "Redo.", "TOTAL", 6, 26.7, false, 0xF0F0F0);
 }
 
 void TestApportionment::membersKeepTheirDesign()
 {
-    QFETCH(int, page);
+    QFETCH(int, family);
     QFETCH(int, expenses);
     QFETCH(int, shares);
     QFETCH(int, shareMask);
@@ -97,8 +96,9 @@ void TestApportionment::membersKeepTheirDesign()
     QFETCH(QColor, shade);
 
     QCOMPARE(int(pages::sheetLayouts().size()), 10);
-    const pages::SheetLayout &layout = pages::sheetLayout(PageClass(page));
-    QCOMPARE(int(layout.page), page);
+    const PageClass page{PageClass::Family(family), expenses};
+    const pages::SheetLayout &layout = pages::sheetLayout(page);
+    QVERIFY(layout.page == page);
     QCOMPARE(int(layout.shareMask), shareMask);
     QCOMPARE(layout.otherAccounts == pages::OtherAccountTitle::Omitted, omitsOtherTitles);
     QCOMPARE(QColor(layout.rowShade), shade);
@@ -113,7 +113,7 @@ void TestApportionment::membersKeepTheirDesign()
     data::TDM1 dm;
     document::DocumentContext document;
     pages::ApportionmentSheet sheet({dm, document}, layout);
-    QCOMPARE(sheet.name(), pageClassName(PageClass(page)));
+    QCOMPARE(sheet.name(), pageClassName(page));
     QCOMPARE(sheet.band(QStringLiteral("TitleBand1"))->height, titleHeight);
 
     // Every box inside the 190 mm band; no two texts of a band on each other.
@@ -477,7 +477,7 @@ void TestApportionment::sheetWithoutItsAccountPrintsNothing()
     SheetOffice office;
     QVERIFY(office.build());
     QVERIFY(office.select(40));
-    Section *sheet = office.registry->page(PageClass::ProrrateosR5);
+    Section *sheet = office.registry->page({PageClass::ProrrateosR, 5});
     QVERIFY(sheet);
     // Due on another date, not in the table, printed, past the list's end.
     office.document.settlementAccounts = {{QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("40")},

@@ -409,12 +409,61 @@ void TestPages::registryListsThePages()
     QCOMPARE(registry.page(PageClass::Portada), cover); // one instance, kept
     QCOMPARE(registry.page(PageClass::PageFooter)->name(), QStringLiteral("TFormPageFooter"));
     // Every page class the registry has is made, and only those.
-    for (int i = 0; i < kPageClassCount; ++i) {
-        const auto page = PageClass(i);
+    for (int i = 0; i < kPageFamilyCount; ++i) {
+        const PageClass page = PageClass::Family(i);
         QCOMPARE(registry.page(page) != nullptr, pages::PageRegistry::has(page));
         if (Section *s = registry.page(page))
             QCOMPARE(s->name(), pageClassName(page));
     }
+}
+
+// The member a building of 0 to 6 expense columns gets, as the page classes'
+// arithmetic of before gave it: 0 and 1 the first, 6 the fifth.
+const struct {
+    PageClass::Family family;
+    const char *byColumns[7];
+} kColumnVariants[] = {
+    {PageClass::SueldosYAportes,
+     {"TFormReportSueldosYAportes", "TFormReportSueldosYAportes", "TFormReportSueldosYAportes2",
+      "TFormReportSueldosYAportes3", "TFormReportSueldosYAportes4", "TFormReportSueldosYAportes5",
+      "TFormReportSueldosYAportes5"}},
+    {PageClass::GastosPagados,
+     {"TFormReportGastosPagados", "TFormReportGastosPagados", "TFormReportGastosPagados2", "TFormReportGastosPagados3",
+      "TFormReportGastosPagados4", "TFormReportGastosPagados5", "TFormReportGastosPagados5"}},
+    {PageClass::Prorrateos,
+     {"TFormReportProrrateos", "TFormReportProrrateos", "TFormReportProrrateos2", "TFormReportProrrateos3",
+      "TFormReportProrrateos4", "TFormReportProrrateos5", "TFormReportProrrateos5"}},
+    {PageClass::ProrrateosR,
+     {"TFormReportProrrateosR", "TFormReportProrrateosR", "TFormReportProrrateosR2", "TFormReportProrrateosR3",
+      "TFormReportProrrateosR4", "TFormReportProrrateosR5", "TFormReportProrrateosR5"}},
+};
+
+void TestPages::registryPicksTheMemberForTheColumns_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("page");
+    for (const auto &variants : kColumnVariants) {
+        for (int n = 0; n < 7; ++n) {
+            QTest::addRow("%s %d", qPrintable(pageClassName(variants.family)), n)
+                << int(variants.family) << n << QString::fromLatin1(variants.byColumns[n]);
+        }
+    }
+}
+
+void TestPages::registryPicksTheMemberForTheColumns()
+{
+    QFETCH(int, family);
+    QFETCH(int, columns);
+    QFETCH(QString, page);
+    data::TDM1 dm;
+    document::DocumentContext document;
+    pages::PageRegistry registry({dm, document});
+    const PageClass asked = columnVariant(PageClass::Family(family), columns);
+    QVERIFY(pages::PageRegistry::has(asked));
+    Section *chosen = registry.page(asked);
+    QVERIFY(chosen);
+    QCOMPARE(chosen->name(), page);
 }
 
 void TestPages::ownerDocumentsReadBack()

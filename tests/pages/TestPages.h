@@ -17,6 +17,8 @@ private slots:
     void noticeFromTheSettings();
     void defaultNoticeFitsTwoLines();
     void registryListsThePages();
+    void registryPicksTheMemberForTheColumns_data();
+    void registryPicksTheMemberForTheColumns();
 
     void ownerDocumentsReadBack();
 };

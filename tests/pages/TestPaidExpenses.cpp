@@ -57,24 +57,22 @@ void TestPaidExpenses::salaryRubroFilters()
 void TestPaidExpenses::variantsListThePaidRubros_data()
 {
     QTest::addColumn<int>("building");
-    QTest::addColumn<int>("page");
     QTest::addColumn<int>("columns");
-    QTest::newRow("1 column") << 51 << int(PageClass::GastosPagados) << 1;
-    QTest::newRow("2 columns") << 52 << int(PageClass::GastosPagados2) << 2;
-    QTest::newRow("3 columns") << 53 << int(PageClass::GastosPagados3) << 3;
-    QTest::newRow("4 columns") << 54 << int(PageClass::GastosPagados4) << 4;
-    QTest::newRow("5 columns") << 55 << int(PageClass::GastosPagados5) << 5;
+    QTest::newRow("1 column") << 51 << 1;
+    QTest::newRow("2 columns") << 52 << 2;
+    QTest::newRow("3 columns") << 53 << 3;
+    QTest::newRow("4 columns") << 54 << 4;
+    QTest::newRow("5 columns") << 55 << 5;
 }
 
 void TestPaidExpenses::variantsListThePaidRubros()
 {
     QFETCH(int, building);
-    QFETCH(int, page);
     QFETCH(int, columns);
     SheetOffice office;
     QVERIFY(office.build(paidExpensesOffice()));
     QVERIFY(office.select(building));
-    const QString section = pageClassName(PageClass(page));
+    const QString section = pageClassName({PageClass::GastosPagados, columns});
     // The three paid rubros' lines, none of the salary rubros'.
     QCOMPARE(int(bandsOf(office.layout(), section, BandKind::Detail).size()), 11);
     const PdfText pdf = office.pdf();
@@ -146,7 +144,7 @@ void TestPaidExpenses::rowsStyledByKind()
     QVERIFY(office.build(paidExpensesOffice()));
     QVERIFY(office.select(55));
     const Document document = office.layout();
-    const std::vector<Placed> rows = bandsOf(document, pageClassName(PageClass::GastosPagados5), BandKind::Detail);
+    const std::vector<Placed> rows = bandsOf(document, pageClassName({PageClass::GastosPagados, 5}), BandKind::Detail);
     enum Kind { T, I, S };
     const std::vector<Kind> kinds = {T, I, I, I, S, T, I, S, T, I, S}; // the title-and-subtotal line is a title
     QCOMPARE(rows.size(), kinds.size());

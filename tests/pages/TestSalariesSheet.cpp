@@ -30,28 +30,26 @@ QString zeroContribution(int building)
 void TestSalariesSheet::variantsListTheSalaryRubros_data()
 {
     QTest::addColumn<int>("building");
-    QTest::addColumn<int>("page");
     QTest::addColumn<int>("columns");
     QTest::addColumn<QString>("zeroItem");
     // The wider variants print a zero row total; the others leave it blank.
-    QTest::newRow("1 column") << 51 << int(PageClass::SueldosYAportes) << 1 << QStringLiteral("1 - Descuento");
-    QTest::newRow("2 columns") << 52 << int(PageClass::SueldosYAportes2) << 2 << QStringLiteral("1 - Descuento");
-    QTest::newRow("3 columns") << 53 << int(PageClass::SueldosYAportes3) << 3 << QStringLiteral("1 - Descuento");
-    QTest::newRow("4 columns") << 54 << int(PageClass::SueldosYAportes4) << 4 << QStringLiteral("1 - Descuento 0,00");
-    QTest::newRow("5 columns") << 55 << int(PageClass::SueldosYAportes5) << 5 << QStringLiteral("1 - Descuento 0,00");
+    QTest::newRow("1 column") << 51 << 1 << QStringLiteral("1 - Descuento");
+    QTest::newRow("2 columns") << 52 << 2 << QStringLiteral("1 - Descuento");
+    QTest::newRow("3 columns") << 53 << 3 << QStringLiteral("1 - Descuento");
+    QTest::newRow("4 columns") << 54 << 4 << QStringLiteral("1 - Descuento 0,00");
+    QTest::newRow("5 columns") << 55 << 5 << QStringLiteral("1 - Descuento 0,00");
 }
 
 void TestSalariesSheet::variantsListTheSalaryRubros()
 {
     QFETCH(int, building);
-    QFETCH(int, page);
     QFETCH(int, columns);
     QFETCH(QString, zeroItem);
     SheetOffice office;
     QVERIFY(office.build(paidExpensesOffice() + zeroContribution(building)));
     QVERIFY(office.select(building));
     // The two salary rubros' lines and the zero item, none of the paid rubros'.
-    const QString section = pageClassName(PageClass(page));
+    const QString section = pageClassName({PageClass::SueldosYAportes, columns});
     QCOMPARE(int(bandsOf(office.layout(), section, BandKind::Detail).size()), 7);
     const PdfText pdf = office.pdf();
     QVERIFY(pdf.pages > 0);
@@ -92,8 +90,8 @@ void TestSalariesSheet::leftOutWithoutSalaryLines()
     QVERIFY(office.select(57));
     const Document document = office.layout();
     for (const BandKind kind : {BandKind::Title, BandKind::Detail, BandKind::Summary})
-        QVERIFY(bandsOf(document, pageClassName(PageClass::SueldosYAportes5), kind).empty());
-    QVERIFY(!bandsOf(document, pageClassName(PageClass::GastosPagados5), BandKind::Title).empty());
+        QVERIFY(bandsOf(document, pageClassName({PageClass::SueldosYAportes, 5}), kind).empty());
+    QVERIFY(!bandsOf(document, pageClassName({PageClass::GastosPagados, 5}), BandKind::Title).empty());
     const PdfText pdf = office.pdf();
     QVERIFY(pdf.pages > 0);
     QVERIFY(pdf.find(QStringLiteral("REMUNERACIONES")).isEmpty());

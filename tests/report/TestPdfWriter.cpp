@@ -538,8 +538,6 @@ void TestPdfWriter::randomTextsComeBack()
                          blanksAsOne(written)},
               std::tuple{"pdf.js", blanksAsOne(pdfjsLines(file)), blanksAsOne(written)}}) {
             for (qsizetype i = 0; i < std::max(read.size(), expected.size()); ++i) {
-                if (read.value(i) != expected.value(i))
-                    QFile::copy(file, QStringLiteral("/tmp/wt29/failed.pdf"));
                 QVERIFY2(read.value(i) == expected.value(i),
                          qPrintable(QStringLiteral("%1, seed %2, file %3, line %4 in %5:\n%6")
                                         .arg(QLatin1String(reader))

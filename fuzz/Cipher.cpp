@@ -2,7 +2,7 @@
 // bytes (the first byte gives its length), and any text with no zero byte
 // enciphered and deciphered back to itself.
 #include "FuzzSupport.h"
-#include "util/Cryptico.h"
+#include "mail/Cryptico.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The message template (Body.dat) of arbitrary bytes.
 #include "FuzzSupport.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,15 +1,16 @@
 // The mail settings file (IrvaMailer.dat) of arbitrary bytes. What loads
 // must write back and load again as the same values.
-#include "util/MailSettings.h"
+#include "data/ProgramSettings.h"
+#include "mail/MailSettings.h"
 #include "FuzzSupport.h"
-#include "util/Cryptico.h"
+#include "mail/Cryptico.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace irvalta;
     using namespace irvalta::mailsettings;
     static const QString path = fuzz::scratchPath(settingsFileName());
-    static const QByteArray key(cryptico::kDefaultPasswordKey);
+    static const QByteArray key(data::kDefaultPasswordKey);
     fuzz::writeFile(path, fuzz::bytesOf(data, size));
     MailSettings values;
     QStringList lines;

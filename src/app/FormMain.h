@@ -4,7 +4,7 @@
 #include "app/RunControls.h"
 #include "data/BuildingSelection.h"
 #include "document/DocumentContext.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 #include "util/RecipientRow.h"
 
 #include <QByteArray>

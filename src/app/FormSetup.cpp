@@ -7,7 +7,7 @@
 #include "data/ProgramSettings.h"
 #include "mail/MailAccount.h"
 #include "mail/SmtpSession.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 #include "util/Messages.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "slip/SlipFilling.h"
 #include "slip/SlipPrintForm.h"
 #include "util/Date.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 #include "util/Messages.h"
 #include "util/RunLock.h"
 #include "util/Utilidades.h"

@@ -1,6 +1,5 @@
 #include "data/ProgramSettings.h"
 
-#include "util/Cryptico.h"
 #include "util/TextFile.h"
 
 #include <QFile>
@@ -189,7 +188,7 @@ Status writeProgramSetting(const QString &iniPath, const QString &section, const
 
 Warned<QByteArray> passwordKey(const QString &iniPath)
 {
-    Warned<QByteArray> key{QByteArray(cryptico::kDefaultPasswordKey)};
+    Warned<QByteArray> key{QByteArray(kDefaultPasswordKey)};
     const std::optional<QString> value = settingWarning(key, iniPath, QStringLiteral("Correo"),
                                                         QStringLiteral("ClaveCifrado"));
     if (!value || value->isEmpty())

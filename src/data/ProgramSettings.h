@@ -40,6 +40,11 @@ std::optional<QString> readProgramSetting(const QString &iniPath, const QString 
 // cannot be read, or cannot be written.
 Status writeProgramSetting(const QString &iniPath, const QString &section, const QString &key, const QString &value);
 
+// The key the mail settings file's password has always been enciphered with
+// (the cipher is mail/Cryptico.h). It is the default of the "password key"
+// setting, so files written by earlier versions still read.
+inline constexpr char kDefaultPasswordKey[] = "7C19E2A0F5B3D";
+
 // The password key from the settings file at `iniPath`, the default when it
 // is not set. A key that the cipher cannot use (more than 16 characters) or a
 // file that cannot be read gives the default and a warning for the user.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail/SmtpSettings.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 #include "util/Result.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "data/DataModule.h"
 #include "mail/MailAccount.h"
 #include "util/Date.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 
 #include <QDir>
 

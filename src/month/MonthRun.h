@@ -6,7 +6,7 @@
 #include "document/DocumentRun.h"
 #include "month/MonthPlan.h"
 #include "month/MonthSummary.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 
 #include <QDateTime>
 #include <QList>

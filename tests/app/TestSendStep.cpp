@@ -6,10 +6,11 @@
 #include "SmtpTestServer.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "data/ProgramSettings.h"
 #include "app/FormMain.h"
 #include "data/DataModule.h"
-#include "util/Cryptico.h"
-#include "util/MailSettings.h"
+#include "mail/Cryptico.h"
+#include "mail/MailSettings.h"
 #include "util/TextFile.h"
 
 #include <QAction>
@@ -67,7 +68,7 @@ struct SendWindow {
         options.workingDir = dir.path();
         dm = std::make_unique<data::TDM1>(options);
         dm->DataModuleCreate();
-        window = std::make_unique<TFormMain>(prompts, QByteArray(cryptico::kDefaultPasswordKey));
+        window = std::make_unique<TFormMain>(prompts, QByteArray(data::kDefaultPasswordKey));
         window->setDataModule(dm.get());
         window->setDocumentsFolder(dir.filePath(QStringLiteral("out")));
         window->show();
@@ -102,7 +103,7 @@ struct SendWindow {
                                                 QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
         QVERIFY(mailsettings::writeSettingsFile(
             dir.filePath(QStringLiteral("IrvaMailer.dat")),
-            mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey))));
+            mailsettings::settingsFileLines(values, QByteArray(data::kDefaultPasswordKey))));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Irvalta.ini")),
                           "[Correo]\r\nArchivoCA=" + certificate.toUtf8()
                               + "\r\nEsperaConexion=10\r\nEsperaRespuesta=20\r\n"));

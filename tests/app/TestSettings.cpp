@@ -11,7 +11,7 @@
 #include "data/OfficeFolder.h"
 #include "data/ProgramSettings.h"
 #include "mail/MailAccount.h"
-#include "util/Cryptico.h"
+#include "mail/Cryptico.h"
 #include "util/TextFile.h"
 
 #include <QApplication>

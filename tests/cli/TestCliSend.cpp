@@ -3,8 +3,9 @@
 #include "SmtpTestServer.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
-#include "util/Cryptico.h"
-#include "util/MailSettings.h"
+#include "data/ProgramSettings.h"
+#include "mail/Cryptico.h"
+#include "mail/MailSettings.h"
 #include "util/TextFile.h"
 
 #include <QCryptographicHash>
@@ -432,7 +433,7 @@ private:
                                           QStringLiteral("Administración Prueba <envios@oficina.com.ar>")};
         QCOMPARE(mailsettings::writeSettingsFile(
                      QStringLiteral("IrvaMailer.dat"),
-                     mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey)))
+                     mailsettings::settingsFileLines(values, QByteArray(data::kDefaultPasswordKey)))
                      .error(),
                  QString());
         QVERIFY(writeFile(QStringLiteral("Irvalta.ini"),

@@ -6,9 +6,10 @@
 #include "SmtpTestServer.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "data/ProgramSettings.h"
 #include "mail/SendJournal.h"
-#include "util/Cryptico.h"
-#include "util/MailSettings.h"
+#include "mail/Cryptico.h"
+#include "mail/MailSettings.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -319,7 +320,7 @@ private:
                                                 QString(),           s("Administración <envios@oficina.com.ar>")};
         const Status written = mailsettings::writeSettingsFile(
             folder + s("/IrvaMailer.dat"),
-            mailsettings::settingsFileLines(values, QByteArray(cryptico::kDefaultPasswordKey)));
+            mailsettings::settingsFileLines(values, QByteArray(data::kDefaultPasswordKey)));
         QVERIFY2(written, qPrintable(written.error()));
         QVERIFY(writeFile(folder + s("/Irvalta.ini"),
                           "[Correo]\r\nArchivoCA=" + m_certificate.toUtf8()

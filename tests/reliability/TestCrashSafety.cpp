@@ -2,10 +2,11 @@
 #include "MakeDb.h"
 #include "TestFiles.h"
 #include "TestRegistry.h"
+#include "data/ProgramSettings.h"
 #include "data/ParadoxFile.h"
 #include "data/Table.h"
-#include "util/Cryptico.h"
-#include "util/MailSettings.h"
+#include "mail/Cryptico.h"
+#include "mail/MailSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -195,7 +196,7 @@ private slots:
     void killedMailSettingsSaveKeepsOldOrNewValues()
     {
         const QString path = m_dir.filePath(mailsettings::settingsFileName());
-        const QByteArray key(cryptico::kDefaultPasswordKey);
+        const QByteArray key(data::kDefaultPasswordKey);
         QRandomGenerator random(QRandomGenerator::global()->generate());
         const auto save = [&](int i) {
             if (!mailsettings::writeSettingsFile(path, mailsettings::settingsFileLines(mailSettingsOf(i), key)))

@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "data/ProgramSettings.h"
 #include "templates/SlipTemplateFile.h"
-#include "util/MailSettings.h"
+#include "mail/MailSettings.h"
 #include "util/TextFile.h"
 
 #include <QDir>

@@ -1,7 +1,8 @@
 #include "TestCryptico.h"
 
 #include "TestRegistry.h"
-#include "util/Cryptico.h"
+#include "data/ProgramSettings.h"
+#include "mail/Cryptico.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -9,7 +10,7 @@
 using namespace irvalta::cryptico;
 
 namespace {
-const QByteArray key(kDefaultPasswordKey);
+const QByteArray key(irvalta::data::kDefaultPasswordKey);
 }
 
 void TestCryptico::roundTrip_data()

@@ -1,7 +1,7 @@
-#include "MailSettings.h"
+#include "mail/MailSettings.h"
 
-#include "Cryptico.h"
-#include "TextFile.h"
+#include "mail/Cryptico.h"
+#include "util/TextFile.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "Cryptico.h"
+#include "mail/Cryptico.h"
 
 #include <array>
 #include <cstdint>

@@ -34,8 +34,8 @@ QString stopMessage(const QString &destination, const QString &cause, int sent, 
 
 } // namespace
 
-SendingRun::SendingRun(SendingRunCaller &caller, bool &CancelRequested, Clock clock)
-    : m_caller(caller), m_cancelRequested(CancelRequested), m_clock(std::move(clock))
+SendingRun::SendingRun(SendingRunCaller &caller, bool &cancelRequested, Clock clock)
+    : m_caller(caller), m_cancelRequested(cancelRequested), m_clock(std::move(clock))
 {}
 
 QDateTime SendingRun::now() const

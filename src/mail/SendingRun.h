@@ -95,7 +95,7 @@ enum class RunOutcome {
 
 // The send step's run ("Enviar Informes"): one message and one SMTP
 // connection per selected owner, progress and time estimate, cancel through
-// `CancelRequested`, and the send log Log.txt beside the documents.
+// the caller's cancel flag, and the send log Log.txt beside the documents.
 //
 // The run claims the settlement folder (RunLock) and reads the send journal
 // (sendjournal) before the first message: it stops, sending nothing, when
@@ -113,10 +113,10 @@ class SendingRun {
 public:
     using Clock = std::function<QDateTime()>;
 
-    // `CancelRequested` is the flag the caller's "Cancelar envío" sets; the run
+    // `cancelRequested` is the flag the caller's "Cancelar envío" sets; the run
     // clears it at its start and end. `clock` gives the current time
     // (the system clock when empty).
-    SendingRun(SendingRunCaller &caller, bool &CancelRequested, Clock clock = {});
+    SendingRun(SendingRunCaller &caller, bool &cancelRequested, Clock clock = {});
 
     RunOutcome run(const SendingRunInput &input);
     bool isRunning() const { return m_running; }

@@ -100,7 +100,7 @@ private:
     class SendingCaller;
 
     BuildingSummary doBuilding(MonthTask task, const PlannedBuilding &building);
-    // The building's settlement shown in the state, as step 1 shows it;
+    // The building's latest settlement shown, as step 1 shows it;
     // the error when it cannot be.
     QString selectBuilding(const PlannedBuilding &building);
     // The building's documents, and with Send its messages; the error.

@@ -75,8 +75,8 @@ struct SlipRun {
 // The four detail blocks: a column of texts beside one or two columns of
 // amounts, each column a memo of the template. Each block runs only when its
 // memos exist, starts from cleared memos and zero sums, appends one line to
-// each of its memos at a time (so they stay in step), and sets OwnerTotal and
-// OwnerTotalSecondDue; the last block that runs decides them. Each leaves
+// each of its memos at a time (so they stay in step), and sets the context's
+// owner total and second-due total; the last block that runs decides them. Each leaves
 // Saldos.db unfiltered.
 
 // Block A: debits and credits headed by the apportionment coefficients; the
